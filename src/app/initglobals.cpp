@@ -1,0 +1,14 @@
+#include "initglobals.h"
+
+#include "batch/cmdtables.h"
+#include "core/globals.h"
+#include "display/colortables.h"
+
+void initGlobals()
+{
+    batchRoot = defaultRoot();
+    dataRoot = defaultRoot();
+    showAnalyzer2Button = false;
+    initColorTables();
+    initCmdTables();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Key/value store of the configuration and of the batch interpreter's variables.
+// Every entry has a key, a value (one item), an argument string (the text that
+// followed the key) and a comment. Lookups return a caller-given default when
+// the key is absent.
+class ParamStore
+{
+public:
+    void addParam(const QString &key, const QString &value, const QString &args, const QString &comment);
+
+    QString valueExact(const QString &key, const QString &defaultValue) const;
+    QString value(const QString &key, const QString &defaultValue) const;
+    bool hasKeyExact(const QString &key) const;
+    bool hasKey(const QString &key) const;
+    QStringList allArgs(const QString &key) const;
+    const QStringList &keys() const { return m_keys; }
+
+    // Adds the entries of a command line (program name included in argv).
+    void parseArgs(int argc, const char *const *argv);
+    void parseArgs(const QStringList &items);
+
+private:
+    // Rows of distinct keys by exact case, in order of first appearance.
+    QStringList m_keys, m_values, m_args, m_comments;
+    // Rows of distinct upper-cased keys, in order of first appearance.
+    QStringList m_upKeys, m_upValues, m_upArgs, m_upComments;
+    // Every addition, repetitions included.
+    QStringList m_histKeys, m_histUpKeys, m_histValues, m_histArgs, m_histComments;
+};
+
+// A ParamStore filled from the command line and a configuration file.
+class Cfg : public ParamStore
+{
+public:
+    void init(int argc, const char *const *argv, bool read, const QString &defaultFileName,
+              const QStringList &optionNames);
+    bool readFile(const QString &fileName);
+
+    QString fileName;
+
+private:
+    bool readFileInChain(const QString &fileName, QStringList &chain);
+};
+
+// The application's configuration, filled at start-up.
+extern Cfg cfg;
+// Network switches and endpoints, looked up with built-in defaults.
+extern Cfg netCfg;

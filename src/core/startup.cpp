@@ -1,0 +1,64 @@
+#include "startup.h"
+
+#include "globals.h"
+#include "paramstore.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+QString startupConfigFileName(const Cfg &c, const QString &appDir)
+{
+    QString name = QFileInfo(QDir(appDir).filePath(QStringLiteral("config.cfg"))).canonicalFilePath();
+    if (c.hasKeyExact(QStringLiteral("-c")))
+        name = c.valueExact(QStringLiteral("-c"), QString());
+    if (c.hasKeyExact(QStringLiteral("-config")))
+        name = c.valueExact(QStringLiteral("-config"), QString());
+    return name;
+}
+
+void readStartupConfig(Cfg &c, Cfg &net, const QString &fileName)
+{
+    qDebug() << "cfg file" << fileName;
+    // The network switches are looked up in their own store; they come from the same file.
+    if (c.readFile(fileName))
+        net.readFile(fileName);
+}
+
+static bool isIntegerOne(const QString &text)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok, 10);
+    return ok && v == 1;
+}
+
+void applyStartupSettings(const Cfg &c)
+{
+    dataRoot = c.valueExact(QStringLiteral("DataRoot"), dataRoot);
+    if (c.hasKeyExact(QStringLiteral("-d")))
+        dataRoot = c.valueExact(QStringLiteral("-d"), QString());
+
+    batchRoot = c.valueExact(QStringLiteral("BatchRoot"), batchRoot);
+    if (c.hasKeyExact(QStringLiteral("-br")))
+        batchRoot = c.valueExact(QStringLiteral("-br"), QString());
+
+    showAnalyzer2Button = isIntegerOne(
+        c.valueExact(QStringLiteral("ShowAnalyzer2Button"), showAnalyzer2Button ? QStringLiteral("1") : QStringLiteral("0")));
+    if (c.hasKeyExact(QStringLiteral("-showA2B")))
+        showAnalyzer2Button = isIntegerOne(c.valueExact(QStringLiteral("-showA2B"), QStringLiteral("0")));
+
+    qDebug() << "show analyzer 2" << showAnalyzer2Button;
+    qDebug() << "Keys of Cfg::" << c.keys();
+    qDebug() << "ShowAnalyzer2Button" << c.hasKeyExact(QStringLiteral("ShowAnalyzer2Button"))
+             << c.valueExact(QStringLiteral("ShowAnalyzer2Button"), QString());
+}
+
+StartupFlags startupFlags(const Cfg &c)
+{
+    StartupFlags f;
+    f.english = c.hasKeyExact(QStringLiteral("-e"));
+    f.execute = c.hasKeyExact(QStringLiteral("-x"));
+    if (c.hasKeyExact(QStringLiteral("-b")))
+        f.batchFile = c.valueExact(QStringLiteral("-b"), QString());
+    return f;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class Cfg;
+
+// The decisions start-up takes from the command line and the configuration,
+// kept apart from main() so that they can be checked without a window.
+
+// The configuration file: "config.cfg" in the application folder (empty when it
+// does not exist), replaced by "-c", then by "-config".
+QString startupConfigFileName(const Cfg &c, const QString &appDir);
+
+// Reads the configuration file into `c` (and into `net`, the network store) after
+// the debug line "cfg file".
+void readStartupConfig(Cfg &c, Cfg &net, const QString &fileName);
+
+// Sets dataRoot, batchRoot and showAnalyzer2Button from exact-case keys and
+// their overriding options, and writes the start-up debug lines.
+void applyStartupSettings(const Cfg &c);
+
+struct StartupFlags {
+    bool english = false;  // "-e": no translation catalogue
+    bool execute = false;  // "-x": run the batch window's editor
+    QString batchFile;     // "-b": batch file for the batch window
+};
+StartupFlags startupFlags(const Cfg &c);

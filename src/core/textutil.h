@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Small helpers for output file names, read-out texts and interpolation.
+
+// The name in the same folder with its suffix replaced; with `keep` an existing
+// non-empty suffix stays. Relative names are taken against the working folder.
+QString changeSuffix(const QString &name, const QString &suffix, bool keep, bool absolute);
+
+// The name in the same folder with "-" and the tag added to its base name.
+QString fileNameWithTag(const QString &name, const QString &tag, bool absolute);
+
+// Groups the digits of the integer part in threes: "1234567.5" -> "1,234,567.5".
+// A leading sign and an exponent are left as they are.
+QString withThousandsSeparators(const QString &text);
+
+QString padLeft(const QString &text, int width, QChar fill);
+
+// y at x on the line through (x0, y0) and (x1, y1); the mean of y0 and y1 when x0 == x1.
+inline double linInterpolate(double x, double x0, double y0, double x1, double y1)
+{
+    if (x0 != x1)
+        return (y1 - y0) / (x1 - x0) * (x - x0) + y0;
+    return (y0 + y1) / 2;
+}
+
+// The text after `key` up to `delimiter` (or the end), or `defaultValue` without the key.
+QString valueOfKey(const QByteArray &bytes, const QString &key, char delimiter, const QString &defaultValue);
+
+// A debug line with the local time stamp "yyMMdd hh:mm:ss.zzz".
+void debugWithTime(const QString &message);

@@ -1,0 +1,226 @@
+#include "core/paramstore.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+} // namespace
+
+class TestParamStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void commandLine();
+    void commandLineValues_data();
+    void commandLineValues();
+    void lookups();
+    void commentKeptOnReplace();
+    void configLines_data();
+    void configLines();
+    void include();
+    void includeCycleIsCut();
+    void missingFile();
+    void cfgInitChoosesFile();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+};
+
+void TestParamStore::init()
+{
+    QVERIFY(m_dir.isValid());
+    QDir::setCurrent(m_dir.path());
+}
+
+void TestParamStore::commandLine()
+{
+    ParamStore s;
+    s.parseArgs(QStringList{"prog", "-c", "my.cfg", "-d", "D:/data", "extra", "-x", "-5", "-b"});
+    QCOMPARE(s.keys(), (QStringList{"-c", "-d", "-x", "-5", "-b"}));
+    QCOMPARE(s.valueExact("-c", "def"), QString("my.cfg"));
+    QCOMPARE(s.allArgs("-c"), (QStringList{"my.cfg"}));
+    QCOMPARE(s.valueExact("-d", "def"), QString("D:/data"));
+    QCOMPARE(s.allArgs("-d"), (QStringList{"D:/data extra"}));
+    QCOMPARE(s.valueExact("-x", "def"), QString("-5"));
+    QCOMPARE(s.allArgs("-x"), (QStringList{""}));
+    QCOMPARE(s.valueExact("-5", "def"), QString());
+    // A key given without a value yields the empty text, not the default.
+    QCOMPARE(s.valueExact("-b", "def"), QString());
+    QVERIFY(!s.hasKey("prog"));
+}
+
+void TestParamStore::commandLineValues_data()
+{
+    QTest::addColumn<QStringList>("argv");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("negative number") << QStringList{"p", "-k", "-5"} << "-5";
+    QTest::newRow("negative fraction") << QStringList{"p", "-k", "-.5"} << "-.5";
+    QTest::newRow("option") << QStringList{"p", "-k", "-e"} << "";
+    QTest::newRow("dash alone") << QStringList{"p", "-k", "-"} << "";
+    QTest::newRow("last item") << QStringList{"p", "-k"} << "";
+    QTest::newRow("utf-8 path") << QStringList{"p", "-k", "C:/データ"} << "C:/データ";
+}
+
+void TestParamStore::commandLineValues()
+{
+    QFETCH(QStringList, argv);
+    QFETCH(QString, value);
+    QByteArrayList bytes;
+    for (const QString &a : argv)
+        bytes << a.toUtf8();
+    QList<const char *> ptrs;
+    for (const QByteArray &b : bytes)
+        ptrs << b.constData();
+    ParamStore s;
+    s.parseArgs(int(ptrs.size()), ptrs.constData());
+    QVERIFY(s.hasKeyExact("-k"));
+    QCOMPARE(s.valueExact("-k", "def"), value);
+}
+
+void TestParamStore::lookups()
+{
+    ParamStore s;
+    s.addParam("DataRoot", "A", " A", "");
+    s.addParam("dataroot", "B", " B", "");
+    QCOMPARE(s.valueExact("DataRoot", "def"), QString("A"));
+    QCOMPARE(s.valueExact("DATAROOT", "def"), QString("def"));
+    QCOMPARE(s.value("DATAROOT", "def"), QString("B"));
+    QCOMPARE(s.allArgs("DataRoot"), (QStringList{" A", " B"}));
+    QVERIFY(s.hasKeyExact("dataroot"));
+    QVERIFY(!s.hasKeyExact("DATAROOT"));
+    QVERIFY(s.hasKey("DATAROOT"));
+    QCOMPARE(s.keys(), (QStringList{"DataRoot", "dataroot"}));
+    QCOMPARE(s.value("missing", "def"), QString("def"));
+    QVERIFY(s.allArgs("missing").isEmpty());
+
+    s.addParam("DataRoot", "C", " C", "");
+    QCOMPARE(s.valueExact("DataRoot", "def"), QString("C"));
+    QCOMPARE(s.valueExact("dataroot", "def"), QString("B"));
+    QCOMPARE(s.allArgs("dataroot"), (QStringList{" A", " B", " C"}));
+}
+
+void TestParamStore::commentKeptOnReplace()
+{
+    // Comments are never returned by a lookup; replacing a key only keeps the row.
+    ParamStore s;
+    s.addParam("k", "1", " 1", "first");
+    s.addParam("k", "", "", "second");
+    QCOMPARE(s.keys(), (QStringList{"k"}));
+    QCOMPARE(s.value("k", "def"), QString());
+}
+
+void TestParamStore::configLines_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("args");
+
+    QTest::newRow("key alone") << QByteArray("key\n") << "key" << "" << "";
+    QTest::newRow("leading blanks kept") << QByteArray("key  a  b\n") << "key" << "a" << "  a  b";
+    QTest::newRow("quoted file and comment")
+        << QByteArray("batch load \"C:/my data/x.dat\"  # comment\n") << "batch" << "load"
+        << " load \"C:/my data/x.dat\"  ";
+    QTest::newRow("quoted key") << QByteArray("\"my key\" v\n") << "my key" << "v" << " v";
+    QTest::newRow("hash inside quotes") << QByteArray("k \"a # b\"\n") << "k" << "a # b" << " \"a # b\"";
+    QTest::newRow("apostrophe") << QByteArray("k it's # x\n") << "k" << "it's" << " it's # x";
+    QTest::newRow("crlf") << QByteArray("k v\r\n") << "k" << "v" << " v";
+    QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBFk v\n") << "k" << "v" << " v";
+}
+
+void TestParamStore::configLines()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, args);
+    // A byte-order mark only counts at the start of the file.
+    const QByteArray bom("\xEF\xBB\xBF");
+    const bool hasBom = line.startsWith(bom);
+    writeFile(path("line.cfg"), (hasBom ? bom : QByteArray()) + "# a comment line\n\n   \n" + line.mid(hasBom ? 3 : 0));
+    Cfg c;
+    QVERIFY(c.readFile(path("line.cfg")));
+    QCOMPARE(c.keys(), QStringList{key});
+    QCOMPARE(c.valueExact(key, "def"), value);
+    QCOMPARE(c.allArgs(key), QStringList{args});
+}
+
+void TestParamStore::include()
+{
+    writeFile(path("other.cfg"), "DataRoot inner\nOnlyInner 1\n");
+    writeFile(path("a.cfg"), "DataRoot first\ninclude other.cfg\nDataRoot outer\n");
+    writeFile(path("b.cfg"), "Include other.cfg\n");
+    writeFile(path("c.cfg"), "INCLUDE other.cfg\n");
+
+    Cfg a;
+    QVERIFY(a.readFile("a.cfg"));
+    QCOMPARE(a.valueExact("DataRoot", "def"), QString("outer"));
+    QCOMPARE(a.allArgs("DataRoot"), (QStringList{" first", " inner", " outer"}));
+    QVERIFY(!a.hasKey("include"));
+    QCOMPARE(a.fileName, QString("a.cfg"));
+
+    for (const char *name : {"b.cfg", "c.cfg"}) {
+        Cfg c;
+        QVERIFY(c.readFile(name));
+        QCOMPARE(c.valueExact("OnlyInner", "def"), QString("1"));
+    }
+}
+
+void TestParamStore::includeCycleIsCut()
+{
+    writeFile(path("x.cfg"), "X 1\nINCLUDE y.cfg\nX 3\n");
+    writeFile(path("y.cfg"), "Y 2\nINCLUDE ./x.cfg\nINCLUDE y.cfg\n");
+    Cfg c;
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("INCLUDE of a config file already being read is skipped"));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("INCLUDE of a config file already being read is skipped"));
+    QVERIFY(c.readFile("x.cfg"));
+    QCOMPARE(c.allArgs("X"), (QStringList{" 1", " 3"}));
+    QCOMPARE(c.allArgs("Y"), (QStringList{" 2"}));
+}
+
+void TestParamStore::missingFile()
+{
+    Cfg c;
+    c.addParam("kept", "1", " 1", "");
+    QTest::ignoreMessage(QtDebugMsg, "Can't open config file :  \"nope.cfg\"");
+    QVERIFY(!c.readFile("nope.cfg"));
+    QVERIFY(c.fileName.isEmpty());
+    QCOMPARE(c.keys(), QStringList{"kept"});
+
+    // A missing included file is reported and the including file is read on.
+    writeFile(path("inc.cfg"), "A 1\nINCLUDE gone.cfg\nB 2\n");
+    QTest::ignoreMessage(QtDebugMsg, "Can't open config file :  \"gone.cfg\"");
+    QVERIFY(c.readFile("inc.cfg"));
+    QVERIFY(c.hasKey("A") && c.hasKey("B"));
+}
+
+void TestParamStore::cfgInitChoosesFile()
+{
+    writeFile(path("one.cfg"), "Which one\n");
+    writeFile(path("two.cfg"), "Which two\n");
+    const char *argv[] = {"prog", "-c", "one.cfg", "-config", "two.cfg"};
+    Cfg c;
+    c.init(5, argv, true, "config.cfg", {"-c", "-config"});
+    QCOMPARE(c.valueExact("Which", "def"), QString("two"));
+
+    // With the read flag clear only the command line is stored.
+    Cfg parsedOnly;
+    parsedOnly.init(5, argv, false, "config.cfg", {"-c", "-config"});
+    QVERIFY(!parsedOnly.hasKey("Which"));
+    QVERIFY(parsedOnly.fileName.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestParamStore)
+#include "tst_paramstore.moc"

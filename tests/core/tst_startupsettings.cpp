@@ -1,0 +1,164 @@
+#include "core/globals.h"
+#include "core/paramstore.h"
+#include "core/startup.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestStartupSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void settings_data();
+    void settings();
+    void configFileName_data();
+    void configFileName();
+    void flags_data();
+    void flags();
+    void networkStoreReadsTheSameFile();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestStartupSettings::init()
+{
+    QVERIFY(m_dir.isValid());
+    QDir::setCurrent(m_dir.path());
+    dataRoot = defaultRoot();
+    batchRoot = defaultRoot();
+    showAnalyzer2Button = false;
+}
+
+void TestStartupSettings::settings_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("batch");
+    QTest::addColumn<bool>("showA2B");
+
+    QTest::newRow("defaults") << QStringList{} << QByteArray() << "C:/Data" << "C:/Data" << false;
+    QTest::newRow("keys") << QStringList{} << QByteArray("DataRoot /d\nBatchRoot /b\nShowAnalyzer2Button 1\n")
+                          << "/d" << "/b" << true;
+    QTest::newRow("keys are exact case") << QStringList{} << QByteArray("dataroot X\nshowanalyzer2button 1\n")
+                                         << "C:/Data" << "C:/Data" << false;
+    QTest::newRow("options win") << QStringList{"-d", "D:/x", "-br", "B:/y"} << QByteArray("DataRoot E:/y\nBatchRoot E:/z\n")
+                                 << "D:/x" << "B:/y" << false;
+    QTest::newRow("-showA2B alone hides") << QStringList{"-showA2B"} << QByteArray("ShowAnalyzer2Button 1\n")
+                                          << "C:/Data" << "C:/Data" << false;
+    QTest::newRow("-showA2B 1 shows") << QStringList{"-showA2B", "1"} << QByteArray() << "C:/Data" << "C:/Data" << true;
+    QTest::newRow("yes counts as false") << QStringList{} << QByteArray("ShowAnalyzer2Button yes\n")
+                                         << "C:/Data" << "C:/Data" << false;
+    QTest::newRow("option is not a key") << QStringList{"-DataRoot", "/z"} << QByteArray() << "C:/Data" << "C:/Data" << false;
+    QTest::newRow("empty -d") << QStringList{"-d", "-e"} << QByteArray("DataRoot /d\n") << "" << "C:/Data" << false;
+}
+
+void TestStartupSettings::settings()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, config);
+    QFETCH(QString, data);
+    QFETCH(QString, batch);
+    QFETCH(bool, showA2B);
+
+    QFile f(m_dir.filePath("s.cfg"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(config);
+    f.close();
+
+    Cfg c;
+    c.parseArgs(QStringList{"prog"} + args);
+    QVERIFY(c.readFile(f.fileName()));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^show analyzer 2 (true|false)$"));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Keys of Cfg:: QList\\("));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^ShowAnalyzer2Button (true|false) \""));
+    applyStartupSettings(c);
+    QCOMPARE(dataRoot, data);
+    QCOMPARE(batchRoot, batch);
+    QCOMPARE(showAnalyzer2Button, showA2B);
+}
+
+void TestStartupSettings::configFileName_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("besideProgram");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("none") << QStringList{} << false << "";
+    QTest::newRow("beside program") << QStringList{} << true << "@app/config.cfg";
+    QTest::newRow("-c") << QStringList{"-c", "a.cfg"} << true << "a.cfg";
+    QTest::newRow("-config wins") << QStringList{"-c", "a.cfg", "-config", "b.cfg"} << false << "b.cfg";
+    QTest::newRow("-config before -c still wins") << QStringList{"-config", "b.cfg", "-c", "a.cfg"} << false << "b.cfg";
+    QTest::newRow("-c last") << QStringList{"-c"} << true << "";
+}
+
+void TestStartupSettings::configFileName()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, besideProgram);
+    QFETCH(QString, expected);
+
+    QTemporaryDir app;
+    if (besideProgram) {
+        QFile f(app.filePath("config.cfg"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    expected.replace("@app", QFileInfo(app.path()).canonicalFilePath());
+    Cfg c;
+    c.parseArgs(QStringList{"prog"} + args);
+    QCOMPARE(startupConfigFileName(c, app.path()), expected);
+}
+
+void TestStartupSettings::flags_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<bool>("execute");
+    QTest::addColumn<QString>("batchFile");
+
+    QTest::newRow("none") << QStringList{} << false << false << "";
+    QTest::newRow("all") << QStringList{"-e", "-b", "run.txt", "-x"} << true << true << "run.txt";
+    QTest::newRow("-b without value") << QStringList{"-b", "-x"} << false << true << "";
+    QTest::newRow("-dbg has no effect") << QStringList{"-dbg"} << false << false << "";
+}
+
+void TestStartupSettings::flags()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, english);
+    QFETCH(bool, execute);
+    QFETCH(QString, batchFile);
+    Cfg c;
+    c.parseArgs(QStringList{"prog"} + args);
+    const StartupFlags f = startupFlags(c);
+    QCOMPARE(f.english, english);
+    QCOMPARE(f.execute, execute);
+    QCOMPARE(f.batchFile, batchFile);
+}
+
+void TestStartupSettings::networkStoreReadsTheSameFile()
+{
+    QFile f(m_dir.filePath("net.cfg"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("USE_SERVER 0\nTcpServer_PORT 7000\n");
+    f.close();
+    Cfg c, net;
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^cfg file \".*net.cfg\"$"));
+    readStartupConfig(c, net, f.fileName());
+    QCOMPARE(net.value("USE_SERVER", "1"), QString("0"));
+    QCOMPARE(net.value("TcpServer_PORT", "6078"), QString("7000"));
+    QCOMPARE(net.value("USE_TCP", "1"), QString("1"));
+
+    // A missing file is reported once, and every network key keeps its default.
+    Cfg c2, net2;
+    QTest::ignoreMessage(QtDebugMsg, "cfg file \"\"");
+    QTest::ignoreMessage(QtDebugMsg, "Can't open config file :  \"\"");
+    readStartupConfig(c2, net2, QString());
+    QCOMPARE(net2.value("TcpServer_PORT", "6078"), QString("6078"));
+}
+
+QTEST_GUILESS_MAIN(TestStartupSettings)
+#include "tst_startupsettings.moc"

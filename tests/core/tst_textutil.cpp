@@ -1,0 +1,180 @@
+#include "core/textutil.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+class TestTextUtil : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void changeSuffix_data();
+    void changeSuffix();
+    void relativeNamesUseWorkingFolder();
+    void fileNameWithTag_data();
+    void fileNameWithTag();
+    void thousands_data();
+    void thousands();
+    void padLeft_data();
+    void padLeft();
+    void linInterpolate_data();
+    void linInterpolate();
+    void valueOfKey_data();
+    void valueOfKey();
+    void debugWithTime();
+};
+
+void TestTextUtil::changeSuffix_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("keep existing") << "/a/b.dat" << "png" << true << "/a/b.dat";
+    QTest::newRow("replace") << "/a/b.dat" << "png" << false << "/a/b.png";
+    QTest::newRow("keep without suffix") << "/a/b" << "png" << true << "/a/b.png";
+    QTest::newRow("only last dot") << "/a/x.tar.gz" << "png" << false << "/a/x.tar.png";
+    QTest::newRow("dot at end") << "/a/b." << "png" << true << "/a/b.png";
+}
+
+void TestTextUtil::changeSuffix()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, suffix);
+    QFETCH(bool, keep);
+    QFETCH(QString, expected);
+    QCOMPARE(::changeSuffix(name, suffix, keep, true), expected);
+    QCOMPARE(::changeSuffix(name, suffix, keep, false), QFileInfo(expected).fileName());
+}
+
+void TestTextUtil::relativeNamesUseWorkingFolder()
+{
+    QCOMPARE(::changeSuffix("x.tar.gz", "png", false, true), QDir::current().filePath("x.tar.png"));
+    QCOMPARE(::fileNameWithTag("sub/b.dat", "3", true), QDir::current().filePath("sub/b-3.dat"));
+}
+
+void TestTextUtil::fileNameWithTag_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("with suffix") << "/a/b.dat" << "3" << "/a/b-3.dat";
+    QTest::newRow("without suffix keeps the dot") << "/a/b" << "3" << "/a/b-3.";
+    QTest::newRow("two dots") << "/a/b.c.dat" << "I0" << "/a/b.c-I0.dat";
+}
+
+void TestTextUtil::fileNameWithTag()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, tag);
+    QFETCH(QString, expected);
+    QCOMPARE(::fileNameWithTag(name, tag, true), expected);
+}
+
+void TestTextUtil::thousands_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("integer") << "1234567" << "1,234,567";
+    QTest::newRow("fraction untouched") << "1234.5678" << "1,234.5678";
+    QTest::newRow("short") << "123.45" << "123.45";
+    QTest::newRow("eight digits") << "12345678.9" << "12,345,678.9";
+    QTest::newRow("exact thousand") << "1000" << "1,000";
+    QTest::newRow("negative short") << "-123" << "-123";
+    QTest::newRow("negative") << "-1234" << "-1,234";
+    QTest::newRow("negative long") << "-123456" << "-123,456";
+    QTest::newRow("exponent untouched") << "1e+06" << "1e+06";
+    QTest::newRow("exponent with mantissa") << "1234e+06" << "1,234e+06";
+    QTest::newRow("leading blanks") << "  1234.50" << "  1,234.50";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("not a number") << "nan" << "nan";
+}
+
+void TestTextUtil::thousands()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(withThousandsSeparators(text), expected);
+}
+
+void TestTextUtil::padLeft_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("padded") << "7" << 3 << "007";
+    QTest::newRow("never cut") << "1234" << 3 << "1234";
+    QTest::newRow("exact") << "123" << 3 << "123";
+    QTest::newRow("negative width") << "1" << -2 << "1";
+}
+
+void TestTextUtil::padLeft()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(QString, expected);
+    QCOMPARE(::padLeft(text, width, u'0'), expected);
+}
+
+void TestTextUtil::linInterpolate_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("x0");
+    QTest::addColumn<double>("y0");
+    QTest::addColumn<double>("x1");
+    QTest::addColumn<double>("y1");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("inside") << 1.5 << 1.0 << 10.0 << 2.0 << 20.0 << 15.0;
+    QTest::newRow("extrapolate below") << 0.0 << 1.0 << 10.0 << 2.0 << 20.0 << 0.0;
+    QTest::newRow("extrapolate above") << 4.0 << 1.0 << 10.0 << 2.0 << 20.0 << 40.0;
+    QTest::newRow("equal abscissae give the mean") << 99.0 << 2.0 << 1.0 << 2.0 << 3.0 << 2.0;
+}
+
+void TestTextUtil::linInterpolate()
+{
+    QFETCH(double, x);
+    QFETCH(double, x0);
+    QFETCH(double, y0);
+    QFETCH(double, x1);
+    QFETCH(double, y1);
+    QFETCH(double, expected);
+    QCOMPARE(::linInterpolate(x, x0, y0, x1, y1), expected);
+}
+
+void TestTextUtil::valueOfKey_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("between others") << QByteArray("Mode=1,ExposureTime=0.5,Gain=2") << "0.5";
+    QTest::newRow("at the end") << QByteArray("ExposureTime=0.5") << "0.5";
+    QTest::newRow("not trimmed") << QByteArray("ExposureTime= 2 ,x") << " 2 ";
+    QTest::newRow("empty value") << QByteArray("ExposureTime=,x") << "";
+    QTest::newRow("missing key") << QByteArray("Mode=1,Gain=2") << "0.1";
+    QTest::newRow("binary around") << QByteArray("\0\1ExposureTime=1.25,\xff", 21) << "1.25";
+}
+
+void TestTextUtil::valueOfKey()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QCOMPARE(::valueOfKey(bytes, "ExposureTime=", ',', "0.1"), expected);
+}
+
+void TestTextUtil::debugWithTime()
+{
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^progress \\d{6} \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"));
+    ::debugWithTime("progress");
+}
+
+QTEST_GUILESS_MAIN(TestTextUtil)
+#include "tst_textutil.moc"

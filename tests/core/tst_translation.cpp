@@ -1,0 +1,31 @@
+#include "core/translation.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+#include <QtTest>
+
+class TestTranslation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void japaneseCatalogueIsInTheResources();
+};
+
+void TestTranslation::japaneseCatalogueIsInTheResources()
+{
+    const char *source = "Vendrakola: 2-D XAFS imaging";
+    QCOMPARE(QCoreApplication::translate("Body", source), QString(source));
+
+    QTranslator translator;
+    QVERIFY(installJapaneseTranslation(*QCoreApplication::instance(), translator));
+    const QString japanese = QCoreApplication::translate("Body", source);
+    QVERIFY(japanese != QLatin1String(source));
+    QVERIFY(japanese.contains(QStringLiteral("次元")));
+
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(QCoreApplication::translate("Body", source), QString(source));
+}
+
+QTEST_GUILESS_MAIN(TestTranslation)
+#include "tst_translation.moc"

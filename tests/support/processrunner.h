@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+// Runs a program, collecting what it writes to stdout and stderr until every
+// expected text has appeared (or the time is up), then stops it.
+struct ProcessRun {
+    QString output;
+    bool allSeen = false;
+};
+
+ProcessRun runUntilSeen(const QString &program, const QStringList &args, const QString &workDir,
+                        const QStringList &expected, int timeoutMs = 30000);
