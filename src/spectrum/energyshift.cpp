@@ -8,7 +8,7 @@ double XafsSpectrum::correlationAt(const XafsSpectrum &ref, double shift) const
     const qsizetype n = points.size();
     const QPointF *own = normalized.points.constData();
     const qsizetype nOwn = normalized.points.size();
-    const Spectrum &curve = ref.normalized;
+    SpectrumWalker curve(ref.normalized); // the points come in ascending order
 
     // Stored abscissae here, against the reference's own stored range.
     double suo = 0;

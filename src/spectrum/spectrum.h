@@ -68,3 +68,22 @@ public:
     bool useOffset = false;
     double offset = 0;
 };
+
+// Reads a spectrum at a run of ascending abscissae with the values valueAt()
+// gives, walking on from the previous segment instead of searching each time.
+// Falls back to the search when the points are not in ascending order. The
+// spectrum must stay unchanged while the walker is in use.
+class SpectrumWalker
+{
+public:
+    explicit SpectrumWalker(const Spectrum &s);
+    double valueAt(double x);
+
+private:
+    const Spectrum *spectrum;
+    const QPointF *p;
+    qsizetype n;
+    double shift;
+    bool ascending = true;
+    qsizetype lo = 0;
+};

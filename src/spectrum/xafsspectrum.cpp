@@ -175,15 +175,47 @@ double XafsSpectrum::edgeEnergyAtFraction(double r) const
     return edgeEstimate();
 }
 
+namespace {
+
+// The running y extremes of one curve, by the rules of Spectrum::append
+// (strict comparisons: the first index wins on ties).
+struct YRange {
+    double min = Spectrum::rangeLowReset;
+    double max = Spectrum::rangeHighReset;
+    qint32 minIndex = Spectrum::yMinIndexReset;
+    qint32 maxIndex = Spectrum::yMaxIndexReset;
+
+    void take(double y, qint32 i)
+    {
+        if (y < min) {
+            min = y;
+            minIndex = i;
+        }
+        if (y > max) {
+            max = y;
+            maxIndex = i;
+        }
+    }
+};
+
+} // namespace
+
 void XafsSpectrum::buildCurves()
 {
+    // Written through the data pointers, with the extremes kept in registers:
+    // this runs once per pixel of a 2-D run. The result is what appending every
+    // point in order would give.
     const qsizetype n = points.size();
     Spectrum *curves[] = {&postJumpPlusOne, &normalized, &postJump, &postLocal};
-    for (Spectrum *c : curves) {
-        c->points.clear();
-        c->points.reserve(n);
-        c->resetRange();
-    }
+    for (Spectrum *c : curves)
+        c->points.resize(n);
+    QPointF *plusOne = postJumpPlusOne.points.data();
+    QPointF *norm = normalized.points.data();
+    QPointF *jumpBased = postJump.points.data();
+    QPointF *local = postLocal.points.data();
+    YRange ranges[4];
+    double eMin = rangeLowReset;
+    double eMax = rangeHighReset;
 
     // Where the jump or the gap between the lines is 0 the curves hold 0.
     const QPointF *p = points.constData();
@@ -196,10 +228,26 @@ void XafsSpectrum::buildCurves()
         const double above = post.value(e);
         const double gap = above - below;
         const double overJump = jump != 0 ? (y - above) / jump : 0.0;
-        postJumpPlusOne.append(e, jump != 0 ? overJump + 1 : 0.0);
-        normalized.append(e, gap != 0 ? (y - below) / gap : 0.0);
-        postJump.append(e, overJump);
-        postLocal.append(e, gap != 0 ? (y - above) / gap : 0.0);
+        const double values[4] = {jump != 0 ? overJump + 1 : 0.0, gap != 0 ? (y - below) / gap : 0.0, overJump,
+                                  gap != 0 ? (y - above) / gap : 0.0};
+        plusOne[i] = QPointF(e, values[0]);
+        norm[i] = QPointF(e, values[1]);
+        jumpBased[i] = QPointF(e, values[2]);
+        local[i] = QPointF(e, values[3]);
+        if (e < eMin)
+            eMin = e;
+        if (e > eMax)
+            eMax = e;
+        for (int c = 0; c < 4; ++c)
+            ranges[c].take(values[c], qint32(i));
+    }
+    for (int c = 0; c < 4; ++c) {
+        curves[c]->xMin = eMin;
+        curves[c]->xMax = eMax;
+        curves[c]->yMin = ranges[c].min;
+        curves[c]->yMax = ranges[c].max;
+        curves[c]->yMinIndex = ranges[c].minIndex;
+        curves[c]->yMaxIndex = ranges[c].maxIndex;
     }
 }
 

@@ -28,6 +28,8 @@ private slots:
     void smoothedValueAtFollowsSmoothedList();
     void appendTracksExtremes();
     void clearKeepsPointsOnly();
+    void walkerMatchesValueAt_data();
+    void walkerMatchesValueAt();
 };
 
 void TestSpectrum::valueAt_data()
@@ -146,6 +148,42 @@ void TestSpectrum::clearKeepsPointsOnly()
     QCOMPARE(s.xMax, 7.0);
     QCOMPARE(s.yMinIndex, 3);
     QCOMPARE(s.yMaxIndex, 3);
+}
+
+void TestSpectrum::walkerMatchesValueAt_data()
+{
+    QTest::addColumn<Doubles>("xs");
+    QTest::addColumn<double>("offset"); // 0: offset not in use
+
+    QTest::newRow("ascending") << Doubles{1, 2, 4, 8, 16, 32} << 0.0;
+    QTest::newRow("equal abscissae") << Doubles{1, 2, 2, 2, 5, 5, 9} << 0.0;
+    QTest::newRow("offset") << Doubles{1, 2, 4, 8, 16, 32} << 3.0;
+    QTest::newRow("not ascending") << Doubles{1, 5, 3, 8, 2, 9} << 0.0;
+    QTest::newRow("two points") << Doubles{1, 2} << 0.0;
+    QTest::newRow("one point") << Doubles{4} << 0.0;
+    QTest::newRow("empty") << Doubles{} << 0.0;
+}
+
+void TestSpectrum::walkerMatchesValueAt()
+{
+    QFETCH(Doubles, xs);
+    QFETCH(double, offset);
+
+    Doubles ys;
+    for (qsizetype i = 0; i < xs.size(); ++i)
+        ys << (i * 7 % 5) - 1.5;
+    Spectrum s = fromLists(xs, ys);
+    s.useOffset = offset != 0;
+    s.offset = offset;
+
+    // Ascending lookups first, then jumps back and forth.
+    Doubles lookups;
+    for (double x = -3; x <= 40; x += 0.25)
+        lookups << x;
+    lookups << 30 << 1 << 2 << 2 << 17.5 << 0.5 << 5 << 40 << -10;
+    SpectrumWalker walker(s);
+    for (double x : lookups)
+        QVERIFY2(walker.valueAt(x) == s.valueAt(x), qPrintable(QString::number(x)));
 }
 
 QTEST_GUILESS_MAIN(TestSpectrum)

@@ -187,6 +187,19 @@ void TestXafsSpectrum::normalisesBothModes()
     // Flat before the edge, around 1 well after it.
     QVERIFY(std::fabs(x.normalized.valueAt(8850)) < 0.02);
     QVERIFY(std::fabs(x.normalized.valueAt(9200) - 1) < 0.05);
+
+    // Each curve carries the extremes that appending its points would give.
+    for (const Spectrum *curve : {&x.normalized, &x.postJump, &x.postLocal, &x.postJumpPlusOne}) {
+        Spectrum appended;
+        for (const QPointF &p : curve->points)
+            appended.append(p.x(), p.y());
+        QCOMPARE(curve->xMin, appended.xMin);
+        QCOMPARE(curve->xMax, appended.xMax);
+        QCOMPARE(curve->yMin, appended.yMin);
+        QCOMPARE(curve->yMax, appended.yMax);
+        QCOMPARE(curve->yMinIndex, appended.yMinIndex);
+        QCOMPARE(curve->yMaxIndex, appended.yMaxIndex);
+    }
 }
 
 void TestXafsSpectrum::edgeEnergyAtFraction()
