@@ -32,7 +32,7 @@ bool allFinite(const Spectrum &s)
     return true;
 }
 
-// The F2 fixture: a V-shaped spectrum whose lines bend strongly towards each other.
+// A V-shaped spectrum: its straight lines bend strongly towards each other.
 Spectrum vShaped()
 {
     return sampled(8900, 9300, 2,
