@@ -4,6 +4,8 @@
 
 bool QuadSurfFit::solve()
 {
+    if (m_xCount < 3 || m_yCount < 3)
+        return false;
     // Basis (x^2, y^2, xy, x, y, 1): element (i, j) is the sum of basis_i * basis_j.
     const double m[6][6] = {
         {sx4, sx2y2, sx3y, sx3, sx2y, sx2},

@@ -34,10 +34,13 @@ public:
         szx += z * x;
         szy += z * y;
         sz += z;
+        noteDistinct(x, m_xs, m_xCount);
+        noteDistinct(y, m_ys, m_yCount);
     }
 
     // Solves the normal equations into c0..c5. False, with the coefficients
-    // left as they were, when the system is singular.
+    // left as they were, when the system is singular or the points lie on fewer
+    // than three rows or columns (the surface is then undetermined across them).
     bool solve();
 
     // The fitted surface at (x, y).
@@ -54,4 +57,20 @@ private:
     double sx2 = 0, sxy = 0, sy2 = 0;
     double sx = 0, sy = 0, n = 0;
     double szx2 = 0, szy2 = 0, szxy = 0, szx = 0, szy = 0, sz = 0;
+
+    // Counts distinct values up to three; the first two are kept to compare with.
+    static void noteDistinct(double v, double *seen, int &count)
+    {
+        if (count >= 3)
+            return;
+        for (int i = 0; i < count; ++i) {
+            if (seen[i] == v)
+                return;
+        }
+        if (count < 2)
+            seen[count] = v;
+        ++count;
+    }
+    double m_xs[2] = {}, m_ys[2] = {};
+    int m_xCount = 0, m_yCount = 0;
 };

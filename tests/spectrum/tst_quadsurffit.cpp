@@ -65,19 +65,28 @@ void TestQuadSurfFit::clearedFitIsSingular()
 void TestQuadSurfFit::failedFitKeepsCoefficients_data()
 {
     QTest::addColumn<bool>("column");
-    QTest::newRow("one row") << false;
-    QTest::newRow("one column") << true;
+    QTest::addColumn<int>("offset");
+    QTest::newRow("one row") << false << 0;
+    QTest::newRow("one column") << true << 0;
+    // Away from the origin the pivots of a single row are not exactly zero,
+    // but the surface is still undetermined across the row.
+    QTest::newRow("one row at y = 5") << false << 5;
+    QTest::newRow("one column at x = 300") << true << 300;
+    QTest::newRow("two rows") << false << -1;
 }
 
 void TestQuadSurfFit::failedFitKeepsCoefficients()
 {
     QFETCH(bool, column);
+    QFETCH(int, offset);
 
     // A map of one row (or column) of about 1 eV shifts cannot fix a surface;
     // its coefficients must not turn into the right-hand sums.
     QuadSurfFit fit;
-    for (int i = 0; i < 2048; ++i)
-        fit.addPoint(column ? 0 : i, column ? i : 0, 1 + 0.001 * i);
+    for (int i = 0; i < 2048; ++i) {
+        const int across = offset < 0 ? i % 2 : offset;
+        fit.addPoint(column ? across : i, column ? i : across, 1 + 0.001 * i);
+    }
     QVERIFY(!fit.solve());
     for (double c : {fit.c0, fit.c1, fit.c2, fit.c3, fit.c4, fit.c5})
         QCOMPARE(c, 0.0);
