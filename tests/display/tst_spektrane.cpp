@@ -1,6 +1,7 @@
 #include "spektranefixtures.h"
 
 #include "core/globals.h"
+#include "core/translation.h"
 #include "display/colortables.h"
 
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -52,6 +54,7 @@ private slots:
     void cleanup();
 
     void formAsBuilt();
+    void captionsTranslated();
     void startingState();
     void targetReturnsEdgeAgainstStandard_data();
     void targetReturnsEdgeAgainstStandard();
@@ -137,6 +140,17 @@ void TestSpektrane::formAsBuilt()
     const auto* toStars = fresh.findChild<QPushButton*>("toStars_");
     QCOMPARE(toStars->text(), QStringLiteral("To Network"));
     QVERIFY(toStars->isHidden());
+}
+
+void TestSpektrane::captionsTranslated()
+{
+    QTranslator translator;
+    QVERIFY(installJapaneseTranslation(*QCoreApplication::instance(), translator));
+    Spektrane translated;
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(translated.Normalized->text(), QStringLiteral("規格化"));
+    QCOMPARE(translated.toStars_->text(), QStringLiteral("ネットワークへ送信"));
+    QVERIFY(translated.ResetXScale->toolTip().contains(QStringLiteral("X軸")));
 }
 
 void TestSpektrane::startingState()
