@@ -215,30 +215,40 @@ QPen Spektrane::referencePen(qsizetype i) const
     return QPen(plotColor(static_cast<int>(i)), 1);
 }
 
+void Spektrane::setTargetRanges(bool normalized)
+{
+    const Spectrum& shown = normalized ? m_target.normalized : m_target;
+    setRealX(m_current);
+    setRealY({shown.yMin, shown.yMax});
+}
+
 void Spektrane::draw(QPainter* p)
 {
     const bool eCorrect = ECorrect->isChecked();
+    const bool normalized = Normalized->isChecked();
     const bool raw = ShowRaw->isChecked();
     setPlotArea();
 
+    // The axes show the target's ranges, or those of the raw view.
     const double* rawValues = nullptr;
     int rawCount = 0;
-    clipToPlotArea(p, true);
     if (raw)
         rawValues = setRawRanges(rawCount);
-    else if (Normalized->isChecked())
+    else
+        setTargetRanges(normalized);
+    // Frame and grid go under everything else, so that no curve or marker at a
+    // round value hides behind a grid line.
+    drawFrameAndGrid(p);
+
+    clipToPlotArea(p, true);
+    if (raw)
+        drawRaw(p, rawValues, rawCount);
+    else if (normalized)
         drawNormalized(p, eCorrect);
     else
         drawMeasured(p, eCorrect);
     drawMarkers(p);
-    clipToPlotArea(p, false);
-
-    drawFrameAndGrid(p);
-
-    clipToPlotArea(p, true);
     drawElementNames(p);
-    if (raw)
-        drawRaw(p, rawValues, rawCount);
     clipToPlotArea(p, false);
 
     ExtMsg->setText(edgeMessage(m_target));
@@ -246,9 +256,8 @@ void Spektrane::draw(QPainter* p)
 
 void Spektrane::drawNormalized(QPainter* p, bool eCorrect)
 {
+    // One y range for all: the target's normalised curve.
     const Spectrum& curve = m_target.normalized;
-    setRealX(m_current);
-    setRealY({curve.yMin, curve.yMax});
 
     // References are drawn at their stored energies, through their normalised
     // values index by index (0 where the curve ends).
@@ -292,8 +301,6 @@ void Spektrane::drawBackgroundLines(QPainter* p, const XafsSpectrum& s, const QP
 
 void Spektrane::drawMeasured(QPainter* p, bool eCorrect)
 {
-    setRealX(m_current);
-
     // Every spectrum in its own y range, so each fills the plot's height.
     const auto drawReference = [&](const XafsSpectrum& s, const QPen& dashed, const QPen& pen) {
         setRealY({s.yMin, s.yMax});
@@ -310,7 +317,7 @@ void Spektrane::drawMeasured(QPainter* p, bool eCorrect)
         drawReference(*m_others.at(i), dashedPen(pen, {6, 2}), pen);
     }
 
-    // The target last: its y range stays in force for the axes.
+    // The target last, in the y range of the axes.
     setRealY({m_target.yMin, m_target.yMax});
     const QPen curvePen(Qt::black, 2);
     const QPen prePen = dashedPen(QPen(QColor(0, 192, 220), 1), {8, 3});
@@ -480,9 +487,7 @@ void Spektrane::onMouseMoved()
     setPlotArea();
     if (plotAreaIsEmpty())
         return;
-    const Spectrum& shown = Normalized->isChecked() ? m_target.normalized : m_target;
-    setRealX(m_current);
-    setRealY({shown.yMin, shown.yMax});
+    setTargetRanges(Normalized->isChecked());
 
     const MouseC& mouse = Xafs->mouse;
     const double x = m_coord.screenToRealX(mouse.pos.x());

@@ -105,6 +105,7 @@ private:
     void clipToPlotArea(QPainter* p, bool on);
     QPen referencePen(qsizetype i) const;
 
+    void setTargetRanges(bool normalized);
     void drawNormalized(QPainter* p, bool eCorrect);
     void drawMeasured(QPainter* p, bool eCorrect);
     void drawBackgroundLines(QPainter* p, const XafsSpectrum& s, const QPen& dashed);

@@ -152,8 +152,8 @@ void TestSpektranePlot::edgeMarkerAtTheEdgeOfAStep()
     // 200 eV over 510 pixels from x = 60.
     const int edge = plotLeft + int((s.midx - 8900) * 510 / 200);
     QCOMPARE(int(m_plot->plotCoord().realToScreenX(s.midx)), edge);
-    // Two pixels wide across the plot, broken only by the grid lines drawn over it.
-    QVERIFY2(rowsMarked(img, edge, red) > innerRows * 8 / 10, qPrintable(QString::number(rowsMarked(img, edge, red))));
+    // Two pixels wide across the plot.
+    QCOMPARE(rowsMarked(img, edge, red), innerRows);
     QCOMPARE(countInColumn(img, edge - 30, 0, canvasH - 1, red), 0);
     QCOMPARE(countInColumn(img, edge + 30, 0, canvasH - 1, red), 0);
 }
@@ -163,6 +163,7 @@ void TestSpektranePlot::energyMarker_data()
     QTest::addColumn<double>("marker");
     QTest::addColumn<bool>("drawn");
     QTest::newRow("inside the range") << 9090.0 << true;
+    QTest::newRow("on a grid line") << 9100.0 << true;
     QTest::newRow("zero") << 0.0 << false;
     QTest::newRow("unset") << -1.0 << false;
 }
@@ -176,7 +177,7 @@ void TestSpektranePlot::energyMarker()
     const QImage img = paint();
     const int x = plotLeft + int((marker - 8800) * 510 / 400);
     if (drawn)
-        QVERIFY(countInColumn(img, x, plotTop + 2, plotBottom - 2, energyGreen) > innerRows * 8 / 10);
+        QCOMPARE(countInColumn(img, x, plotTop + 2, plotBottom - 2, energyGreen), plotBottom - plotTop - 3);
     QCOMPARE(countColor(img, energyGreen) > 0, drawn);
 }
 
@@ -334,14 +335,14 @@ void TestSpektranePlot::elementMarkersAndNames()
 
     for (const double e : {8930.0, 9070.0}) {
         const int x = plotLeft + int((e - 8800) * 510 / 400);
-        QVERIFY(countInColumn(img, x, plotTop + 2, plotBottom - 2, red) > innerRows * 8 / 10);
+        QCOMPARE(countInColumn(img, x, plotTop + 2, plotBottom - 2, red), plotBottom - plotTop - 3);
         // The name reads upward in a strip left of its line.
         QRect strip(x - 20, plotTop, 20, plotBottom - plotTop);
         QVERIFY(!boundsOf(img.copy(strip), nameColor).isNull());
         QVERIFY(boundsOf(img.copy(QRect(x + 2, plotTop, 15, plotBottom - plotTop)), nameColor).isNull());
     }
     // The edge line is still drawn, two pixels wide.
-    QVERIFY(rowsMarked(img, edgeColumn, red) > innerRows * 8 / 10);
+    QCOMPARE(rowsMarked(img, edgeColumn, red), innerRows);
 }
 
 void TestSpektranePlot::emptyElementListMarksNothing()
@@ -410,7 +411,7 @@ void TestSpektranePlot::degenerateData()
     const ChCoord& c = m_plot->plotCoord();
     QVERIFY(rangeUsable(c.realX0(), c.realX1()));
     QVERIFY(rangeUsable(c.realY0(), c.realY1()));
-    QCOMPARE(img.pixelColor((plotLeft + plotRight) / 2, plotTop), frameGray);
+    QCOMPARE(img.pixelColor(plotRight, plotTop + 5), frameGray);
     // The read-out and the wheel work on whatever range resulted.
     moveMouse(m_plot->Xafs, QPoint(300, 200));
     sendWheel(m_plot->Xafs, QPoint(300, 200), 120);
