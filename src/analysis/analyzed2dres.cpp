@@ -239,43 +239,46 @@ void Analyzed2DRes::replacePass(Replace replace)
         genImg();
 }
 
+double Analyzed2DRes::glitchMeasure(const AnalyzeCond& c) const
+{
+    const qint64 xs = std::max(c.xStep, 1);
+    const qint64 ys = std::max(c.yStep, 1);
+    const double v = valueAt(c.cx, c.cy);
+    double terms = 0;
+    int n = 0;
+    if (c.cx - xs >= 0 && c.cx + xs < width()) {
+        terms += std::fabs(2 * v - valueAt(c.cx - xs, c.cy) - valueAt(c.cx + xs, c.cy));
+        ++n;
+    }
+    if (c.cy - ys >= 0 && c.cy + ys < height()) {
+        terms += std::fabs(2 * v - valueAt(c.cx, c.cy - ys) - valueAt(c.cx, c.cy + ys));
+        ++n;
+    }
+    return terms / std::max(n, 1);
+}
+
 void Analyzed2DRes::deglitch()
 {
     if (!hasBuffers())
         return;
-    const qint64 xs = std::max(m_cond.xStep, 1);
-    const qint64 ys = std::max(m_cond.yStep, 1);
 
-    // Measure pass: the mean second difference across each window centre.
-    // The measures are kept apart from procData so that overlapping windows
-    // cannot overwrite a measure before it is read.
-    std::vector<double> measures;
-    measures.reserve(size_t(std::min<qint64>(m_cond.windowCount(), qint64(m_data.size()))));
+    // Measure pass: the mean measure over the windows.
     double sum = 0;
+    qint64 windows = 0;
     forEachCentreInMap("deglitch", [&](const AnalyzeCond& c) {
-        const double v = valueAt(c.cx, c.cy);
-        double terms = 0;
-        int n = 0;
-        if (c.cx - xs >= 0 && c.cx + xs < width()) {
-            terms += std::fabs(2 * v - valueAt(c.cx - xs, c.cy) - valueAt(c.cx + xs, c.cy));
-            ++n;
-        }
-        if (c.cy - ys >= 0 && c.cy + ys < height()) {
-            terms += std::fabs(2 * v - valueAt(c.cx, c.cy - ys) - valueAt(c.cx, c.cy + ys));
-            ++n;
-        }
-        const double measure = terms / std::max(n, 1);
-        measures.push_back(measure);
-        sum += measure;
+        sum += glitchMeasure(c);
+        ++windows;
     });
 
-    const double threshold = sum / double(std::max<size_t>(measures.size(), 1)) * m_deglitchF;
+    // Replace pass. Each window's measure is taken again from the data rather
+    // than read back from procData, where an overlapping window may already
+    // have written over it.
+    const double threshold = sum / double(std::max<qint64>(windows, 1)) * m_deglitchF;
     const double range = m_dataMax - m_dataMin;
     const double lowBand = m_dataMin + m_deglitchR * range;
     const double highBand = m_dataMax - m_deglitchR * range;
-    size_t k = 0;
     replacePass([&](const AnalyzeCond& c, double v) {
-        if (measures[k++] > threshold && (v < lowBand || v > highBand))
+        if (glitchMeasure(c) > threshold && (v < lowBand || v > highBand))
             return neighbourMean(c, crossNeighbours, [](double) { return true; }, v);
         return v;
     });

@@ -163,6 +163,9 @@ private:
     // and pass `good`; `fallback` when none does.
     template <typename Good>
     double neighbourMean(const AnalyzeCond& c, std::span<const QPoint> offsets, Good good, double fallback) const;
+    // Mean of the second differences across a window centre, horizontal and
+    // vertical, with neighbours a step away; 0 when neither pair lies in the map.
+    double glitchMeasure(const AnalyzeCond& c) const;
     // Walks a copy of the grid over the windows centred in the map, writing
     // a debug line with the label at each row.
     template <typename Visit>
