@@ -14,6 +14,9 @@ namespace {
 
 QString number(double v)
 {
+    // Readers of these files expect numbers; a missing value is written as 0.
+    if (!std::isfinite(v))
+        v = 0;
     return QString::number(v, 'g', 6);
 }
 

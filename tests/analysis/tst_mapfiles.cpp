@@ -172,8 +172,9 @@ void TestMapFiles::textLayouts_data()
     QTest::newRow("grid past the map") << QSize(6, 3) << QRectF(-3, 0, 12, 3) << 1 << QList<double>{9, 5, 6, 9}
                                        << false << true
                                        << header("XYZ", "SPACE-Separated", 4, 1) + "-2 1 0\n1 1 5\n4 1 6\n7 1 0\n";
+    // Values that are no numbers are written as 0, so that readers get numbers.
     QTest::newRow("non-finite values") << QSize(3, 1) << QRectF(0, 0, 3, 1) << 0 << QList<double>{NaN, Inf, -Inf}
-                                       << true << false << header("VVV", "CSV", 3, 1) + "\nnan,inf,-inf\n";
+                                       << true << false << header("VVV", "CSV", 3, 1) + "\n0,0,0\n";
 }
 
 void TestMapFiles::textLayouts()
