@@ -147,7 +147,8 @@ bool Cfg::readFileInChain(const QString &name, QStringList &chain)
 {
     fileName = name;
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // An empty name is a normal case at start-up (no file beside the program).
+    if (name.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         qDebug() << "Can't open config file : " << name;
         fileName.clear();
         return false;
