@@ -3,8 +3,6 @@
 #include "image/errpoints.h"
 #include "image/pixelops.h"
 
-#include <QImage>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -92,10 +90,8 @@ void TiffData::freeBuffers()
     pixels_.reset();
     type_ = SampleType::None;
     pw_ = ph_ = 0;
-    delete displayImage;
-    displayImage = nullptr;
-    delete[] displayBuffer;
-    displayBuffer = nullptr;
+    displayImage.reset();
+    displayBuffer.reset();
 }
 
 bool TiffData::allocate(StorageKind storageKind, int format, int w, int h)

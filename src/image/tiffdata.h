@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFloat16>
+#include <QImage>
 #include <QList>
 #include <QMetaType>
 #include <QRectF>
@@ -15,7 +16,7 @@
 
 class ColorBar;
 class ErrPoints;
-class QImage;
+struct ColorWindow;
 struct tiff;
 
 // One detector image (one frame of one file) in memory, with the facts read
@@ -42,7 +43,7 @@ public:
     TiffData(const TiffData &) = delete;
     TiffData &operator=(const TiffData &) = delete;
 
-    int displayFormat = 24; // QImage::Format_Grayscale8
+    int displayFormat = 24; // QImage format of the display image: that of the bar it was rendered with
     QString fileName;
     int bitsPerSample = 16;
     int samplesPerPixel = 1;
@@ -62,8 +63,9 @@ public:
     double maxValue = -DBL_MAX;
     double energy = 0;
     ColorBar *colorBar = nullptr; // not owned
-    uchar *displayBuffer = nullptr;
-    QImage *displayImage = nullptr;
+    // The display image and the buffer under it; both null until built.
+    std::unique_ptr<uchar[]> displayBuffer;
+    std::unique_ptr<QImage> displayImage;
     double exposureMs = 100;
     int dx = 0;
     int dy = 0;
@@ -93,6 +95,14 @@ public:
     double areaMean(const QRectF &area) const;
     void repairErrPoints();
     double neighbourMean(int x, int y) const; // shifted
+
+    // Renders the display image through the current colour bar: on the GUI
+    // thread only, as it reads the bar. The window overload takes a copy of a
+    // bar's mode and markers and can run anywhere. Shifted like value().
+    void makeDisplayImage();
+    void makeDisplayImage(const ColorWindow &window);
+    // Shows this image's value range on its colour bar.
+    void updateColorBar();
 
     SampleType sampleType() const { return type_; }
     // Bytes held by the pixels (not counting the display image).

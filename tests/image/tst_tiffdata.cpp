@@ -1,5 +1,6 @@
 #include "image/errpoints.h"
 #include "image/tiffdata.h"
+#include "sampleimages.h"
 
 #include <QtTest>
 
@@ -12,13 +13,7 @@ namespace {
 
 std::unique_ptr<TiffData> image(TiffData::StorageKind kind, int format, int w, int h, double fill = 0)
 {
-    auto img = std::make_unique<TiffData>();
-    if (!img->allocate(kind, format, w, h))
-        return nullptr;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            img->setValue(x, y, fill);
-    return img;
+    return makeImage(kind, format, w, QList<double>(qsizetype(w) * h, fill));
 }
 
 // Pixel (x, y) holds 10 y + x + 1.
@@ -169,20 +164,7 @@ private slots:
 
     // The typed sums equal the sum of value() over the box, for every sample
     // type, at the edges and with a shift.
-    void boxSumMatchesPixelSum_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("format");
-        QTest::newRow("u16") << int(TiffData::Tiff16) << 0;
-        QTest::newRow("i16") << int(TiffData::Tiff16) << 1;
-        QTest::newRow("half") << int(TiffData::Tiff16) << 2;
-        QTest::newRow("u32") << int(TiffData::Tiff32) << 0;
-        QTest::newRow("i32") << int(TiffData::Tiff32) << 1;
-        QTest::newRow("float") << int(TiffData::Tiff32) << 2;
-        QTest::newRow("itex16") << int(TiffData::Itex16) << 0;
-        QTest::newRow("itex32") << int(TiffData::Itex32) << 0;
-        QTest::newRow("text float") << int(TiffData::Float32) << 2;
-    }
+    void boxSumMatchesPixelSum_data() { addSampleKindRows(); }
 
     void boxSumMatchesPixelSum()
     {
