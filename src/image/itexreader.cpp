@@ -124,7 +124,7 @@ bool TiffData::readItex(const QString &name)
     const qint64 frameBytes = pixels * bytesPerPixel;
     if (offset > file.size() - frameBytes || !file.seek(offset))
         return fail();
-    if (!allocate(wide ? Itex32 : Itex16, 0, width, height)) {
+    if (!allocateStorage(wide ? Itex32 : Itex16, 0, width, height, false)) {
         qDebug() << "Can not allocate the image" << height << width << name;
         return false;
     }

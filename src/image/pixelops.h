@@ -86,40 +86,91 @@ double rectSum(const T *p, qint64 stride, qint64 x0, qint64 x1, qint64 y0, qint6
     return total;
 }
 
+// The type in which samples are compared. Plain SIMD compares signed
+// integers only, so unsigned samples are compared with their top bit flipped.
+template <typename T>
+struct Ordered {
+    using type = T;
+    static type in(T v) { return v; }
+    static double out(type v) { return double(v); }
+};
+
+template <>
+struct Ordered<quint16> {
+    using type = qint16;
+    static type in(quint16 v) { return qint16(v ^ 0x8000u); }
+    static double out(type v) { return double(quint16(quint16(v) ^ 0x8000u)); }
+};
+
+template <>
+struct Ordered<quint32> {
+    using type = qint32;
+    static type in(quint32 v) { return qint32(v ^ 0x80000000u); }
+    static double out(type v) { return double(quint32(v) ^ 0x80000000u); }
+};
+
+template <>
+struct Ordered<qfloat16> {
+    using type = float;
+    static type in(qfloat16 v) { return float(v); }
+    static double out(type v) { return double(v); }
+};
+
+// Smallest and largest of n samples. Thirty-two running extremes let the
+// compiler keep several SIMD registers busy, and leave a float reduction in
+// its order. Comparisons pass NaN over; infinities are counted.
+template <typename T>
+void laneRange(const T *p, qint64 n, double &lo, double &hi)
+{
+    using O = Ordered<T>;
+    using U = typename O::type;
+    using Limits = std::numeric_limits<U>;
+    constexpr int lanes = 32;
+    U l[lanes], h[lanes];
+    std::fill(l, l + lanes, Limits::has_infinity ? Limits::infinity() : Limits::max());
+    std::fill(h, h + lanes, Limits::has_infinity ? -Limits::infinity() : Limits::lowest());
+    qint64 i = 0;
+    for (; i + lanes <= n; i += lanes) {
+        for (int j = 0; j < lanes; ++j) {
+            const U v = O::in(p[i + j]);
+            l[j] = v < l[j] ? v : l[j];
+            h[j] = v > h[j] ? v : h[j];
+        }
+    }
+    for (; i < n; ++i) {
+        const U v = O::in(p[i]);
+        l[0] = v < l[0] ? v : l[0];
+        h[0] = v > h[0] ? v : h[0];
+    }
+    U a = l[0], b = h[0];
+    for (int j = 1; j < lanes; ++j) {
+        a = l[j] < a ? l[j] : a;
+        b = h[j] > b ? h[j] : b;
+    }
+    lo = O::out(a);
+    hi = O::out(b);
+}
+
 // Smallest and largest finite sample; false when there is none.
 template <typename T>
 bool finiteRange(const T *p, qint64 n, double &lo, double &hi)
 {
-    if constexpr (isFloating<T>) {
-        bool any = false;
-        double l = 0, h = 0;
-        for (qint64 i = 0; i < n; ++i) {
-            const double v = toDouble(p[i]);
-            if (!std::isfinite(v))
-                continue;
-            if (!any) {
-                l = h = v;
-                any = true;
-            } else {
-                l = std::min(l, v);
-                h = std::max(h, v);
-            }
-        }
-        lo = l;
-        hi = h;
-        return any;
-    } else {
-        if (n <= 0)
-            return false;
-        T l = p[0], h = p[0];
-        for (qint64 i = 1; i < n; ++i) {
-            l = std::min(l, p[i]);
-            h = std::max(h, p[i]);
-        }
-        lo = double(l);
-        hi = double(h);
+    if (n <= 0)
+        return false;
+    laneRange(p, n, lo, hi);
+    if (!isFloating<T> || (std::isfinite(lo) && std::isfinite(hi)))
         return true;
+    // Infinities (or nothing but NaN): go through again, finite values only.
+    bool any = false;
+    for (qint64 i = 0; i < n; ++i) {
+        const double v = toDouble(p[i]);
+        if (!std::isfinite(v))
+            continue;
+        lo = any ? std::min(lo, v) : v;
+        hi = any ? std::max(hi, v) : v;
+        any = true;
     }
+    return any;
 }
 
 // Mean of the usable 8-neighbours of stored pixel (x, y) of a w x h image,

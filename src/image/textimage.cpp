@@ -127,7 +127,7 @@ bool TiffData::readText(const QString &name)
     }
     const QByteArray text = file.readAll();
     file.close();
-    if (!allocate(Float32, 2, width, height)) {
+    if (!allocateStorage(Float32, 2, width, height, false)) {
         qDebug() << "Can not allocate the image" << height << width << name;
         return false;
     }

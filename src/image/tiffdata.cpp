@@ -96,12 +96,19 @@ void TiffData::freeBuffers()
 
 bool TiffData::allocate(StorageKind storageKind, int format, int w, int h)
 {
+    return allocateStorage(storageKind, format, w, h, true);
+}
+
+// Readers fill every byte, so they skip the zeroing.
+bool TiffData::allocateStorage(StorageKind storageKind, int format, int w, int h, bool zeroed)
+{
     freeBuffers();
     kind = NoData;
     const SampleType type = sampleTypeOf(storageKind, format);
     if (type == SampleType::None || w <= 0 || h <= 0)
         return false;
-    void *p = std::calloc(size_t(w) * size_t(h), size_t(sampleBytes(type)));
+    const size_t bytes = size_t(w) * size_t(h) * size_t(sampleBytes(type));
+    void *p = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
     if (!p)
         return false;
     pixels_.reset(p);
@@ -223,18 +230,21 @@ void TiffData::findMinMax()
     maxValue = hi;
 }
 
-double boxSumAtEnergyInOrder(const QList<TiffData *> &ascending, double e, int x, int y, int hx, int hy)
+namespace {
+
+// The interpolation over n images that at(i) hands out in ascending order.
+template <typename At>
+double interpolatedBoxSum(qsizetype n, At at, double e, int x, int y, int hx, int hy)
 {
-    const qsizetype n = ascending.size();
     if (n == 0)
         return 1;
     if (n == 1)
-        return ascending.first()->boxSum(x, y, hx, hy);
+        return at(0)->boxSum(x, y, hx, hy);
     qsizetype lo, hi;
-    if (e < ascending.first()->energy) {
+    if (e < at(0)->energy) {
         lo = 0;
         hi = 1;
-    } else if (e >= ascending.last()->energy) {
+    } else if (e >= at(n - 1)->energy) {
         lo = n - 2;
         hi = n - 1;
     } else {
@@ -242,19 +252,27 @@ double boxSumAtEnergyInOrder(const QList<TiffData *> &ascending, double e, int x
         hi = n - 1;
         while (lo + 1 < hi) {
             const qsizetype mid = (lo + hi) / 2;
-            if (e >= ascending.at(mid)->energy)
+            if (e >= at(mid)->energy)
                 lo = mid;
             else
                 hi = mid;
         }
     }
-    const double e0 = ascending.at(lo)->energy;
-    const double e1 = ascending.at(hi)->energy;
-    const double s0 = ascending.at(lo)->boxSum(x, y, hx, hy);
-    const double s1 = ascending.at(hi)->boxSum(x, y, hx, hy);
+    const double e0 = at(lo)->energy;
+    const double e1 = at(hi)->energy;
+    const double s0 = at(lo)->boxSum(x, y, hx, hy);
+    const double s1 = at(hi)->boxSum(x, y, hx, hy);
     if (e0 == e1)
         return (s0 + s1) / 2;
     return s0 + (e - e0) * (s1 - s0) / (e1 - e0);
+}
+
+} // namespace
+
+double boxSumAtEnergyInOrder(const QList<TiffData *> &ascending, double e, int x, int y, int hx, int hy)
+{
+    return interpolatedBoxSum(
+        ascending.size(), [&](qsizetype i) { return ascending.at(i); }, e, x, y, hx, hy);
 }
 
 static bool lowerEnergy(const TiffData *a, const TiffData *b)
@@ -273,6 +291,12 @@ double boxSumAtEnergy(const QList<TiffData *> &images, double e, int x, int y, i
 {
     if (std::is_sorted(images.cbegin(), images.cend(), lowerEnergy))
         return boxSumAtEnergyInOrder(images, e, x, y, hx, hy);
+    // A scan that runs down in energy is read from its end, without a sort.
+    const qsizetype n = images.size();
+    const auto notFalling = [](const TiffData *a, const TiffData *b) { return a->energy <= b->energy; };
+    if (std::adjacent_find(images.cbegin(), images.cend(), notFalling) == images.cend())
+        return interpolatedBoxSum(
+            n, [&](qsizetype i) { return images.at(n - 1 - i); }, e, x, y, hx, hy);
     return boxSumAtEnergyInOrder(sortedByEnergy(images), e, x, y, hx, hy);
 }
 

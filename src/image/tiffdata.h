@@ -124,6 +124,7 @@ private:
     static decltype(auto) visitAs(SampleType type, V *p, Fn &&fn);
     template <typename Fn>
     decltype(auto) visitMutablePixels(Fn &&fn);
+    bool allocateStorage(StorageKind storageKind, int format, int w, int h, bool zeroed);
     void findMinMax();
     bool readTiffRows(tiff *tif, const QString &name);
     void readTiffExposure(tiff *tif);

@@ -10,6 +10,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -58,9 +59,9 @@ bool TiffData::readTiff(const QString &name)
 {
     freeBuffers();
     kind = NoData;
-    // Without memory mapping, a file that shrinks while it is read gives a
-    // read error instead of a fault.
-    TIFF *tif = TIFFOpen(QFile::encodeName(name).constData(), "rm");
+    // Without memory mapping ("m"), a file that shrinks while it is read gives
+    // a read error instead of a fault; strips are taken as stored ("c").
+    TIFF *tif = TIFFOpen(QFile::encodeName(name).constData(), "rmc");
     if (!tif)
         return false;
     const auto closeFile = qScopeGuard([tif] { TIFFClose(tif); });
@@ -122,7 +123,7 @@ bool TiffData::readTiff(const QString &name)
         return false;
     }
 
-    if (!allocate(storage, sampleFormat, width, height)) {
+    if (!allocateStorage(storage, sampleFormat, width, height, false)) {
         qDebug() << "Can not allocate the image" << height << width << name;
         return false;
     }
@@ -135,12 +136,25 @@ bool TiffData::readTiff(const QString &name)
     return true;
 }
 
+// Whole strips are decoded straight into the image, each into exactly the
+// rows it holds: the library reads an uncompressed strip in one go, without a
+// copy of its own.
 bool TiffData::readTiffRows(TIFF *tif, const QString &name)
 {
+    uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, uint32_t(height));
+    const uint32_t strips = TIFFNumberOfStrips(tif);
     auto *base = static_cast<uchar *>(pixels_.get());
-    for (int y = 0; y < height; ++y) {
-        if (TIFFReadScanline(tif, base + qint64(y) * scanLineSize, uint32_t(y), 0) < 0) {
-            qDebug() << "Error on reading row" << y << name;
+    for (uint32_t first = 0, strip = 0; first < uint32_t(height); first += rowsPerStrip, ++strip) {
+        const uint32_t rows = std::min(rowsPerStrip, uint32_t(height) - first);
+        const tmsize_t bytes = tmsize_t(rows) * scanLineSize;
+        // The library gives strips that the file does not list offset and
+        // size 0, and reads them as if they were there.
+        const bool listed = strip < strips && TIFFGetStrileOffset(tif, strip) != 0
+                            && TIFFGetStrileByteCount(tif, strip) != 0;
+        if (!listed || TIFFReadEncodedStrip(tif, strip, base + qint64(first) * scanLineSize, bytes) != bytes) {
+            qDebug() << "Error on reading row" << first << name;
             return false;
         }
     }

@@ -162,8 +162,14 @@ private slots:
         QTest::newRow("big-endian 16") << big << true << int(TiffData::Tiff16) << asDoubles(ramp) << double(0x1200)
                                        << double(0x1200 + 3004);
 
+        TiffSpec strips = spec16(fixtures::samples(ramp));
+        strips.rowsPerStrip = 3;
+        QTest::newRow("strips of 3 rows") << strips << true << int(TiffData::Tiff16) << asDoubles(ramp)
+                                          << double(0x1200) << double(0x1200 + 3004);
+
         TiffSpec lzw = spec16(fixtures::samples(ramp));
         lzw.compression = COMPRESSION_LZW;
+        lzw.rowsPerStrip = 1;
         QTest::newRow("compressed 16") << lzw << true << int(TiffData::Tiff16) << asDoubles(ramp) << double(0x1200)
                                        << double(0x1200 + 3004);
 
@@ -333,6 +339,9 @@ private slots:
         QTest::newRow("length larger than the file") << fixtures::rawTiff(rawEntries(5, 100000, at, 40), pixels)
                                                      << TiffSpec();
         QTest::newRow("width zero") << fixtures::rawTiff(rawEntries(0, 4, at, 40), pixels) << TiffSpec();
+        QList<RawTiffEntry> oneOffset = rawEntries(5, 4, at, 40);
+        oneOffset[7].value = 1; // rows per strip: four strips, with one offset and one count given
+        QTest::newRow("fewer strips than rows need") << fixtures::rawTiff(oneOffset, pixels) << TiffSpec();
         QTest::newRow("compressed, larger than any codec makes")
             << fixtures::rawTiff(rawEntries(65535, 65535, at, 40, COMPRESSION_LZW), pixels) << TiffSpec();
 

@@ -25,7 +25,7 @@ bool setCommonTags(TIFF *tif, const TiffSpec &spec)
     if (ok && spec.tiled)
         ok = TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16) && TIFFSetField(tif, TIFFTAG_TILELENGTH, 16);
     else if (ok)
-        ok = TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(spec.height));
+        ok = TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(spec.rowsPerStrip > 0 ? spec.rowsPerStrip : spec.height));
     return ok;
 }
 
@@ -52,8 +52,13 @@ bool writePixels(TIFF *tif, const TiffSpec &spec, const QByteArray &data)
         }
         return true;
     }
-    QByteArray bytes = data;
-    return TIFFWriteEncodedStrip(tif, 0, bytes.data(), bytes.size()) >= 0;
+    const int rows = spec.rowsPerStrip > 0 ? spec.rowsPerStrip : spec.height;
+    for (int first = 0, strip = 0; first < spec.height; first += rows, ++strip) {
+        QByteArray bytes = data.mid(first * rowBytes, std::min(rows, spec.height - first) * rowBytes);
+        if (TIFFWriteEncodedStrip(tif, uint32_t(strip), bytes.data(), bytes.size()) < 0)
+            return false;
+    }
+    return true;
 }
 
 bool writeExif(TIFF *tif, const TiffSpec &spec)

@@ -41,6 +41,7 @@ struct TiffSpec {
     bool bigEndian = false;
     bool tiled = false;    // 16 x 16 tiles
     int compression = 1;   // TIFF Compression
+    int rowsPerStrip = 0;  // 0: one strip
     double exifSeconds = -1; // < 0: no EXIF directory
     bool exifWithoutExposure = false;
     bool secondDirectory = false; // a second image of the same size, all samples 0xFF bytes
