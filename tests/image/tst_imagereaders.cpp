@@ -280,6 +280,64 @@ private slots:
         QVERIFY(!img.displayImage); // built on the GUI thread when needed
     }
 
+    // The value range over an image long enough for every path of the scan,
+    // extremes placed anywhere, non-finite floats left out.
+    void valueRange_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("sampleFormat");
+        QTest::newRow("u16") << 16 << 1;
+        QTest::newRow("i16") << 16 << 2;
+        QTest::newRow("half") << 16 << 3;
+        QTest::newRow("u32") << 32 << 1;
+        QTest::newRow("i32") << 32 << 2;
+        QTest::newRow("float") << 32 << 3;
+    }
+
+    void valueRange()
+    {
+        QFETCH(int, bits);
+        QFETCH(int, sampleFormat);
+        const int w = 37, h = 11;
+        std::mt19937 gen(quint32(bits * 10 + sampleFormat));
+        TiffSpec spec;
+        spec.width = w;
+        spec.height = h;
+        spec.bitsPerSample = bits;
+        spec.sampleFormat = sampleFormat;
+        for (int trial = 0; trial < 20; ++trial) {
+            QByteArray data(w * h * bits / 8, '\0');
+            for (char &c : data)
+                c = char(gen());
+            if (sampleFormat == 3 && trial % 2) { // some NaN and infinities among the samples
+                for (int i = 0; i < 5; ++i) {
+                    const int at = int(gen() % quint32(w * h));
+                    if (bits == 16)
+                        reinterpret_cast<quint16 *>(data.data())[at] = i % 2 ? 0x7C00 : 0xFE00;
+                    else
+                        reinterpret_cast<float *>(data.data())[at] = i % 2 ? -INFINITY : NAN;
+                }
+            }
+            spec.data = data;
+            const QString p = path(QStringLiteral("range.tif"));
+            QVERIFY(fixtures::writeTiff(p, spec));
+            TiffData img;
+            QVERIFY(img.load(p, nullptr, 0));
+            double lo = INFINITY, hi = -INFINITY;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const double v = img.value(x, y);
+                    if (std::isfinite(v)) {
+                        lo = std::min(lo, v);
+                        hi = std::max(hi, v);
+                    }
+                }
+            }
+            QCOMPARE(img.minValue, lo);
+            QCOMPARE(img.maxValue, hi);
+        }
+    }
+
     void exposureFromExif_data()
     {
         QTest::addColumn<double>("seconds");

@@ -321,6 +321,19 @@ private slots:
         QCOMPARE(receiver->images.at(0).firstPixel, 1.0);
     }
 
+    void aNewRequestTakesTheGlobalListAsItStands()
+    {
+        const ErrPoints saved = globalErrPoints;
+        globalErrPoints.clear();
+        globalErrPoints.addPoint({4, 5});
+        globalErrPoints.use = true;
+        const LoadJob j;
+        globalErrPoints = saved;
+        QVERIFY(j.frameErrPs.use);
+        QVERIFY(j.frameErrPs.contains(4, 5));
+        QVERIFY(!j.errPs.use);
+    }
+
     void stopRightAwayThenRestart()
     {
         emit sendJob(job(tiffs, 1));
