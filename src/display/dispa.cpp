@@ -1,26 +1,10 @@
 #include "dispa.h"
 
+#include "display/pixel.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
-
-#include <algorithm>
-#include <cmath>
-
-namespace {
-
-// A data point far outside the range still lands on a pixel (off the widget);
-// one that maps to no number leaves the cursor alone.
-bool toPixel(double v, int& out)
-{
-    if (!std::isfinite(v))
-        return false;
-    constexpr double limit = 1 << 30;
-    out = static_cast<int>(std::clamp(v, -limit, limit));
-    return true;
-}
-
-} // namespace
 
 DispA::DispA(QWidget* parent)
     : QFrame(parent)

@@ -5,6 +5,7 @@
 #include "core/textutil.h"
 #include "display/colortables.h"
 #include "display/drawtext.h"
+#include "display/pixel.h"
 
 #include <QDebug>
 #include <QFileDialog>
@@ -18,21 +19,11 @@ namespace {
 
 // A step in energy wider than this (eV) starts a new piece of the target's curve.
 constexpr double curveBreak = 50;
-// Points mapped beyond this many pixels are pulled in; far off the widget either way.
-constexpr double pixelLimit = 1 << 22;
 constexpr double maxLabelPoints = 12;
 constexpr int centred = Qt::AlignHCenter | Qt::AlignVCenter;
 
 const QColor frameGray(192, 192, 192);
 const QColor markerRed(255, 0, 0);
-
-bool toPixel(double v, int& out)
-{
-    if (!std::isfinite(v))
-        return false;
-    out = static_cast<int>(std::clamp(v, -pixelLimit, pixelLimit));
-    return true;
-}
 
 QPen dashedPen(QPen pen, const QList<qreal>& pattern)
 {

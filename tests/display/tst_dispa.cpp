@@ -1,3 +1,4 @@
+#include "canvastesting.h"
 #include "display/dispa.h"
 
 #include <QPainter>
@@ -6,25 +7,6 @@
 
 #include <cmath>
 #include <limits>
-
-namespace {
-
-void sendMove(QWidget* w, QPoint pos, Qt::KeyboardModifiers mods)
-{
-    QMouseEvent e(QEvent::MouseMove, QPointF(pos), w->mapToGlobal(QPointF(pos)), Qt::NoButton,
-                  Qt::NoButton, mods);
-    QApplication::sendEvent(w, &e);
-}
-
-void sendWheel(QWidget* w, QPoint delta)
-{
-    const QPointF pos(10, 10);
-    QWheelEvent e(pos, w->mapToGlobal(pos), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w, &e);
-}
-
-} // namespace
 
 class TestDispA : public QObject
 {
@@ -147,15 +129,15 @@ void TestDispA::moveRecordsAndRepaints()
 
 void TestDispA::altMoveChangesNothing()
 {
-    sendMove(m_canvas, QPoint(30, 40), Qt::NoModifier);
+    moveMouse(m_canvas, QPoint(30, 40), Qt::NoModifier);
     QSignalSpy moved(m_canvas, &DispA::mouseMoved0);
-    const int paints = paintsAfter([&] { sendMove(m_canvas, QPoint(90, 80), Qt::AltModifier); });
+    const int paints = paintsAfter([&] { moveMouse(m_canvas, QPoint(90, 80), Qt::AltModifier); });
     QCOMPARE(moved.count(), 0);
     QCOMPARE(paints, 0);
     QCOMPARE(m_canvas->mouse.pos, QPoint(30, 40));
 
     // Shift alone does not hold the cursor.
-    sendMove(m_canvas, QPoint(90, 80), Qt::ShiftModifier);
+    moveMouse(m_canvas, QPoint(90, 80), Qt::ShiftModifier);
     QCOMPARE(moved.count(), 1);
     QCOMPARE(m_canvas->mouse.pos, QPoint(90, 80));
     QCOMPARE(m_canvas->mouse.modifiers, int(Qt::ShiftModifier));
@@ -163,7 +145,7 @@ void TestDispA::altMoveChangesNothing()
 
 void TestDispA::pressAndReleaseRecordWithoutRepaint()
 {
-    sendMove(m_canvas, QPoint(5, 6), Qt::NoModifier);
+    moveMouse(m_canvas, QPoint(5, 6), Qt::NoModifier);
     QSignalSpy pressed(m_canvas, &DispA::mousePressed0);
     QSignalSpy released(m_canvas, &DispA::mouseReleased0);
     MouseC& m = m_canvas->mouse;
@@ -243,7 +225,7 @@ void TestDispA::wheel()
     QFETCH(double, factor);
 
     QSignalSpy wheeled(m_canvas, &DispA::wheelMoved0);
-    sendWheel(m_canvas, delta);
+    sendWheel(m_canvas, QPoint(10, 10), delta);
     QCOMPARE(wheeled.count(), 1);
     QCOMPARE(m_canvas->wheelSteps, steps);
     QCOMPARE(m_canvas->zoomFactor, factor);
@@ -280,7 +262,7 @@ void TestDispA::paintsWhiteThenEmitsInOrder()
 
 void TestDispA::screenMousePos()
 {
-    sendMove(m_canvas, QPoint(3, 4), Qt::NoModifier);
+    moveMouse(m_canvas, QPoint(3, 4), Qt::NoModifier);
     QSignalSpy moved(m_canvas, &DispA::mouseMoved0);
     const int paints = paintsAfter([&] { m_canvas->setScreenMousePos(150, 70); });
     QCOMPARE(moved.count(), 1);
