@@ -28,7 +28,8 @@ public:
 public slots:
     void setScreenMousePos(int x, int y);
     // Puts the cursor at a data point through the mapping of the last paint.
-    void setRealMousePos(double x, double y);
+    // Views that know their mapping exactly refine it.
+    virtual void setRealMousePos(double x, double y);
 
 signals:
     void drawImage1(QPainter* p);
