@@ -143,6 +143,7 @@ void ImgDispA::onMousePressed()
     const int code = mouse.pressCode();
     if (isSelectCode(code)) {
         m_selecting = true;
+        m_prevAtPress = m_prevArea;
         m_prevArea = m_area;
         m_area = QRectF(cursorPos(), QSizeF(0, 0));
     } else if (code == clearCode) {
@@ -166,8 +167,9 @@ void ImgDispA::onMouseReleased()
             if (code == zoomSelectCode)
                 setViewWindow(m_area);
         } else {
-            // A click is no selection: the area selected before it stays.
+            // A click is no selection: the areas stay as they were before it.
             m_area = m_prevArea;
+            m_prevArea = m_prevAtPress;
         }
     }
     update();

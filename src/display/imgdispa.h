@@ -118,6 +118,7 @@ private:
     bool m_areaSelected = false;
     QRectF m_area;
     QRectF m_prevArea;
+    QRectF m_prevAtPress; // the previous area when the selection began
     bool m_resetMax = false;
     // The point of the last setRealMousePos and the pixel it went to.
     struct RealCursor

@@ -383,6 +383,7 @@ void TestImgDispA::selection()
 void TestImgDispA::clickKeepsTheSelection()
 {
     showWith(m_square.get(), QSize(400, 400));
+    m_view->setSelectedArea(1, 2, 3, 4);
     dragMouse(m_view, Qt::LeftButton, Qt::NoModifier, QPoint(40, 80), QPoint(120, 200));
     QSignalSpy newArea(m_view, &ImgDispA::newAreaSelected);
 
@@ -393,10 +394,11 @@ void TestImgDispA::clickKeepsTheSelection()
     QCOMPARE(m_view->selectedArea(), QRectF(50, 50, -5, 10));
     QCOMPARE(m_view->previousArea(), QRectF(10, 20, 20, 30));
 
-    // Released where it began: a click, which leaves the earlier selection.
+    // Released where it began: a click, which leaves both areas as they were.
     moveMouse(m_view, QPoint(200, 200));
     sendMouse(m_view, QEvent::MouseButtonRelease, QPoint(200, 200), Qt::LeftButton);
     QCOMPARE(m_view->selectedArea(), QRectF(10, 20, 20, 30));
+    QCOMPARE(m_view->previousArea(), QRectF(1, 2, 2, 2));
     QVERIFY(m_view->isAreaSelected());
     QCOMPARE(newArea.count(), 0);
 }
