@@ -3,6 +3,7 @@
 // zoomed in and zoomed out; the processed-image view with a 2048 x 2048
 // colour picture; a 2048-point cross section.
 
+#include "widgetbench.h"
 #include "analysis/analyzed2dres.h"
 #include "display/colorbar.h"
 #include "display/colortables.h"
@@ -11,7 +12,6 @@
 #include "display/procdispa.h"
 #include "image/tiffdata.h"
 
-#include <QApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -146,13 +146,5 @@ BENCHMARK(BM_CrossSectionRow)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    initColorTables();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theScene.reset();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] { theScene.reset(); });
 }

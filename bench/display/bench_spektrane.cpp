@@ -2,11 +2,11 @@
 // a 1000-point target with its background lines, a standard and two
 // references, in each view.
 
+#include "widgetbench.h"
 #include "analysis/elemctrl.h"
 #include "display/colortables.h"
 #include "display/spektrane.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 
@@ -99,12 +99,5 @@ BENCHMARK(BM_PaintFourier)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    initColorTables();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }
