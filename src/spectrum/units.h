@@ -1,5 +1,7 @@
 #pragma once
 
+#include "spectrum/xrayunits.h"
+
 #include <QObject>
 
 // Bragg angle in degrees of an energy in eV with lattice spacing d; -1 when no
@@ -18,12 +20,12 @@ public:
     explicit Units(QObject *parent = nullptr);
 
     // h * c in eV * angstrom.
-    static constexpr double hc = 12398.424360387684;
+    static constexpr double hc = hcEVAngstrom;
     // The image energies have always been computed with this shortened value;
     // keeping it keeps them reproducible.
     static constexpr double pi = 3.1415926535;
     // Si(111).
-    static constexpr double defaultD = 3.13553;
+    static constexpr double defaultD = defaultCrystalD;
 
     double D = defaultD; // angstrom
 

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "spectrum/spectrum.h"
+#include "spectrum/victline.h"
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QString>
+
+// The element and absorption edge expected in a spectrum. When in use, it
+// confines the edge search to [edgeEV + preEnd, edgeEV + postStart] and enables
+// the out-of-range and noise checks of the normalisation.
+struct SuggestElm {
+    bool use = false;
+    int z = 29;                 // atomic number
+    int edge = 0;               // 0 K, 1 L1, 2 L2, 3 L3
+    double edgeEV = 8984.36029; // edge energy E0, eV
+    double preEnd = -20;        // end of the pre-edge region relative to E0, eV
+    double postStart = 20;      // start of the post-edge region relative to E0, eV
+    double thJumpSigma = 1.0;   // the jump must reach this many line residuals
+};
+Q_DECLARE_METATYPE(SuggestElm)
+
+// An absorption spectrum mu*t(E) (the points of the Spectrum base) with its
+// background lines, edge energy midx, edge jump dMut and normalised curves.
+// A value type: copies share their point lists until written, so it travels
+// cheaply by value in queued signals.
+class XafsSpectrum : public Spectrum
+{
+public:
+    enum FileFormat { AngleFormat = 0, PlainText = 1 };
+
+    XafsSpectrum() = default;
+    // Copies s and normalises it at once with the given fit modes.
+    XafsSpectrum(const Spectrum &s, const QString &name, int preMode, int postMode, double eShift,
+                 const SuggestElm &sElm);
+
+    // Smooths, finds the edge, fits both lines with the given modes (0 Victoreen,
+    // 1 straight), sets midx, dMut and fraction 0.5, rebuilds the four curves and
+    // the flags. The stored preMode and postMode are not changed. No points: no change.
+    void normalize(int preFitMode, int postFitMode);
+    // Fits the pre-edge line up to estimate + preWindowEnd and the post-edge line
+    // from estimate + postWindowStart, then builds their transitions; true when
+    // both fits succeeded.
+    bool fitLines(double estimate, int preFitMode, int postFitMode);
+    // The energy at which the smoothed spectrum rises, most steeply, through
+    // pre + r * (post - pre). Without such a crossing: the edge estimate of the
+    // step search (or E0 when the suggestion applies to it).
+    double edgeEnergyAtFraction(double r) const;
+
+    // Reads the angle format (first line beginning "9809") or plain two-column
+    // text into the points; false when the file cannot be read or holds no data.
+    bool readFile(const QString &fileName);
+    // readFile, then normalize with the stored modes.
+    bool readAndNormalize(const QString &fileName);
+    // Appends the spectrum text (header block and one row per point) to `out`.
+    void writeData(QByteArray &out, bool subtractShift) const;
+    // Writes the text of writeData to the file; false when it could not be written.
+    bool save(const QString &fileName, bool subtractShift) const;
+
+    // The shift in eV by which this spectrum's normalised curve best matches the
+    // reference's (highest normalised correlation), searched in stages of shrinking
+    // step around the difference of the edge energies. Both must be normalised.
+    // 0 when step is below minStep or any argument is unusable.
+    double findEnergyShift(const XafsSpectrum &ref, double range, double step, double minStep) const;
+
+    int fileFormat = PlainText;
+    QString name = QStringLiteral("No Name");
+    SuggestElm sElm;
+    VictLine pre;
+    VictLine post;
+    int preMode = VictLine::Straight;
+    int postMode = VictLine::Straight;
+    double preWindowEnd = -10;
+    double postWindowStart = 10;
+    Spectrum i0;
+    Spectrum i1;
+    Spectrum normalized;      // (mu - pre) / (post - pre)
+    Spectrum postJump;        // (mu - post) / dMut
+    Spectrum postLocal;       // (mu - post) / (post - pre)
+    Spectrum postJumpPlusOne; // (mu - post) / dMut + 1
+    double eShift = 0;
+    bool outOfRange = false;
+    bool noisy = false;
+    double midx = 0;
+    double dMut = 0;
+    double fraction = 0;
+
+private:
+    double edgeEstimate() const;
+    bool levelCrossing(double r, double &energy) const;
+    void buildCurves();
+    double correlationAt(const XafsSpectrum &ref, double shift) const;
+};
+Q_DECLARE_METATYPE(XafsSpectrum)
+
+// Registers "XafsSpectrum" and "SuggestElm" for queued connections.
+void registerSpectrumMetaTypes();

@@ -1,0 +1,9 @@
+#pragma once
+
+// Physical constants shared by the spectrum readers and the background lines.
+
+// h * c in eV * angstrom: wavelength (angstrom) = hcEVAngstrom / energy (eV).
+constexpr double hcEVAngstrom = 12398.424360387684;
+
+// Lattice spacing (angstrom) of the monochromator crystal assumed when a file gives none.
+constexpr double defaultCrystalD = 3.13553;

@@ -1,0 +1,267 @@
+#include "spectrum/xafsspectrum.h"
+
+#include "spectrumfixtures.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+const double pi = 3.1415926535;
+
+double braggEnergy(double thetaDeg, double d)
+{
+    return 12398.424360387684 / (2 * d * std::sin(thetaDeg * pi / 180));
+}
+
+const char *angleHeader = "9809     KEK-PF   12C\n"
+                          "  sample  D= 3.1356  deg\n";
+
+} // namespace
+
+class TestSpectrumFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void angleFormat();
+    void angleRows_data();
+    void angleRows();
+    void plainText_data();
+    void plainText();
+    void missingFileEmptiesThePoints();
+    void writeData();
+    void writeDataEmpty();
+    void writtenTextReadsBackAsNormalizedCurve();
+    void saveReportsFailure();
+    void readAndNormalize();
+
+private:
+    QString write(const QByteArray &content);
+
+    QTemporaryDir dir;
+    int fileNo = 0;
+};
+
+void TestSpectrumFile::init()
+{
+    QVERIFY(dir.isValid());
+}
+
+QString TestSpectrumFile::write(const QByteArray &content)
+{
+    const QString name = dir.filePath(QStringLiteral("spectrum%1.dat").arg(++fileNo));
+    QFile f(name);
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
+        return {};
+    return name;
+}
+
+void TestSpectrumFile::angleFormat()
+{
+    const QString name = write(QByteArray(angleHeader) + "Offset 0 0 0\n"
+                               + "0 14.0 0 1000 500\n");
+    XafsSpectrum x;
+    QVERIFY(x.readFile(name));
+    QCOMPARE(x.fileFormat, int(XafsSpectrum::AngleFormat));
+    QCOMPARE(x.points.size(), 1);
+    const double e = braggEnergy(14, 3.1356);
+    QCOMPARE(x.points[0].x(), e);
+    QCOMPARE(x.points[0].y(), std::log(2.0));
+    QCOMPARE(x.i0.points, (QList<QPointF>{{e, 1000}}));
+    QCOMPARE(x.i1.points, (QList<QPointF>{{e, 500}}));
+    QCOMPARE(x.xMin, e);
+}
+
+void TestSpectrumFile::angleRows_data()
+{
+    QTest::addColumn<QByteArray>("body"); // after the first line
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QList<QPointF>>("points");
+
+    const double d0 = 3.13553;
+    QTest::newRow("I1 = 0 gives mu 1") << QByteArray("Offset\n1 14 2 1000 0\n") << true
+                                       << QList<QPointF>{{braggEnergy(14, d0), 1}};
+    QTest::newRow("D= as last item is ignored") << QByteArray("x D=\nOffset\n1 14 2 10 10\n") << true
+                                                << QList<QPointF>{{braggEnergy(14, d0), 0}};
+    QTest::newRow("last D= wins, also on the Offset line")
+        << QByteArray("D= 3.0\nOffset D= 3.2\n1 14 2 10 10\n") << true << QList<QPointF>{{braggEnergy(14, 3.2), 0}};
+    QTest::newRow("rows before Offset are no data") << QByteArray("1 13 2 10 10\nOffset\n1 14 2 10 10 9\n") << true
+                                                    << QList<QPointF>{{braggEnergy(14, d0), 0}};
+    QTest::newRow("short rows are skipped") << QByteArray("Offset\n1 14 2 10\n\n1 15 2 10 10\n") << true
+                                            << QList<QPointF>{{braggEnergy(15, d0), 0}};
+    QTest::newRow("angle 0 gives no energy") << QByteArray("Offset\n1 0 2 10 10\n1 14 2 10 10\n") << true
+                                             << QList<QPointF>{{braggEnergy(14, d0), 0}};
+    QTest::newRow("D= 0 gives no energy") << QByteArray("D= 0\nOffset\n1 14 2 10 10\n") << false
+                                          << QList<QPointF>{};
+    QTest::newRow("no data rows") << QByteArray("Offset\n") << false << QList<QPointF>{};
+    QTest::newRow("no Offset line") << QByteArray("1 14 2 10 10\n") << false << QList<QPointF>{};
+}
+
+void TestSpectrumFile::angleRows()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, read);
+    QFETCH(QList<QPointF>, points);
+
+    XafsSpectrum x;
+    x.append(1, 1); // replaced by the read
+    QCOMPARE(x.readFile(write("9809\n" + body)), read);
+    QCOMPARE(x.fileFormat, int(XafsSpectrum::AngleFormat));
+    QCOMPARE(x.points.size(), points.size());
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        QCOMPARE(x.points[i].x(), points[i].x());
+        QCOMPARE(x.points[i].y(), points[i].y());
+    }
+    QCOMPARE(x.i0.points.size(), points.size());
+}
+
+void TestSpectrumFile::plainText_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QList<QPointF>>("points");
+
+    QTest::newRow("comment, extra item and short line")
+        << QByteArray("# E mu\n8000 0.1\n8001\t 0.2 extra\n8002\n") << true
+        << QList<QPointF>{{8000, 0.1}, {8001, 0.2}};
+    QTest::newRow("non-numeric items read as 0") << QByteArray("E mu\n") << true << QList<QPointF>{{0, 0}};
+    QTest::newRow("9809 not at the start") << QByteArray(" 19809 1\n") << true << QList<QPointF>{{19809, 1}};
+    QTest::newRow("CRLF lines") << QByteArray("7000 1.5\r\n7001 2.5\r\n") << true
+                                << QList<QPointF>{{7000, 1.5}, {7001, 2.5}};
+    QTest::newRow("only comments") << QByteArray("#a 1\n#b 2\n") << false << QList<QPointF>{};
+    QTest::newRow("empty file") << QByteArray() << false << QList<QPointF>{};
+}
+
+void TestSpectrumFile::plainText()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, read);
+    QFETCH(QList<QPointF>, points);
+
+    XafsSpectrum x;
+    x.fileFormat = XafsSpectrum::AngleFormat;
+    x.i0.append(5, 5);
+    QCOMPARE(x.readFile(write(content)), read);
+    QCOMPARE(x.fileFormat, int(XafsSpectrum::PlainText));
+    QCOMPARE(x.points, points);
+    QCOMPARE(x.i0.points.size(), 1); // only the angle format fills i0 and i1
+}
+
+void TestSpectrumFile::missingFileEmptiesThePoints()
+{
+    XafsSpectrum x(stepSpectrum(), QStringLiteral("old"), 1, 1, 0, SuggestElm());
+    QVERIFY(!x.readFile(dir.filePath(QStringLiteral("missing.dat"))));
+    QVERIFY(x.points.isEmpty());
+    QCOMPARE(x.xMin, Spectrum::rangeLowReset);
+    QCOMPARE(x.fileFormat, int(XafsSpectrum::PlainText));
+}
+
+void TestSpectrumFile::writeData()
+{
+    Spectrum s;
+    s.append(9000, 0.25);
+    s.append(9010, 0.75);
+    s.append(9020, 1.25);
+    XafsSpectrum x;
+    x.points = s.points;
+    x.midx = 8999.5;
+    x.dMut = 1;
+    x.pre.a = 2;
+    x.pre.slope = 1e-6;
+    x.post.mode = VictLine::Victoreen;
+    x.post.a = 1;
+    x.post.b = 0.5;
+    x.post.c = -1.0 / 3;
+    x.normalized.append(9000, 0.125);
+    x.eShift = 2;
+    x.useOffset = true;
+    x.offset = 100;
+
+    QByteArray out("kept\n");
+    x.writeData(out, true);
+    const QList<QByteArray> lines = out.split('\n');
+    QCOMPARE(lines.size(), 1 + 7 + 3 + 1);
+    QCOMPARE(lines[0], "kept");
+    QCOMPARE(lines[1], "###Vendrakola::XafsSpectrum");
+    QCOMPARE(lines[2], "# midx    : 8999.5");
+    QCOMPARE(lines[3], "# dMut    : 1");
+    QCOMPARE(lines[4], "# pre   vic : 2 1e-06 0 0");
+    QCOMPARE(lines[5], "# poste vic : 1 0 0.5 -0.333333");
+    QCOMPARE(lines[6], "#");
+    QCOMPARE(lines[7], "# x  double-normalized-pre-base y pre post");
+    // Effective energy less the shift; lines at the effective energy, not shifted.
+    const double pre = 2 + 1e-6 * 8900;
+    const double post = x.post.value(8900);
+    QCOMPARE(lines[8], "8898\t0.125\t0.25\t" + QByteArray::number(pre, 'g', 6) + '\t' + QByteArray::number(post, 'g', 6));
+    QVERIFY(lines[9].startsWith("8908\t0\t0.75\t")); // no normalised value for this point
+    QCOMPARE(lines[10].split('\t').size(), 5);
+    QCOMPARE(lines[11], "");
+
+    QByteArray unshifted;
+    x.writeData(unshifted, false);
+    QVERIFY(unshifted.split('\n')[7].startsWith("8900\t"));
+}
+
+void TestSpectrumFile::writeDataEmpty()
+{
+    QByteArray out;
+    XafsSpectrum().writeData(out, false);
+    QCOMPARE(out.count('\n'), 7);
+    QVERIFY(out.endsWith("# x  double-normalized-pre-base y pre post\n"));
+}
+
+void TestSpectrumFile::writtenTextReadsBackAsNormalizedCurve()
+{
+    const XafsSpectrum x(sampled(8800, 9300, 0.5, [](double e) { return edgeShape(e, 8980); }), QStringLiteral("s"),
+                         1, 1, 0, SuggestElm());
+    const QString name = dir.filePath(QStringLiteral("round.dat"));
+    QVERIFY(x.save(name, false));
+
+    XafsSpectrum back;
+    QVERIFY(back.readFile(name));
+    QCOMPARE(back.fileFormat, int(XafsSpectrum::PlainText));
+    QCOMPARE(back.points.size(), x.points.size());
+    for (qsizetype i = 0; i < x.points.size(); ++i) {
+        QCOMPARE(back.points[i].x(), x.points[i].x()); // energies fit in six digits here
+        QVERIFY(std::fabs(back.points[i].y() - x.normalized.points[i].y()) < 1e-5);
+    }
+}
+
+void TestSpectrumFile::saveReportsFailure()
+{
+    const XafsSpectrum x(stepSpectrum(), QStringLiteral("s"), 1, 1, 0, SuggestElm());
+    QVERIFY(!x.save(dir.filePath(QStringLiteral("no/such/folder/s.dat")), false));
+
+    // Saving truncates what was there before.
+    const QString name = write(QByteArray(100000, 'x'));
+    QVERIFY(x.save(name, false));
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray expected;
+    x.writeData(expected, false);
+    QCOMPARE(f.readAll(), expected);
+}
+
+void TestSpectrumFile::readAndNormalize()
+{
+    XafsSpectrum x;
+    QVERIFY(x.readAndNormalize(write("8950 0\n8999 0\n9000 1\n9050 1\n" + QByteArray("9051 1\n"))));
+    QVERIFY(x.smoothedValid);
+    QCOMPARE(x.fraction, 0.5);
+    QCOMPARE(x.normalized.points.size(), 5);
+
+    // A failed read normalises nothing: the earlier results stay.
+    const double midx = x.midx;
+    const double dMut = x.dMut;
+    QVERIFY(!x.readAndNormalize(dir.filePath(QStringLiteral("missing.dat"))));
+    QCOMPARE(x.midx, midx);
+    QCOMPARE(x.dMut, dMut);
+    QCOMPARE(x.normalized.points.size(), 5);
+}
+
+QTEST_GUILESS_MAIN(TestSpectrumFile)
+#include "tst_spectrumfile.moc"
