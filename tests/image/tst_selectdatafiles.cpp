@@ -1,10 +1,12 @@
 #include "core/globals.h"
+#include "core/translation.h"
 #include "image/eofsetup.h"
 #include "image/filedialog.h"
 #include "image/selectdatafiles.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -51,6 +53,7 @@ private slots:
     void darkAreaSignalsAreRelayed();
     void darkAreaText_data();
     void darkAreaText();
+    void japaneseCaptionsKeepTheNumbers();
 
 private:
     QTemporaryDir m_dir;
@@ -473,6 +476,30 @@ void TestSelectDataFiles::darkAreaText()
     QFETCH(QRectF, area);
     QFETCH(QString, text);
     QCOMPARE(::darkAreaText(area), text);
+}
+
+void TestSelectDataFiles::japaneseCaptionsKeepTheNumbers()
+{
+    QTranslator translator;
+    QVERIFY(installJapaneseTranslation(*QCoreApplication::instance(), translator));
+    SelectDataFiles p;
+    QCoreApplication::removeTranslator(&translator);
+
+    QCOMPARE(p.LoadNewFiles->text(), QStringLiteral("新規"));
+    QCOMPARE(p.additionalSetup()->UseErrPs->text(), QStringLiteral("不良画素マスクを使用"));
+    QCOMPARE(p.eofSetup()->FromFileNum->text(), QStringLiteral("ファイル番号からエネルギーを計算"));
+    // The default numbers are texts of the form too; they must read the same.
+    QCOMPARE(p.expTimeMS(), 50.0);
+    QCOMPARE(p.skip(), 1);
+    QCOMPARE(p.cutFirst(), 0);
+    QCOMPARE(p.Count->text(), QStringLiteral("0"));
+    EOFSetup *e = p.eofSetup();
+    QCOMPARE((QStringList{e->Start->text(), e->Delta->text(), e->End->text(), e->NumOfPoints->text(),
+                          e->Factor->text()}),
+             (QStringList{"8000", "1", "9000", "1000", "1"}));
+    QCOMPARE(e->DisplayUnit->count(), 3);
+    p.setEngByCalc(true);
+    QCOMPARE(p.addFile(QStringLiteral("a.tif"), 1000, 1001), 9000.0);
 }
 
 QTEST_MAIN(TestSelectDataFiles)
