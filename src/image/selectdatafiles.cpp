@@ -195,6 +195,8 @@ void SelectDataFiles::setEngByNameFactor(double factor)
 void SelectDataFiles::setExpTimeMS(double ms, bool ok)
 {
     ExpTime->setText(fieldText(ms));
+    // The field is narrow: show the leading digits rather than the last ones.
+    ExpTime->setCursorPosition(0);
     ExpTime->setStyleSheet(ok ? QStringLiteral("background-color: rgb(255, 255, 255);")
                               : QStringLiteral("background-color: rgb(255, 192, 192);"));
 }

@@ -242,6 +242,7 @@ void TestSelectDataFiles::setExpTimeMS()
     m_panel->setExpTimeMS(ms, ok);
     QCOMPARE(m_panel->ExpTime->text(), text);
     QCOMPARE(m_panel->ExpTime->styleSheet(), style);
+    QCOMPARE(m_panel->ExpTime->cursorPosition(), 0);
 }
 
 void TestSelectDataFiles::addFileListsTheEnergy()
