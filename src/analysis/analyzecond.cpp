@@ -1,0 +1,129 @@
+#include "analysis/analyzecond.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr int limit = AnalyzeCond::coordLimit;
+
+// Truncates toward zero, cut to the coordinate limit; a non-number gives 0.
+int truncCoord(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int>(std::clamp(std::trunc(v), -double(limit), double(limit)));
+}
+
+int halfSize(int h)
+{
+    return static_cast<int>(std::min<qint64>(std::llabs(h), limit));
+}
+
+// A step below 1 would never leave its row: such steps tile the area instead.
+int stepOf(int given, int half)
+{
+    return given > 0 ? std::min(given, 2 * limit + 1) : 2 * half + 1;
+}
+
+int windowsAlong(int begin, int end, int half, int step)
+{
+    const qint64 span = qint64(end) - begin - half;
+    if (span <= 0)
+        return 1;
+    return static_cast<int>((span - 1) / std::max(step, 1) + 1);
+}
+
+} // namespace
+
+void AnalyzeCond::reset()
+{
+    width = height = xw = yw = x0 = x1 = y0 = y1 = cx = cy = 0;
+    xStep = yStep = 1;
+    newRow = true;
+}
+
+void AnalyzeCond::setArea(int w, int h, int hw, int hh, const QRectF& a, int xs, int ys)
+{
+    width = w;
+    height = h;
+    xw = halfSize(hw);
+    yw = halfSize(hh);
+    xStep = stepOf(xs, xw);
+    yStep = stepOf(ys, yw);
+
+    const int left = truncCoord(a.x());
+    const int top = truncCoord(a.y());
+    x0 = left;
+    x1 = truncCoord(a.x() + a.width());
+    y0 = top;
+    y1 = truncCoord(a.y() + a.height());
+    if (x1 < x0)
+        std::swap(x0, x1);
+    if (y1 < y0)
+        std::swap(y0, y1);
+
+    area = a;
+    iArea = QRect(left, top, truncCoord(a.width()), truncCoord(a.height()));
+    start();
+}
+
+void AnalyzeCond::start()
+{
+    cx = x0 + xw;
+    cy = y0 + yw;
+    newRow = true;
+}
+
+bool AnalyzeCond::next()
+{
+    newRow = false;
+    cx += std::max(xStep, 1);
+    if (cx < x1)
+        return true;
+    newRow = true;
+    cx = x0 + xw;
+    cy += std::max(yStep, 1);
+    return cy < y1;
+}
+
+void AnalyzeCond::fillWindow(std::span<double> map, double v) const
+{
+    fillMapWindow(map, width, height, cx, cy, xw, yw, v);
+}
+
+ClippedWindow clipWindow(int width, int height, int cx, int cy, int xw, int yw)
+{
+    const qint64 hw = std::llabs(xw);
+    const qint64 hh = std::llabs(yw);
+    ClippedWindow w;
+    w.x0 = std::max<qint64>(cx - hw, 0);
+    w.x1 = std::min<qint64>(cx + hw, qint64(width) - 1);
+    w.y0 = std::max<qint64>(cy - hh, 0);
+    w.y1 = std::min<qint64>(cy + hh, qint64(height) - 1);
+    return w;
+}
+
+void fillMapWindow(std::span<double> map, int width, int height, int cx, int cy, int xw, int yw, double v)
+{
+    if (width <= 0 || height <= 0 || qint64(map.size()) < qint64(width) * height)
+        return;
+    const ClippedWindow w = clipWindow(width, height, cx, cy, xw, yw);
+    if (w.isEmpty())
+        return;
+    for (qint64 y = w.y0; y <= w.y1; ++y) {
+        double* row = map.data() + y * width;
+        std::fill(row + w.x0, row + w.x1 + 1, v);
+    }
+}
+
+int AnalyzeCond::windowsPerRow() const
+{
+    return windowsAlong(x0, x1, xw, xStep);
+}
+
+int AnalyzeCond::windowRows() const
+{
+    return windowsAlong(y0, y1, yw, yStep);
+}

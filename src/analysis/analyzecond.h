@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QMetaType>
+#include <QRect>
+#include <QRectF>
+
+#include <span>
+
+// How an area of the image is walked window by window: the image size, the
+// half sizes of the window around each point, the integer bounds of the area,
+// the steps between window centres and the window that is current.
+//
+// Window centres form the grid cx = x0 + xw + i * xStep, cy = y0 + yw + j * yStep.
+// Centres stay below x1 and y1, except that the first window of every row, and
+// the first row, are always taken: every walk has at least one window. The
+// area is not clipped to the image, so centres may lie outside it; writers of
+// maps clip each window to the map.
+//
+// Usage: copy the record (or set it up), call start(), handle (cx, cy), and
+// call next() until it returns false.
+struct AnalyzeCond
+{
+    int width = 0;  // image (and map) width, pixels
+    int height = 0; // image height
+    int xw = 0;     // half width: a window is 2 xw + 1 pixels wide
+    int yw = 0;     // half height
+    int x0 = 0;     // first column of the area
+    int x1 = 0;     // end column: window centres stay below it
+    int xStep = 1;  // distance between centres in a row
+    int y0 = 0;
+    int y1 = 0;
+    int yStep = 1;
+    int cx = 0; // centre of the current window
+    int cy = 0;
+    bool newRow = true; // the current window is the first of its row
+    QRectF area;        // the area as given
+    QRect iArea;        // the area in whole pixels, each part truncated on its own
+
+    // Sizes, bounds and position back to the defaults; area and iArea stay.
+    void reset();
+
+    // Sets up the walk over `area` and stands on its first window. Half sizes
+    // are taken by absolute value; a step of 0 or less becomes 2 * half + 1,
+    // so that the windows tile the area. Reversed areas are put in order.
+    void setArea(int width, int height, int xw, int yw, const QRectF& area, int xStep, int yStep);
+
+    // Rewinds to the first window.
+    void start();
+
+    // Steps to the next window; false when the walk is over (the record then
+    // stands on the first column of the row past the end, newRow set).
+    bool next();
+
+    // Writes v into every pixel of the current window that lies inside the
+    // width x height row-major map; nothing when the map is smaller than that.
+    void fillWindow(std::span<double> map, double v) const;
+
+    // Windows per row and rows of windows of the whole walk.
+    int windowsPerRow() const;
+    int windowRows() const;
+    qint64 windowCount() const { return qint64(windowsPerRow()) * windowRows(); }
+
+    // The current centre lies inside the width x height map.
+    bool centreInMap() const { return cx >= 0 && cx < width && cy >= 0 && cy < height; }
+
+    // The largest coordinate and half size a record holds; larger inputs are
+    // cut to it so that no step of a walk can overflow.
+    static constexpr int coordLimit = 1 << 28;
+};
+
+Q_DECLARE_METATYPE(AnalyzeCond)
+
+// The part of a window that lies in a width x height map: columns x0..x1 and
+// rows y0..y1, ends included; empty when the window misses the map. Half sizes
+// are taken by absolute value.
+struct ClippedWindow
+{
+    qint64 x0 = 0;
+    qint64 x1 = -1;
+    qint64 y0 = 0;
+    qint64 y1 = -1;
+
+    bool isEmpty() const { return x0 > x1 || y0 > y1; }
+};
+
+ClippedWindow clipWindow(int width, int height, int cx, int cy, int xw, int yw);
+
+// Writes v into the clipped window of a width x height row-major map; nothing
+// when the map holds fewer values than that.
+void fillMapWindow(std::span<double> map, int width, int height, int cx, int cy, int xw, int yw, double v);

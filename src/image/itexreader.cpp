@@ -1,0 +1,169 @@
+// ITEX images (.img, and .his with several frames).
+
+#include "core/textutil.h"
+#include "image/errpoints.h"
+#include "image/tiffdata.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int headerBytes = 64;
+constexpr int fixedFieldBytes = 40;
+
+quint16 headerField(const char *head, int offset)
+{
+    return qFromLittleEndian<quint16>(head + offset);
+}
+
+// The "ExposureTime=" item of the comment in ms: one word is seconds; a
+// second word "us" or "s" (or none) scales it, any other leaves milliseconds.
+double exposureMsOfComment(const QByteArray &comment)
+{
+    const QStringList words = valueOfKey(comment, QStringLiteral("ExposureTime="), ',', QStringLiteral("0.1"))
+                                  .simplified()
+                                  .split(u' ');
+    bool ok = false;
+    double t = words.first().toDouble(&ok);
+    if (!ok || !std::isfinite(t))
+        t = 0;
+    if (words.size() == 1)
+        return t * 1000;
+    const QString &unit = words.at(1);
+    if (unit == QLatin1String("us"))
+        return t * 0.001;
+    if (unit == QLatin1String("s") || unit.isEmpty())
+        return t * 1000;
+    return t;
+}
+
+} // namespace
+
+qint64 TiffData::readItexHeader(const QString &name)
+{
+    width = height = 0;
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "Can not open" << name << "[" << int(file.error()) << "]";
+        return 0;
+    }
+    char head[fixedFieldBytes] = {}; // bytes not read count as 0
+    if (file.read(head, fixedFieldBytes) < 10) {
+        qDebug() << "Error on reading (4)" << name;
+        return 0;
+    }
+    const int commentLength = headerField(head, 2);
+    width = headerField(head, 4);
+    height = headerField(head, 6);
+    originX = headerField(head, 8);
+    originY = headerField(head, 10);
+    switch (headerField(head, 12)) {
+    case 0:
+        bytesPerPixel = 1;
+        break;
+    case 1:
+    case 2:
+        bytesPerPixel = 2;
+        break;
+    case 3:
+    case 4:
+        bytesPerPixel = 4;
+        break;
+    default:
+        bytesPerPixel = 0;
+    }
+    QByteArray comment;
+    if (file.seek(headerBytes))
+        comment = file.read(commentLength);
+    exposureMs = exposureMsOfComment(comment);
+    // Every frame after the first has its own 64-byte header and no comment.
+    const qint64 frameBytes = qint64(width) * height * bytesPerPixel;
+    return headerBytes + commentLength + qint64(frameIndex) * (headerBytes + frameBytes);
+}
+
+bool TiffData::readItex(const QString &name)
+{
+    freeBuffers();
+    kind = NoData;
+    const qint64 offset = readItexHeader(name);
+    if (offset == 0)
+        return false;
+    fileName = name;
+    minValue = DBL_MAX;
+    maxValue = -DBL_MAX;
+    if (width <= 0 || height <= 0) {
+        qDebug() << "Image size not supported" << width << height << name;
+        return false;
+    }
+    if (bytesPerPixel == 0) {
+        qDebug() << "Unknown ITEX file type" << name;
+        return false;
+    }
+    if (frameIndex < 0) {
+        qDebug() << "No frame" << frameIndex << name;
+        return false;
+    }
+
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "Can not open (2)" << name;
+        return false;
+    }
+    const bool wide = bytesPerPixel == 4;
+    const auto fail = [&] {
+        qDebug() << "invalid file size. expected (h,w) = " << height << width;
+        qDebug() << (wide ? "Error on reading (2)" : "Error on reading (3)") << name;
+        return failRead();
+    };
+    const qint64 pixels = qint64(width) * height;
+    const qint64 frameBytes = pixels * bytesPerPixel;
+    if (offset > file.size() - frameBytes || !file.seek(offset))
+        return fail();
+    if (!allocateStorage(wide ? Itex32 : Itex16, 0, width, height, false)) {
+        qDebug() << "Can not allocate the image" << height << width << name;
+        return false;
+    }
+    void *dest = pixels_.get();
+    if (bytesPerPixel == 1) {
+        // One byte a pixel, widened to the 16-bit kind.
+        const QByteArray bytes = file.read(frameBytes);
+        if (bytes.size() != frameBytes)
+            return fail();
+        auto *p = static_cast<quint16 *>(dest);
+        for (qint64 i = 0; i < pixels; ++i)
+            p[i] = quint8(bytes[i]);
+    } else {
+        if (file.read(static_cast<char *>(dest), frameBytes) != frameBytes)
+            return fail();
+        if (wide)
+            qFromLittleEndian<quint32>(dest, pixels, dest);
+        else
+            qFromLittleEndian<quint16>(dest, pixels, dest);
+    }
+    file.close();
+    findMinMax();
+    if (errPoints && errPoints->use)
+        repairErrPoints();
+    return true;
+}
+
+int itexFrameCount(const QString &name)
+{
+    qDebug() << "is ITEX" << name;
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "Check File Type (ITEX):: Can not open" << name;
+        return 1;
+    }
+    char head[fixedFieldBytes] = {};
+    if (file.read(head, fixedFieldBytes) < fixedFieldBytes || head[0] != 'I' || head[1] != 'M')
+        return 1;
+    const int count = headerField(head, 14);
+    qDebug() << "is ITEX num" << count;
+    return count;
+}

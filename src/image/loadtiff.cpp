@@ -1,0 +1,179 @@
+#include "loadtiff.h"
+
+#include "image/tiffdata.h"
+
+#include <QDebug>
+#include <QThread>
+
+#include <algorithm>
+
+void registerImageMetaTypes()
+{
+    registerExCmdIdMetaType();
+    qRegisterMetaType<TiffData *>("TiffData*");
+    qRegisterMetaType<ErrPoints>("ErrPoints");
+    qRegisterMetaType<LoadJob>("LoadJob");
+}
+
+LoadTiff::LoadTiff(QObject *parent)
+    : QObject(parent)
+{
+    registerImageMetaTypes();
+    connect(this, &LoadTiff::loadNext, this, &LoadTiff::step, Qt::QueuedConnection);
+}
+
+bool LoadTiff::onOwnThread()
+{
+    return QThread::currentThread() == thread();
+}
+
+void LoadTiff::loadTiffs(const LoadJob &request)
+{
+    if (!onOwnThread()) {
+        QMetaObject::invokeMethod(this, [this, request] { loadTiffs(request); }, Qt::QueuedConnection);
+        return;
+    }
+    qDebug() << "load tiffs";
+    qDebug() << "load tiffs" << request.files;
+    LoadJob job = request;
+    // A step below 1 would read one file forever; negative cuts mean none.
+    job.skip = std::max(job.skip, 1);
+    job.cutFirst = std::max(job.cutFirst, 0);
+    job.cutLast = std::max(job.cutLast, 0);
+    jobs.append(job);
+    if (!busy) {
+        busy = true;
+        index = jobs.first().cutFirst;
+        qDebug() << "emit load next";
+        scheduleStep();
+    }
+}
+
+void LoadTiff::stop()
+{
+    if (!onOwnThread()) {
+        QMetaObject::invokeMethod(this, &LoadTiff::stop, Qt::QueuedConnection);
+        return;
+    }
+    jobs.clear();
+    busy = false;
+    frameFile.clear();
+}
+
+// A step event still queued when the loading stops serves the next request,
+// so one chain of steps runs at a time and each file is read once.
+void LoadTiff::scheduleStep()
+{
+    if (stepPending)
+        return;
+    stepPending = true;
+    emit loadNext();
+}
+
+void LoadTiff::step()
+{
+    stepPending = false;
+    if (!frameFile.isEmpty())
+        loadNextFrame();
+    else
+        loadNextFile();
+}
+
+void LoadTiff::loadNextFile()
+{
+    qDebug() << "tread ques";
+    if (jobs.isEmpty())
+        return;
+    const LoadJob &job = jobs.first();
+    const qint64 count = job.files.size();
+    if (index >= count) {
+        finishJob();
+        return;
+    }
+    qDebug() << "count treating" << count << index;
+    const QString file = job.files.at(index);
+
+    TiffData *image = nullptr;
+    if (!(job.ignoreLive && file.contains(QLatin1String("Live")))) {
+        qDebug() << "tq1";
+        frameCount = itexFrameCount(file);
+        if (frameCount >= 2) {
+            // A multi-frame file ends its request: its frames are the series.
+            QStringList notRead;
+            for (qint64 i = index + job.skip; i < count - job.cutLast; i += job.skip)
+                notRead << job.files.at(i);
+            if (!notRead.isEmpty())
+                qDebug() << "Files after the multi-frame file" << file << "not read:" << notRead;
+            frameFile = file;
+            frameCmdId = job.loadCmdId;
+            frameSerial = job.serial;
+            frameErrPs = job.frameErrPs;
+            frameSkip = job.skip;
+            nextFrame = 0;
+            jobs.removeFirst();
+            scheduleStep();
+            return;
+        }
+        qDebug() << "tq2";
+        image = new TiffData;
+        if (image->load(file, &job.errPs, 0)) {
+            image->errPoints = nullptr; // the request's list goes with the request
+        } else {
+            delete image;
+            image = nullptr;
+        }
+    }
+    qDebug() << "tq3";
+    const qint64 p = index;
+    index += job.skip;
+    const bool goesOn = index < count - job.cutLast;
+    const quint64 serial = job.serial;
+    if (image)
+        emit loaded(image, int(p), int(count), goesOn || jobs.size() > 1, serial);
+    if (goesOn)
+        scheduleStep();
+    else
+        finishJob();
+}
+
+void LoadTiff::loadNextFrame()
+{
+    if (nextFrame >= frameCount) {
+        frameFile.clear();
+        goOnOrFinish(frameCmdId, frameSerial);
+        return;
+    }
+    const int fNo = int(nextFrame);
+    nextFrame += frameSkip;
+    auto *image = new TiffData;
+    if (image->load(frameFile, &frameErrPs, fNo)) {
+        image->errPoints = nullptr;
+        emit loaded(image, fNo, frameCount, !(nextFrame >= frameCount && jobs.isEmpty()), frameSerial);
+    } else {
+        delete image;
+    }
+    scheduleStep();
+}
+
+void LoadTiff::finishJob()
+{
+    if (jobs.isEmpty()) // stopped by a receiver of the last image
+        return;
+    const EX_CMD_ID id = jobs.first().loadCmdId;
+    const quint64 serial = jobs.first().serial;
+    jobs.removeFirst();
+    goOnOrFinish(id, serial);
+}
+
+// Starts the next queued request, or reports the end of the queue with the
+// request that ended last.
+void LoadTiff::goOnOrFinish(EX_CMD_ID id, quint64 serial)
+{
+    if (jobs.isEmpty()) {
+        busy = false;
+        emit finishLoadFiles(id, serial);
+    } else {
+        index = jobs.first().cutFirst;
+        scheduleStep();
+    }
+}

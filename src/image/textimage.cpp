@@ -1,0 +1,156 @@
+// The text image format: '#' header lines with the pixel range, then one
+// line per pixel whose third item is the value.
+
+#include "core/textitems.h"
+#include "image/tiffdata.h"
+
+#include <QByteArrayView>
+#include <QDebug>
+#include <QFile>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double valueScale = 500;
+
+bool isBlankByte(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The third blank-separated item of a line, or an empty view.
+QByteArrayView thirdItem(QByteArrayView line)
+{
+    qsizetype i = 0;
+    const qsizetype n = line.size();
+    for (int item = 0; item < 3; ++item) {
+        while (i < n && isBlankByte(line[i]))
+            ++i;
+        const qsizetype start = i;
+        while (i < n && !isBlankByte(line[i]))
+            ++i;
+        if (start == i)
+            return {};
+        if (item == 2)
+            return line.sliced(start, i - start);
+    }
+    return {};
+}
+
+// The stored value of a pixel line: item 3 x 500, at least 0. Values that no
+// float can hold are read as 0, like items that are no number.
+float pixelOfLine(QByteArrayView line)
+{
+    const QByteArrayView item = thirdItem(line);
+    if (item.isEmpty())
+        return 0;
+    const double v = item.toDouble() * valueScale;
+    if (!std::isfinite(v) || v <= 0 || v > double(FLT_MAX))
+        return 0;
+    return float(v);
+}
+
+} // namespace
+
+int TiffData::readTextHeader(const QString &name)
+{
+    width = height = 0;
+    qint64 x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    bool rangeValid = true;
+    int count = 0;
+
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug() << "Can not open" << name << "[" << int(file.error()) << "]";
+        return -1;
+    }
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine());
+        QString items[4];
+        QString rest = line;
+        for (QString &item : items)
+            rest = nextItem(rest, item);
+        if (!items[0].startsWith(u'#'))
+            break;
+        const QString key = items[1].toUpper();
+        qint64 *bound = key == QLatin1String("RANGE_X0")   ? &x0
+                        : key == QLatin1String("RANGE_X1") ? &x1
+                        : key == QLatin1String("RANGE_Y0") ? &y0
+                        : key == QLatin1String("RANGE_Y1") ? &y1
+                                                           : nullptr;
+        if (bound) {
+            bool ok = false;
+            const double v = std::trunc(items[3].toDouble(&ok));
+            // A bound beyond the int range describes no image this program can hold.
+            if (ok && !(std::isfinite(v) && std::fabs(v) <= double(std::numeric_limits<int>::max())))
+                rangeValid = false;
+            *bound = ok && rangeValid ? qint64(v) : 0;
+        }
+        ++count;
+    }
+    const qint64 fileSize = file.size();
+    file.close();
+
+    if (!rangeValid || !(x0 < x1 && y0 < y1))
+        return -1;
+    const qint64 w = x1 - x0 + 1;
+    const qint64 h = y1 - y0 + 1;
+    // One line per pixel: a header asking for more pixels than the file has
+    // bytes cannot be one (short files are padded, but not by that much).
+    if (w > std::numeric_limits<int>::max() || h > std::numeric_limits<int>::max() || w > fileSize / h) {
+        qDebug() << "invalid file size. expected (h,w) = " << h << w << name;
+        return -1;
+    }
+    width = int(w);
+    height = int(h);
+    return count;
+}
+
+bool TiffData::readText(const QString &name)
+{
+    freeBuffers();
+    kind = NoData;
+    const int headerLines = readTextHeader(name);
+    if (headerLines < 0)
+        return false;
+    fileName = name;
+    minValue = DBL_MAX;
+    maxValue = -DBL_MAX;
+
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug() << "Can not open (2)" << name;
+        return false;
+    }
+    const QByteArray text = file.readAll();
+    file.close();
+    if (!allocateStorage(Float32, 2, width, height, false)) {
+        qDebug() << "Can not allocate the image" << height << width << name;
+        return false;
+    }
+
+    const QByteArrayView all(text);
+    qsizetype pos = 0;
+    // The next line of the text; an empty one once it is exhausted.
+    const auto nextLine = [&]() -> QByteArrayView {
+        if (pos >= all.size())
+            return {};
+        qsizetype end = all.indexOf('\n', pos);
+        if (end < 0)
+            end = all.size();
+        const QByteArrayView line = all.sliced(pos, end - pos);
+        pos = end + 1;
+        return line;
+    };
+    for (int i = 0; i < headerLines; ++i)
+        nextLine();
+    auto *p = static_cast<float *>(pixels_.get());
+    const qint64 n = qint64(width) * height;
+    for (qint64 i = 0; i < n; ++i)
+        p[i] = pixelOfLine(nextLine());
+    findMinMax();
+    return true;
+}

@@ -1,0 +1,186 @@
+// Choosing the reader of an image file, and the TIFF reader.
+
+#include "image/errpoints.h"
+#include "image/tiffdata.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Decoded pixel data of a compressed TIFF may exceed the file by the codec's
+// ratio; no codec that carries 16- or 32-bit samples packs more than this.
+constexpr qint64 maxCompressionRatio = 4096;
+
+qint64 saturatingMul(qint64 a, qint64 b)
+{
+    if (a != 0 && b > std::numeric_limits<qint64>::max() / a)
+        return std::numeric_limits<qint64>::max();
+    return a * b;
+}
+
+} // namespace
+
+bool TiffData::load(const QString &name, const ErrPoints *list, int frame)
+{
+    if (list)
+        errPoints = list;
+    frameIndex = frame;
+
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "Can not open (1)" << name;
+        return false;
+    }
+    const QByteArray head = file.read(15);
+    file.close();
+    if (head.size() < 15) {
+        qDebug() << "Error on reading file (1)" << name;
+        return false;
+    }
+    if (head.startsWith("II") || head.startsWith("MM"))
+        return readTiff(name);
+    if (head.startsWith("IM"))
+        return readItex(name);
+    if (QString::fromUtf8(head).left(11) == QLatin1String("#VOLK-CTImg"))
+        return readText(name);
+    return false;
+}
+
+bool TiffData::readTiff(const QString &name)
+{
+    freeBuffers();
+    kind = NoData;
+    // Without memory mapping ("m"), a file that shrinks while it is read gives
+    // a read error instead of a fault; strips are taken as stored ("c").
+    TIFF *tif = TIFFOpen(QFile::encodeName(name).constData(), "rmc");
+    if (!tif)
+        return false;
+    const auto closeFile = qScopeGuard([tif] { TIFFClose(tif); });
+
+    uint16_t bps = 0, spp = 0, format = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bps);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
+    bitsPerSample = bps;
+    samplesPerPixel = spp;
+    bitsPerPixel = bitsPerSample * samplesPerPixel;
+    if (format < SAMPLEFORMAT_UINT || format > SAMPLEFORMAT_IEEEFP)
+        return false;
+    sampleFormat = format - 1;
+    // The kind follows the bits of the whole pixel: two 16-bit samples are
+    // read as one 32-bit value.
+    StorageKind storage;
+    if (bitsPerPixel == 16)
+        storage = Tiff16;
+    else if (bitsPerPixel == 32)
+        storage = Tiff32;
+    else
+        return false;
+
+    uint32_t w = 0, h = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    fileName = name;
+    minValue = DBL_MAX;
+    maxValue = -DBL_MAX;
+    if (w == 0 || h == 0 || w > uint32_t(std::numeric_limits<int>::max())
+        || h > uint32_t(std::numeric_limits<int>::max())) {
+        qDebug() << "Image size not supported" << w << h << name;
+        return false;
+    }
+    width = int(w);
+    height = int(h);
+    if (TIFFIsTiled(tif)) {
+        qDebug() << "Tiled TIFF not supported" << name;
+        return false;
+    }
+
+    // Rows are stored back to back, so the library's row must be exactly one
+    // image row; separate sample planes and subsampled layouts are not.
+    const tmsize_t lineSize = TIFFScanlineSize(tif);
+    const qint64 rowBytes = qint64(width) * (bitsPerPixel / 8);
+    if (lineSize != rowBytes) {
+        qDebug() << "Scan line size does not match the image width" << qint64(lineSize) << rowBytes << name;
+        return false;
+    }
+    scanLineSize = quint32(lineSize);
+
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    const qint64 fileSize = QFileInfo(name).size();
+    const qint64 limit = compression == COMPRESSION_NONE ? fileSize : saturatingMul(fileSize, maxCompressionRatio);
+    if (rowBytes > limit / height) {
+        qDebug() << "invalid file size. expected (h,w) = " << height << width << name;
+        return false;
+    }
+
+    if (!allocateStorage(storage, sampleFormat, width, height, false)) {
+        qDebug() << "Can not allocate the image" << height << width << name;
+        return false;
+    }
+    if (!readTiffRows(tif, name))
+        return failRead();
+    readTiffExposure(tif);
+    findMinMax();
+    if (errPoints && errPoints->use)
+        repairErrPoints();
+    return true;
+}
+
+// Whole strips are decoded straight into the image, each into exactly the
+// rows it holds: the library reads an uncompressed strip in one go, without a
+// copy of its own.
+bool TiffData::readTiffRows(TIFF *tif, const QString &name)
+{
+    uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, uint32_t(height));
+    const uint32_t strips = TIFFNumberOfStrips(tif);
+    auto *base = static_cast<uchar *>(pixels_.get());
+    for (uint32_t first = 0, strip = 0; first < uint32_t(height); first += rowsPerStrip, ++strip) {
+        const uint32_t rows = std::min(rowsPerStrip, uint32_t(height) - first);
+        const tmsize_t bytes = tmsize_t(rows) * scanLineSize;
+        // The library gives strips that the file does not list offset and
+        // size 0, and reads them as if they were there.
+        const bool listed = strip < strips && TIFFGetStrileOffset(tif, strip) != 0
+                            && TIFFGetStrileByteCount(tif, strip) != 0;
+        if (!listed || TIFFReadEncodedStrip(tif, strip, base + qint64(first) * scanLineSize, bytes) != bytes) {
+            qDebug() << "Error on reading row" << first << name;
+            return false;
+        }
+    }
+    return true;
+}
+
+void TiffData::readTiffExposure(TIFF *tif)
+{
+    exposureMs = 100;
+    toff_t exifOffset = 0;
+    if (!TIFFGetField(tif, TIFFTAG_EXIFIFD, &exifOffset) || !TIFFReadEXIFDirectory(tif, exifOffset))
+        return;
+    double seconds = 0.1;
+    // The library hands ExposureTime back as a float or a double depending on
+    // its version; ask it which.
+    if (const TIFFField *field = TIFFFieldWithTag(tif, EXIFTAG_EXPOSURETIME)) {
+        if (TIFFFieldSetGetSize(field) == sizeof(float)) {
+            float s = 0;
+            if (TIFFGetField(tif, EXIFTAG_EXPOSURETIME, &s))
+                seconds = s;
+        } else if (TIFFFieldSetGetSize(field) == sizeof(double)) {
+            double s = 0;
+            if (TIFFGetField(tif, EXIFTAG_EXPOSURETIME, &s))
+                seconds = s;
+        }
+    }
+    if (std::isfinite(seconds))
+        exposureMs = seconds * 1000;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Writes 16-bit gray TIFF images, uncompressed: saved maps, the flat and dark
+// images, and sample data.
+class TiffWriter
+{
+public:
+    // width x height values, top row first; false on any failure, also for a
+    // size that is not positive (such a file could not be read back).
+    bool write(const QString &name, int width, int height, const quint16 *data);
+    // The same, with the exposure time stored in an EXIF directory, where the
+    // TIFF reader finds it.
+    bool writeWithExposure(const QString &name, int width, int height, const quint16 *data, double exposureMs);
+    bool writeFlat(const QString &name, int width, int height);
+    bool writeDark(const QString &name, int width, int height);
+
+private:
+    bool writeImage(const QString &name, int width, int height, const quint16 *data, double exposureMs);
+    bool writeFilled(const QString &name, int width, int height, quint16 value);
+};

@@ -1,0 +1,412 @@
+#include "image/loadtiff.h"
+#include "image/tiffdata.h"
+#include "image/tiffwriter.h"
+#include "support/imagefixtures.h"
+#include "support/messagecapture.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct Arrival {
+    quint64 serial;
+    int fNo;
+    int totalFiles;
+    bool busy;
+    QString file;
+    double firstPixel; // tells which file or frame it was
+    bool listCleared;  // the record no longer points at the request's list
+};
+
+} // namespace
+
+// Takes the images on the test's thread, as the main window does, and owns them.
+class Receiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<Arrival> images;
+    QList<QPair<int, quint64>> completions;
+
+    QList<int> fNos(quint64 serial) const
+    {
+        QList<int> list;
+        for (const Arrival &a : images)
+            if (a.serial == serial)
+                list << a.fNo;
+        return list;
+    }
+
+public slots:
+    void onLoaded(TiffData *data, int fNo, int totalFiles, bool busy, quint64 serial)
+    {
+        const std::unique_ptr<TiffData> owned(data);
+        images << Arrival{serial, fNo, totalFiles, busy, data->fileName, data->value(0, 0), data->errPoints == nullptr};
+    }
+    void onFinished(EX_CMD_ID id, quint64 serial) { completions << qMakePair(int(id), serial); }
+};
+
+class TestLoadTiff : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void sendJob(const LoadJob &job);
+    void sendStop();
+
+private:
+    QTemporaryDir dir;
+    QStringList tiffs; // file i: 2 x 2 pixels of value i + 1
+    QStringList longList; // long enough to be stopped while it loads
+    QThread *thread = nullptr;
+    LoadTiff *loader = nullptr;
+    Receiver *receiver = nullptr;
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    QString writeTiff(const QString &name, quint16 value)
+    {
+        const QString p = path(name);
+        const quint16 data[4] = {value, value, value, value};
+        return TiffWriter().write(p, 2, 2, data) ? p : QString();
+    }
+
+    QString writeFrames(const QString &name, int frames)
+    {
+        fixtures::ItexSpec spec;
+        spec.frames = frames;
+        const QString p = path(name);
+        return fixtures::writeFile(p, fixtures::itexFile(spec)) ? p : QString();
+    }
+
+    static LoadJob job(const QStringList &files, quint64 serial, EX_CMD_ID id = LOAD_I1_FILES)
+    {
+        LoadJob j;
+        j.files = files;
+        j.serial = serial;
+        j.loadCmdId = id;
+        return j;
+    }
+
+    // Waits for the completions; then gives a stray one the time to show.
+    bool waitForCompletions(int count)
+    {
+        if (!QTest::qWaitFor([&] { return receiver->completions.size() >= count; }, 20000))
+            return false;
+        QTest::qWait(50);
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        for (int i = 0; i < 60; ++i)
+            tiffs << writeTiff(QStringLiteral("f_%1.tif").arg(i, 2, 10, QChar(u'0')), quint16(i + 1));
+        for (int i = 0; i < 100; ++i)
+            longList << tiffs;
+    }
+
+    void init()
+    {
+        thread = new QThread;
+        loader = new LoadTiff;
+        loader->moveToThread(thread);
+        receiver = new Receiver;
+        connect(loader, &LoadTiff::loaded, receiver, &Receiver::onLoaded);
+        connect(loader, &LoadTiff::finishLoadFiles, receiver, &Receiver::onFinished);
+        connect(this, &TestLoadTiff::sendJob, loader, &LoadTiff::loadTiffs);
+        connect(this, &TestLoadTiff::sendStop, loader, &LoadTiff::stop);
+        thread->start(QThread::InheritPriority);
+    }
+
+    void cleanup()
+    {
+        thread->quit();
+        thread->wait();
+        delete loader;
+        delete thread;
+        // Images still on their way are taken (and freed) by the receiver.
+        QCoreApplication::sendPostedEvents(receiver);
+        delete receiver;
+    }
+
+    void requestRanges_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<int>("skip");
+        QTest::addColumn<int>("cutFirst");
+        QTest::addColumn<int>("cutLast");
+        QTest::addColumn<int>("unreadable"); // index of a file that is no image, -1 for none
+        QTest::addColumn<QList<int>>("fNos");
+
+        QTest::newRow("skip 2 from 1") << 10 << 2 << 1 << 0 << -1 << QList<int>{1, 3, 5, 7, 9};
+        QTest::newRow("skip 2 from 1, 3 cut at the end") << 10 << 2 << 1 << 3 << -1 << QList<int>{1, 3, 5};
+        QTest::newRow("first read before the range is tested") << 10 << 1 << 8 << 5 << -1 << QList<int>{8};
+        QTest::newRow("cut first at the end") << 10 << 1 << 10 << 0 << -1 << QList<int>{};
+        QTest::newRow("cut first beyond the end") << 10 << 1 << 12 << 0 << -1 << QList<int>{};
+        QTest::newRow("empty list") << 0 << 1 << 0 << 0 << -1 << QList<int>{};
+        QTest::newRow("skip 0 reads every file once") << 4 << 0 << 0 << 0 << -1 << QList<int>{0, 1, 2, 3};
+        QTest::newRow("negative cuts mean none") << 4 << 1 << -2 << -7 << -1 << QList<int>{0, 1, 2, 3};
+        QTest::newRow("huge skip") << 4 << 2147483647 << 1 << 0 << -1 << QList<int>{1};
+        QTest::newRow("unreadable file in the middle") << 6 << 1 << 0 << 0 << 3 << QList<int>{0, 1, 2, 4, 5};
+    }
+
+    void requestRanges()
+    {
+        QFETCH(int, files);
+        QFETCH(int, skip);
+        QFETCH(int, cutFirst);
+        QFETCH(int, cutLast);
+        QFETCH(int, unreadable);
+        QFETCH(QList<int>, fNos);
+
+        QStringList list = tiffs.mid(0, files);
+        if (unreadable >= 0) {
+            list[unreadable] = path(QStringLiteral("broken.tif"));
+            QVERIFY(fixtures::writeFile(list[unreadable], QByteArray("II*\0 this is not a TIFF")));
+        }
+        LoadJob j = job(list, 7, LOAD_I0_FILES);
+        j.skip = skip;
+        j.cutFirst = cutFirst;
+        j.cutLast = cutLast;
+        emit sendJob(j);
+        QVERIFY(waitForCompletions(1));
+
+        QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I0_FILES, 7}}));
+        QCOMPARE(receiver->fNos(7), fNos);
+        for (qsizetype i = 0; i < receiver->images.size(); ++i) {
+            const Arrival &a = receiver->images.at(i);
+            QCOMPARE(a.totalFiles, files);
+            QCOMPARE(a.firstPixel, double(a.fNo + 1));
+            QCOMPARE(a.file, list.at(a.fNo));
+            QCOMPARE(a.busy, i + 1 < receiver->images.size());
+            QVERIFY(a.listCleared);
+        }
+    }
+
+    void unreadableLastFileStillCompletes()
+    {
+        QStringList list = tiffs.mid(0, 3);
+        list << path(QStringLiteral("missing.tif"));
+        emit sendJob(job(list, 1));
+        QVERIFY(waitForCompletions(1));
+        QCOMPARE(receiver->fNos(1), (QList<int>{0, 1, 2}));
+        // The loader did not know the last file would fail: no image said "done".
+        QVERIFY(receiver->images.last().busy);
+        QCOMPARE(receiver->completions.size(), 1);
+    }
+
+    void liveFilesArePassedOver()
+    {
+        const QString live = writeTiff(QStringLiteral("Live_0001.tif"), 50);
+        const QString lower = writeTiff(QStringLiteral("live_0001.tif"), 60);
+        LoadJob j = job({tiffs[0], live, lower}, 3);
+        j.ignoreLive = true;
+        emit sendJob(j);
+        j.ignoreLive = false;
+        j.serial = 4;
+        emit sendJob(j);
+        QVERIFY(waitForCompletions(1));
+        QCOMPARE(receiver->fNos(3), (QList<int>{0, 2}));
+        QCOMPARE(receiver->fNos(4), (QList<int>{0, 1, 2}));
+        QCOMPARE(receiver->images.at(1).firstPixel, 60.0);
+    }
+
+    void requestsQueueBackToBack()
+    {
+        emit sendJob(job(tiffs.mid(0, 3), 1, LOAD_I1_FILES));
+        emit sendJob(job(tiffs.mid(10, 2), 2, LOAD_I0_FILES));
+        QVERIFY(waitForCompletions(1));
+        QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I0_FILES, 2}}));
+        QList<double> order;
+        QList<bool> busy;
+        for (const Arrival &a : receiver->images) {
+            order << a.firstPixel;
+            busy << a.busy;
+        }
+        QCOMPARE(order, (QList<double>{1, 2, 3, 11, 12}));
+        QCOMPARE(busy, (QList<bool>{true, true, true, true, false}));
+    }
+
+    void directCallsFromAnotherThread()
+    {
+        loader->loadTiffs(job(tiffs.mid(0, 2), 9));
+        QVERIFY(waitForCompletions(1));
+        QCOMPARE(receiver->fNos(9), (QList<int>{0, 1}));
+    }
+
+    void multiFrameFileEndsItsRequest()
+    {
+        const QString frames = writeFrames(QStringLiteral("five.his"), 5);
+        LoadJob j = job({tiffs[0], frames, tiffs[1], tiffs[2]}, 5);
+        j.skip = 1;
+        j.cutFirst = 1;
+        MessageCapture capture;
+        emit sendJob(j);
+        QVERIFY(waitForCompletions(1));
+        QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, 5}}));
+        QCOMPARE(receiver->fNos(5), (QList<int>{0, 1, 2, 3, 4}));
+        for (const Arrival &a : receiver->images) {
+            QCOMPARE(a.totalFiles, 5);
+            QCOMPARE(a.file, frames);
+            QCOMPARE(a.firstPixel, 100.0 * a.fNo);
+        }
+        QVERIFY(capture.messages().contains(
+            QStringLiteral("Files after the multi-frame file \"%1\" not read: QList(\"%2\", \"%3\")")
+                .arg(frames, tiffs[1], tiffs[2])));
+    }
+
+    void framesWithSkipThenAQueuedRequest()
+    {
+        const QString frames = writeFrames(QStringLiteral("five.his"), 5);
+        LoadJob j = job({frames}, 1, LOAD_I1_FILES);
+        j.skip = 2;
+        emit sendJob(j);
+        emit sendJob(job({tiffs[4]}, 2, LOAD_I0_FILES));
+        QVERIFY(waitForCompletions(1));
+        QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I0_FILES, 2}}));
+        QCOMPARE(receiver->fNos(1), (QList<int>{0, 2, 4}));
+        QCOMPARE(receiver->fNos(2), (QList<int>{0}));
+        QCOMPARE(receiver->images.size(), 4);
+        QVERIFY(receiver->images.at(2).busy); // the queued request is still to come
+        QVERIFY(!receiver->images.at(3).busy);
+    }
+
+    void lastFrameSaysDone()
+    {
+        LoadJob j = job({writeFrames(QStringLiteral("three.his"), 3)}, 1);
+        emit sendJob(j);
+        QVERIFY(waitForCompletions(1));
+        QCOMPARE(receiver->fNos(1), (QList<int>{0, 1, 2}));
+        QVERIFY(!receiver->images.last().busy);
+        QCOMPARE(receiver->completions.size(), 1);
+    }
+
+    void framesAreRepairedWithTheGlobalListOfTheRequest()
+    {
+        // Frame pixel (x, y) holds 100 k + 10 y + x; (1, 1) of frame 0 is 11.
+        LoadJob j = job({writeFrames(QStringLiteral("two.his"), 2), tiffs[0]}, 1);
+        j.errPs.addPoint({1, 1});
+        j.errPs.use = true;
+        j.frameErrPs.clear();
+        j.frameErrPs.addPoint({0, 0});
+        j.frameErrPs.use = true;
+        emit sendJob(j);
+        QVERIFY(waitForCompletions(1));
+        QCOMPARE(receiver->images.size(), 2);
+        QCOMPARE(receiver->images.at(0).firstPixel, std::trunc((1 + 10 + 11) / 3.0));
+        QCOMPARE(receiver->images.at(1).firstPixel, std::trunc((101 + 110 + 111) / 3.0));
+    }
+
+    void requestKeepsItsOwnList()
+    {
+        const QString bumpy = path(QStringLiteral("bumpy.tif"));
+        const quint16 data[9] = {9, 1, 1, 1, 1, 1, 1, 1, 1};
+        QVERIFY(TiffWriter().write(bumpy, 3, 3, data));
+        ErrPoints panelList;
+        panelList.addPoint({0, 0});
+        panelList.use = true;
+        LoadJob j = job({bumpy}, 1);
+        j.errPs = panelList;
+        loader->loadTiffs(j);
+        panelList.clear(); // the panel reads a new list meanwhile
+        QVERIFY(waitForCompletions(1));
+        QCOMPARE(receiver->images.at(0).firstPixel, 1.0);
+    }
+
+    void aNewRequestTakesTheGlobalListAsItStands()
+    {
+        const ErrPoints saved = globalErrPoints;
+        globalErrPoints.clear();
+        globalErrPoints.addPoint({4, 5});
+        globalErrPoints.use = true;
+        const LoadJob j;
+        globalErrPoints = saved;
+        QVERIFY(j.frameErrPs.use);
+        QVERIFY(j.frameErrPs.contains(4, 5));
+        QVERIFY(!j.errPs.use);
+    }
+
+    void stopRightAwayThenRestart()
+    {
+        emit sendJob(job(tiffs, 1));
+        emit sendStop();
+        emit sendJob(job(tiffs.mid(0, 10), 2));
+        QVERIFY(waitForCompletions(1));
+        QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, 2}}));
+        QCOMPARE(receiver->fNos(2), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+        QCOMPARE(receiver->images.size(), 10);
+    }
+
+    void stopDuringALoadThenRestart()
+    {
+        emit sendJob(job(longList, 1));
+        QTRY_VERIFY(!receiver->images.isEmpty());
+        emit sendStop();
+        emit sendJob(job(tiffs.mid(0, 10), 2));
+        QVERIFY(waitForCompletions(1));
+        QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, 2}}));
+        QCOMPARE(receiver->fNos(2), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+        // The old request's images all came before the new one's first.
+        bool newStarted = false;
+        for (const Arrival &a : receiver->images) {
+            newStarted = newStarted || a.serial == 2;
+            QVERIFY(!(newStarted && a.serial == 1));
+        }
+        QVERIFY(receiver->fNos(1).size() < longList.size());
+    }
+
+    void stopDuringFramesThenRestart()
+    {
+        emit sendJob(job({writeFrames(QStringLiteral("many.his"), 200)}, 1));
+        QTRY_VERIFY(!receiver->images.isEmpty());
+        emit sendStop();
+        emit sendJob(job(tiffs.mid(0, 5), 2));
+        QVERIFY(waitForCompletions(1));
+        QTest::qWait(200); // a second chain of steps would still be reading frames
+        QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, 2}}));
+        QCOMPARE(receiver->fNos(2), (QList<int>{0, 1, 2, 3, 4}));
+        bool newStarted = false;
+        for (const Arrival &a : receiver->images) {
+            newStarted = newStarted || a.serial == 2;
+            QVERIFY(!(newStarted && a.serial == 1));
+        }
+        QVERIFY(receiver->fNos(1).size() < 200);
+    }
+
+    void stopWithoutRestartReportsNothing()
+    {
+        emit sendJob(job(longList, 1));
+        QTRY_VERIFY(!receiver->images.isEmpty());
+        emit sendStop();
+        QTest::qWait(300);
+        QVERIFY(receiver->completions.isEmpty());
+        QVERIFY(receiver->images.size() < longList.size());
+
+        emit sendStop(); // idle: nothing happens
+        emit sendJob(job(tiffs.mid(0, 1), 2));
+        QVERIFY(waitForCompletions(1));
+        QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, 2}}));
+    }
+
+    void manyRequestsOneCompletion()
+    {
+        for (quint64 s = 1; s <= 20; ++s)
+            emit sendJob(job(tiffs.mid(int(s), 3), s));
+        QVERIFY(waitForCompletions(1));
+        QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, 20}}));
+        QCOMPARE(receiver->images.size(), 60);
+        for (qsizetype i = 0; i < receiver->images.size(); ++i)
+            QCOMPARE(receiver->images.at(i).serial, quint64(i / 3 + 1));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLoadTiff)
+#include "tst_loadtiff.moc"
