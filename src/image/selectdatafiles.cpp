@@ -84,6 +84,18 @@ bool SelectDataFiles::showLatest() const
     return m_additionalSetup.ShowLatest->isChecked();
 }
 
+LoadJob SelectDataFiles::loadJob(const QStringList &files) const
+{
+    LoadJob job;
+    job.files = files;
+    job.ignoreLive = ignoreLive();
+    job.skip = skip();
+    job.cutFirst = cutFirst();
+    job.cutLast = cutLast();
+    job.errPs = errPoints();
+    return job;
+}
+
 void SelectDataFiles::newImageSelected(int i)
 {
     if (showLatest())

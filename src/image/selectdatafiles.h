@@ -1,5 +1,6 @@
 #pragma once
 
+#include "image/loadtiff.h"
 #include "image/selectdatafilesadditionalsetup.h"
 #include "ui_selectdatafiles.h"
 
@@ -38,6 +39,11 @@ public:
     double expTimeMS() const;
     bool ignoreLive() const;
     bool showLatest() const;
+    const ErrPoints &errPoints() const { return m_additionalSetup.errPoints(); }
+
+    // A load request for the files with the options of this moment; the
+    // caller adds its command id and serial.
+    LoadJob loadJob(const QStringList &files) const;
 
     EOFSetup *eofSetup() const { return m_eofSetup.get(); }
     SelectDataFilesAdditionalSetup *additionalSetup() { return &m_additionalSetup; }

@@ -1,5 +1,6 @@
 #include "selectdatafilesadditionalsetup.h"
 
+#include "core/paramstore.h"
 #include "image/filedialog.h"
 
 #include <cmath>
@@ -31,9 +32,33 @@ SelectDataFilesAdditionalSetup::SelectDataFilesAdditionalSetup(QWidget *parent)
     connect(SetDA, &QPushButton::clicked, this, &SelectDataFilesAdditionalSetup::setDarkArea);
     connect(UpDateDA, &QPushButton::clicked, this, &SelectDataFilesAdditionalSetup::updateDarkArea);
     connect(ClearDA, &QPushButton::clicked, this, &SelectDataFilesAdditionalSetup::clearDarkArea);
+
+    // Both series start with the list the configuration names.
+    const QString configured = cfg.value(QStringLiteral("ErrPoints"), QString());
+    if (!configured.isEmpty())
+        errPsDefSelected(configured);
+
+    connect(SelectErrPsDef, &QPushButton::clicked, m_errPsDialog.get(), &QWidget::show);
+    connect(m_errPsDialog.get(), &QFileDialog::fileSelected, this, &SelectDataFilesAdditionalSetup::errPsDefSelected);
+    connect(UseErrPs, &QCheckBox::toggled, this, &SelectDataFilesAdditionalSetup::toggledUseErrPs);
 }
 
 SelectDataFilesAdditionalSetup::~SelectDataFilesAdditionalSetup() = default;
+
+void SelectDataFilesAdditionalSetup::errPsDefSelected(const QString &fname)
+{
+    if (m_errPoints.load(fname, false)) {
+        ErrPsFile->setText(fname);
+        m_errPoints.use = UseErrPs->isChecked();
+    } else {
+        ErrPsFile->setText(QString());
+    }
+}
+
+void SelectDataFilesAdditionalSetup::toggledUseErrPs(bool f)
+{
+    m_errPoints.use = f;
+}
 
 void SelectDataFilesAdditionalSetup::darkArea(const QRectF &area)
 {

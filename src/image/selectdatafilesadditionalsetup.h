@@ -1,5 +1,6 @@
 #pragma once
 
+#include "image/errpoints.h"
 #include "ui_selectdatafilesadditionalsetup.h"
 
 #include <QFrame>
@@ -20,6 +21,8 @@ public:
     ~SelectDataFilesAdditionalSetup() override;
 
     _FileDialog *errPsDialog() const { return m_errPsDialog.get(); }
+    // The series' bad-pixel list; a load request takes a copy of it.
+    const ErrPoints &errPoints() const { return m_errPoints; }
 
 signals:
     void setDarkArea();
@@ -30,8 +33,13 @@ public slots:
     // Shows the series' dark area.
     void darkArea(const QRectF &area);
 
+private slots:
+    void errPsDefSelected(const QString &fname);
+    void toggledUseErrPs(bool f);
+
 private:
     std::unique_ptr<_FileDialog> m_errPsDialog;
+    ErrPoints m_errPoints;
 };
 
 // The text of a dark area: "(x,y)-(x+w,y+h)", each sum formed in double and

@@ -1,4 +1,5 @@
 #include "core/globals.h"
+#include "core/paramstore.h"
 #include "core/translation.h"
 #include "image/eofsetup.h"
 #include "image/filedialog.h"
@@ -54,8 +55,14 @@ private slots:
     void darkAreaText_data();
     void darkAreaText();
     void japaneseCaptionsKeepTheNumbers();
+    void badPixelListFromTheDialog();
+    void unreadableBadPixelList();
+    void badPixelListFromTheConfiguration();
+    void loadJobCarriesTheOptions();
 
 private:
+    QString writeBadPixels(const QString &name);
+
     QTemporaryDir m_dir;
     QString m_oldRoot;
     SelectDataFiles *m_panel = nullptr;
@@ -72,6 +79,15 @@ void TestSelectDataFiles::cleanup()
 {
     delete m_panel;
     dataRoot = m_oldRoot;
+}
+
+QString TestSelectDataFiles::writeBadPixels(const QString &name)
+{
+    const QString path = QDir(dataRoot).filePath(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write("# Size 256 256\n10 20\n30 40\n");
+    return path;
 }
 
 void TestSelectDataFiles::freshPanel()
@@ -501,6 +517,86 @@ void TestSelectDataFiles::japaneseCaptionsKeepTheNumbers()
     QCOMPARE(e->DisplayUnit->count(), 3);
     p.setEngByCalc(true);
     QCOMPARE(p.addFile(QStringLiteral("a.tif"), 1000, 1001), 9000.0);
+}
+
+void TestSelectDataFiles::badPixelListFromTheDialog()
+{
+    SelectDataFilesAdditionalSetup *a = m_panel->additionalSetup();
+    QVERIFY(!m_panel->errPoints().use);
+    QVERIFY(m_panel->errPoints().points().isEmpty());
+    QTest::mouseClick(a->SelectErrPsDef, Qt::LeftButton);
+    QVERIFY(a->errPsDialog()->isVisible());
+    a->errPsDialog()->hide();
+
+    const QString list = writeBadPixels(QStringLiteral("bad.txt"));
+    emit a->errPsDialog()->fileSelected(list);
+    QCOMPARE(a->ErrPsFile->text(), list);
+    QCOMPARE(m_panel->errPoints().points(), (QList<QPoint>{{10, 20}, {30, 40}}));
+    QVERIFY(m_panel->errPoints().use);
+
+    // The use box switches the list on and off, and a new list takes its state.
+    a->show();
+    QVERIFY(QTest::qWaitForWindowExposed(a));
+    QTest::mouseClick(a->UseErrPs, Qt::LeftButton, {}, QPoint(6, a->UseErrPs->height() / 2));
+    QVERIFY(!a->UseErrPs->isChecked());
+    QVERIFY(!m_panel->errPoints().use);
+    emit a->errPsDialog()->fileSelected(list);
+    QVERIFY(!m_panel->errPoints().use);
+    QCOMPARE(m_panel->errPoints().points().size(), 2);
+    a->UseErrPs->setChecked(true);
+    QVERIFY(m_panel->errPoints().use);
+}
+
+void TestSelectDataFiles::unreadableBadPixelList()
+{
+    SelectDataFilesAdditionalSetup *a = m_panel->additionalSetup();
+    emit a->errPsDialog()->fileSelected(writeBadPixels(QStringLiteral("bad.txt")));
+    const QString missing = QDir(dataRoot).filePath(QStringLiteral("missing.txt"));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Can't Open \"%1\"").arg(missing)));
+    emit a->errPsDialog()->fileSelected(missing);
+    QVERIFY(a->ErrPsFile->text().isEmpty());
+    QVERIFY(m_panel->errPoints().points().isEmpty());
+    QVERIFY(!m_panel->errPoints().use);
+}
+
+void TestSelectDataFiles::badPixelListFromTheConfiguration()
+{
+    const QString list = writeBadPixels(QStringLiteral("configured.txt"));
+    cfg.addParam(QStringLiteral("errpoints"), list, QStringLiteral(" ") + list, QString());
+    SelectDataFiles i1, i0;
+    cfg.addParam(QStringLiteral("ErrPoints"), QString(), QString(), QString());
+    for (SelectDataFiles *p : {&i1, &i0}) {
+        QCOMPARE(p->additionalSetup()->ErrPsFile->text(), list);
+        QCOMPARE(p->errPoints().points().size(), 2);
+        QVERIFY(p->errPoints().use);
+    }
+    // Without the key nothing is read, and nothing is reported.
+    SelectDataFiles none;
+    QVERIFY(none.additionalSetup()->ErrPsFile->text().isEmpty());
+    QVERIFY(none.errPoints().points().isEmpty());
+}
+
+void TestSelectDataFiles::loadJobCarriesTheOptions()
+{
+    emit m_panel->additionalSetup()->errPsDialog()->fileSelected(writeBadPixels(QStringLiteral("bad.txt")));
+    m_panel->setSkip(2);
+    m_panel->setCutF(-4);
+    m_panel->setCutL(3);
+    m_panel->additionalSetup()->IgnoreLiveFiles->setChecked(false);
+    const QStringList files = {QStringLiteral("a.tif"), QStringLiteral("b.tif")};
+    LoadJob job = m_panel->loadJob(files);
+    QCOMPARE(job.files, files);
+    QCOMPARE(job.skip, 2);
+    QCOMPARE(job.cutFirst, 0);
+    QCOMPARE(job.cutLast, 3);
+    QVERIFY(!job.ignoreLive);
+    QVERIFY(job.errPs.use);
+    QCOMPARE(job.errPs.points().size(), 2);
+    // The request keeps its copy whatever the panel does next.
+    m_panel->additionalSetup()->UseErrPs->setChecked(false);
+    emit m_panel->additionalSetup()->errPsDialog()->fileSelected(QStringLiteral("/no/such/list"));
+    QVERIFY(job.errPs.use);
+    QCOMPARE(job.errPs.points().size(), 2);
 }
 
 QTEST_MAIN(TestSelectDataFiles)
