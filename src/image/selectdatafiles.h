@@ -58,6 +58,9 @@ signals:
     void updateDarkArea();
     void clearDarkArea();
 
+private slots:
+    void newImageSelected(int i);
+
 public slots:
     void clearFiles();
     void prev();
@@ -83,9 +86,6 @@ public slots:
     void setExpTimeMS(double ms, bool ok);
     void setEngByRef(const QString &fname);
     void darkArea(const QRectF &darkArea);
-
-private slots:
-    void newImageSelected(int i);
 
 private:
     SelectDataFilesAdditionalSetup m_additionalSetup;

@@ -29,13 +29,13 @@ signals:
     void updateDarkArea();
     void clearDarkArea();
 
-public slots:
-    // Shows the series' dark area.
-    void darkArea(const QRectF &area);
-
 private slots:
     void errPsDefSelected(const QString &fname);
     void toggledUseErrPs(bool f);
+
+public slots:
+    // Shows the series' dark area.
+    void darkArea(const QRectF &area);
 
 private:
     std::unique_ptr<_FileDialog> m_errPsDialog;
