@@ -164,14 +164,15 @@ void Analyzed2DRes::genImg()
     const int h = height();
     const std::vector<double>& src = shownBuffer();
     if (w > 0 && h > 0 && src.size() == size_t(w) * size_t(h)) {
+        // The picture takes the bar's mode, so that a map in heat colours
+        // matches the bar beside it; the buffer is sized for that mode.
+        const ColorWindow window = currentColorWindow();
+        m_imageFormat = window.mode == HeatMode ? QImage::Format_RGB888 : QImage::Format_Grayscale8;
         QImage image(w, h, m_imageFormat);
         if (!image.isNull()) {
             // An empty, reversed or unusable range shows every value at t = 0.
             const MapRange r = displayRange();
             const bool usable = r.hi > r.lo;
-            // A map is one gray byte per pixel whatever the bar's mode.
-            ColorWindow window = currentColorWindow();
-            window.mode = GrayMode;
             const ColorMapper mapper(window, usable ? r.lo : 0, usable ? r.hi : 0);
             const qsizetype stride = image.bytesPerLine();
             for (int y = 0; y < h; ++y) {

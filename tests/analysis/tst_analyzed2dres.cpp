@@ -365,11 +365,13 @@ void TestAnalyzed2DRes::genImgThroughTheCurrentBar()
     map.genImg();
     QCOMPARE(pixels(*map.img()).mid(0, 5), (QList<int>{0, 0, 128, 255, 255}));
 
-    // A bar in heat mode still gives one gray byte per pixel.
+    // A bar in heat mode gives heat colours, three bytes a pixel, as the bar shows them.
     bar.setColorMode(HeatMode);
     map.genImg();
-    QCOMPARE(map.img()->format(), QImage::Format_Grayscale8);
-    QCOMPARE(pixels(*map.img()).mid(0, 5), (QList<int>{0, 0, 128, 255, 255}));
+    QCOMPARE(map.img()->format(), QImage::Format_RGB888);
+    const QList<double> fractions{0, 0.25, 0.5, 0.75, 1};
+    for (int x = 0; x < 5; ++x)
+        QCOMPARE(map.img()->pixelColor(x, 0), bar.colorOfV(fractions[x]));
 }
 
 void TestAnalyzed2DRes::scaleSettingsUpdateImageAndBar()

@@ -109,7 +109,8 @@ private slots:
         QVERIFY(dir.isValid());
         for (int i = 0; i < 60; ++i)
             tiffs << writeTiff(QStringLiteral("f_%1.tif").arg(i, 2, 10, QChar(u'0')), quint16(i + 1));
-        for (int i = 0; i < 100; ++i)
+        // So long that no scheduling delay lets it finish before the stop arrives.
+        for (int i = 0; i < 2000; ++i)
             longList << tiffs;
     }
 
@@ -365,7 +366,7 @@ private slots:
 
     void stopDuringFramesThenRestart()
     {
-        emit sendJob(job({writeFrames(QStringLiteral("many.his"), 200)}, 1));
+        emit sendJob(job({writeFrames(QStringLiteral("many.his"), 20000)}, 1));
         QTRY_VERIFY(!receiver->images.isEmpty());
         emit sendStop();
         emit sendJob(job(tiffs.mid(0, 5), 2));
@@ -378,7 +379,7 @@ private slots:
             newStarted = newStarted || a.serial == 2;
             QVERIFY(!(newStarted && a.serial == 1));
         }
-        QVERIFY(receiver->fNos(1).size() < 200);
+        QVERIFY(receiver->fNos(1).size() < 20000);
     }
 
     void stopWithoutRestartReportsNothing()
