@@ -1,11 +1,11 @@
 #include "spektrane.h"
 
 #include "analysis/elemctrl.h"
-#include "core/globals.h"
 #include "core/textutil.h"
 #include "display/colortables.h"
 #include "display/drawtext.h"
 #include "display/pixel.h"
+#include "image/filedialog.h"
 
 #include <QDebug>
 #include <QFileDialog>
@@ -57,9 +57,7 @@ QFileDialog* Spektrane::saveDialog()
 {
     // Made on first use: a file dialog watches its folder from the start.
     if (!m_saveDialog) {
-        m_saveDialog = std::make_unique<QFileDialog>(nullptr, QString());
-        m_saveDialog->setOption(QFileDialog::DontUseNativeDialog);
-        m_saveDialog->setDirectory(dataRoot);
+        m_saveDialog = std::make_unique<_FileDialog>(QString(), nullptr);
         m_saveDialog->setFileMode(QFileDialog::AnyFile);
         m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
         m_saveDialog->setNameFilters({QStringLiteral("Data File (*.dat)"), QStringLiteral("Any Files (* *.*)")});

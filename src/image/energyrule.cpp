@@ -1,0 +1,156 @@
+#include "energyrule.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <cmath>
+
+double EnergyRule::energyOfFile(const QString &name, int i, int n) const
+{
+    double e = 0;
+    switch (method) {
+    case ByName:
+        e = energyByName(name, i);
+        break;
+    case ByNumber:
+        e = energyByNumber(i);
+        break;
+    case ByRefFile:
+        e = energyFromRef(i, n);
+        break;
+    }
+    // A stray angle of 0, a text like "inf" or a range without steps must not
+    // hand a non-finite energy to the spectra; 0 is what an unreadable name gives.
+    return std::isfinite(e) ? e : 0;
+}
+
+double EnergyRule::energyByName(const QString &name, int i) const
+{
+    double value = i;
+    const QRegularExpressionMatch m = QRegularExpression(pattern).match(name);
+    if (m.hasMatch()) {
+        static const QRegularExpression notNumber(QStringLiteral("[^\\d\\.]"));
+        QString t = m.captured(0).toUpper();
+        t.replace(QLatin1Char('_'), QLatin1Char('.'));
+        t.remove(QStringLiteral("KEV"));
+        t.remove(QStringLiteral("EV"));
+        t.remove(notNumber);
+        value = t.toDouble();
+    }
+    return value * (factor > 0 ? factor : 1);
+}
+
+double EnergyRule::energyByNumber(int i) const
+{
+    const double linear = start + delta * i;
+    const auto evenInAngle = [&](double s, double e) {
+        const double as = braggAngle(s, d);
+        const double ae = braggAngle(e, d);
+        const double step = steps != 0 ? (ae - as) / steps : 0;
+        return braggEnergy(i * step + as, d);
+    };
+    switch (unit) {
+    case Deg:
+        return braggEnergy(linear, d);
+    case KeV:
+        return evenInEnergy ? linear * 1000 : evenInAngle(start * 1000, end * 1000);
+    case EV:
+        return evenInEnergy ? linear : evenInAngle(start, end);
+    default:
+        return linear;
+    }
+}
+
+double EnergyRule::energyFromRef(int i, int n) const
+{
+    const qsizetype c = refEnergies.size();
+    if (c == 0)
+        return i + 8000;
+    // From the end, the last image of the series meets the last entry.
+    const qsizetype k = correspondFromEnd ? i + (c - n) : i;
+    if (k < 0)
+        return refEnergies.first();
+    if (k >= c)
+        return refEnergies.last();
+    return refEnergies.at(k);
+}
+
+bool EnergyRule::deltaOfRange(double *result) const
+{
+    if (steps == 0)
+        return false;
+    *result = (end - start) / steps;
+    return true;
+}
+
+const QStringList &presetEnergyPatterns()
+{
+    static const QStringList patterns = {
+        QStringLiteral("(\\d|)\\d\\d\\d\\d_\\d\\d\\d\\d"),
+        QStringLiteral("\\d\\d\\d\\d_\\d\\d\\d\\d"),
+        QStringLiteral("\\d\\d\\d\\d_\\d\\d"),
+        QStringLiteral("\\d\\d\\d\\d_\\d\\deV"),
+        QStringLiteral("\\d\\d\\d\\d\\.\\d\\d\\d\\d"),
+        QStringLiteral("\\d\\d\\d\\d\\.\\d\\d"),
+        QStringLiteral("\\d\\d\\d\\d\\.\\d\\deV"),
+        QStringLiteral("\\d\\d\\d\\d\\.\\d"),
+        QStringLiteral("\\d\\d_\\d\\d\\d\\d\\d\\dKeV"),
+        QStringLiteral("\\d_\\d\\d\\d\\d\\d\\dKeV"),
+    };
+    return patterns;
+}
+
+double patternFactor(const QString &pattern)
+{
+    return pattern.toUpper().contains(QStringLiteral("KEV")) ? 1000 : 1;
+}
+
+namespace {
+
+QStringList itemsOf(const QString &line)
+{
+    return line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// Appends the energy of the angle in the given column of a data line, if it has one.
+void takeAngle(const QString &line, int column, double d, QList<double> *energies)
+{
+    if (line.startsWith(QLatin1Char('#')))
+        return;
+    const QStringList items = itemsOf(line);
+    if (items.size() <= column)
+        return;
+    bool ok = false;
+    const double angle = items.at(column).toDouble(&ok);
+    if (ok)
+        energies->append(braggEnergy(angle, d));
+}
+
+} // namespace
+
+bool readRefAngleFile(const QString &fname, double d, QList<double> *energies)
+{
+    QFile f(fname);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug() << "Can't open ref file" << fname;
+        return false;
+    }
+    QTextStream in(&f);
+    const QStringList first = itemsOf(in.readLine());
+    const bool angleFormat = !first.isEmpty() && first.first() == QLatin1String("9809");
+
+    qDebug() << "reading simple";
+    energies->clear();
+    if (angleFormat) {
+        while (!in.atEnd()) {
+            if (in.readLine().simplified().startsWith(QLatin1String("Offset")))
+                break;
+        }
+    }
+    const int column = angleFormat ? 1 : 0;
+    while (!in.atEnd())
+        takeAngle(in.readLine(), column, d, energies);
+    return true;
+}

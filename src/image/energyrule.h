@@ -1,0 +1,66 @@
+#pragma once
+
+#include "spectrum/units.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// How the images of a series get their X-ray energy: the settings of the
+// energy-of-files window as plain values. Every energy is in eV and finite.
+struct EnergyRule
+{
+    enum Method { ByName, ByNumber, ByRefFile };
+    // Index of the unit box; any other value counts as "no unit".
+    enum Unit { EV = 0, KeV = 1, Deg = 2 };
+
+    Method method = ByName;
+
+    // From the file name: the first match of the pattern in the whole path,
+    // read as a number, times the factor (factors of 0 or below count as 1).
+    QString pattern;
+    double factor = 1;
+
+    // From the position in the series: image i is at start + delta * i, or, even
+    // in angle, at the i-th of `steps` equal angle steps from start to end.
+    double start = 8000;
+    double delta = 1;
+    double end = 9000;
+    int steps = 1000;
+    int unit = EV;
+    bool evenInEnergy = false;
+
+    // From a reference list of energies, one per image.
+    QList<double> refEnergies;
+    bool correspondFromEnd = true;
+
+    double d = Units::defaultD;
+
+    // Energy of image i (from 0) of a series of n images named `name`.
+    double energyOfFile(const QString &name, int i, int n) const;
+
+    double energyByName(const QString &name, int i) const;
+    double energyByNumber(int i) const;
+    double energyFromRef(int i, int n) const;
+
+    // The fields of the by-number method follow each other: editing the start
+    // or the step moves the end, editing the end or the number of steps
+    // changes the step.
+    double endOfSteps() const { return start + delta * steps; }
+    // False, leaving `result` alone, when there are no steps to divide by.
+    bool deltaOfRange(double *result) const;
+};
+
+// The patterns offered for names, the first being the default.
+const QStringList &presetEnergyPatterns();
+
+// Factor that goes with a pattern: 1000 for numbers in keV, else 1.
+double patternFactor(const QString &pattern);
+
+// Reads a reference file of monochromator angles, one per image, into energies
+// with lattice spacing d. The first line is never data; a first item "9809"
+// marks the layout whose data follow the "Offset" line, with the angle in the
+// second column; otherwise the angle is the first column. "#" lines, blank
+// lines and lines without a number there are skipped. False, leaving
+// `energies` alone, when the file cannot be opened.
+bool readRefAngleFile(const QString &fname, double d, QList<double> *energies);
