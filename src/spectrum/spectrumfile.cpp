@@ -75,7 +75,7 @@ bool XafsSpectrum::readFile(const QString &fileName)
             const double theta = items[1].toDouble();
             const double intensity0 = items[3].toDouble();
             const double intensity1 = items[4].toDouble();
-            const double e = hcEVAngstrom / (2 * d * std::sin(theta * 3.1415926535 / 180));
+            const double e = hcEVAngstrom / (2 * d * std::sin(theta * shortPi / 180));
             // An angle of 0 or a spacing of 0 gives no usable energy and would
             // break the ascending order every fit relies on.
             if (!std::isfinite(e) || e <= 0)

@@ -21,9 +21,7 @@ public:
 
     // h * c in eV * angstrom.
     static constexpr double hc = hcEVAngstrom;
-    // The image energies have always been computed with this shortened value;
-    // keeping it keeps them reproducible.
-    static constexpr double pi = 3.1415926535;
+    static constexpr double pi = shortPi;
     // Si(111).
     static constexpr double defaultD = defaultCrystalD;
 
