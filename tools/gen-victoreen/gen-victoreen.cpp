@@ -141,15 +141,15 @@ Victoreen fitVictoreen(int z, double loKeV, double hiKeV)
 
     // Wavelengths scaled by the longest one keep the two basis functions of order 1.
     const double lambdaScale = hcKeVAngstrom / lo;
-    std::vector<double> u(fitSamples), v(fitSamples), sigma(fitSamples), t(fitSamples);
+    std::vector<double> u(fitSamples), v(fitSamples);
     for (int i = 0; i < fitSamples; ++i) {
         const double keV = lo * std::pow(hi / lo, double(i) / (fitSamples - 1));
-        sigma[i] = photoCrossSection(z, keV);
-        if (!(sigma[i] > 0))
+        const double sigma = photoCrossSection(z, keV);
+        if (!(sigma > 0))
             throw std::runtime_error(where("non-positive cross-section", z));
-        t[i] = hcKeVAngstrom / keV / lambdaScale;
-        u[i] = std::pow(t[i], 3) / sigma[i];
-        v[i] = -std::pow(t[i], 4) / sigma[i];
+        const double t = hcKeVAngstrom / keV / lambdaScale;
+        u[i] = std::pow(t, 3) / sigma;
+        v[i] = -std::pow(t, 4) / sigma;
     }
     double uu = 0, uv = 0, vv = 0, u1 = 0, v1 = 0;
     for (int i = 0; i < fitSamples; ++i) {
