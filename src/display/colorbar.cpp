@@ -61,6 +61,10 @@ void ColorBar::setColorMode(int mode)
 
 void ColorBar::setDisplayRange(double min, double max)
 {
+    // The image view hands its range over on every paint, and so on every
+    // mouse move: only a new range redraws the bar.
+    if (min == m_displayMin && max == m_displayMax)
+        return;
     m_displayMin = min;
     m_displayMax = max;
     paintCBar();
@@ -124,6 +128,13 @@ void ColorBar::paintCBar()
               Qt::AlignRight | Qt::AlignVCenter);
     p.end();
     update();
+}
+
+void ColorBar::resizeEvent(QResizeEvent* e)
+{
+    DispA::resizeEvent(e);
+    // The ramp follows the widget's rows.
+    paintCBar();
 }
 
 void ColorBar::draw1(QPainter* p)

@@ -27,7 +27,8 @@ public:
 
     double displayMin() const { return m_displayMin; }
     double displayMax() const { return m_displayMax; }
-    // Sets the values written at the ends of the bar and repaints it.
+    // Sets the values written at the ends of the bar and repaints it when
+    // they change.
     void setDisplayRange(double min, double max);
 
     double lowMarker() const { return m_window.low; }
@@ -60,6 +61,9 @@ public slots:
 signals:
     void cBarUpdated();  // the mouse was released
     void cBarUpdating(); // the mouse moved with a button held
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     enum class Marker { Low, High };

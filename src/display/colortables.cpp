@@ -1,6 +1,7 @@
 #include "colortables.h"
 
-#include <cmath>
+#include "display/colormap.h"
+
 #include <limits>
 #include <new>
 
@@ -30,19 +31,6 @@ constexpr std::array<RgbTriple, heatSteps> makeHeatTable()
     return t;
 }
 
-// Index trunc(t * scale) clamped into 0..last, with non-numbers at 0.
-int tableIndex(double t, double scale, int last)
-{
-    if (!std::isfinite(t))
-        return 0;
-    const double x = t * scale;
-    if (!(x > 0))
-        return 0;
-    if (x >= last)
-        return last;
-    return static_cast<int>(x);
-}
-
 } // namespace
 
 const std::array<uchar, grayLevels> grayTable = makeGrayTable();
@@ -60,14 +48,16 @@ void initColorTables()
     currentColorBar = nullptr;
 }
 
+// Through the default window (markers 0 and 1), by the index rule of every
+// picture and of the bar.
 const uchar* grayAt(double t)
 {
-    return &grayTable[tableIndex(t, grayLevels, grayLevels - 1)];
+    return &grayTable[ColorMapper(ColorWindow{GrayMode}).index(t)];
 }
 
 const uchar* heatAt(double t)
 {
-    return heatTable[tableIndex(t, heatSteps - 1, heatSteps - 1)].data();
+    return heatTable[ColorMapper(ColorWindow{HeatMode}).index(t)].data();
 }
 
 ColorLookup colorLookupFor(int mode)

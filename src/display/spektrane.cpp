@@ -70,16 +70,14 @@ double Spektrane::setTargetSpectrum(const XafsSpectrum& s)
 {
     m_target = s;
     resetXRange();
-    Xafs->update();
-    emit updated();
+    update();
     return m_target.midx - standard.midx;
 }
 
 void Spektrane::setRawSpectrum(const Spectrum& s)
 {
     m_raw = s;
-    Xafs->update();
-    emit updated();
+    update();
 }
 
 void Spektrane::addSpectrum(XafsSpectrum* s)
@@ -103,8 +101,7 @@ void Spektrane::resetXRange()
 void Spektrane::resetXScale()
 {
     m_current = m_full;
-    Xafs->update();
-    emit updated();
+    update();
 }
 
 void Spektrane::update()
@@ -511,8 +508,7 @@ void Spektrane::onWheelMoved()
     }
     XVal->setText(QString::number(m_coord.screenToRealX(pos.x()), 'g', 6));
     YVal->setText(QString::number(m_coord.screenToRealY(pos.y()), 'g', 6));
-    Xafs->update();
-    emit updated();
+    update();
 }
 
 qsizetype Spektrane::pointIndexAt(const Spectrum& s, double c)

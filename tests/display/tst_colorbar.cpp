@@ -32,6 +32,8 @@ private slots:
     void rampShowsTheWindow_data();
     void rampShowsTheWindow();
     void labelsShowTheDisplayRange();
+    void sameRangeLeavesTheBarAlone();
+    void rampFollowsAResize();
     void dragMovesTheNearerMarker();
     void pressHalfWayMovesNothing();
     void equalMarkersPullApart_data();
@@ -120,6 +122,24 @@ void TestColorBar::labelsShowTheDisplayRange()
     m_bar->setDisplayRange(-12.5, 43210.5);
     QCOMPARE(m_bar->displayMax(), 43210.5);
     QVERIFY(m_bar->barImage().copy(0, 0, 20, 100) != before);
+}
+
+void TestColorBar::sameRangeLeavesTheBarAlone()
+{
+    m_bar->setDisplayRange(3, 700);
+    const qint64 drawn = m_bar->barImage().cacheKey();
+    // As the image view does on every paint.
+    m_bar->setDisplayRange(3, 700);
+    QCOMPARE(m_bar->barImage().cacheKey(), drawn);
+    m_bar->setDisplayRange(3, 701);
+    QVERIFY(m_bar->barImage().cacheKey() != drawn);
+}
+
+void TestColorBar::rampFollowsAResize()
+{
+    // At half the height picture row 200 shows widget height 199 of 300.
+    m_bar->resize(ColorBar::barWidth, ColorBar::barHeight / 2);
+    QCOMPARE(m_bar->barImage().pixelColor(5, 200), QColor(169, 169, 169));
 }
 
 void TestColorBar::dragMovesTheNearerMarker()

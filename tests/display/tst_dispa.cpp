@@ -18,7 +18,7 @@ private slots:
 
     void buttonCode_data();
     void buttonCode();
-    void startsWithSpecifiedState();
+    void startsWithDefaultState();
     void moveRecordsAndRepaints();
     void altMoveChangesNothing();
     void pressAndReleaseRecordWithoutRepaint();
@@ -100,7 +100,7 @@ void TestDispA::buttonCode()
     QCOMPARE(MouseC::buttonCode(button, modifiers), code);
 }
 
-void TestDispA::startsWithSpecifiedState()
+void TestDispA::startsWithDefaultState()
 {
     const DispA c;
     QVERIFY(c.wheelZoom);

@@ -9,19 +9,20 @@
 
 namespace {
 
-// 4 x 3 pixels, each its own colour: red x, green y.
+// The colour of pixel (x, y) of tinyPicture: red x, green y.
+QColor colourAt(int x, int y)
+{
+    return QColor(40 + 60 * x, 50 + 80 * y, 100);
+}
+
+// 4 x 3 pixels, each its own colour.
 QImage tinyPicture()
 {
     QImage img(4, 3, QImage::Format_RGB888);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
-            img.setPixelColor(x, y, QColor(40 + 60 * x, 50 + 80 * y, 100));
+            img.setPixelColor(x, y, colourAt(x, y));
     return img;
-}
-
-QColor colourAt(int x, int y)
-{
-    return QColor(40 + 60 * x, 50 + 80 * y, 100);
 }
 
 } // namespace

@@ -20,8 +20,6 @@ namespace {
 // The canvas is held at 600 x 400: the plot area spans x 60..570, y 360..20.
 constexpr int canvasW = 600;
 constexpr int canvasH = 400;
-constexpr int plotLeft = 60;
-constexpr int plotWidth = 510;
 
 QByteArray fileBytes(const QString& name)
 {
