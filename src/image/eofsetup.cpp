@@ -13,14 +13,14 @@ EOFSetup::EOFSetup(QWidget *parent)
     setupUi(this);
 
     // The method buttons sit in different frames, so only a group keeps them exclusive.
-    m_methodGroup = new QButtonGroup(this);
-    m_methodGroup->addButton(FromFileName);
-    m_methodGroup->addButton(FromFileNum);
-    m_methodGroup->addButton(FromRefFile);
+    auto *methodGroup = new QButtonGroup(this);
+    methodGroup->addButton(FromFileName);
+    methodGroup->addButton(FromFileNum);
+    methodGroup->addButton(FromRefFile);
     FromFileName->setChecked(true);
-    m_spacingGroup = new QButtonGroup(this);
-    m_spacingGroup->addButton(EvenInEnergy);
-    m_spacingGroup->addButton(EvenInAngle);
+    auto *spacingGroup = new QButtonGroup(this);
+    spacingGroup->addButton(EvenInEnergy);
+    spacingGroup->addButton(EvenInAngle);
     EvenInAngle->setChecked(true);
 
     for (const QString &p : presetEnergyPatterns())

@@ -8,7 +8,6 @@
 
 #include <memory>
 
-class QButtonGroup;
 class _FileDialog;
 
 // The energy-of-files window of one image series: how every image gets its
@@ -63,6 +62,4 @@ private:
     Units m_units;
     QList<double> m_refEnergies;
     std::unique_ptr<_FileDialog> m_refFileDialog;
-    QButtonGroup *m_methodGroup = nullptr;
-    QButtonGroup *m_spacingGroup = nullptr;
 };

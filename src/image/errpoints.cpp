@@ -9,17 +9,6 @@
 
 ErrPoints globalErrPoints;
 
-namespace {
-
-int intOrZero(const QString &text)
-{
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    return ok ? v : 0;
-}
-
-} // namespace
-
 bool ErrPoints::load(const QString &name, bool append)
 {
     QFile file(name);
@@ -36,11 +25,12 @@ bool ErrPoints::load(const QString &name, bool append)
 
     QTextStream in(&file);
     QString line;
+    // Items that are no 32-bit integer read 0, as QString::toInt gives them.
     while (in.readLineInto(&line)) {
         QStringList items;
         if (parseKeyLine(line, 2, QStringLiteral("# Size"), items)) {
-            sizeW = intOrZero(items.at(0));
-            sizeH = intOrZero(items.at(1));
+            sizeW = items.at(0).toInt();
+            sizeH = items.at(1).toInt();
             clear();
             continue;
         }
@@ -50,7 +40,7 @@ bool ErrPoints::load(const QString &name, bool append)
         if (text.isEmpty() || rest.trimmed().isEmpty())
             continue; // fewer than two items
         nextItem(rest, y);
-        addPoint(QPoint(intOrZero(x), intOrZero(y)));
+        addPoint(QPoint(x.toInt(), y.toInt()));
     }
     return true;
 }

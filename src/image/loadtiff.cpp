@@ -40,9 +40,9 @@ void LoadTiff::loadTiffs(const LoadJob &request)
     job.skip = std::max(job.skip, 1);
     job.cutFirst = std::max(job.cutFirst, 0);
     job.cutLast = std::max(job.cutLast, 0);
+    const bool idle = !busy();
     jobs.append(job);
-    if (!busy) {
-        busy = true;
+    if (idle) {
         index = jobs.first().cutFirst;
         qDebug() << "emit load next";
         scheduleStep();
@@ -56,7 +56,6 @@ void LoadTiff::stop()
         return;
     }
     jobs.clear();
-    busy = false;
     frameFile.clear();
 }
 
@@ -170,7 +169,6 @@ void LoadTiff::finishJob()
 void LoadTiff::goOnOrFinish(EX_CMD_ID id, quint64 serial)
 {
     if (jobs.isEmpty()) {
-        busy = false;
         emit finishLoadFiles(id, serial);
     } else {
         index = jobs.first().cutFirst;

@@ -70,11 +70,12 @@ private:
     void finishJob();
     void goOnOrFinish(EX_CMD_ID id, quint64 serial);
     bool onOwnThread(); // false after re-posting the call to the loader's thread
+    // A request or a multi-frame file is in hand.
+    bool busy() const { return !jobs.isEmpty() || !frameFile.isEmpty(); }
 
     QList<LoadJob> jobs; // the head is the request being worked on
     int frameCount = 1;  // frames of the file looked at last
     QString frameFile;   // the multi-frame file being read; empty when none
-    bool busy = false;
     qint64 index = 0; // position of the next file in the head request
     bool stepPending = false; // a step event is queued: never more than one
 

@@ -12,9 +12,9 @@ SelectDataFiles::SelectDataFiles(QWidget *parent)
     : QFrame(parent)
 {
     setupUi(this);
-    m_loadGroup = new QButtonGroup(this);
-    m_loadGroup->addButton(LoadNewFiles);
-    m_loadGroup->addButton(AddFiles);
+    auto *loadGroup = new QButtonGroup(this);
+    loadGroup->addButton(LoadNewFiles);
+    loadGroup->addButton(AddFiles);
     LoadNewFiles->setChecked(true);
 
     // Windows of their own, without parent, released with the panel.

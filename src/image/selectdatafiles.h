@@ -9,7 +9,6 @@
 #include <memory>
 
 class EOFSetup;
-class QButtonGroup;
 class SelectImgDialog;
 
 // The file panel of one image series (I1 or I0): the user picks image files,
@@ -89,7 +88,6 @@ public slots:
 
 private:
     SelectDataFilesAdditionalSetup m_additionalSetup;
-    QButtonGroup *m_loadGroup = nullptr;
     std::unique_ptr<SelectImgDialog> m_imgDialog;
     std::unique_ptr<EOFSetup> m_eofSetup;
 };

@@ -16,21 +16,16 @@ namespace {
 
 constexpr double valueScale = 500;
 
-bool isBlankByte(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // The third blank-separated item of a line, or an empty view.
 QByteArrayView thirdItem(QByteArrayView line)
 {
     qsizetype i = 0;
     const qsizetype n = line.size();
     for (int item = 0; item < 3; ++item) {
-        while (i < n && isBlankByte(line[i]))
+        while (i < n && isItemBlank(QLatin1Char(line[i])))
             ++i;
         const qsizetype start = i;
-        while (i < n && !isBlankByte(line[i]))
+        while (i < n && !isItemBlank(QLatin1Char(line[i])))
             ++i;
         if (start == i)
             return {};

@@ -11,11 +11,6 @@
 
 namespace {
 
-std::unique_ptr<TiffData> image(TiffData::StorageKind kind, int format, const QList<double> &values, int w)
-{
-    return makeImage(kind, format, w, values);
-}
-
 // The bytes the current bar gives pixel (x, y) of the image, worked out one
 // pixel at a time: t from value() and the image's range, then the bar.
 QByteArray expectedPixel(const TiffData &img, int x, int y)
@@ -97,7 +92,7 @@ private slots:
         QList<double> ramp;
         for (int i = 0; i < 35; ++i)
             ramp << 37.0 * i;
-        auto img = image(TiffData::Tiff16, 0, ramp, 5); // 5 wide: rows are padded
+        auto img = makeImage(TiffData::Tiff16, 0, 5, ramp); // 5 wide: rows are padded
         setRange(*img, 0, 37.0 * 34);
         img->makeDisplayImage();
         QCOMPARE(img->displayFormat, mode);
@@ -116,7 +111,7 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(int, format);
-        auto img = image(TiffData::StorageKind(kind), format, {-3, 0, 10, 200, 1000, 7}, 3);
+        auto img = makeImage(TiffData::StorageKind(kind), format, 3, {-3, 0, 10, 200, 1000, 7});
         setRange(*img, -3, 1000);
         img->makeDisplayImage();
         compareWithBar(*img);
@@ -124,7 +119,7 @@ private slots:
 
     void uniformImageShowsTheLowestColour()
     {
-        auto img = image(TiffData::Tiff16, 0, QList<double>(12, 500.0), 4);
+        auto img = makeImage(TiffData::Tiff16, 0, 4, QList<double>(12, 500.0));
         setRange(*img, 500, 500);
         img->makeDisplayImage();
         for (int y = 0; y < 3; ++y)
@@ -145,8 +140,8 @@ private slots:
         QFETCH(int, format);
         QFETCH(int, kind);
         const double inf = std::numeric_limits<double>::infinity();
-        auto img = image(TiffData::StorageKind(kind), format,
-                         {std::numeric_limits<double>::quiet_NaN(), inf, -inf, 1, 2, 3}, 3);
+        auto img = makeImage(TiffData::StorageKind(kind), format, 3,
+                             {std::numeric_limits<double>::quiet_NaN(), inf, -inf, 1, 2, 3});
         setRange(*img, 1, 3);
         img->makeDisplayImage();
         for (int x = 0; x < 3; ++x)
@@ -171,7 +166,7 @@ private slots:
         QList<double> ramp;
         for (int i = 0; i < 20; ++i)
             ramp << 10.0 + i;
-        auto img = image(TiffData::Itex32, 0, ramp, 5);
+        auto img = makeImage(TiffData::Itex32, 0, 5, ramp);
         setRange(*img, 0, 29);
         img->dx = dx;
         img->dy = dy;
@@ -182,7 +177,7 @@ private slots:
     void withoutACurrentBarTheDefaultWindowApplies()
     {
         currentColorBar = nullptr;
-        auto img = image(TiffData::Tiff16, 0, {0, 255, 128, 64}, 2);
+        auto img = makeImage(TiffData::Tiff16, 0, 2, {0, 255, 128, 64});
         setRange(*img, 0, 255);
         img->makeDisplayImage();
         QCOMPARE(img->displayFormat, int(GrayMode));
@@ -193,7 +188,7 @@ private slots:
 
     void givenWindow()
     {
-        auto img = image(TiffData::Tiff16, 0, {0, 100}, 2);
+        auto img = makeImage(TiffData::Tiff16, 0, 2, {0, 100});
         setRange(*img, 0, 100);
         img->makeDisplayImage(ColorWindow{HeatMode, 0, 1});
         QCOMPARE(img->displayFormat, int(HeatMode));
@@ -202,7 +197,7 @@ private slots:
 
     void rebuildingReplacesTheImage()
     {
-        auto img = image(TiffData::Tiff16, 0, {0, 100}, 2);
+        auto img = makeImage(TiffData::Tiff16, 0, 2, {0, 100});
         setRange(*img, 0, 100);
         img->makeDisplayImage();
         bar->setColorMode(HeatMode);
@@ -224,7 +219,7 @@ private slots:
 
     void updateColorBarShowsTheRange()
     {
-        auto img = image(TiffData::Tiff16, 0, {3, 4}, 2);
+        auto img = makeImage(TiffData::Tiff16, 0, 2, {3, 4});
         setRange(*img, 3, 4);
         img->updateColorBar(); // no bar: nothing to do
         img->colorBar = bar.get();

@@ -1,4 +1,5 @@
 #include "image/energyrule.h"
+#include "support/imagefixtures.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -283,10 +284,7 @@ void TestEnergyRule::readRefAngleFile()
     QFETCH(QList<double>, energies);
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("ref.dat"));
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-    f.close();
+    QVERIFY(fixtures::writeFile(name, content));
 
     QList<double> got = {1, 2, 3};
     QVERIFY(::readRefAngleFile(name, Units::defaultD, &got));

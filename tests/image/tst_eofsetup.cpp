@@ -1,6 +1,7 @@
 #include "core/globals.h"
 #include "image/eofsetup.h"
 #include "image/filedialog.h"
+#include "support/imagefixtures.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -71,10 +72,7 @@ void TestEOFSetup::cleanup()
 QString TestEOFSetup::writeFile(const QString &name, const QString &text)
 {
     const QString path = m_dir.filePath(name);
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(text.toUtf8());
-    return path;
+    return fixtures::writeFile(path, text.toUtf8()) ? path : QString();
 }
 
 void TestEOFSetup::freshWindow()

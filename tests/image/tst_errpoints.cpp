@@ -1,4 +1,5 @@
 #include "image/errpoints.h"
+#include "support/imagefixtures.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,11 +14,7 @@ private:
     QString writeList(const QString &name, const QString &text)
     {
         const QString path = dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-            return {};
-        f.write(text.toUtf8());
-        return path;
+        return fixtures::writeFile(path, text.toUtf8()) ? path : QString();
     }
 
 private slots:

@@ -1,6 +1,7 @@
 #include "core/globals.h"
 #include "image/fdgroup.h"
 #include "image/filedialog.h"
+#include "support/imagefixtures.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -108,9 +109,7 @@ void TestFileDialogs::enteringAFolderMovesTheOthers()
 void TestFileDialogs::highlightingAFileMovesTheOthersToItsFolder()
 {
     const QString run2 = makeDir(QStringLiteral("run2"));
-    QFile f(run2 + QStringLiteral("/a.tif"));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
+    QVERIFY(fixtures::writeFile(run2 + QStringLiteral("/a.tif"), QByteArray()));
     // A link to the folder: the others go to the real folder.
     const QString link = dataRoot + QStringLiteral("/link2");
     QVERIFY(QFile::link(run2, link));

@@ -4,6 +4,7 @@
 #include "image/loadtiff.h"
 #include "image/selectdatafiles.h"
 #include "image/tiffdata.h"
+#include "support/imagefixtures.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -165,12 +166,10 @@ void TestSampleStack::energiesFromAReferenceFile()
 {
     // The monochromator angles of the scan, one per image, after a title line.
     const QString ref = m_dir.filePath(QStringLiteral("angles.dat"));
-    QFile f(ref);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text));
-    f.write("angles of the sample scan\n");
+    QByteArray angles = "angles of the sample scan\n";
     for (double e : sampleEnergies())
-        f.write(QByteArray::number(braggAngle(e, Units::defaultD), 'g', 17) + "\n");
-    f.close();
+        angles += QByteArray::number(braggAngle(e, Units::defaultD), 'g', 17) + "\n";
+    QVERIFY(fixtures::writeFile(ref, angles));
     m_panel->setEngByRef(ref);
     m_panel->setCutF(100);
 

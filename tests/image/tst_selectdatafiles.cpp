@@ -4,6 +4,7 @@
 #include "image/eofsetup.h"
 #include "image/filedialog.h"
 #include "image/selectdatafiles.h"
+#include "support/imagefixtures.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -84,10 +85,7 @@ void TestSelectDataFiles::cleanup()
 QString TestSelectDataFiles::writeBadPixels(const QString &name)
 {
     const QString path = QDir(dataRoot).filePath(name);
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write("# Size 256 256\n10 20\n30 40\n");
-    return path;
+    return fixtures::writeFile(path, "# Size 256 256\n10 20\n30 40\n") ? path : QString();
 }
 
 void TestSelectDataFiles::freshPanel()
@@ -406,10 +404,7 @@ void TestSelectDataFiles::methodSettersFollowTheExclusiveGroup()
 void TestSelectDataFiles::setEngByRefReadsTheList()
 {
     const QString ref = m_dir.filePath(QStringLiteral("ref.dat"));
-    QFile f(ref);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("angles\n14.308084449070329\n12.690016092583072\n");
-    f.close();
+    QVERIFY(fixtures::writeFile(ref, "angles\n14.308084449070329\n12.690016092583072\n"));
     m_panel->setEngByRef(ref);
     QVERIFY(m_panel->eofSetup()->FromRefFile->isChecked());
     QCOMPARE(m_panel->eofSetup()->RefFilePath->text(), ref);

@@ -1,6 +1,7 @@
 #include "imagefixtures.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <tiffio.h>
 

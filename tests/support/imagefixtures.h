@@ -6,23 +6,13 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QtEndian>
 #include <QtGlobal>
 
 #include <cstring>
-#include <initializer_list>
 
 namespace fixtures {
 
 // Samples in host byte order, as libtiff takes them for writing.
-template <typename T>
-QByteArray samples(std::initializer_list<T> values)
-{
-    QByteArray bytes(qsizetype(values.size() * sizeof(T)), Qt::Uninitialized);
-    std::memcpy(bytes.data(), values.begin(), size_t(bytes.size()));
-    return bytes;
-}
-
 template <typename T>
 QByteArray samples(const QList<T> &values)
 {
