@@ -67,21 +67,12 @@ QString Analyzed2DRes::saveAsText(const Analyzed2DRes* map, const QFileInfo& fil
     const QChar sep = csv ? QLatin1Char(',') : QLatin1Char(' ');
     AnalyzeCond c = map->m_cond;
     c.start();
-    bool rowStart = true;
     do {
         const QString v = number(map->centreValue(map->m_data, c));
-        if (xyz) {
+        if (xyz)
             out << c.cx << sep << c.cy << sep << v << '\n';
-            continue;
-        }
-        if (c.newRow) {
-            out << '\n';
-            rowStart = true;
-        }
-        if (!rowStart)
-            out << sep;
-        out << v;
-        rowStart = false;
+        else // each row on its own line, the first after a blank one
+            out << (c.newRow ? QChar(u'\n') : sep) << v;
     } while (c.next());
     if (!xyz)
         out << '\n';

@@ -1,8 +1,8 @@
 #include "analysis/analyzed2dres.h"
+#include "image/tiffdata.h"
+#include "image/tiffwriter.h"
 
 #include <QtTest>
-
-#include <tiffio.h>
 
 #include <limits>
 
@@ -54,52 +54,6 @@ QByteArray header(const char* format1, const char* format2, int nx, int ny)
                       "# Format1 : ") +
            format1 + "\n# Format2 : " + format2 + "\n# X-NUM " + QByteArray::number(nx) + "\n# Y-NUM " +
            QByteArray::number(ny) + "\n## End of Header ##\n";
-}
-
-// A 16-bit grayscale TIFF as the main window's saver writes it, and read back.
-bool writeTiff(const QString& path, const MapSamples& s)
-{
-    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
-    if (!tif)
-        return false;
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(s.width));
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(s.height));
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 16);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(s.height));
-    bool ok = true;
-    std::vector<quint16> row(size_t(s.width));
-    for (int y = 0; y < s.height && ok; ++y) {
-        std::copy_n(s.samples.begin() + qsizetype(y) * s.width, s.width, row.begin());
-        ok = TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) == 1;
-    }
-    TIFFClose(tif);
-    return ok;
-}
-
-MapSamples readTiff(const QString& path)
-{
-    MapSamples s;
-    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
-    if (!tif)
-        return s;
-    uint32_t w = 0, h = 0;
-    uint16_t bits = 0;
-    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
-    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-    TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-    if (bits == 16) {
-        s.width = int(w);
-        s.height = int(h);
-        s.samples.resize(size_t(w) * h);
-        for (uint32_t y = 0; y < h; ++y)
-            TIFFReadScanline(tif, s.samples.data() + size_t(y) * w, y, 0);
-    }
-    TIFFClose(tif);
-    return s;
 }
 
 QList<int> asList(const MapSamples& s)
@@ -357,11 +311,17 @@ void TestMapFiles::tiffRoundTrip()
     const MapSamples s = map.tiffDataForSave(false, 0, 0, asAnalyzed);
     QCOMPARE(QSize(s.width, s.height), size);
 
+    // Through the program's own TIFF writer and reader.
     const QString path = m_dir.filePath(QStringLiteral("map.tif"));
-    QVERIFY(writeTiff(path, s));
-    const MapSamples back = readTiff(path);
+    QVERIFY(TiffWriter().write(path, s.width, s.height, s.samples.data()));
+    TiffData back;
+    QVERIFY(back.load(path, nullptr, 0));
     QCOMPARE(QSize(back.width, back.height), size);
-    QCOMPARE(asList(back), asList(s));
+    QList<int> read;
+    for (int y = 0; y < back.height; ++y)
+        for (int x = 0; x < back.width; ++x)
+            read.append(int(back.value(x, y)));
+    QCOMPARE(read, asList(s));
 }
 
 QTEST_GUILESS_MAIN(TestMapFiles)
