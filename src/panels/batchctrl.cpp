@@ -1,5 +1,8 @@
 #include "batchctrl.h"
 
+#include "batch/batchdispatcher.h"
+#include "panels/standinnote.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QTextStream>
@@ -7,6 +10,13 @@
 BatchCtrl::BatchCtrl(QWidget *parent)
     : QWidget(parent)
 {
+    showStandInNote(this, tr("Batch Control"), tr("The batch window is not built yet."));
+}
+
+void BatchCtrl::setDispatcher(BatchDispatcher *dispatcher)
+{
+    // The interpreter lives in its own thread: the lists cross by queue.
+    connect(this, &BatchCtrl::doDispatchCmds, dispatcher, &BatchDispatcher::doDispatchCmds);
 }
 
 void BatchCtrl::setBatchFile(const QString &fname)

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class BatchDispatcher;
+
 // STAND-IN for the batch window until the batch language exists. It keeps the
 // editor text and the lines it would hand to the interpreter; it runs nothing.
 class BatchCtrl : public QWidget
@@ -11,6 +13,9 @@ class BatchCtrl : public QWidget
 
 public:
     explicit BatchCtrl(QWidget *parent = nullptr);
+
+    // Hands the window the interpreter: the lists it dispatches go there.
+    void setDispatcher(BatchDispatcher *dispatcher);
 
     QString editorText() const { return m_editorText; }
     QList<QStringList> dispatched() const { return m_dispatched; }
