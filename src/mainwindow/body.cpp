@@ -20,6 +20,8 @@
 #include <QScreen>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 // A setting that switches something on only when it reads as the integer 1.
 bool settingIsOne(const QString &value)
@@ -284,19 +286,23 @@ void Body::fitToScreen()
 {
     // The image view asks for 600 x 600 pixels, which with the controls around
     // it is taller than many laptop screens. There it gives up what the window
-    // lacks, down to half, so that no control falls off the screen.
+    // lacks, down to half, and the window opens no larger than the screen, so
+    // that no control falls off it.
     const QScreen *s = screen();
     if (!s)
         return;
-    const QSize avail = s->availableGeometry().size();
+    // Before the first show the frame is not known: leave room for a title bar.
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 40);
+    const QSize avail = s->availableGeometry().size() - frame;
     const QSize need = minimumSizeHint();
-    const QSize frame = frameGeometry().size() - geometry().size();
-    const int tooTall = need.height() + frame.height() - avail.height();
-    const int tooWide = need.width() + frame.width() - avail.width();
     QSize min = dispA->minimumSize();
-    if (tooTall > 0)
-        min.setHeight(std::max(min.height() / 2, min.height() - tooTall));
-    if (tooWide > 0)
-        min.setWidth(std::max(min.width() / 2, min.width() - tooWide));
+    if (need.height() > avail.height())
+        min.setHeight(std::max(min.height() / 2, min.height() - (need.height() - avail.height())));
+    if (need.width() > avail.width())
+        min.setWidth(std::max(min.width() / 2, min.width() - (need.width() - avail.width())));
     dispA->setMinimumSize(min);
+    // The window's own layout keeps the central widget's old minimum until told.
+    centralWidget()->updateGeometry();
+    // The window system keeps the window at least as large as its minimum.
+    resize(size().boundedTo(avail));
 }
