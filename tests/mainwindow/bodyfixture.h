@@ -5,6 +5,7 @@
 #include "image/errpoints.h"
 #include "mainwindow/body.h"
 #include "render/colorscale.h"
+#include "support/privateconfig.h"
 #include "support/remotefakes.h"
 
 #include <memory>

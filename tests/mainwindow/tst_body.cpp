@@ -204,5 +204,5 @@ void TestBody::threadsRunUntilDestroyed()
     QVERIFY(batchThread.isNull());
 }
 
-QTEST_MAIN(TestBody)
+VK_TEST_MAIN_PRIVATE_CONFIG(TestBody)
 #include "tst_body.moc"

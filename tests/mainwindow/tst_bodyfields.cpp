@@ -333,5 +333,5 @@ void TestBodyFields::nextPositionLabel()
     QCOMPARE(m_body->PosLbl->text(), next);
 }
 
-QTEST_MAIN(TestBodyFields)
+VK_TEST_MAIN_PRIVATE_CONFIG(TestBodyFields)
 #include "tst_bodyfields.moc"

@@ -356,5 +356,5 @@ void TestBodyForm::japaneseCatalogueCoversTheForm()
         QVERIFY2(body.contains(extra), extra);
 }
 
-QTEST_MAIN(TestBodyForm)
+VK_TEST_MAIN_PRIVATE_CONFIG(TestBodyForm)
 #include "tst_bodyform.moc"

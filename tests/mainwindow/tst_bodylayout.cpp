@@ -174,5 +174,5 @@ void TestBodyLayout::laidOut()
         QCoreApplication::removeTranslator(&translator);
 }
 
-QTEST_MAIN(TestBodyLayout)
+VK_TEST_MAIN_PRIVATE_CONFIG(TestBodyLayout)
 #include "tst_bodylayout.moc"

@@ -20,8 +20,7 @@ class TestBodyWiring : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
+    void initTestCase();
     void loadCompletionReachesBatchBeforeEndOfLoad_data();
     void loadCompletionReachesBatchBeforeEndOfLoad();
     void rightPressSendsBeforeRemembering();
@@ -41,16 +40,12 @@ private:
     Body *m_body = nullptr;
 };
 
-void TestBodyWiring::init()
+void TestBodyWiring::initTestCase()
 {
+    // One window for all: each test leaves it as it found it.
     loadVictoreenTable();
     m_fixture = std::make_unique<BodyFixture>();
     m_body = &m_fixture->make();
-}
-
-void TestBodyWiring::cleanup()
-{
-    m_fixture.reset();
 }
 
 void TestBodyWiring::loadCompletionReachesBatchBeforeEndOfLoad_data()
@@ -80,8 +75,10 @@ void TestBodyWiring::loadCompletionReachesBatchBeforeEndOfLoad()
         QList<int> lineServer;
     };
     QList<Seen> seen;
-    connect(&body, &Body::finishBatchExec, this,
-            [&](int done) { seen.append({done, body.curX, body.spektrane->xRangeFlag, lineServer->finished}); });
+    lineServer->finished.clear();
+    const QMetaObject::Connection watch = connect(&body, &Body::finishBatchExec, this, [&](int done) {
+        seen.append({done, body.curX, body.spektrane->xRangeFlag, lineServer->finished});
+    });
 
     LoadTiff *loader = i1 ? body.i1Loader : body.i0Loader;
     emit loader->finishLoadFiles(EX_CMD_ID(id), 1);
@@ -94,6 +91,7 @@ void TestBodyWiring::loadCompletionReachesBatchBeforeEndOfLoad()
     QCOMPARE(seen[0].xRangeFlag, true);
     QCOMPARE(seen[0].lineServer, QList<int>{id});
     QCOMPARE(body.spektrane->xRangeFlag, !i1);
+    disconnect(watch);
 }
 
 void TestBodyWiring::rightPressSendsBeforeRemembering()
@@ -101,12 +99,14 @@ void TestBodyWiring::rightPressSendsBeforeRemembering()
     Body &body = *m_body;
     body.show();
     QVERIFY(QTest::qWaitForWindowExposed(&body));
+    body.PosSelect->clear();
+    body.PosLbl->setText("A00");
     body.PosX->setText("12");
     body.PosY->setText("34");
 
     QList<int> remembered; // points remembered when the spectrum went out
-    connect(body.spektrane, &Spektrane::sendXafsDataToStars, this,
-            [&] { remembered << body.PosSelect->count(); });
+    const QMetaObject::Connection watch = connect(body.spektrane, &Spektrane::sendXafsDataToStars, this,
+                                                  [&] { remembered << body.PosSelect->count(); });
     QTest::mousePress(body.dispA, Qt::RightButton, Qt::NoModifier, QPoint(30, 30));
 
     QCOMPARE(remembered, QList<int>{0});
@@ -117,6 +117,8 @@ void TestBodyWiring::rightPressSendsBeforeRemembering()
     body.PosMem->click();
     QCOMPARE(body.PosSelect->itemText(1), "[A01] 12 34");
     QCOMPARE(remembered.size(), 1);
+    disconnect(watch);
+    body.hide();
 }
 
 void TestBodyWiring::calibrationStartWaitsForEventLoop()
@@ -133,6 +135,7 @@ void TestBodyWiring::calibrationStartWaitsForEventLoop()
 void TestBodyWiring::commandsCrossFromBatchThread()
 {
     Body &body = *m_body;
+    m_fixture->remote.ctLink->finished.clear();
     QSignalSpy done(&body, &Body::finishBatchExec);
     CmdLine cmd;
     cmd.command = QStringLiteral("seek_image");
@@ -146,6 +149,7 @@ void TestBodyWiring::commandsCrossFromBatchThread()
 
 void TestBodyWiring::completionsReachLineServerAtOnce()
 {
+    m_fixture->remote.ctLink->finished.clear();
     emit m_body->finishBatchExec(117);
     emit m_body->finishBatchExec(4);
     QCOMPARE(m_fixture->remote.ctLink->finished, (QList<int>{117, 4}));
@@ -227,14 +231,18 @@ void TestBodyWiring::suggestedElementFollowsEdits()
     QCOMPARE(m_body->SuggestingEeV->text(), tableEV(26, 0));
     m_body->SuggestingEdge->setCurrentIndex(1);
     QCOMPARE(m_body->SuggestingEeV->text(), tableEV(26, 1));
+    m_body->SuggestingEdge->setCurrentIndex(0);
+    m_body->SuggestingElm->setText("Cu");
+    emit m_body->SuggestingElm->editingFinished();
 }
 
 void TestBodyWiring::colourBarIsTheCurrentOne()
 {
+    // Last: the window goes.
     QCOMPARE(currentColorBar, static_cast<ColorScale *>(m_body->CBar));
     m_fixture.reset();
     QCOMPARE(currentColorBar, nullptr);
 }
 
-QTEST_MAIN(TestBodyWiring)
+VK_TEST_MAIN_PRIVATE_CONFIG(TestBodyWiring)
 #include "tst_bodywiring.moc"
