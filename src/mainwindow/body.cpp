@@ -30,6 +30,17 @@ bool settingIsOne(const QString &value)
     return value.toInt(&ok) == 1 && ok;
 }
 
+// A save dialog of the main window: any name may be typed.
+_FileDialog *newSaveDialog(const QStringList &filters)
+{
+    auto *d = new _FileDialog(QString(), nullptr);
+    d->setFileMode(QFileDialog::AnyFile);
+    d->setAcceptMode(QFileDialog::AcceptSave);
+    if (!filters.isEmpty())
+        d->setNameFilters(filters);
+    return d;
+}
+
 std::unique_ptr<Stars> orMake(std::unique_ptr<Stars> p)
 {
     return p ? std::move(p) : std::make_unique<Stars>();
@@ -74,9 +85,7 @@ Body::Body(RemoteLinks links, QWidget *parent)
     setupUi(this);
     wireForm();
 
-    imageW = imageH = -1;
-    imgXOffset = imgYOffset = mapXOffset = mapYOffset = 0;
-    curX = curY = 0;
+    // The members start as their declarations say; the profiles take their sides.
     VCross->setVertical(true);
     HCross->setVertical(false);
 
@@ -105,8 +114,6 @@ Body::Body(RemoteLinks links, QWidget *parent)
     SelectI1Files->setTitle(tr("I1 Data"));
     SelectI0Files->setTitle(tr("I0 Data"));
     startLoaders();
-    darkImage = nullptr;
-    useI0DarkArea = useI1DarkArea = false;
     for (XafsFileSelect *total : {TotalI0ofI1XAFS, TotalI0ofI0XAFS}) {
         total->setMaxSelectBW(50);
         total->setMaxClearBW(50);
@@ -115,43 +122,29 @@ Body::Body(RemoteLinks links, QWidget *parent)
     dispA->setResetMax(resetMax_->isChecked());
     wireBrowsing();
 
-    calibrating = false;
-    eShiftMap.setNo(0);
     calibCtrl = new CalibCtrl;
     wireCalibration();
     dispA->setShowOverLayer(!ShowData->isChecked() && !ShowI0->isChecked());
 
     analyzer = new Analyzer;
     wireAnalyzer();
-    analyzing = false;
     analyzer->spektrane()->show();
 
     analyzer2 = new Analyzer2;
     ShowAnalyzer2->setVisible(showAnalyzer2Button);
     wireAnalyzer2();
 
-    imageSaveDialog = new _FileDialog(QString(), nullptr);
-    imageSaveDialog->setFileMode(QFileDialog::AnyFile);
-    imageSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    imageSaveDialog->setNameFilters({tr("Image File (*.png *.jpg)"), tr("Any Files (* *.*)")});
+    imageSaveDialog = newSaveDialog({tr("Image File (*.png *.jpg)"), tr("Any Files (* *.*)")});
     // Its filters are set each time it opens.
-    dataSaveDialog = new _FileDialog(QString(), nullptr);
-    dataSaveDialog->setFileMode(QFileDialog::AnyFile);
-    dataSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    dataSaveDialog = newSaveDialog({});
     saveDataCfg = new SaveDataCfg;
     wireSaving();
 
-    spectraSaveDialog = new _FileDialog(QString(), nullptr);
-    spectraSaveDialog->setFileMode(QFileDialog::AnyFile);
-    spectraSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    spectraSaveDialog->setNameFilters({tr("XAFS Spectra (*.dat)"), tr("Any Files (* *.*)")});
+    spectraSaveDialog = newSaveDialog({tr("XAFS Spectra (*.dat)"), tr("Any Files (* *.*)")});
     wireSpectraSaving();
 
     wireTools();
     applyErrPointsSetting();
-    statsHighlight = false;
-    statsRangeLo = 0.0;
-    statsRangeHi = 1.0;
 
     wireRemote();
     wireCheckVals();
@@ -160,11 +153,9 @@ Body::Body(RemoteLinks links, QWidget *parent)
     bgView.setWindowTitle(tr("BG Specturm"));
     bgView.xRangeFlag = true;
     bgView.Normalized->setChecked(false);
-    bgLoaded = false;
     wireBackground();
     wirePositions();
 
-    showingSpectrum = false;
     runStartupScript();
     fitToScreen();
     analyzer->resize(1, 1);

@@ -6,6 +6,7 @@
 #include "panels/analyzer.h"
 #include "panels/analyzer2.h"
 #include "panels/calibctrl.h"
+#include "widgets/selectdatafiles.h"
 #include "support/imagefixtures.h"
 
 #include <QSignalSpy>
@@ -26,6 +27,7 @@ private slots:
     void startsFromConfiguration();
     void starsSettingsBeforeConnecting_data();
     void starsSettingsBeforeConnecting();
+    void startState();
     void closingClosesEveryWindow();
     void destroyedWhileLoading();
     void threadsRunUntilDestroyed();
@@ -141,6 +143,32 @@ void TestBody::starsSettingsBeforeConnecting()
     QCOMPARE((QStringList{s.nodeName, s.keyFile, s.host, s.port}), settings);
     QCOMPARE(body.useStars, useStars);
     QCOMPARE(m_fixture->remote.ctLink->starts, 1);
+}
+
+void TestBody::startState()
+{
+    Body &body = m_fixture->make();
+    QCOMPARE(body.spektrane->windowTitle(), "Spectrum at the position");
+    QVERIFY(body.subWindows.contains(body.spektrane));
+    QCOMPARE(body.bgFileSelect.windowTitle(), "BG File");
+    QCOMPARE(body.bgView.windowTitle(), "BG Specturm");
+    // The background plot shows the spectrum as read.
+    QVERIFY(!body.bgView.Normalized->isChecked());
+    QVERIFY(body.bgView.xRangeFlag);
+    QCOMPARE(body.SelectI1Files->imgDialog()->windowTitle(), "I1 Data");
+    QCOMPARE(body.SelectI0Files->imgDialog()->windowTitle(), "I0 Data");
+    // Only the analysis panel's spectrum window opens with the main window.
+    QVERIFY(body.analyzer->spektrane()->isVisible());
+    QVERIFY(!body.analyzer->isVisible());
+    QCOMPARE(body.imageW, -1);
+    QCOMPARE(body.imageH, -1);
+    QCOMPARE(body.eShiftMap.name(), "a2d esm");
+    QCOMPARE(body.eShiftMap.no(), 0);
+    QCOMPARE(body.imageSaveDialog->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(body.imageSaveDialog->nameFilters(), (QStringList{"Image File (*.png *.jpg)", "Any Files (* *.*)"}));
+    QCOMPARE(body.spectraSaveDialog->nameFilters(), (QStringList{"XAFS Spectra (*.dat)", "Any Files (* *.*)"}));
+    QCOMPARE(body.spectraSaveDialog->fileMode(), QFileDialog::AnyFile);
+    QCOMPARE(body.darkDialog.fileMode(), QFileDialog::ExistingFiles);
 }
 
 void TestBody::closingClosesEveryWindow()
