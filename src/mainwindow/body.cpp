@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QScreen>
+#include <QScrollArea>
 #include <QThread>
 
 #include <algorithm>
@@ -83,6 +84,7 @@ Body::Body(RemoteLinks links, QWidget *parent)
     loadVictoreenTable();
     registerBodyMetaTypes();
     setupUi(this);
+    widenToolBox();
     wireForm();
 
     // The members start as their declarations say; the profiles take their sides.
@@ -271,6 +273,23 @@ void Body::applyErrPointsSetting()
     } else {
         analyzer2->setUseErrPMaskEnabled(false);
     }
+}
+
+void Body::widenToolBox()
+{
+    // The tool box shows each page in a scroll area, which would rather
+    // scroll than widen the box: make the box as wide as its widest page.
+    int width = 0;
+    for (int i = 0; i < ToolBox->count(); ++i) {
+        QWidget *page = ToolBox->widget(i);
+        int frame = 0;
+        for (QWidget *p = page->parentWidget(); p && p != ToolBox; p = p->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(p))
+                frame = 2 * area->frameWidth();
+        }
+        width = std::max(width, page->minimumSizeHint().width() + frame);
+    }
+    ToolBox->setMinimumWidth(width);
 }
 
 void Body::fitToScreen()

@@ -291,6 +291,7 @@ private:
     void applyStarsSettings();
     void applyErrPointsSetting();
     void runStartupScript();
+    void widenToolBox();
     void fitToScreen();
     void wireForm();
     void wireBatch();

@@ -43,7 +43,7 @@ QList<QWidget *> controls(QWidget *root)
 {
     QList<QWidget *> out;
     const auto isUnit = [](QWidget *w) {
-        return qobject_cast<SelectDataFiles *>(w) || qobject_cast<XafsFileSelect *>(w) || qobject_cast<QToolBox *>(w)
+        return qobject_cast<SelectDataFiles *>(w) || qobject_cast<XafsFileSelect *>(w)
                || qobject_cast<DispA *>(w) || qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
                || qobject_cast<QComboBox *>(w) || qobject_cast<QSlider *>(w)
                || (qobject_cast<QLabel *>(w) && !qobject_cast<QLabel *>(w)->text().isEmpty());
@@ -93,6 +93,19 @@ QSize needed(QWidget *w)
     return min;
 }
 
+// The part of a control that its parents leave visible, in window coordinates:
+// a scroll area's viewport or a panel too small for it cuts it.
+QRect visiblePart(QWidget *w, QWidget *window)
+{
+    QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        r &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+        if (p == window)
+            break;
+    }
+    return r;
+}
+
 QString nameOf(const QWidget *w)
 {
     if (!w->objectName().isEmpty())
@@ -100,6 +113,35 @@ QString nameOf(const QWidget *w)
     if (auto *l = qobject_cast<const QLabel *>(w))
         return "label " + l->text();
     return w->metaObject()->className();
+}
+
+// Every control of the window lies inside it and inside its parents, at no
+// less than the room its text needs, covering no other; the image view is the
+// largest. QTest's checks return from here; callers look at currentTestFailed().
+void checkControls(Body &body)
+{
+    const QRect window = body.rect();
+    const QList<QWidget *> all = controls(body.centralWidget());
+    QVERIFY(all.size() > 90);
+    QWidget *largest = nullptr;
+    for (QWidget *w : all) {
+        const QRect r(w->mapTo(&body, QPoint(0, 0)), w->size());
+        QVERIFY2(window.contains(r) && visiblePart(w, &body) == r, qPrintable(nameOf(w) + " is cut"));
+        const QSize min = needed(w);
+        QVERIFY2(w->width() >= min.width() && w->height() >= min.height(),
+                 qPrintable(nameOf(w) + QString(" %1x%2 < %3x%4").arg(w->width()).arg(w->height())
+                                            .arg(min.width()).arg(min.height())));
+        if (!largest || w->width() * w->height() > largest->width() * largest->height())
+            largest = w;
+    }
+    QCOMPARE(largest, body.dispA);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QRect a(all[i]->mapTo(&body, QPoint(0, 0)), all[i]->size());
+        for (qsizetype j = i + 1; j < all.size(); ++j) {
+            const QRect b(all[j]->mapTo(&body, QPoint(0, 0)), all[j]->size());
+            QVERIFY2(!a.intersects(b), qPrintable(nameOf(all[i]) + " and " + nameOf(all[j])));
+        }
+    }
 }
 
 } // namespace
@@ -138,28 +180,16 @@ void TestBodyLayout::laidOut()
         if (!size.isEmpty())
             QCOMPARE(body.size(), size);
 
-        const QRect window = body.rect();
-        const QList<QWidget *> all = controls(body.centralWidget());
-        QVERIFY(all.size() > 90);
-        QWidget *largest = nullptr;
-        for (QWidget *w : all) {
-            const QRect r(w->mapTo(&body, QPoint(0, 0)), w->size());
-            QVERIFY2(window.contains(r), qPrintable(nameOf(w)));
-            const QSize min = needed(w);
-            QVERIFY2(w->width() >= min.width() && w->height() >= min.height(),
-                     qPrintable(nameOf(w) + QString(" %1x%2 < %3x%4").arg(w->width()).arg(w->height())
-                                                .arg(min.width()).arg(min.height())));
-            if (!largest || w->width() * w->height() > largest->width() * largest->height())
-                largest = w;
+        // Each page of the tool box in turn.
+        for (int page = 0; page < body.ToolBox->count(); ++page) {
+            body.ToolBox->setCurrentIndex(page);
+            QTest::qWait(50);
+            checkControls(body);
+            if (QTest::currentTestFailed())
+                return;
         }
-        QCOMPARE(largest, body.dispA);
-        for (qsizetype i = 0; i < all.size(); ++i) {
-            const QRect a(all[i]->mapTo(&body, QPoint(0, 0)), all[i]->size());
-            for (qsizetype j = i + 1; j < all.size(); ++j) {
-                const QRect b(all[j]->mapTo(&body, QPoint(0, 0)), all[j]->size());
-                QVERIFY2(!a.intersects(b), qPrintable(nameOf(all[i]) + " and " + nameOf(all[j])));
-            }
-        }
+        body.ToolBox->setCurrentIndex(0);
+        QTest::qWait(50);
 
         const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR");
         if (!dir.isEmpty()) {
