@@ -134,7 +134,7 @@ void TestBatchDispatcher::oneCommandAtATime()
     h.settle();
     QCOMPARE(h.sent.size(), 1);
 
-    h.complete(SEEK_IMAGE, lastToken(h));
+    h.completeLast(SEEK_IMAGE);
     QTRY_COMPARE(h.sent.size(), 2);
     h.settle();
     QCOMPARE(h.sent.size(), 2);
@@ -142,7 +142,7 @@ void TestBatchDispatcher::oneCommandAtATime()
     QVERIFY(h.sent[0].cmd.token != 0);
     QVERIFY(h.sent[1].cmd.token != h.sent[0].cmd.token);
 
-    h.complete(SEEK_IMAGE, lastToken(h));
+    h.completeLast(SEEK_IMAGE);
     QTRY_COMPARE(h.ended.size(), 1);
     QCOMPARE(h.log, QStringLiteral("seek_image : 1\nseek_image : 2\nend"));
 }
@@ -168,9 +168,9 @@ void TestBatchDispatcher::foreignAndLateCompletions()
     h.settle();
     QCOMPARE(h.sent.size(), 2);
 
-    h.complete(SAVE_DATA, lastToken(h));
+    h.completeLast(SAVE_DATA);
     QTRY_COMPARE(h.sent.size(), 3);
-    h.complete(SEEK_IMAGE, lastToken(h));
+    h.completeLast(SEEK_IMAGE);
     QTRY_COMPARE(h.ended.size(), 1);
     QCOMPARE(h.sentTexts(), QStringList({"load_I1_files|NEW|a.tif", "save_data|out", "seek_image|3"}));
 }
@@ -187,7 +187,7 @@ void TestBatchDispatcher::stopWhileWaiting()
     QVERIFY(!h.isRunning());
 
     // The analysis ends later: its completion starts nothing.
-    h.complete(ANALYZER_EXEC_LCF, lastToken(h));
+    h.completeLast(ANALYZER_EXEC_LCF);
     h.settle();
     QCOMPARE(h.sent.size(), 1);
     QCOMPARE(h.log, QStringLiteral("analyzer_exec_2da : \n"));
@@ -217,9 +217,9 @@ void TestBatchDispatcher::stopDropsTheQueue()
     h.complete(SEEK_IMAGE, first);
     h.settle();
     QCOMPARE(h.sentTexts(), QStringList({"seek_image|1", "seek_image|4"}));
-    h.complete(SEEK_IMAGE, lastToken(h));
+    h.completeLast(SEEK_IMAGE);
     QTRY_COMPARE(h.sent.size(), 3);
-    h.complete(SEEK_IMAGE, lastToken(h));
+    h.completeLast(SEEK_IMAGE);
     QTRY_COMPARE(h.ended.size(), 4);
     QCOMPARE(h.ended[3].how, BatchListEnd::Finished);
 }
@@ -235,11 +235,11 @@ void TestBatchDispatcher::listsQueuedRunInTurn()
     h.settle();
     QCOMPARE(h.sent.size(), 1);
 
-    h.complete(SEEK_IMAGE, lastToken(h));
+    h.completeLast(SEEK_IMAGE);
     QTRY_COMPARE(h.sent.size(), 2);
-    h.complete(NOT_EX_CMD, lastToken(h));
+    h.completeLast(NOT_EX_CMD);
     QTRY_COMPARE(h.sent.size(), 3);
-    h.complete(SEEK_IMAGE, lastToken(h));
+    h.completeLast(SEEK_IMAGE);
     QTRY_COMPARE(h.ended.size(), 3);
 
     // Each list ran as a fresh script: no comment block, no loop carried over.

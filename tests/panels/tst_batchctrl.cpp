@@ -216,9 +216,9 @@ void TestBatchCtrl::execTwiceRunsBothInTurn()
     w.BatchCmds->setPlainText(QStringLiteral("seek_image 2"));
     w.Exec->click();
     QTRY_COMPARE(h.sent.size(), 1);
-    h.complete(SEEK_IMAGE, h.sent.last().cmd.token);
+    h.completeLast(SEEK_IMAGE);
     QTRY_COMPARE(h.sent.size(), 2);
-    h.complete(SEEK_IMAGE, h.sent.last().cmd.token);
+    h.completeLast(SEEK_IMAGE);
     QTRY_COMPARE(ended.size(), 2);
     QCOMPARE(ended[0][0].toULongLong(), quint64(1));
     QCOMPARE(ended[1][0].toULongLong(), quint64(2));
@@ -240,7 +240,7 @@ void TestBatchCtrl::stopWhileWaiting()
     QTRY_COMPARE(ended.size(), 2);
     QCOMPARE(ended[0][1].value<BatchListEnd>(), BatchListEnd::Stopped);
     QCOMPARE(ended[1][1].value<BatchListEnd>(), BatchListEnd::Dropped);
-    h.complete(ANALYZER_EXEC_LCF, h.sent.last().cmd.token);
+    h.completeLast(ANALYZER_EXEC_LCF);
     h.settle();
     QCOMPARE(h.sent.size(), 1);
     QCOMPARE(w.BatchLogs->toPlainText(), QStringLiteral("analyzer_exec_2da : \n"));

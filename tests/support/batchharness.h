@@ -73,6 +73,9 @@ public:
         QMetaObject::invokeMethod(d, [d, id, token] { d->finishBatchExec(id, token); }, Qt::QueuedConnection);
     }
 
+    // Completes the command sent last, with its own token.
+    void completeLast(int id) { complete(id, sent.last().cmd.token); }
+
     // Lets everything already on its way settle: what the interpreter's thread
     // has queued (a step queues the next) and what it sent to this thread.
     void settle(int rounds = 4)
