@@ -82,8 +82,10 @@ void BatchDispatcher::execNextLineSlot()
 
 void BatchDispatcher::finishBatchExec(int id, quint64 token)
 {
-    if (!m_running || token == 0 || token != m_awaitedToken) {
-        qDebug() << "batch: completion" << id << "with token" << token << "is not awaited";
+    if (!m_running)
+        return;
+    if (token == 0 || token != m_awaitedToken) {
+        qDebug() << "batch: completion" << id << "with token" << token << "is not the awaited" << m_awaitedToken;
         return;
     }
     m_awaitedToken = 0;

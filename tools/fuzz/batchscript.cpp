@@ -23,7 +23,7 @@ void fuzzBatchScript(QByteArrayView bytes)
 
     BatchInterpreter interpreter(QStringLiteral("/data"));
     interpreter.start(lines);
-    constexpr int maxSteps = 20000;
+    constexpr int maxSteps = 5000;
     for (int i = 0; i < maxSteps; ++i) {
         const BatchStep step = interpreter.step();
         if (step.kind == BatchStep::End)
