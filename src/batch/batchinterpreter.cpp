@@ -73,57 +73,22 @@ BatchStep BatchInterpreter::step()
     }
 
     CmdLine cmd(joinContinuedLines());
-    const BATCH_CMD_ID control = batchCmdId(cmd);
-    const bool isEx = !cmd.command.isEmpty() && isExCmd(cmd);
-
     if (!cmd.command.isEmpty()) {
+        const BATCH_CMD_ID control = batchCmdId(cmd);
         if (control == BCMD_REM_END)
             m_inRem = false;
         if (control == BCMD_REM_START) {
             m_inRem = true;
         } else if (!m_inRem) {
-            switch (control) {
-            case BCMD_FOR:
-                doFor(cmd);
-                result.log << QStringLiteral("for %1 : %2 = %3\n")
-                                  .arg(m_loops.last().name, m_loops.last().token, m_loops.last().current);
-                break;
-            case BCMD_NEXT:
-                result.log << doNext(cmd);
-                break;
-            case BCMD_ECHO:
-                if (substitute(cmd.args))
-                    result.log << QStringLiteral("echo %1").arg(cmd.firstArg());
-                else
-                    result.log << tooLongLine(cmd.cleanedLine);
-                break;
-            case BCMD_LET:
-                doLet(cmd);
-                break;
-            case BCMD_END:
-                result.kind = BatchStep::End;
-                return result;
-            case BCMD_REM_END:
-                break;
-            default:
-                if (!isEx)
-                    result.log << errLine(cmd.cleanedLine);
-                break;
-            }
-            if (isEx) {
-                if (substitute(cmd.args)) {
-                    result.log << QStringLiteral("%1 : %2\n").arg(cmd.command, cmd.joinedArgs());
-                    result.kind = BatchStep::Command;
-                } else {
-                    result.log << tooLongLine(cmd.cleanedLine);
-                }
-            }
-        } else if (isEx) {
+            actOn(cmd, control, result);
+        } else if (isExCmd(cmd)) {
             // Inside a comment block the command still goes out, untouched,
             // so that whoever counts completions sees it answered.
             result.kind = BatchStep::Command;
         }
     }
+    if (result.kind == BatchStep::End)
+        return result;
 
     ++m_lineIndex;
     if (result.kind == BatchStep::Command) {
@@ -131,6 +96,45 @@ BatchStep BatchInterpreter::step()
         result.inRem = m_inRem;
     }
     return result;
+}
+
+void BatchInterpreter::actOn(CmdLine &cmd, BATCH_CMD_ID control, BatchStep &result)
+{
+    switch (control) {
+    case BCMD_FOR:
+        doFor(cmd);
+        result.log << QStringLiteral("for %1 : %2 = %3\n")
+                          .arg(m_loops.last().name, m_loops.last().token, m_loops.last().current);
+        break;
+    case BCMD_NEXT:
+        result.log << doNext(cmd);
+        break;
+    case BCMD_ECHO:
+        if (substitute(cmd.args))
+            result.log << QStringLiteral("echo %1").arg(cmd.firstArg());
+        else
+            result.log << tooLongLine(cmd.cleanedLine);
+        break;
+    case BCMD_LET:
+        doLet(cmd);
+        break;
+    case BCMD_END:
+        result.kind = BatchStep::End;
+        break;
+    case BCMD_REM_START:
+    case BCMD_REM_END:
+        break;
+    case NOT_BATCH_CMD:
+        if (!isExCmd(cmd)) {
+            result.log << errLine(cmd.cleanedLine);
+        } else if (!substitute(cmd.args)) {
+            result.log << tooLongLine(cmd.cleanedLine);
+        } else {
+            result.log << QStringLiteral("%1 : %2\n").arg(cmd.command, cmd.joinedArgs());
+            result.kind = BatchStep::Command;
+        }
+        break;
+    }
 }
 
 void BatchInterpreter::doFor(const CmdLine &cmd)

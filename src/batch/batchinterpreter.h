@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/cmdline.h"
+#include "batch/excmdid.h"
 #include "batch/forloop.h"
 #include "core/paramstore.h"
 
@@ -47,6 +48,9 @@ public:
 
 private:
     QString joinContinuedLines();
+    // A word outside a comment block: control words act, ex commands are
+    // substituted and sent, other words are reported.
+    void actOn(CmdLine &cmd, BATCH_CMD_ID control, BatchStep &result);
     void doFor(const CmdLine &cmd);
     QString doNext(const CmdLine &cmd);
     void doLet(const CmdLine &cmd);
