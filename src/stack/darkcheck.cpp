@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -52,10 +53,9 @@ double valueOfBits(quint16 bits)
     return pixelops::toDouble(v);
 }
 
-// Histogram of one image. 16-bit samples are counted by their bits first (the
-// table stays in cache, and four of them keep equal neighbours from waiting on
-// each other), and each distinct value is binned once; wider samples are
-// binned one by one.
+// Histogram of one image. 16-bit samples are counted by their bits first, in
+// a table that stays in cache, and each distinct value is binned once; wider
+// samples are binned one by one.
 class HistogramPass
 {
 public:
@@ -109,29 +109,31 @@ private:
     template <typename T>
     void countBits(const T *p, int stride, Visible xs, Visible ys)
     {
-        constexpr size_t values = 65536;
-        tables_.assign(4 * values, 0);
-        quint32 *t0 = tables_.data();
-        quint32 *t1 = t0 + values;
-        quint32 *t2 = t1 + values;
-        quint32 *t3 = t2 + values;
+        table_.assign(size_t(65536), 0);
+        qint64 inTable = 0;
         for (qint64 y = ys.lo; y < ys.hi; ++y) {
-            const auto *r = reinterpret_cast<const quint16 *>(p + y * stride);
-            qint64 x = xs.lo;
-            for (; x + 4 <= xs.hi; x += 4) {
-                ++t0[r[x]];
-                ++t1[r[x + 1]];
-                ++t2[r[x + 2]];
-                ++t3[r[x + 3]];
+            // The counters hold 32 bits: folded before they could overflow.
+            if (inTable + xs.count() > qint64(UINT32_MAX)) {
+                foldBits<T>();
+                inTable = 0;
             }
-            for (; x < xs.hi; ++x)
-                ++t0[r[x]];
+            const auto *r = reinterpret_cast<const quint16 *>(p + y * stride);
+            for (qint64 x = xs.lo; x < xs.hi; ++x)
+                ++table_[r[x]];
+            inTable += xs.count();
         }
-        for (size_t bits = 0; bits < values; ++bits) {
-            const qint64 n = qint64(t0[bits]) + t1[bits] + t2[bits] + t3[bits];
-            if (n == 0)
+        foldBits<T>();
+    }
+
+    // Adds the table's counts into the histogram, each distinct value binned once.
+    template <typename T>
+    void foldBits()
+    {
+        for (size_t bits = 0; bits < table_.size(); ++bits) {
+            if (table_[bits] == 0)
                 continue;
-            counts_[histogramIndex(valueOfBits<T>(quint16(bits)), min_, max_, bins_)] += n;
+            counts_[histogramIndex(valueOfBits<T>(quint16(bits)), min_, max_, bins_)] += table_[bits];
+            table_[bits] = 0;
         }
     }
 
@@ -139,7 +141,7 @@ private:
     double min_;
     double max_;
     int bins_;
-    std::vector<quint32> tables_;
+    std::vector<quint32> table_;
 };
 
 QByteArray number6(double v)

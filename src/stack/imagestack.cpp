@@ -53,6 +53,19 @@ ImageStack::Pair ImageStack::bracket(double e) const
     return {hi - 1, hi};
 }
 
+ImageStack::Pair ImageStack::bracket(double e, Pair near) const
+{
+    const qsizetype n = size();
+    if (!(e >= energies_.front()) || e >= energies_.back())
+        return bracket(e);
+    // Inside, the pair is the one lo with energy[lo] <= e < energy[lo + 1].
+    for (qsizetype lo = near.lo; lo <= near.lo + 1 && lo >= 0 && lo + 1 < n; ++lo) {
+        if (energies_[size_t(lo)] <= e && e < energies_[size_t(lo + 1)])
+            return {lo, lo + 1};
+    }
+    return bracket(e);
+}
+
 void ImageStack::energiesChanged()
 {
     order_.resize(size_t(images_.size()));

@@ -54,6 +54,9 @@ public:
         qsizetype hi;
     };
     Pair bracket(double e) const;
+    // The same, looking first at the pair `near` and the one after it: walks
+    // up in energy find their pair without a search.
+    Pair bracket(double e, Pair near) const;
 
     void energiesChanged();
 

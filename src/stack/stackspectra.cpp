@@ -38,6 +38,27 @@ double seriesValue(const QList<double> &series, qsizetype m)
     return m < series.size() ? series.at(m) : 0.0;
 }
 
+// Linear interpolation of the box sums over energy, as both the spectrum and
+// the profiles read the I0 stack: findPair(e) gives the bracketing pair and
+// sumAt(k) the sum at an ascending-energy position.
+template <typename FindPair, typename SumAt>
+double interpolateOverEnergy(const ImageStack &stack, double e, FindPair findPair, SumAt sumAt)
+{
+    const qsizetype n = stack.size();
+    if (n == 0)
+        return 1;
+    if (n == 1)
+        return sumAt(0);
+    const ImageStack::Pair p = findPair(e);
+    const double e0 = stack.energyByEnergy(p.lo);
+    const double e1 = stack.energyByEnergy(p.hi);
+    const double s0 = sumAt(p.lo);
+    const double s1 = sumAt(p.hi);
+    if (e0 == e1)
+        return (s0 + s1) / 2;
+    return s0 + (e - e0) * (s1 - s0) / (e1 - e0);
+}
+
 // The I0 box sums of one spectrum, each read at most once, by ascending-energy
 // position in the I0 stack. Lives for one call, so calls share nothing.
 class I0Sums
@@ -63,33 +84,19 @@ public:
         return sums_[k];
     }
 
+    // The sum interpolated to energy e, the pair found by findPair(e).
+    template <typename FindPair>
+    double interpolated(double e, FindPair findPair)
+    {
+        return interpolateOverEnergy(stack_, e, findPair, [this](qsizetype k) { return at(k); });
+    }
+
 private:
     const ImageStack &stack_;
     int x_, y_, hw_, vw_;
     QVarLengthArray<double, 512> sums_;
     QVarLengthArray<bool, 512> known_;
 };
-
-// Linear interpolation of the box sums over energy, as both the spectrum and
-// the profiles read the I0 stack; `sumAt` gives the sum at an ascending-energy
-// position.
-template <typename SumAt>
-double interpolateOverEnergy(const ImageStack &stack, double e, SumAt sumAt)
-{
-    const qsizetype n = stack.size();
-    if (n == 0)
-        return 1;
-    if (n == 1)
-        return sumAt(0);
-    const ImageStack::Pair p = stack.bracket(e);
-    const double e0 = stack.energyByEnergy(p.lo);
-    const double e1 = stack.energyByEnergy(p.hi);
-    const double s0 = sumAt(p.lo);
-    const double s1 = sumAt(p.hi);
-    if (e0 == e1)
-        return (s0 + s1) / 2;
-    return s0 + (e - e0) * (s1 - s0) / (e1 - e0);
-}
 
 } // namespace
 
@@ -130,7 +137,9 @@ double StackSpectra::absorption(double i1, double i0) const
 
 double StackSpectra::i0BoxSumAt(double e, int x, int y, int hw, int vw) const
 {
-    return interpolateOverEnergy(i0_, e, [&](qsizetype k) { return i0_.byEnergy(k)->boxSum(x, y, hw, vw); });
+    return interpolateOverEnergy(
+        i0_, e, [this](double at) { return i0_.bracket(at); },
+        [&](qsizetype k) { return i0_.byEnergy(k)->boxSum(x, y, hw, vw); });
 }
 
 Spectrum StackSpectra::spectrumAt(int x, int y, int hw, int vw) const
@@ -151,30 +160,37 @@ Spectrum StackSpectra::spectrumAt(int x, int y, int hw, int vw) const
     I0Sums i0Sums(i0_, x, y, hw, vw);
     s.points.reserve((frames + n - 1) / n);
 
-    for (qsizetype k = 0; k < frames; k += n) {
-        const qsizetype end = std::min(k + n, frames);
-        double s1 = 0, s0 = 0, se = 0;
-        for (qsizetype m = k; m < end; ++m) {
-            const TiffData *img = i1_.at(m);
-            const double e = img->energy;
-            double d1 = dI1;
-            if (settings_.useI1DarkArea)
-                d1 += seriesValue(settings_.i1DarkAreaVals, m) * npix;
-            s1 += img->boxSum(x, y, hw, vw) - d1;
-            if (fromStack) {
-                double d0 = dI0;
-                if (settings_.useI0DarkArea)
-                    d0 += seriesValue(settings_.i0DarkAreaVals, m) * npix;
-                s0 += interpolateOverEnergy(i0_, e, [&](qsizetype j) { return i0Sums.at(j); }) - d0;
-            } else {
-                s0 += npix;
-            }
-            se += e;
+    // The I0 pair of every frame, found walking up from the previous one.
+    ImageStack::Pair pair{0, 1};
+    const auto i0Pair = [&](double e) { return pair = i0_.bracket(e, pair); };
+
+    double s1 = 0, s0 = 0, se = 0;
+    for (qsizetype m = 0; m < frames; ++m) {
+        const TiffData *img = i1_.at(m);
+        const double e = img->energy;
+        double d1 = dI1;
+        if (settings_.useI1DarkArea)
+            d1 += seriesValue(settings_.i1DarkAreaVals, m) * npix;
+        s1 += img->boxSum(x, y, hw, vw) - d1;
+        if (fromStack) {
+            double d0 = dI0;
+            if (settings_.useI0DarkArea)
+                d0 += seriesValue(settings_.i0DarkAreaVals, m) * npix;
+            s0 += i0Sums.interpolated(e, i0Pair) - d0;
+        } else {
+            s0 += npix;
         }
-        const double count = double(end - k);
-        const double i1 = s1 / count;
-        const double i0 = fromTotals ? seriesValue(settings_.totalI0, k) : s0 / count;
-        s.append(se / count, absorption(i1, i0));
+        se += e;
+
+        // A group ends after n frames or with the last frame.
+        const qsizetype k = m - m % n;
+        if (m + 1 == k + n || m + 1 == frames) {
+            const double count = double(m + 1 - k);
+            const double i1 = s1 / count;
+            const double i0 = fromTotals ? seriesValue(settings_.totalI0, k) : s0 / count;
+            s.append(se / count, absorption(i1, i0));
+            s1 = s0 = se = 0;
+        }
     }
     return s;
 }

@@ -85,6 +85,11 @@ private slots:
             const ImageStack::Pair got = stack.bracket(e);
             const ImageStack::Pair want = walkedPair(ascending, e);
             QVERIFY2(got.lo == want.lo && got.hi == want.hi, qPrintable(QString::number(e)));
+            // Starting from any pair, the walk finds the same one.
+            for (qsizetype lo = -1; lo < stack.size(); ++lo) {
+                const ImageStack::Pair walked = stack.bracket(e, {lo, lo + 1});
+                QVERIFY2(walked.lo == want.lo && walked.hi == want.hi, qPrintable(QString::number(e)));
+            }
         }
         const ImageStack::Pair nanPair = stack.bracket(std::numeric_limits<double>::quiet_NaN());
         QCOMPARE(nanPair.lo, qsizetype(0));
