@@ -118,60 +118,49 @@ Spectrum literalSpectrum(const Stacks &st, int x, int y, int hw, int vw)
 
 // Arguments: half size, and 0 for one point over and over (warm caches) or 1
 // for a new random point each time (the frames' rows come from memory).
-void reportPixels(benchmark::State &state, int half)
+template <typename Compute>
+void runSpectra(benchmark::State &state, Compute compute)
 {
+    const Stacks &st = stacks();
+    const int half = int(state.range(0));
+    const bool random = state.range(1) != 0;
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto [x, y] = random ? st.points[i++ % st.points.size()] : std::pair{side / 2, side / 2};
+        benchmark::DoNotOptimize(compute(x, y, half));
+    }
     const double box = double(2 * half + 1) * (2 * half + 1);
     state.counters["frames"] = frames;
     state.counters["pixel reads/s"] =
         benchmark::Counter(double(state.iterations()) * 2 * frames * box, benchmark::Counter::kIsRate);
 }
 
+void spectrumArgs(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"half", "random"})->Args({10, 0})->Args({10, 1})->Args({0, 0})->Args({0, 1});
+    b->Unit(benchmark::kMicrosecond);
+}
+
 void BM_SpectrumAt(benchmark::State &state)
 {
     const Stacks &st = stacks();
     const StackSpectra engine(st.i1, st.i0, settings());
-    const int half = int(state.range(0));
-    const bool random = state.range(1) != 0;
-    size_t i = 0;
-    for (auto _ : state) {
-        const auto [x, y] = random ? st.points[i++ % st.points.size()] : std::pair{side / 2, side / 2};
-        benchmark::DoNotOptimize(engine.spectrumAt(x, y, half, half));
-    }
-    reportPixels(state, half);
+    runSpectra(state, [&](int x, int y, int half) { return engine.spectrumAt(x, y, half, half); });
+    // What the stacks hold per pixel: the samples and the records.
     qint64 bytes = 0;
-    for (const TiffData *img : st.i1)
-        bytes += img->pixelBytes() + qint64(sizeof(TiffData));
-    for (const TiffData *img : st.i0)
-        bytes += img->pixelBytes() + qint64(sizeof(TiffData));
+    for (const ImageStack *stack : {&st.i1, &st.i0})
+        for (const TiffData *img : *stack)
+            bytes += img->pixelBytes() + qint64(sizeof(TiffData));
     state.counters["bytes/pixel"] = double(bytes) / (2.0 * frames * side * side);
 }
-BENCHMARK(BM_SpectrumAt)
-    ->ArgNames({"half", "random"})
-    ->Args({10, 0})
-    ->Args({10, 1})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpectrumAt)->Apply(spectrumArgs);
 
 void BM_LiteralSpectrum(benchmark::State &state)
 {
     const Stacks &st = stacks();
-    const int half = int(state.range(0));
-    const bool random = state.range(1) != 0;
-    size_t i = 0;
-    for (auto _ : state) {
-        const auto [x, y] = random ? st.points[i++ % st.points.size()] : std::pair{side / 2, side / 2};
-        benchmark::DoNotOptimize(literalSpectrum(st, x, y, half, half));
-    }
-    reportPixels(state, half);
+    runSpectra(state, [&](int x, int y, int half) { return literalSpectrum(st, x, y, half, half); });
 }
-BENCHMARK(BM_LiteralSpectrum)
-    ->ArgNames({"half", "random"})
-    ->Args({10, 0})
-    ->Args({10, 1})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LiteralSpectrum)->Apply(spectrumArgs);
 
 // The dark check's histogram of every pixel of the 200 I1 frames.
 void BM_DarkHistogram(benchmark::State &state)

@@ -1,4 +1,5 @@
 #include "image/errpoints.h"
+#include "image/sampleimages.h"
 #include "stack/darkcheck.h"
 #include "stackfixtures.h"
 #include "support/messagecapture.h"
@@ -133,43 +134,30 @@ private slots:
         QCOMPARE(hg.count('\n'), counts.size() + 1);
     }
 
-    // The typed passes count what value() reads, shift included.
-    void histogramOfEveryKind_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("format");
-        QTest::addColumn<int>("dx");
-        QTest::addColumn<int>("dy");
-        QTest::newRow("u16") << int(TiffData::Tiff16) << 0 << 0 << 0;
-        QTest::newRow("u16 shifted") << int(TiffData::Tiff16) << 0 << 3 << -2;
-        QTest::newRow("i16 shifted") << int(TiffData::Tiff16) << 1 << -4 << 1;
-        QTest::newRow("half") << int(TiffData::Tiff16) << 2 << 1 << 1;
-        QTest::newRow("u32") << int(TiffData::Tiff32) << 0 << 0 << 5;
-        QTest::newRow("float") << int(TiffData::Tiff32) << 2 << 2 << 0;
-        QTest::newRow("shifted out entirely") << int(TiffData::Tiff16) << 0 << 40 << 0;
-    }
+    // The typed passes count what value() reads, shifted or not.
+    void histogramOfEveryKind_data() { addSampleKindRows(); }
 
     void histogramOfEveryKind()
     {
         QFETCH(int, kind);
         QFETCH(int, format);
-        QFETCH(int, dx);
-        QFETCH(int, dy);
-        const bool isSigned = format != 0;
-        Images images{{newImage(
-            37, 23, 0, [&](int x, int y) { return (x * 977 + y * 131) % 3000 - (isSigned ? 1000 : 0); },
-            TiffData::StorageKind(kind), format)}};
-        images.list[0]->dx = dx;
-        images.list[0]->dy = dy;
+        const Images images{{newImage(
+            37, 23, 0, [](int x, int y) { return (x * 977 + y * 131) % 3000 - 1000; }, TiffData::StorageKind(kind),
+            format)}};
+        TiffData &img = *images.list[0];
         const int bins = 50;
         const double max = 2500;
-        QList<qint64> plain(bins + 1, 0);
-        for (int y = 0; y < 23; ++y)
-            for (int x = 0; x < 37; ++x) {
-                const double t = bins * images.list[0]->value(x, y) / max;
-                ++plain[t < 0 ? 0 : t >= bins ? bins : int(t)];
-            }
-        QCOMPARE(pixelHistogram(images.list, 0, max, bins), plain);
+        for (const QPoint &shift : {QPoint(0, 0), QPoint(3, -2), QPoint(-4, 1), QPoint(40, 0)}) {
+            img.dx = shift.x();
+            img.dy = shift.y();
+            QList<qint64> plain(bins + 1, 0);
+            for (int y = 0; y < img.height; ++y)
+                for (int x = 0; x < img.width; ++x) {
+                    const double t = bins * img.value(x, y) / max;
+                    ++plain[t < 0 ? 0 : t >= bins ? bins : int(t)];
+                }
+            QCOMPARE(pixelHistogram(images.list, 0, max, bins), plain);
+        }
     }
 
     void cancelWritesNothing()
