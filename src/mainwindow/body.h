@@ -266,7 +266,9 @@ public slots:
 
 signals:
     void finishing();
-    void finishBatchExec(int id);
+    // A command has completed; token is the one its request came with (0 for
+    // work nobody asked for by command).
+    void finishBatchExec(int id, quint64 token);
     void loadI1Files(const LoadJob &job);
     void loadI0Files(const LoadJob &job);
     void currentPosition(int ix, int iy, int hw, int vw);

@@ -12,9 +12,9 @@ void Body::runStartupScript()
     batchCtrl->dispatchCmds(script);
 }
 
-void Body::execCmdSlot(const CmdLine &, bool)
+void Body::execCmdSlot(const CmdLine &cmd, bool)
 {
-    // STAND-IN: the executor is filled with the batch language. Completing at
-    // once keeps a waiting script from hanging on a word nobody runs.
-    emit finishBatchExec(NOT_EX_CMD);
+    // STAND-IN: the executor comes with the command effects. Completing at
+    // once keeps a script from hanging on a word nobody runs yet.
+    emit finishBatchExec(NOT_EX_CMD, cmd.token);
 }

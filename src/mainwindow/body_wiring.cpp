@@ -70,7 +70,9 @@ void Body::wireLoader(LoadTiff *loader, void (Body::*request)(const LoadJob &),
         [this, finished](EX_CMD_ID id, quint64) {
             if (releasing)
                 return;
-            emit finishBatchExec(id);
+            // STAND-IN: the token of the load command that waits comes with
+            // the executor.
+            emit finishBatchExec(id, 0);
             (this->*finished)();
         },
         Qt::QueuedConnection);

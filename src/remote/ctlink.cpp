@@ -12,6 +12,6 @@ void CTLink::start()
     qDebug() << "TCP line server not built yet: not listening";
 }
 
-void CTLink::finishBatchExecSlot(int)
+void CTLink::finishBatchExecSlot(int, quint64)
 {
 }

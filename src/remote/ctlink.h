@@ -20,8 +20,9 @@ public:
     virtual void start();
 
 public slots:
-    // A batch or remote command completed.
-    virtual void finishBatchExecSlot(int id);
+    // A batch or remote command completed; the link counts only the tokens
+    // of the requests it sent.
+    virtual void finishBatchExecSlot(int id, quint64 token);
 
 signals:
     void askBatchExecRaw(const QStringList &cmds);

@@ -5,7 +5,9 @@
 #include "image/loadtiff.h"
 #include "panels/analyzer.h"
 #include "panels/analyzer2.h"
+#include "panels/batchctrl.h"
 #include "panels/calibctrl.h"
+#include "support/messagecapture.h"
 #include "widgets/selectdatafiles.h"
 #include "support/imagefixtures.h"
 
@@ -76,8 +78,8 @@ void TestBody::startsFromConfiguration_data()
     QTest::newRow("send button word") << true << QByteArray("SHOW_SEND_TO_STARS_ON_SPEKTRANE yes\n") << false
                                       << justEnd << true << false;
     QTest::newRow("batch entries in order, any case")
-        << true << QByteArray("batch Use_I0 0\nOther 1\nBATCH seek_image 3\nBatch \"a b\" c\n") << false
-        << QStringList{" Use_I0 0", " seek_image 3", " \"a b\" c", ":end"} << true << false;
+        << true << QByteArray("batch Use_I0 0\nOther 1\nBATCH seek_image 3\nBatch set_fluo_type \"1\"\n") << false
+        << QStringList{" Use_I0 0", " seek_image 3", " set_fluo_type \"1\"", ":end"} << true << false;
     QTest::newRow("bad-pixel list loads") << true << badPixels << false << justEnd << true << true;
     QTest::newRow("bad-pixel list missing") << true << QByteArray("ErrPoints gone.txt\n") << false << justEnd
                                             << false << false;
@@ -97,10 +99,29 @@ void TestBody::startsFromConfiguration()
         QVERIFY(fixtures::writeFile("config.cfg", config));
         readStartupConfig(cfg, netCfg, QStringLiteral("config.cfg"));
     }
-    Body &body = m_fixture->make();
+    QStringList lines;
+    {
+        MessageCapture capture;
+        m_fixture->make();
+        lines = capture.messages();
+    }
+    Body &body = *m_fixture->body;
+    // The commands run on the event loop, after the window is built.
+    QSignalSpy done(&body, &Body::finishBatchExec);
+    QSignalSpy ended(body.batchCtrl, &BatchCtrl::listEnded);
 
     QCOMPARE(!body.spektrane->toStars_->isHidden(), sendShown);
-    QTRY_COMPARE(body.batchDispatcher->receivedLists(), QList<QStringList>{script});
+    // The script goes to the interpreter as the window's first list, whole.
+    QString dispatched;
+    QDebug(&dispatched) << "dispatch batch list" << 1 << script;
+    QVERIFY2(lines.contains(dispatched.trimmed()), qPrintable(dispatched + u'\n' + lines.join(u'\n')));
+    QTRY_COMPARE(ended.count(), 1);
+    QCOMPARE(ended.at(0).at(0).toULongLong(), 1u);
+    QCOMPARE(ended.at(0).at(1).value<BatchListEnd>(), BatchListEnd::Finished);
+    // Each command ran once, in its turn.
+    QCOMPARE(done.count(), script.size() - 1);
+    for (qsizetype i = 0; i < done.count(); ++i)
+        QCOMPARE(done.at(i).at(1).toULongLong(), quint64(i + 1));
     QCOMPARE(body.analyzer2->UseErrPMask->isEnabled(), maskEnabled);
     QCOMPARE(globalErrPoints.use, maskInUse);
     const QString maskName = maskInUse ? QFileInfo("bad.txt").canonicalFilePath() : QString();

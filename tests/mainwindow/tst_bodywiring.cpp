@@ -76,6 +76,7 @@ void TestBodyWiring::loadCompletionReachesBatchBeforeEndOfLoad()
     };
     QList<Seen> seen;
     lineServer->finished.clear();
+    lineServer->finishedTokens.clear();
     const QMetaObject::Connection watch = connect(&body, &Body::finishBatchExec, this, [&](int done) {
         seen.append({done, body.curX, body.spektrane->xRangeFlag, lineServer->finished});
     });
@@ -136,23 +137,30 @@ void TestBodyWiring::commandsCrossFromBatchThread()
 {
     Body &body = *m_body;
     m_fixture->remote.ctLink->finished.clear();
+    m_fixture->remote.ctLink->finishedTokens.clear();
     QSignalSpy done(&body, &Body::finishBatchExec);
     CmdLine cmd;
     cmd.command = QStringLiteral("seek_image");
+    cmd.token = 77;
     emit body.batchDispatcher->execCmdSig(cmd, false);
     QCOMPARE(done.count(), 0);
-    // Until the executor is built every command completes at once, unrun.
+    // Until the executor is built every command completes at once, unrun,
+    // with the token it came with.
     QTRY_COMPARE(done.count(), 1);
     QCOMPARE(done.at(0).at(0).toInt(), int(NOT_EX_CMD));
+    QCOMPARE(done.at(0).at(1).toULongLong(), 77u);
     QCOMPARE(m_fixture->remote.ctLink->finished, QList<int>{int(NOT_EX_CMD)});
+    QCOMPARE(m_fixture->remote.ctLink->finishedTokens, QList<quint64>{77});
 }
 
 void TestBodyWiring::completionsReachLineServerAtOnce()
 {
     m_fixture->remote.ctLink->finished.clear();
-    emit m_body->finishBatchExec(117);
-    emit m_body->finishBatchExec(4);
+    m_fixture->remote.ctLink->finishedTokens.clear();
+    emit m_body->finishBatchExec(117, 3);
+    emit m_body->finishBatchExec(4, 0);
     QCOMPARE(m_fixture->remote.ctLink->finished, (QList<int>{117, 4}));
+    QCOMPARE(m_fixture->remote.ctLink->finishedTokens, (QList<quint64>{3, 0}));
 }
 
 void TestBodyWiring::analyzerShrinksOnNextTurn()

@@ -1,7 +1,5 @@
-#include "batch/batchdispatcher.h"
 #include "panels/analyzer.h"
 #include "panels/analyzer2.h"
-#include "panels/batchctrl.h"
 #include "panels/calibctrl.h"
 #include "widgets/spektrane.h"
 
@@ -11,11 +9,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QThread>
 #include <QtTest>
 
-// What the stand-ins of the analysis, auxiliary, calibration and batch
-// windows already do for the main window.
+// What the stand-ins of the analysis, auxiliary and calibration windows
+// already do for the main window.
 class TestPanelStandIns : public QObject
 {
     Q_OBJECT
@@ -28,7 +25,6 @@ private slots:
     void analyzer2Fields();
     void analyzer2Signals();
     void analyzerShowsItsSpectrumWindow();
-    void batchListsReachTheInterpreterThread();
 };
 
 void TestPanelStandIns::calibrationProgress_data()
@@ -115,21 +111,6 @@ void TestPanelStandIns::analyzerShowsItsSpectrumWindow()
     a.resize(500, 500);
     a.minimizeUi();
     QVERIFY(a.width() < 500);
-}
-
-void TestPanelStandIns::batchListsReachTheInterpreterThread()
-{
-    QThread thread;
-    BatchDispatcher dispatcher;
-    dispatcher.moveToThread(&thread);
-    thread.start();
-    BatchCtrl window;
-    window.setDispatcher(&dispatcher);
-    window.dispatchCmds({"a", ":end"});
-    window.dispatchCmds({":end"});
-    QTRY_COMPARE(dispatcher.receivedLists(), (QList<QStringList>{{"a", ":end"}, {":end"}}));
-    thread.quit();
-    thread.wait();
 }
 
 QTEST_MAIN(TestPanelStandIns)

@@ -75,13 +75,14 @@ void TestRemoteStandIns::fakesRecord()
     r.stars->sendEvent("ch", "SavedScreen /x.png");
     r.client->send("abc");
     r.ctLink->start();
-    r.ctLink->finishBatchExecSlot(4);
+    r.ctLink->finishBatchExecSlot(4, 9);
     QCOMPARE(r.stars->connects, 1);
     QCOMPARE(r.stars->settingsAtConnect.host, "h");
     QCOMPARE(r.stars->events, (QList<QPair<QString, QString>>{{"ch", "SavedScreen /x.png"}}));
     QCOMPARE(r.client->sent, QList<QByteArray>{"abc"});
     QCOMPARE(r.ctLink->starts, 1);
     QCOMPARE(r.ctLink->finished, QList<int>{4});
+    QCOMPARE(r.ctLink->finishedTokens, QList<quint64>{9});
     RemoteLinks links = r.take();
     QCOMPARE(links.stars.get(), r.stars);
 }

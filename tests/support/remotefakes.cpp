@@ -21,9 +21,10 @@ void FakeCTLink::start()
     ++starts;
 }
 
-void FakeCTLink::finishBatchExecSlot(int id)
+void FakeCTLink::finishBatchExecSlot(int id, quint64 token)
 {
     finished.append(id);
+    finishedTokens.append(token);
 }
 
 FakeRemote::FakeRemote()

@@ -43,10 +43,11 @@ class FakeCTLink : public CTLink
 
 public:
     void start() override;
-    void finishBatchExecSlot(int id) override;
+    void finishBatchExecSlot(int id, quint64 token) override;
 
     int starts = 0;
-    QList<int> finished;
+    QList<int> finished; // ids
+    QList<quint64> finishedTokens;
 };
 
 // The three fakes, and the links that hand them to a main window. The fakes
