@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/paramstore.h"
+#include "core/victoreen.h"
 #include "image/errpoints.h"
 #include "mainwindow/body.h"
 #include "render/colorscale.h"
@@ -9,6 +10,13 @@
 #include "support/remotefakes.h"
 
 #include <memory>
+
+// The edge energy of element z at an edge index as the suggested-element field
+// shows it: the table's keV in eV, six significant digits.
+inline QString tableEdgeEV(int z, int edge)
+{
+    return QString::number(edgeEnergyKeV(z, edge) * 1000, 'g', 6);
+}
 
 // A main window over the recording network fakes, built from a clean
 // configuration, as start-up builds it after reading the configuration file.

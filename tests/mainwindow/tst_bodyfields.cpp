@@ -153,10 +153,9 @@ void TestBodyFields::newElmSuggested_data()
     QTest::addColumn<int>("edge");
     QTest::addColumn<QString>("eV");
 
-    const auto tableEV = [](int z, int edge) { return QString::number(edgeEnergyKeV(z, edge) * 1000, 'g', 6); };
-    QTest::newRow("Cu K") << "Cu" << 0 << tableEV(29, 0);
-    QTest::newRow("Fe K") << "Fe" << 0 << tableEV(26, 0);
-    QTest::newRow("Au L3") << "Au" << 3 << tableEV(79, 3);
+    QTest::newRow("Cu K") << "Cu" << 0 << tableEdgeEV(29, 0);
+    QTest::newRow("Fe K") << "Fe" << 0 << tableEdgeEV(26, 0);
+    QTest::newRow("Au L3") << "Au" << 3 << tableEdgeEV(79, 3);
     // Symbols the table does not know leave the energy as it stands.
     QTest::newRow("unknown symbol") << "Qq" << 0 << "1234";
     QTest::newRow("blank") << "" << 0 << "1234";

@@ -106,7 +106,7 @@ void TestBodyForm::widgets_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("state");
 
-    const QString cuK = QString::number(edgeEnergyKeV(29, 0) * 1000, 'g', 6);
+    const QString cuK = tableEdgeEV(29, 0);
     const auto row = [this](const char *name, const char *kind, const QString &caption, const QString &value,
                             const char *state) {
         QTest::newRow(name) << QString(name) << QString(kind) << caption << value << QString(state);

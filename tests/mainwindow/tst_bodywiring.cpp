@@ -232,13 +232,12 @@ void TestBodyWiring::newDMutWritesOneLine()
 
 void TestBodyWiring::suggestedElementFollowsEdits()
 {
-    const auto tableEV = [](int z, int edge) { return QString::number(edgeEnergyKeV(z, edge) * 1000, 'g', 6); };
-    QCOMPARE(m_body->SuggestingEeV->text(), tableEV(29, 0));
+    QCOMPARE(m_body->SuggestingEeV->text(), tableEdgeEV(29, 0));
     m_body->SuggestingElm->setText("Fe");
     emit m_body->SuggestingElm->editingFinished();
-    QCOMPARE(m_body->SuggestingEeV->text(), tableEV(26, 0));
+    QCOMPARE(m_body->SuggestingEeV->text(), tableEdgeEV(26, 0));
     m_body->SuggestingEdge->setCurrentIndex(1);
-    QCOMPARE(m_body->SuggestingEeV->text(), tableEV(26, 1));
+    QCOMPARE(m_body->SuggestingEeV->text(), tableEdgeEV(26, 1));
     m_body->SuggestingEdge->setCurrentIndex(0);
     m_body->SuggestingElm->setText("Cu");
     emit m_body->SuggestingElm->editingFinished();
