@@ -1,6 +1,8 @@
 #include "analysis/edgeposition.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 DEdgeOutcome dEdgeAtMidPoint(const XafsSpectrum &s, const SuggestElm &sElm, double midRatio)
 {
@@ -54,47 +56,35 @@ bool EnergyShiftSearch::isFor(const XafsSpectrum &ref) const
         && ref.normalized.xShift() == curveShift && ref.xMin == xMin && ref.xMax == xMax && ref.midx == midx;
 }
 
-double EnergyShiftSearch::correlationAt(const XafsSpectrum &s, bool ascending, double shift) const
+double EnergyShiftSearch::correlationAt(Scratch &w, double shift) const
 {
-    const QPointF *p = s.points.constData();
-    const qsizetype n = s.points.size();
-    const QPointF *own = s.normalized.points.constData();
-    const qsizetype nOwn = s.normalized.points.size();
-
     // Only points whose shifted stored energy lies within the reference's
     // stored range count. In ascending energies they form one run, found by
     // halving; the sums then go over it in the same order as a full pass would.
+    const double *xs = w.energies.data();
+    const qsizetype n = qsizetype(w.energies.size());
     qsizetype begin = 0;
     qsizetype end = n;
-    if (ascending) {
-        auto firstWhere = [p, n](auto inside) {
-            qsizetype lo = 0;
-            qsizetype hi = n;
-            while (lo < hi) {
-                const qsizetype mid = (lo + hi) / 2;
-                if (inside(p[mid].x()))
-                    hi = mid;
-                else
-                    lo = mid + 1;
-            }
-            return lo;
-        };
-        begin = firstWhere([this, shift](double x) { return !(x - shift < xMin); });
-        end = firstWhere([this, shift](double x) { return x - shift > xMax; });
+    if (w.ascending) {
+        begin = std::partition_point(xs, xs + n, [this, shift](double x) { return x - shift < xMin; }) - xs;
+        end = std::partition_point(xs + begin, xs + n, [this, shift](double x) { return !(x - shift > xMax); }) - xs;
     }
 
+    double *u = w.values.data();
+    curve.valuesAt(xs + begin, end - begin, -shift, u + begin);
+    const double *o = w.own.data();
     double suo = 0;
     double suu = 0;
     double soo = 0;
     for (qsizetype i = begin; i < end; ++i) {
-        const double x = p[i].x() - shift;
-        if (!ascending && (x < xMin || x > xMax))
-            continue;
-        const double o = i < nOwn ? own[i].y() : 0.0;
-        const double u = curve.valueAt(x);
-        suo += u * o;
-        suu += u * u;
-        soo += o * o;
+        if (!w.ascending) {
+            const double x = xs[i] - shift;
+            if (x < xMin || x > xMax)
+                continue;
+        }
+        suo += u[i] * o[i];
+        suu += u[i] * u[i];
+        soo += o[i] * o[i];
     }
     return (soo > 0 && suu > 0) ? suo / std::sqrt(suu * soo) : 0.0;
 }
@@ -106,10 +96,20 @@ double EnergyShiftSearch::find(const XafsSpectrum &s, double range, double step,
     if (step <= 0 || minStep <= 0 || step < minStep)
         return 0;
 
-    // Non-decreasing energies (no NaN among them) allow the run of points in range.
-    bool ascending = true;
-    for (qsizetype i = 1; i < s.points.size() && ascending; ++i)
-        ascending = s.points.at(i - 1).x() <= s.points.at(i).x();
+    // The spectrum's stored energies and pre-based values side by side (0 past
+    // the end of a shorter curve), for every candidate.
+    Scratch w;
+    const qsizetype n = s.points.size();
+    const qsizetype nOwn = s.normalized.points.size();
+    w.energies.resize(n);
+    w.own.resize(n);
+    w.values.resize(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        w.energies[i] = s.points.at(i).x();
+        w.own[i] = i < nOwn ? s.normalized.points.at(i).y() : 0.0;
+        // Non-decreasing energies (no NaN among them) allow the run of points in range.
+        w.ascending = w.ascending && (i == 0 || w.energies[i - 1] <= w.energies[i]);
+    }
 
     // The stages and candidates of XafsSpectrum::findEnergyShift, step for step.
     const double centre = s.midx - midx;
@@ -118,7 +118,7 @@ double EnergyShiftSearch::find(const XafsSpectrum &s, double range, double step,
     for (;;) {
         if (range >= 0) {
             for (double h = -range; h <= range;) {
-                const double corr = correlationAt(s, ascending, centre + h);
+                const double corr = correlationAt(w, centre + h);
                 if (corr > best) {
                     best = corr;
                     result = centre + h;

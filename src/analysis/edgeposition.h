@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // Edge position ("dEdge") of one spectrum: by the energy at which it crosses a
 // fraction of its edge jump, or by matching it against a comparison spectrum.
@@ -52,7 +53,15 @@ public:
     DEdgeOutcome dEdge(const XafsSpectrum &s, double range, double step, double minStep) const;
 
 private:
-    double correlationAt(const XafsSpectrum &s, bool ascending, double shift) const;
+    // One spectrum's data laid out for the candidates, and room for the
+    // reference values of one candidate.
+    struct Scratch {
+        std::vector<double> energies;
+        std::vector<double> own;
+        std::vector<double> values;
+        bool ascending = true;
+    };
+    double correlationAt(Scratch &w, double shift) const;
 
     QList<QPointF> keep; // the reference curve's points, kept so that isFor compares live data
     CurveTable curve;    // the reference's pre-based normalised curve

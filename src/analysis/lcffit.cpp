@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -142,49 +143,83 @@ LcfOutcome LcfFitter::fit(LcfKind kind, const XafsSpectrum &target, const LcfRef
     const double shift = target.eShift;
     auto placed = [p, offset, shift](qsizetype j) { return p[j].x() - offset - shift; };
 
-    basis.resize(std::size_t(count) * std::size_t(n));
-    curve.points.clear();
-    curve.resetRange();
-    curveX.resize(std::size_t(count));
-
-    double pv[maxUnknowns];
-    qsizetype points = 0; // points of the fitted curve
+    // The points of either window, in point order.
+    selected.resize(std::size_t(count));
+    energies.resize(std::size_t(count));
+    std::size_t used = 0;
     for (qsizetype j = 0; j < count; ++j) {
         const double e = placed(j);
         const bool inFit = lo <= e && e <= hi;
         const bool inCurve = cLo <= e && e <= cHi;
-        if (!inFit && !inCurve)
-            continue;
-        double *pre = nullptr;
-        if (inCurve) {
-            pre = basis.data() + points * n;
-            for (int k = 0; k < n; ++k)
-                pre[k] = members[k].curves->preBased.valueAt(e + members[k].dE);
-            curveX[std::size_t(points)] = e;
-            ++points;
+        if (inFit || inCurve) {
+            selected[used] = {j, e, inFit, inCurve};
+            energies[used] = e;
+            ++used;
         }
-        if (!inFit)
-            continue;
+    }
 
-        double targetY = 0;
-        if (kind == LcfKind::Mlcf) {
-            pv[0] = 1;
-            pv[1] = (e - slopeCentre) * slopeScale;
+    // The references read at every selected point, one reference at a time
+    // (ascending lookups into one table): pre-based curves for LCF and for every
+    // fitted curve, post-based ones for MLCF's equations.
+    preValues.resize(used * std::size_t(n));
+    postValues.resize(kind == LcfKind::Mlcf ? used * std::size_t(n) : 0);
+    for (int k = 0; k < n; ++k) {
+        const auto &m = members[k];
+        m.curves->preBased.valuesAt(energies.data(), qsizetype(used), m.dE, preValues.data() + std::size_t(k) * used);
+        if (kind == LcfKind::Mlcf)
+            m.curves->postBased.valuesAt(energies.data(), qsizetype(used), m.dE,
+                                         postValues.data() + std::size_t(k) * used);
+    }
+
+    // The normal equations' upper triangle, point by point. Sizes up to 8 sum
+    // into local arrays of fixed size, which the compiler unrolls and keeps in
+    // registers; the sums are the same, added in the same order.
+    auto accumulate = [&](auto fixedSize) {
+        constexpr int fixed = decltype(fixedSize)::value;
+        const int u = fixed > 0 ? fixed : unknowns;
+        double localA[fixed > 0 ? fixed * fixed : 1] = {};
+        double localRhs[fixed > 0 ? fixed : 1] = {};
+        double *sumA = fixed > 0 ? localA : a;
+        double *sumRhs = fixed > 0 ? localRhs : rhs;
+        const double *basis = kind == LcfKind::Mlcf ? postValues.data() : preValues.data();
+        double pv[fixed > 0 ? fixed : maxUnknowns];
+        for (std::size_t i = 0; i < used; ++i) {
+            const Selected &point = selected[i];
+            if (!point.inFit)
+                continue;
+            double targetY = 0;
+            if (kind == LcfKind::Mlcf) {
+                pv[0] = 1;
+                pv[1] = (point.e - slopeCentre) * slopeScale;
+                targetY = p[point.index].y();
+            } else {
+                targetY = point.index < ownCount ? own[point.index].y() : 0.0;
+            }
             for (int k = 0; k < n; ++k)
-                pv[first + k] = members[k].curves->postBased.valueAt(e + members[k].dE);
-            targetY = p[j].y();
-        } else {
-            for (int k = 0; k < n; ++k)
-                pv[k] = pre ? pre[k] : members[k].curves->preBased.valueAt(e + members[k].dE);
-            targetY = j < ownCount ? own[j].y() : 0.0;
+                pv[first + k] = basis[std::size_t(k) * used + i];
+            for (int r = 0; r < u; ++r) {
+                double *row = sumA + r * u;
+                const double pr = pv[r];
+                for (int c = r; c < u; ++c)
+                    row[c] += pr * pv[c];
+                sumRhs[r] += pr * targetY;
+            }
         }
-        for (int r = 0; r < unknowns; ++r) {
-            double *row = a + r * unknowns;
-            const double pr = pv[r];
-            for (int c = r; c < unknowns; ++c)
-                row[c] += pr * pv[c];
-            rhs[r] += pr * targetY;
+        if (fixed > 0) {
+            std::copy(localA, localA + u * u, a);
+            std::copy(localRhs, localRhs + u, rhs);
         }
+    };
+    switch (unknowns) {
+    case 1: accumulate(std::integral_constant<int, 1>()); break;
+    case 2: accumulate(std::integral_constant<int, 2>()); break;
+    case 3: accumulate(std::integral_constant<int, 3>()); break;
+    case 4: accumulate(std::integral_constant<int, 4>()); break;
+    case 5: accumulate(std::integral_constant<int, 5>()); break;
+    case 6: accumulate(std::integral_constant<int, 6>()); break;
+    case 7: accumulate(std::integral_constant<int, 7>()); break;
+    case 8: accumulate(std::integral_constant<int, 8>()); break;
+    default: accumulate(std::integral_constant<int, 0>()); break;
     }
     for (int r = 0; r < unknowns; ++r) {
         for (int c = 0; c < r; ++c)
@@ -205,6 +240,9 @@ LcfOutcome LcfFitter::fit(LcfKind kind, const XafsSpectrum &target, const LcfRef
     solved = MatrixSolver::solveLV(unknowns, lRows, rhs, y, perm) && solved;
     solved = MatrixSolver::solveUV(unknowns, uRows, y, x, perm) && solved;
     out.singular = !solved;
+    out.coefficients.reserve(n);
+    out.fractions.reserve(n);
+    out.amounts.reserve(n);
     for (int k = 0; k < n; ++k)
         out.coefficients.append(x[perm[first + k]]);
 
@@ -227,30 +265,67 @@ LcfOutcome LcfFitter::fit(LcfKind kind, const XafsSpectrum &target, const LcfRef
         }
     }
 
-    // The fitted curve, always of the pre-based curves.
-    const double *fractions = out.fractions.constData();
-    for (qsizetype c = 0; c < points; ++c) {
-        const double *pre = basis.data() + c * n;
-        double f = 0;
-        for (int k = 0; k < n; ++k)
-            f += fractions[k] * pre[k];
-        curve.append(curveX[std::size_t(c)], f);
+    // The fitted curve F, always of the pre-based curves, one reference at a
+    // time over all selected points, then kept at the curve points.
+    fittedValues.assign(used, 0.0);
+    double *fitted = fittedValues.data();
+    for (int k = 0; k < n; ++k) {
+        const double f = out.fractions.at(k);
+        const double *values = preValues.data() + std::size_t(k) * used;
+        for (std::size_t i = 0; i < used; ++i)
+            fitted[i] += f * values[i];
+    }
+    curveX.resize(used);
+    curveF.resize(used);
+    curveIndex.resize(used);
+    std::size_t points = 0;
+    bool ascending = true; // strictly, over the curve points
+    for (std::size_t i = 0; i < used; ++i) {
+        if (!selected[i].inCurve)
+            continue;
+        const double e = selected[i].e;
+        ascending = ascending && (points == 0 || curveX[points - 1] < e);
+        curveX[points] = e;
+        curveF[points] = fitted[i];
+        curveIndex[i] = points;
+        ++points;
+    }
+    Spectrum curve;
+    if (keepCurve) {
+        curve.points.reserve(qsizetype(points));
+        for (std::size_t c = 0; c < points; ++c)
+            curve.append(curveX[c], curveF[c]);
     }
 
-    // Residual figure over the inner points of the fit window.
-    SpectrumWalker fitted(curve);
+    // The curve read by linear interpolation (Spectrum::valueAt's rules) at a
+    // selected point's own energy. Over strictly ascending curve energies that
+    // is the point's own curve value; points outside the curve, or curves whose
+    // energies repeat or go back, are read from the curve itself.
+    auto fittedAt = [&](std::size_t i) {
+        if (ascending && selected[i].inCurve)
+            return curveF[curveIndex[i]];
+        if (curve.points.size() != qsizetype(points)) {
+            curve = Spectrum();
+            for (std::size_t c = 0; c < points; ++c)
+                curve.append(curveX[c], curveF[c]);
+        }
+        return curve.valueAt(selected[i].e);
+    };
+
+    // Residual figure over the inner points (1 .. N-2 of the pre-based curve)
+    // of the fit window.
     double sum = 0;
-    int used = 0;
-    for (qsizetype m = 1; m + 1 < ownCount && m < count; ++m) {
-        const double e = placed(m);
-        if (!(lo <= e && e <= hi))
+    int inner = 0;
+    for (std::size_t i = 0; i < used; ++i) {
+        const qsizetype m = selected[i].index;
+        if (!selected[i].inFit || m < 1 || m + 1 >= ownCount)
             continue;
         const double v = own[m].y();
-        const double d = v == 0 ? 1.0 : (fitted.valueAt(e) - v) / v;
+        const double d = v == 0 ? 1.0 : (fittedAt(i) - v) / v;
         sum += d * d;
-        ++used;
+        ++inner;
     }
-    out.z = (used > 0 ? sum / used : 0.0) / double(count);
+    out.z = (inner > 0 ? sum / inner : 0.0) / double(count);
     out.fitted = true;
     if (keepCurve)
         out.curve = curve;

@@ -84,10 +84,21 @@ public:
                    bool keepCurve = true);
 
 private:
-    std::vector<double> basis;     // per curve point: the pre-based values of every member
-    std::vector<double> curveX;    // the curve points' energies
-    std::vector<double> equations; // normal-equation storage beyond the stack size
-    Spectrum curve;
+    struct Selected {
+        qsizetype index; // of the target point
+        double e;        // its energy on the calibrated axis
+        bool inFit;
+        bool inCurve;
+    };
+    std::vector<Selected> selected;  // the target points in either window
+    std::vector<double> energies;    // their energies, side by side
+    std::vector<double> preValues;   // per member, per selected point
+    std::vector<double> postValues;  // the same of the post-based curves (MLCF)
+    std::vector<double> equations;   // normal-equation storage beyond the stack size
+    std::vector<double> fittedValues; // the fitted curve at every selected point
+    std::vector<double> curveX;      // the fitted curve's points
+    std::vector<double> curveF;
+    std::vector<std::size_t> curveIndex; // per selected point: its curve point
 };
 
 // The fitted curve as the worker reports it: named "anal-LCF" ("anal-MLCF" for

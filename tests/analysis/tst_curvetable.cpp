@@ -98,13 +98,22 @@ void TestCurveTable::readsAsValueAt()
 {
     QFETCH(Spectrum, curve);
     const CurveTable table = CurveTable::of(curve);
-    for (double x : probes(curve)) {
-        if (!same(table.valueAt(x), curve.valueAt(x)))
+    auto check = [](double x, double got, double expected) {
+        if (!same(got, expected))
             QFAIL(qPrintable(QStringLiteral("at %1: %2, valueAt %3")
                                  .arg(x, 0, 'g', 17)
-                                 .arg(table.valueAt(x), 0, 'g', 17)
-                                 .arg(curve.valueAt(x), 0, 'g', 17)));
-    }
+                                 .arg(got, 0, 'g', 17)
+                                 .arg(expected, 0, 'g', 17)));
+    };
+    const QList<double> xs = probes(curve);
+    for (double x : xs)
+        check(x, table.valueAt(x), curve.valueAt(x));
+
+    // A run of lookups, each at its abscissa plus a constant.
+    QList<double> values(xs.size());
+    table.valuesAt(xs.constData(), xs.size(), -0.125, values.data());
+    for (qsizetype i = 0; i < xs.size(); ++i)
+        check(xs[i] - 0.125, values[i], curve.valueAt(xs[i] - 0.125));
 }
 
 void TestCurveTable::overTakesRawEnergiesAndCurveValues()

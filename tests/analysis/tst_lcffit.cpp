@@ -99,6 +99,57 @@ std::vector<double> independentCoefficients(LcfKind kind, const XafsSpectrum &ta
     return c;
 }
 
+// The residual figure by the plain rules from the fitted fractions: the fitted
+// curve over the target points inside every placed reference range (and above
+// 0 eV), then the mean of ((F - y) / y)^2 (1 where y is 0) over the inner
+// points of the fit window, read from the curve by Spectrum::valueAt, over N.
+double independentZ(const XafsSpectrum &target, const QList<LCFRefInput> &refs, const QList<double> &fractions,
+                    double sE0, double eE0)
+{
+    double lo = sE0;
+    double hi = eE0;
+    double cLo = 0;
+    double cHi = 1e300;
+    std::vector<Spectrum> curves;
+    std::vector<double> shifts;
+    for (const LCFRefInput &r : refs) {
+        if (!r.use)
+            continue;
+        lo = std::max(lo, r.spectrum.xMin - r.dE);
+        hi = std::min(hi, r.spectrum.xMax - r.dE);
+        cLo = std::max(cLo, r.spectrum.xMin - r.dE);
+        cHi = std::min(cHi, r.spectrum.xMax - r.dE);
+        curves.push_back(curveOverRaw(r.spectrum, r.spectrum.normalized));
+        shifts.push_back(r.dE);
+    }
+    auto placed = [&target](qsizetype j) {
+        return target.points.at(j).x() - (target.useOffset ? target.offset : 0.0) - target.eShift;
+    };
+    Spectrum fitted;
+    for (qsizetype j = 0; j < target.points.size(); ++j) {
+        const double e = placed(j);
+        if (e < cLo || e > cHi)
+            continue;
+        double f = 0;
+        for (std::size_t k = 0; k < curves.size(); ++k)
+            f += fractions[qsizetype(k)] * curves[k].valueAt(e + shifts[k]);
+        fitted.append(e, f);
+    }
+    double sum = 0;
+    int used = 0;
+    const qsizetype n = target.normalized.points.size();
+    for (qsizetype m = 1; m < n - 1; ++m) {
+        const double e = placed(m);
+        if (e < lo || e > hi)
+            continue;
+        const double y = target.normalized.points.at(m).y();
+        const double d = y == 0 ? 1 : (fitted.valueAt(e) - y) / y;
+        sum += d * d;
+        ++used;
+    }
+    return (used > 0 ? sum / used : 0.0) / double(target.points.size());
+}
+
 // A target mixed from references: raw absorption from their post-based curves
 // (with a constant and a slope), pre-based curve from their pre-based curves.
 struct Mixture {
@@ -213,6 +264,8 @@ private slots:
     void windowsAreTheOverlapOfThePlacedReferences();
     void targetShiftPlacesEveryPoint();
     void residualFigureByHand();
+    void residualFigureFollowsTheCurve_data();
+    void residualFigureFollowsTheCurve();
     void singularSystemKeepsItsValues();
     void fitWindowWithoutPointsGivesZeros();
     void degenerateRequestsAreNotFitted_data();
@@ -417,6 +470,59 @@ void TestLcfFit::residualFigureByHand()
     const double g = 25.0 / 55.0;
     QCOMPARE(o.fractions, QList<double>{g});
     QCOMPARE(o.z, (1 + (g - 1) * (g - 1) * 2) / 3 / 5);
+}
+
+void TestLcfFit::residualFigureFollowsTheCurve_data()
+{
+    QTest::addColumn<XafsSpectrum>("target");
+    QTest::addColumn<QList<LCFRefInput>>("refs");
+    QTest::addColumn<double>("sE0");
+
+    const Mixture m = mixture(3, 37, 0.01);
+    QTest::newRow("mixture") << m.target << m.refs << 8900.0;
+
+    // Curve energies that go back, or repeat, are read from the curve itself.
+    XafsSpectrum unsorted = m.target;
+    std::swap(unsorted.points[60], unsorted.points[75]);
+    std::swap(unsorted.normalized.points[60], unsorted.normalized.points[75]);
+    QTest::newRow("target energies out of order") << unsorted << m.refs << 8900.0;
+    XafsSpectrum repeated = m.target;
+    repeated.points[61].setX(repeated.points[60].x());
+    QTest::newRow("target energy repeated") << repeated << m.refs << 8900.0;
+
+    // References around 0 eV: the fit window reaches below the curve's start at 0.
+    XafsSpectrum a;
+    XafsSpectrum b;
+    for (double e = -10; e <= 10; e += 0.5) {
+        for (XafsSpectrum *r : {&a, &b}) {
+            const double v = r == &a ? 1 + std::sin(e / 3) : 0.5 + std::cos(e / 4) + 0.02 * e;
+            r->append(e, v);
+            r->normalized.append(e, v);
+            r->postLocal.append(e, v - 1);
+        }
+    }
+    std::vector<double> energies;
+    std::vector<double> pre;
+    std::mt19937 rng(41);
+    for (double e = -8; e <= 8; e += 0.7) {
+        energies.push_back(e);
+        pre.push_back(0.3 * (1 + std::sin(e / 3)) + 0.6 * (0.5 + std::cos(e / 4) + 0.02 * e)
+                      + std::normal_distribution<double>(0, 0.01)(rng));
+    }
+    QTest::newRow("fit window below 0 eV") << targetOf(energies, pre, pre, 1)
+                                          << QList<LCFRefInput>{refInput(a, 0), refInput(b, 0.3)} << -5.0;
+}
+
+void TestLcfFit::residualFigureFollowsTheCurve()
+{
+    QFETCH(XafsSpectrum, target);
+    QFETCH(QList<LCFRefInput>, refs);
+    QFETCH(double, sE0);
+    const LcfOutcome out = fitOnce(LcfKind::Lcf, target, refs, sE0, 9200);
+    QVERIFY(out.fitted);
+    const double z = independentZ(target, refs, out.fractions, sE0, 9200);
+    QVERIFY(z > 0);
+    QVERIFY2(std::fabs(out.z - z) <= 1e-12 * z, qPrintable(QStringLiteral("%1, expected %2").arg(out.z).arg(z)));
 }
 
 void TestLcfFit::singularSystemKeepsItsValues()
