@@ -34,7 +34,7 @@ Q_DECLARE_METATYPE(AnalyzeResults)
 
 // One reference row as sent with a fit request.
 struct LCFRefInput {
-    bool use = false;      // the row takes part in the fit
+    bool use = false;      // the row takes part in the fit (if its spectrum has points)
     double dE = 0;         // the row's energy shift, eV
     XafsSpectrum spectrum; // the row's normalised reference spectrum
 };

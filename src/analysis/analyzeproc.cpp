@@ -48,7 +48,7 @@ void AnalyzeProc::fit(LcfKind kind, const XafsSpectrum &s, const QList<LCFRefInp
     refSet = std::make_shared<const LcfReferenceSet>(refs, refSet.get());
     LcfOutcome out = fitter.fit(kind, s, *refSet, sE0, eE0);
     if (!out.refusal.isEmpty())
-        qDebug() << "refused fit:" << out.refusal;
+        qDebug().noquote() << "refused fit:" << out.refusal;
     else if (out.singular)
         qDebug() << "fit: singular system, coefficients as the solver left them";
 
@@ -80,7 +80,7 @@ void AnalyzeProc::analyzeSpectrumDEdge0(const XafsSpectrum &s, const SuggestElm 
         out = shiftSearch->dEdge(s, cwRangeEV, cwInitDEeV, cwMinDEeV);
     }
     if (!out.refusal.isEmpty())
-        qDebug() << "refused edge position:" << out.refusal;
+        qDebug().noquote() << "refused edge position:" << out.refusal;
 
     results.dEdge = out.dEdge;
     results.lcfFitted = false;
@@ -93,7 +93,7 @@ void AnalyzeProc::analyzeSpectrumRA(const XafsSpectrum &s, double raFactor, doub
 {
     const RaValues v = residualAbsorption(s, raFactor, atEV);
     if (!v.refusal.isEmpty())
-        qDebug() << "refused" << v.refusal;
+        qDebug().noquote() << "refused" << v.refusal;
     results.raDMut = v.dMut;
     results.raScaledDMut = v.scaledDMut;
     results.raRest = v.rest;

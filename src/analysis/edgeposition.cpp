@@ -1,5 +1,7 @@
 #include "analysis/edgeposition.h"
 
+#include "spectrum/shiftstages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -91,11 +93,6 @@ double EnergyShiftSearch::correlationAt(Scratch &w, double shift) const
 
 double EnergyShiftSearch::find(const XafsSpectrum &s, double range, double step, double minStep) const
 {
-    if (!std::isfinite(range) || !std::isfinite(step) || !std::isfinite(minStep))
-        return 0;
-    if (step <= 0 || minStep <= 0 || step < minStep)
-        return 0;
-
     // The spectrum's stored energies and pre-based values side by side (0 past
     // the end of a shorter curve), for every candidate.
     Scratch w;
@@ -110,30 +107,10 @@ double EnergyShiftSearch::find(const XafsSpectrum &s, double range, double step,
         // Non-decreasing energies (no NaN among them) allow the run of points in range.
         w.ascending = w.ascending && (i == 0 || w.energies[i - 1] <= w.energies[i]);
     }
-
-    // The stages and candidates of XafsSpectrum::findEnergyShift, step for step.
-    const double centre = s.midx - midx;
-    double best = -1e300;
-    double result = 0;
-    for (;;) {
-        if (range >= 0) {
-            for (double h = -range; h <= range;) {
-                const double corr = correlationAt(w, centre + h);
-                if (corr > best) {
-                    best = corr;
-                    result = centre + h;
-                }
-                const double next = h + step;
-                if (next <= h)
-                    break;
-                h = next;
-            }
-        }
-        range *= 0.1;
-        step *= 0.1;
-        if (step < minStep)
-            return result;
-    }
+    // The candidates of XafsSpectrum::findEnergyShift, centred on the
+    // difference of the edge energies.
+    return bestShiftByStages(s.midx - midx, range, step, minStep,
+                             [this, &w](double shift) { return correlationAt(w, shift); });
 }
 
 DEdgeOutcome EnergyShiftSearch::dEdge(const XafsSpectrum &s, double range, double step, double minStep) const

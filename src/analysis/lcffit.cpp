@@ -38,14 +38,16 @@ constexpr int maxUnknowns = LcfReferenceSet::maxMembers + 2;
 LcfReferenceSet::LcfReferenceSet(const QList<LCFRefInput> &refs, const LcfReferenceSet *previous)
     : rows(refs)
 {
-    const auto count = std::count_if(refs.cbegin(), refs.cend(), [](const LCFRefInput &r) { return r.use; });
+    // A reference without points has no range to fit over; it never takes part.
+    auto takesPart = [](const LCFRefInput &r) { return r.use && !r.spectrum.points.isEmpty(); };
+    const auto count = std::count_if(refs.cbegin(), refs.cend(), takesPart);
     if (count > maxMembers) {
         refused = QStringLiteral("%1 references take part, at most %2 can be fitted").arg(count).arg(maxMembers);
         return;
     }
     for (qsizetype i = 0; i < refs.size(); ++i) {
         const LCFRefInput &r = refs.at(i);
-        if (!r.use)
+        if (!takesPart(r))
             continue;
         if (!std::isfinite(r.dE)) {
             refused = QStringLiteral("the energy shift of reference %1 is not a finite number").arg(i);

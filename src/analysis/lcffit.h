@@ -43,7 +43,8 @@ public:
     static constexpr int maxMembers = 64;
 
     LcfReferenceSet() = default;
-    // Tables of the rows whose use flag is set. Tables of `previous` are taken
+    // Tables of the rows that take part: their use flag is set and their
+    // spectrum has points. Tables of `previous` are taken
     // over for rows whose spectrum is the very same data (a queued copy of the
     // same reference), so a worker answering request after request builds each
     // reference's tables once.

@@ -59,37 +59,60 @@ std::vector<double> householderLeastSquares(std::vector<std::vector<double>> a, 
     return c;
 }
 
-// The references' coefficients by the plain rules: every target point placed
-// at E - offset - shift, kept when inside the requested range and every
-// placed reference range, each reference read by Spectrum::valueAt at E' + dE.
+// The target point's energy on the calibrated axis: E - offset - shift.
+double placed(const XafsSpectrum &target, qsizetype j)
+{
+    return target.points.at(j).x() - (target.useOffset ? target.offset : 0.0) - target.eShift;
+}
+
+// The references in use, read the plain way (Spectrum::valueAt over their raw
+// energies), and the windows they leave: the fit window within [sE0, eE0] and
+// every placed reference range, the curve window within [0, 1e300] and the same.
+struct PlainReferences {
+    PlainReferences(const QList<LCFRefInput> &refs, bool postBased, double sE0, double eE0)
+        : lo(sE0)
+        , hi(eE0)
+    {
+        for (const LCFRefInput &r : refs) {
+            if (!r.use)
+                continue;
+            lo = std::max(lo, r.spectrum.xMin - r.dE);
+            hi = std::min(hi, r.spectrum.xMax - r.dE);
+            cLo = std::max(cLo, r.spectrum.xMin - r.dE);
+            cHi = std::min(cHi, r.spectrum.xMax - r.dE);
+            curves.push_back(curveOverRaw(r.spectrum, postBased ? r.spectrum.postLocal : r.spectrum.normalized));
+            shifts.push_back(r.dE);
+        }
+    }
+    double at(std::size_t k, double e) const { return curves[k].valueAt(e + shifts[k]); }
+
+    double lo;
+    double hi;
+    double cLo = 0;
+    double cHi = 1e300;
+    std::vector<Spectrum> curves;
+    std::vector<double> shifts;
+};
+
+// The references' coefficients by the plain rules: every target point in the
+// fit window, each reference read at E' + dE.
 std::vector<double> independentCoefficients(LcfKind kind, const XafsSpectrum &target, const QList<LCFRefInput> &refs,
                                             double sE0, double eE0)
 {
-    double lo = sE0;
-    double hi = eE0;
-    std::vector<Spectrum> curves;
-    std::vector<double> shifts;
-    for (const LCFRefInput &r : refs) {
-        if (!r.use)
-            continue;
-        lo = std::max(lo, r.spectrum.xMin - r.dE);
-        hi = std::min(hi, r.spectrum.xMax - r.dE);
-        curves.push_back(curveOverRaw(r.spectrum, kind == LcfKind::Mlcf ? r.spectrum.postLocal : r.spectrum.normalized));
-        shifts.push_back(r.dE);
-    }
+    const PlainReferences plain(refs, kind == LcfKind::Mlcf, sE0, eE0);
     std::vector<std::vector<double>> rows;
     std::vector<double> rhs;
     for (qsizetype j = 0; j < target.points.size(); ++j) {
-        const double e = target.points.at(j).x() - (target.useOffset ? target.offset : 0.0) - target.eShift;
-        if (e < lo || e > hi)
+        const double e = placed(target, j);
+        if (e < plain.lo || e > plain.hi)
             continue;
         std::vector<double> row;
         if (kind == LcfKind::Mlcf) {
             row.push_back(1);
             row.push_back(e);
         }
-        for (std::size_t k = 0; k < curves.size(); ++k)
-            row.push_back(curves[k].valueAt(e + shifts[k]));
+        for (std::size_t k = 0; k < plain.curves.size(); ++k)
+            row.push_back(plain.at(k, e));
         rows.push_back(row);
         rhs.push_back(kind == LcfKind::Mlcf ? target.points.at(j).y() : target.normalized.points.at(j).y());
     }
@@ -100,47 +123,29 @@ std::vector<double> independentCoefficients(LcfKind kind, const XafsSpectrum &ta
 }
 
 // The residual figure by the plain rules from the fitted fractions: the fitted
-// curve over the target points inside every placed reference range (and above
-// 0 eV), then the mean of ((F - y) / y)^2 (1 where y is 0) over the inner
-// points of the fit window, read from the curve by Spectrum::valueAt, over N.
+// curve over the target points in the curve window, then the mean of
+// ((F - y) / y)^2 (1 where y is 0) over the inner points of the fit window,
+// read from the curve by Spectrum::valueAt, over N.
 double independentZ(const XafsSpectrum &target, const QList<LCFRefInput> &refs, const QList<double> &fractions,
                     double sE0, double eE0)
 {
-    double lo = sE0;
-    double hi = eE0;
-    double cLo = 0;
-    double cHi = 1e300;
-    std::vector<Spectrum> curves;
-    std::vector<double> shifts;
-    for (const LCFRefInput &r : refs) {
-        if (!r.use)
-            continue;
-        lo = std::max(lo, r.spectrum.xMin - r.dE);
-        hi = std::min(hi, r.spectrum.xMax - r.dE);
-        cLo = std::max(cLo, r.spectrum.xMin - r.dE);
-        cHi = std::min(cHi, r.spectrum.xMax - r.dE);
-        curves.push_back(curveOverRaw(r.spectrum, r.spectrum.normalized));
-        shifts.push_back(r.dE);
-    }
-    auto placed = [&target](qsizetype j) {
-        return target.points.at(j).x() - (target.useOffset ? target.offset : 0.0) - target.eShift;
-    };
+    const PlainReferences plain(refs, false, sE0, eE0);
     Spectrum fitted;
     for (qsizetype j = 0; j < target.points.size(); ++j) {
-        const double e = placed(j);
-        if (e < cLo || e > cHi)
+        const double e = placed(target, j);
+        if (e < plain.cLo || e > plain.cHi)
             continue;
         double f = 0;
-        for (std::size_t k = 0; k < curves.size(); ++k)
-            f += fractions[qsizetype(k)] * curves[k].valueAt(e + shifts[k]);
+        for (std::size_t k = 0; k < plain.curves.size(); ++k)
+            f += fractions[qsizetype(k)] * plain.at(k, e);
         fitted.append(e, f);
     }
     double sum = 0;
     int used = 0;
     const qsizetype n = target.normalized.points.size();
     for (qsizetype m = 1; m < n - 1; ++m) {
-        const double e = placed(m);
-        if (e < lo || e > hi)
+        const double e = placed(target, m);
+        if (e < plain.lo || e > plain.hi)
             continue;
         const double y = target.normalized.points.at(m).y();
         const double d = y == 0 ? 1 : (fitted.valueAt(e) - y) / y;
@@ -190,15 +195,15 @@ Mixture mixture(int count, unsigned seed, double noise, bool withShifts = true)
     std::vector<double> raw;
     std::vector<double> preBased;
     for (double e = 8820; e <= 9300; e += 1.3) {
-        const double placed = e - offset - shift;
+        const double onAxis = e - offset - shift;
         double pre = 0;
-        double post = 0.2 + 3e-5 * placed;
+        double post = 0.2 + 3e-5 * onAxis;
         int k = 0;
         for (const LCFRefInput &r : m.refs) {
             if (!r.use)
                 continue;
-            pre += m.fractions[k] * preCurves[k].valueAt(placed + r.dE);
-            post += 0.8 * m.fractions[k] * postCurves[k].valueAt(placed + r.dE);
+            pre += m.fractions[k] * preCurves[k].valueAt(onAxis + r.dE);
+            post += 0.8 * m.fractions[k] * postCurves[k].valueAt(onAxis + r.dE);
             ++k;
         }
         energies.push_back(e);
@@ -231,6 +236,34 @@ LcfOutcome fitOnce(LcfKind kind, const XafsSpectrum &target, const QList<LCFRefI
 {
     LcfFitter fitter;
     return fitter.fit(kind, target, LcfReferenceSet(refs), sE0, eE0);
+}
+
+// Raw absorption made of a background and the post-based curves of one
+// reference per planted coefficient, every 1 eV over 8900 .. 9150 eV.
+struct MlcfCase {
+    QList<LCFRefInput> refs;
+    XafsSpectrum target;
+};
+
+MlcfCase mlcfCase(const std::vector<double> &planted, const std::function<double(double)> &background)
+{
+    MlcfCase c;
+    std::vector<Spectrum> curves;
+    for (std::size_t k = 0; k < planted.size(); ++k) {
+        c.refs.append(refInput(reference(int(k), 8850, 9200, 0.5), 0));
+        curves.push_back(curveOverRaw(c.refs.last().spectrum, c.refs.last().spectrum.postLocal));
+    }
+    std::vector<double> energies;
+    std::vector<double> raw;
+    for (double e = 8900; e <= 9150; e += 1) {
+        double mu = background(e);
+        for (std::size_t k = 0; k < planted.size(); ++k)
+            mu += planted[k] * curves[k].valueAt(e);
+        energies.push_back(e);
+        raw.push_back(mu);
+    }
+    c.target = targetOf(energies, raw, std::vector<double>(raw.size(), 0.5), 1);
+    return c;
 }
 
 // A reference whose pre-based (and post-based) curve is the given line over
@@ -271,6 +304,7 @@ private slots:
     void degenerateRequestsAreNotFitted_data();
     void degenerateRequestsAreNotFitted();
     void fitCurveIsNamedAndNormalised();
+    void referenceWithoutPointsTakesNoPart();
     void referenceSetReusesTablesOfTheSameData();
 };
 
@@ -369,21 +403,8 @@ void TestLcfFit::mlcfClampsNegativeCoefficients()
 {
     // Raw absorption 0.1 + 0.001 E + 0.8 A - 0.1 B + 0.4 C with independent
     // curves A, B, C (post-based), exactly representable.
-    QList<LCFRefInput> refs;
-    const double planted[] = {0.8, -0.1, 0.4};
-    for (int k = 0; k < 3; ++k)
-        refs.append(refInput(reference(k, 8850, 9200, 0.5), 0));
-    std::vector<double> energies;
-    std::vector<double> raw;
-    for (double e = 8900; e <= 9150; e += 1) {
-        double mu = 0.1 + 0.001 * e;
-        for (int k = 0; k < 3; ++k)
-            mu += planted[k] * curveOverRaw(refs[k].spectrum, refs[k].spectrum.postLocal).valueAt(e);
-        energies.push_back(e);
-        raw.push_back(mu);
-    }
-    const XafsSpectrum target = targetOf(energies, raw, std::vector<double>(raw.size(), 0.5), 1);
-    const LcfOutcome out = fitOnce(LcfKind::Mlcf, target, refs, 0, 30000);
+    const MlcfCase c = mlcfCase({0.8, -0.1, 0.4}, [](double e) { return 0.1 + 0.001 * e; });
+    const LcfOutcome out = fitOnce(LcfKind::Mlcf, c.target, c.refs, 0, 30000);
     QVERIFY(out.fitted);
     compareRelative(out.amounts, {0.8, 0, 0.4}, 1e-10);
     compareRelative(out.fractions, {0.8 / 1.1, 0, 0.4 / 1.1}, 1e-10);
@@ -391,21 +412,8 @@ void TestLcfFit::mlcfClampsNegativeCoefficients()
 
 void TestLcfFit::mlcfWithoutPositiveSumGivesZeroFractions()
 {
-    QList<LCFRefInput> refs;
-    const double planted[] = {-0.3, 0.1};
-    for (int k = 0; k < 2; ++k)
-        refs.append(refInput(reference(k, 8850, 9200, 0.5), 0));
-    std::vector<double> energies;
-    std::vector<double> raw;
-    for (double e = 8900; e <= 9150; e += 1) {
-        double mu = 0.5;
-        for (int k = 0; k < 2; ++k)
-            mu += planted[k] * curveOverRaw(refs[k].spectrum, refs[k].spectrum.postLocal).valueAt(e);
-        energies.push_back(e);
-        raw.push_back(mu);
-    }
-    const XafsSpectrum target = targetOf(energies, raw, std::vector<double>(raw.size(), 0.5), 1);
-    const LcfOutcome out = fitOnce(LcfKind::Mlcf, target, refs, 0, 30000);
+    const MlcfCase c = mlcfCase({-0.3, 0.1}, [](double) { return 0.5; });
+    const LcfOutcome out = fitOnce(LcfKind::Mlcf, c.target, c.refs, 0, 30000);
     QVERIFY(out.fitted);
     compareRelative(out.amounts, {0, 0.1}, 1e-10);
     QCOMPARE(out.fractions, (QList<double>{0, 0}));
@@ -562,6 +570,9 @@ void TestLcfFit::degenerateRequestsAreNotFitted_data()
     QList<LCFRefInput> unused = m.refs;
     for (LCFRefInput &r : unused)
         r.use = false;
+    QList<LCFRefInput> empty = m.refs;
+    for (LCFRefInput &r : empty)
+        r.spectrum = XafsSpectrum();
     QList<LCFRefInput> badShift = m.refs;
     badShift[2].dE = NaN;
     const QList<LCFRefInput> tooMany(LcfReferenceSet::maxMembers + 1, m.refs[0]);
@@ -571,6 +582,7 @@ void TestLcfFit::degenerateRequestsAreNotFitted_data()
         QTest::addRow("%s: empty target", name) << kind << XafsSpectrum() << m.refs << 8900.0 << false;
         QTest::addRow("%s: no rows", name) << kind << m.target << QList<LCFRefInput>() << 8900.0 << false;
         QTest::addRow("%s: no row in use", name) << kind << m.target << unused << 8900.0 << false;
+        QTest::addRow("%s: references without points", name) << kind << m.target << empty << 8900.0 << false;
         QTest::addRow("%s: shift not a number", name) << kind << m.target << badShift << 8900.0 << true;
         QTest::addRow("%s: range not a number", name) << kind << m.target << m.refs << NaN << true;
         QTest::addRow("%s: too many references", name) << kind << m.target << tooMany << 8900.0 << true;
@@ -608,6 +620,17 @@ void TestLcfFit::fitCurveIsNamedAndNormalised()
         QCOMPARE(curve.normalized.points.size(), curve.points.size());
         QCOMPARE(curve.fraction, 0.5);
     }
+}
+
+void TestLcfFit::referenceWithoutPointsTakesNoPart()
+{
+    Mixture m = mixture(2, 43, 0.01);
+    const LcfOutcome before = fitOnce(LcfKind::Lcf, m.target, m.refs, 8900, 9200);
+    m.refs.append(refInput(XafsSpectrum(), 0));
+    const LcfOutcome after = fitOnce(LcfKind::Lcf, m.target, m.refs, 8900, 9200);
+    QCOMPARE(after.fitRows, (QList<int>{0, 2}));
+    QCOMPARE(after.fractions, before.fractions);
+    QVERIFY(!after.singular);
 }
 
 void TestLcfFit::referenceSetReusesTablesOfTheSameData()
