@@ -10,7 +10,7 @@ CurveTable CurveTable::of(const Spectrum &s)
 {
     CurveTable t;
     t.count = s.points.size();
-    t.nodes.resize(t.count);
+    t.nodes.resize(t.count + sentinels);
     for (qsizetype i = 0; i < t.count; ++i)
         t.nodes[i] = {s.effectiveX(i), s.points.at(i).y(), 0};
     t.build();
@@ -22,7 +22,7 @@ CurveTable CurveTable::over(const Spectrum &abscissae, const Spectrum &curve)
     CurveTable t;
     t.count = abscissae.points.size();
     const qsizetype valued = std::min(t.count, curve.points.size());
-    t.nodes.resize(t.count);
+    t.nodes.resize(t.count + sentinels);
     for (qsizetype i = 0; i < t.count; ++i)
         t.nodes[i] = {abscissae.points.at(i).x(), i < valued ? curve.points.at(i).y() : 0.0, 0};
     t.build();
@@ -38,8 +38,8 @@ void CurveTable::build()
         // Kept only where the abscissae differ; equal ones are handled apart.
         nodes[i].slope = a.x != b.x ? (b.y - a.y) / (b.x - a.x) : 0.0;
     }
-    const double beyond = std::numeric_limits<double>::infinity();
-    nodes.insert(nodes.end(), sentinels, Node{beyond, 0, 0});
+    // Past the last node: every step of a lookup stops there.
+    std::fill(nodes.begin() + n, nodes.end(), Node{std::numeric_limits<double>::infinity(), 0, 0});
 
     // The index needs at least one interior segment, ascending abscissae and a
     // finite span; anything else is read by binary search as valueAt reads it.

@@ -74,7 +74,6 @@ LcfOutcome LcfFitter::fit(LcfKind kind, const XafsSpectrum &target, const LcfRef
 {
     LcfOutcome out;
     const std::vector<LcfReferenceSet::Member> &members = refs.members();
-    const int n = int(members.size());
     for (const auto &m : members)
         out.fitRows.append(m.row);
 
@@ -89,24 +88,70 @@ LcfOutcome LcfFitter::fit(LcfKind kind, const XafsSpectrum &target, const LcfRef
         return notFitted(refs.refusal());
     if (std::isnan(sE0) || std::isnan(eE0))
         return notFitted(QStringLiteral("the fit range is not a number"));
-    if (n == 0 || target.points.isEmpty())
+    if (members.empty() || target.points.isEmpty())
         return notFitted(QString());
     if (kind == LcfKind::Lcf && !(target.dMut > 0))
         return notFitted(QString());
 
     // Fit window: the requested range within every reference's placed range;
     // curve window: the same without the requested range.
-    double lo = sE0;
-    double hi = eE0;
-    double cLo = 0;
-    double cHi = 1e300;
+    Windows w{sE0, eE0, 0, 1e300};
     for (const auto &m : members) {
-        lo = std::max(lo, m.curves->eMin - m.dE);
-        hi = std::min(hi, m.curves->eMax - m.dE);
-        cLo = std::max(cLo, m.curves->eMin - m.dE);
-        cHi = std::min(cHi, m.curves->eMax - m.dE);
+        w.lo = std::max(w.lo, m.curves->eMin - m.dE);
+        w.hi = std::min(w.hi, m.curves->eMax - m.dE);
+        w.cLo = std::max(w.cLo, m.curves->eMin - m.dE);
+        w.cHi = std::min(w.cHi, m.curves->eMax - m.dE);
     }
 
+    select(target, w);
+    readReferences(kind, members);
+    out.singular = !solve(kind, target, int(members.size()), w, out.coefficients);
+    shareOut(kind, target.dMut, out);
+    residualFigure(target, keepCurve, out);
+    out.fitted = true;
+    return out;
+}
+
+void LcfFitter::select(const XafsSpectrum &target, const Windows &w)
+{
+    const QPointF *p = target.points.constData();
+    const qsizetype count = target.points.size();
+    const double offset = target.xShift();
+    const double shift = target.eShift;
+    selected.resize(std::size_t(count));
+    energies.resize(std::size_t(count));
+    used = 0;
+    for (qsizetype j = 0; j < count; ++j) {
+        const double e = p[j].x() - offset - shift;
+        const bool inFit = w.lo <= e && e <= w.hi;
+        const bool inCurve = w.cLo <= e && e <= w.cHi;
+        if (inFit || inCurve) {
+            selected[used] = {j, e, inFit, inCurve};
+            energies[used] = e;
+            ++used;
+        }
+    }
+}
+
+void LcfFitter::readReferences(LcfKind kind, const std::vector<LcfReferenceSet::Member> &members)
+{
+    // One reference at a time, so that each run of lookups ascends through one
+    // table: pre-based curves for LCF and for every fitted curve, post-based
+    // ones for MLCF's equations.
+    const std::size_t n = members.size();
+    preValues.resize(used * n);
+    postValues.resize(kind == LcfKind::Mlcf ? used * n : 0);
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto &m = members[k];
+        m.curves->preBased.valuesAt(energies.data(), qsizetype(used), m.dE, preValues.data() + k * used);
+        if (kind == LcfKind::Mlcf)
+            m.curves->postBased.valuesAt(energies.data(), qsizetype(used), m.dE, postValues.data() + k * used);
+    }
+}
+
+bool LcfFitter::solve(LcfKind kind, const XafsSpectrum &target, int n, const Windows &w,
+                      QList<double> &coefficients)
+{
     // MLCF's slope column is taken over the fit window scaled to [-1, 1]: the
     // reference coefficients are the same as with E' itself (the constant and
     // the slope absorb the change, and neither is kept), but the normal
@@ -114,10 +159,10 @@ LcfOutcome LcfFitter::fit(LcfKind kind, const XafsSpectrum &target, const LcfRef
     // differs from the constant one.
     double slopeCentre = 0;
     double slopeScale = 1;
-    if (lo <= hi && std::isfinite(hi - lo)) {
-        slopeCentre = lo / 2 + hi / 2;
-        if (hi > lo && std::isfinite(2 / (hi - lo)))
-            slopeScale = 2 / (hi - lo);
+    if (w.lo <= w.hi && std::isfinite(w.hi - w.lo)) {
+        slopeCentre = w.lo / 2 + w.hi / 2;
+        if (w.hi > w.lo && std::isfinite(2 / (w.hi - w.lo)))
+            slopeScale = 2 / (w.hi - w.lo);
     }
 
     const int unknowns = kind == LcfKind::Mlcf ? n + 2 : n;
@@ -138,44 +183,12 @@ LcfOutcome LcfFitter::fit(LcfKind kind, const XafsSpectrum &target, const LcfRef
     double *x = y + unknowns;
 
     const QPointF *p = target.points.constData();
-    const qsizetype count = target.points.size();
     const QPointF *own = target.normalized.points.constData();
     const qsizetype ownCount = target.normalized.points.size();
-    const double offset = target.xShift();
-    const double shift = target.eShift;
-    auto placed = [p, offset, shift](qsizetype j) { return p[j].x() - offset - shift; };
 
-    // The points of either window, in point order.
-    selected.resize(std::size_t(count));
-    energies.resize(std::size_t(count));
-    std::size_t used = 0;
-    for (qsizetype j = 0; j < count; ++j) {
-        const double e = placed(j);
-        const bool inFit = lo <= e && e <= hi;
-        const bool inCurve = cLo <= e && e <= cHi;
-        if (inFit || inCurve) {
-            selected[used] = {j, e, inFit, inCurve};
-            energies[used] = e;
-            ++used;
-        }
-    }
-
-    // The references read at every selected point, one reference at a time
-    // (ascending lookups into one table): pre-based curves for LCF and for every
-    // fitted curve, post-based ones for MLCF's equations.
-    preValues.resize(used * std::size_t(n));
-    postValues.resize(kind == LcfKind::Mlcf ? used * std::size_t(n) : 0);
-    for (int k = 0; k < n; ++k) {
-        const auto &m = members[k];
-        m.curves->preBased.valuesAt(energies.data(), qsizetype(used), m.dE, preValues.data() + std::size_t(k) * used);
-        if (kind == LcfKind::Mlcf)
-            m.curves->postBased.valuesAt(energies.data(), qsizetype(used), m.dE,
-                                         postValues.data() + std::size_t(k) * used);
-    }
-
-    // The normal equations' upper triangle, point by point. Sizes up to 8 sum
-    // into local arrays of fixed size, which the compiler unrolls and keeps in
-    // registers; the sums are the same, added in the same order.
+    // The upper triangle, point by point. Sizes up to 8 sum into local arrays
+    // of fixed size, which the compiler unrolls and keeps in registers; the
+    // sums are the same, added in the same order.
     auto accumulate = [&](auto fixedSize) {
         constexpr int fixed = decltype(fixedSize)::value;
         const int u = fixed > 0 ? fixed : unknowns;
@@ -228,7 +241,8 @@ LcfOutcome LcfFitter::fit(LcfKind kind, const XafsSpectrum &target, const LcfRef
             a[r * unknowns + c] = a[c * unknowns + r];
     }
 
-    // LU with partial pivoting; unknown k stands at x[perm[k]].
+    // LU with partial pivoting; unknown k stands at x[perm[k]]. A singular
+    // system keeps whatever the solver leaves.
     double *aRows[maxUnknowns];
     double *lRows[maxUnknowns];
     double *uRows[maxUnknowns];
@@ -241,13 +255,16 @@ LcfOutcome LcfFitter::fit(LcfKind kind, const XafsSpectrum &target, const LcfRef
     bool solved = MatrixSolver::makeLU(unknowns, aRows, lRows, uRows, perm);
     solved = MatrixSolver::solveLV(unknowns, lRows, rhs, y, perm) && solved;
     solved = MatrixSolver::solveUV(unknowns, uRows, y, x, perm) && solved;
-    out.singular = !solved;
-    out.coefficients.reserve(n);
-    out.fractions.reserve(n);
-    out.amounts.reserve(n);
+    coefficients.reserve(n);
     for (int k = 0; k < n; ++k)
-        out.coefficients.append(x[perm[first + k]]);
+        coefficients.append(x[perm[first + k]]);
+    return solved;
+}
 
+void LcfFitter::shareOut(LcfKind kind, double dMut, LcfOutcome &out)
+{
+    out.fractions.reserve(out.coefficients.size());
+    out.amounts.reserve(out.coefficients.size());
     if (kind == LcfKind::Mlcf) {
         // Negative coefficients count as absent, but the fractions share the
         // unclamped sum; without a positive sum there is nothing to share.
@@ -260,18 +277,21 @@ LcfOutcome LcfFitter::fit(LcfKind kind, const XafsSpectrum &target, const LcfRef
             out.fractions.append(rawSum > 0 ? c / rawSum : 0.0);
         }
     } else {
-        const double jump = target.dMut > 0 ? target.dMut : 0.0;
+        const double jump = dMut > 0 ? dMut : 0.0;
         for (double f : out.coefficients) {
             out.fractions.append(f);
             out.amounts.append(f * jump);
         }
     }
+}
 
+void LcfFitter::residualFigure(const XafsSpectrum &target, bool keepCurve, LcfOutcome &out)
+{
     // The fitted curve F, always of the pre-based curves, one reference at a
     // time over all selected points, then kept at the curve points.
     fittedValues.assign(used, 0.0);
     double *fitted = fittedValues.data();
-    for (int k = 0; k < n; ++k) {
+    for (qsizetype k = 0; k < out.fractions.size(); ++k) {
         const double f = out.fractions.at(k);
         const double *values = preValues.data() + std::size_t(k) * used;
         for (std::size_t i = 0; i < used; ++i)
@@ -293,11 +313,13 @@ LcfOutcome LcfFitter::fit(LcfKind kind, const XafsSpectrum &target, const LcfRef
         ++points;
     }
     Spectrum curve;
-    if (keepCurve) {
+    auto buildCurve = [&] {
         curve.points.reserve(qsizetype(points));
         for (std::size_t c = 0; c < points; ++c)
             curve.append(curveX[c], curveF[c]);
-    }
+    };
+    if (keepCurve)
+        buildCurve();
 
     // The curve read by linear interpolation (Spectrum::valueAt's rules) at a
     // selected point's own energy. Over strictly ascending curve energies that
@@ -306,16 +328,15 @@ LcfOutcome LcfFitter::fit(LcfKind kind, const XafsSpectrum &target, const LcfRef
     auto fittedAt = [&](std::size_t i) {
         if (ascending && selected[i].inCurve)
             return curveF[curveIndex[i]];
-        if (curve.points.size() != qsizetype(points)) {
-            curve = Spectrum();
-            for (std::size_t c = 0; c < points; ++c)
-                curve.append(curveX[c], curveF[c]);
-        }
+        if (curve.points.size() != qsizetype(points))
+            buildCurve();
         return curve.valueAt(selected[i].e);
     };
 
-    // Residual figure over the inner points (1 .. N-2 of the pre-based curve)
-    // of the fit window.
+    // The mean of ((F - y) / y)^2, 1 where y is 0, over the inner points (1 ..
+    // N-2 of the pre-based curve) of the fit window, over the point count.
+    const QPointF *own = target.normalized.points.constData();
+    const qsizetype ownCount = target.normalized.points.size();
     double sum = 0;
     int inner = 0;
     for (std::size_t i = 0; i < used; ++i) {
@@ -327,11 +348,9 @@ LcfOutcome LcfFitter::fit(LcfKind kind, const XafsSpectrum &target, const LcfRef
         sum += d * d;
         ++inner;
     }
-    out.z = (inner > 0 ? sum / inner : 0.0) / double(count);
-    out.fitted = true;
+    out.z = (inner > 0 ? sum / inner : 0.0) / double(target.points.size());
     if (keepCurve)
         out.curve = curve;
-    return out;
 }
 
 XafsSpectrum makeFitCurve(const Spectrum &curve, LcfKind kind, const SuggestElm &sElm)

@@ -85,14 +85,34 @@ public:
                    bool keepCurve = true);
 
 private:
+    struct Windows {
+        double lo;  // fit window
+        double hi;
+        double cLo; // curve window
+        double cHi;
+    };
     struct Selected {
         qsizetype index; // of the target point
         double e;        // its energy on the calibrated axis
         bool inFit;
         bool inCurve;
     };
+
+    // The target points of either window, in point order.
+    void select(const XafsSpectrum &target, const Windows &w);
+    // The references' curves at every selected point.
+    void readReferences(LcfKind kind, const std::vector<LcfReferenceSet::Member> &members);
+    // Normal equations over the fit window, solved; the reference
+    // coefficients into `coefficients`; false when a pivot was 0.
+    bool solve(LcfKind kind, const XafsSpectrum &target, int n, const Windows &w, QList<double> &coefficients);
+    // Fractions and amounts from the coefficients.
+    static void shareOut(LcfKind kind, double dMut, LcfOutcome &out);
+    // The fitted curve and the residual figure z.
+    void residualFigure(const XafsSpectrum &target, bool keepCurve, LcfOutcome &out);
+
     std::vector<Selected> selected;  // the target points in either window
     std::vector<double> energies;    // their energies, side by side
+    std::size_t used = 0;            // how many are selected
     std::vector<double> preValues;   // per member, per selected point
     std::vector<double> postValues;  // the same of the post-based curves (MLCF)
     std::vector<double> equations;   // normal-equation storage beyond the stack size
