@@ -1,0 +1,104 @@
+#include "calibration/imagealignmodel.h"
+
+#include "calibration/alignpicture.h"
+#include "image/tiffdata.h"
+
+QString alignCheckMessage(AlignCheck check)
+{
+    switch (check) {
+    case AlignCheck::NoBinImage:
+        return QStringLiteral("no bin image");
+    case AlignCheck::NoRefImage:
+        return QStringLiteral("no ref bin image");
+    case AlignCheck::SizeMismatch:
+        return QStringLiteral("size mis-match");
+    case AlignCheck::Ok:
+        break;
+    }
+    return {};
+}
+
+void ImageAlignModel::setSource(const TiffData *image)
+{
+    m_source = image;
+    m_width = image ? image->width : 0;
+    m_height = image ? image->height : 0;
+    m_edges = {};
+    m_bin = {};
+}
+
+bool ImageAlignModel::detectEdges()
+{
+    if (!m_source)
+        return false;
+    m_edges = ::edgeImage(*m_source);
+    m_bin = {};
+    return true;
+}
+
+bool ImageAlignModel::binarize(double threshold)
+{
+    if (!m_source || m_edges.isEmpty())
+        return false;
+    m_bin = ::binarize(m_edges, threshold);
+    return true;
+}
+
+bool ImageAlignModel::setReference()
+{
+    if (m_bin.isEmpty())
+        return false;
+    m_ref = m_bin;
+    return true;
+}
+
+AlignCheck ImageAlignModel::check() const
+{
+    if (m_bin.isEmpty())
+        return AlignCheck::NoBinImage;
+    if (m_ref.isEmpty())
+        return AlignCheck::NoRefImage;
+    if (!m_bin.sameSize(m_ref))
+        return AlignCheck::SizeMismatch;
+    return AlignCheck::Ok;
+}
+
+double ImageAlignModel::scoreAt(QPoint shift) const
+{
+    return check() == AlignCheck::Ok ? alignScore(m_ref, m_bin, shift) : 0.0;
+}
+
+ClimbResult ImageAlignModel::climb(QPoint start, double best) const
+{
+    if (check() != AlignCheck::Ok) {
+        ClimbResult none;
+        none.shift = start;
+        none.score = best;
+        return none;
+    }
+    return climbShift(m_ref, m_bin, start, best);
+}
+
+QImage ImageAlignModel::comparisonPicture(QPoint shift) const
+{
+    return check() == AlignCheck::Ok ? ::comparisonPicture(m_ref, m_bin, shift) : QImage();
+}
+
+QImage ImageAlignModel::plainPicture(bool binary, const ColorWindow &window) const
+{
+    return binary ? planePicture(m_bin, window) : planePicture(m_edges, window);
+}
+
+double ImageAlignModel::plainMin(bool binary) const
+{
+    if (binary)
+        return m_bin.min();
+    return m_edges.isEmpty() ? 0.0 : m_edges.min;
+}
+
+double ImageAlignModel::plainMax(bool binary) const
+{
+    if (binary)
+        return m_bin.max();
+    return m_edges.isEmpty() ? 0.0 : m_edges.max;
+}
