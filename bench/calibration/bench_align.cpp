@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -20,15 +21,16 @@ namespace {
 constexpr int side = 2048;
 const QPoint planted(7, -4);
 
-// Round hills of random size and height on a dark ground; the image shows
-// the scene at (x + ox, y + oy).
+// Round hills of random size and height on a dark ground, clear of the
+// frame (whose border would otherwise be an edge that holds every shift at
+// (0, 0)); the image shows the scene at (x + ox, y + oy).
 std::unique_ptr<TiffData> scene(int ox, int oy)
 {
     struct Hill {
         double x, y, sigma, height;
     };
     std::mt19937 gen(5);
-    std::uniform_real_distribution<double> pos(0, side), sig(15, 60), ht(500, 3000);
+    std::uniform_real_distribution<double> pos(300, side - 300), sig(15, 60), ht(500, 3000);
     std::vector<Hill> hills;
     for (int i = 0; i < 150; ++i)
         hills.push_back({pos(gen), pos(gen), sig(gen), ht(gen)});
@@ -67,19 +69,35 @@ Fixture &fixture()
     return f;
 }
 
-void BM_EdgeImage(benchmark::State &state)
+// Into a fresh plane: the pages of 32 MB are mapped anew every time.
+void BM_EdgeImageFresh(benchmark::State &state)
 {
     const TiffData &img = *fixture().curImage;
     for (auto _ : state)
         benchmark::DoNotOptimize(edgeImage(img));
+}
+BENCHMARK(BM_EdgeImageFresh)->Unit(benchmark::kMillisecond);
+
+// Into the plane of the image before, as the processor makes them.
+void BM_EdgeImage(benchmark::State &state)
+{
+    const TiffData &img = *fixture().curImage;
+    ProcImage edges;
+    for (auto _ : state) {
+        edgeImage(img, edges);
+        benchmark::DoNotOptimize(edges.data.data());
+    }
 }
 BENCHMARK(BM_EdgeImage)->Unit(benchmark::kMillisecond);
 
 void BM_Binarize(benchmark::State &state)
 {
     const ProcImage &edges = fixture().refEdges;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(binarize(edges, fixture().threshold));
+    BinImage bin;
+    for (auto _ : state) {
+        binarize(edges, fixture().threshold, bin);
+        benchmark::DoNotOptimize(bin.data.data());
+    }
 }
 BENCHMARK(BM_Binarize)->Unit(benchmark::kMillisecond);
 
@@ -99,6 +117,14 @@ void BM_ComparisonPicture(benchmark::State &state)
 }
 BENCHMARK(BM_ComparisonPicture)->Unit(benchmark::kMillisecond);
 
+void BM_PlainPicture(benchmark::State &state)
+{
+    const ProcImage &edges = fixture().refEdges;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(planePicture(edges, ColorWindow{HeatMode, 0, 1}));
+}
+BENCHMARK(BM_PlainPicture)->Unit(benchmark::kMillisecond);
+
 void BM_ClimbPlantedShift(benchmark::State &state)
 {
     const Fixture &f = fixture();
@@ -108,8 +134,10 @@ void BM_ClimbPlantedShift(benchmark::State &state)
         r = climbShift(f.ref, f.cur, QPoint(0, 0), start);
         benchmark::DoNotOptimize(r);
     }
-    if (r.shift != planted)
-        state.SkipWithError("the climb did not reach the planted shift");
+    if (r.shift != planted) {
+        const std::string where = "the climb stopped at (" + std::to_string(r.shift.x()) + ", " + std::to_string(r.shift.y()) + ")";
+        state.SkipWithError(where.c_str());
+    }
     state.counters["rounds"] = r.rounds;
     state.counters["score"] = r.score;
 }

@@ -23,16 +23,16 @@ void ImageAlignModel::setSource(const TiffData *image)
     m_source = image;
     m_width = image ? image->width : 0;
     m_height = image ? image->height : 0;
-    m_edges = {};
-    m_bin = {};
+    m_edges.clear();
+    m_bin.clear();
 }
 
 bool ImageAlignModel::detectEdges()
 {
     if (!m_source)
         return false;
-    m_edges = ::edgeImage(*m_source);
-    m_bin = {};
+    ::edgeImage(*m_source, m_edges);
+    m_bin.clear();
     return true;
 }
 
@@ -40,7 +40,7 @@ bool ImageAlignModel::binarize(double threshold)
 {
     if (!m_source || m_edges.isEmpty())
         return false;
-    m_bin = ::binarize(m_edges, threshold);
+    ::binarize(m_edges, threshold, m_bin);
     return true;
 }
 

@@ -20,6 +20,20 @@ void ProcImage::findMinMax()
     max = hi;
 }
 
+void ProcImage::clear()
+{
+    data.clear();
+    width = height = 0;
+    min = DBL_MAX;
+    max = -DBL_MAX;
+}
+
+void BinImage::clear()
+{
+    data.clear();
+    width = height = 0;
+}
+
 qint64 BinImage::count() const
 {
     qint64 n = 0;
@@ -48,11 +62,11 @@ namespace {
 // the sums are added in the operator's own order, so the values are those of
 // the nine-point formula.
 template <typename T>
-ProcImage edgesOf(const T *samples, int w, int h)
+void edgesOf(const T *samples, int w, int h, ProcImage &out)
 {
-    ProcImage out;
+    out.clear();
     if (!samples || w <= 0 || h <= 0)
-        return out;
+        return;
     out.width = w;
     out.height = h;
     out.data.resize(size_t(w) * size_t(h));
@@ -110,31 +124,46 @@ ProcImage edgesOf(const T *samples, int w, int h)
     out.findMinMax();
     if (out.min > out.max) // nothing finite (a float image of NaN): a range the threshold can use
         out.min = out.max = 0;
-    return out;
 }
 
 } // namespace
 
 ProcImage edgeImageOf(const double *samples, int w, int h)
 {
-    return edgesOf(samples, w, h);
+    ProcImage out;
+    edgesOf(samples, w, h, out);
+    return out;
 }
 
 ProcImage edgeImage(const TiffData &image)
 {
+    ProcImage out;
+    edgeImage(image, out);
+    return out;
+}
+
+void edgeImage(const TiffData &image, ProcImage &out)
+{
+    out.clear();
     if (image.sampleType() == TiffData::SampleType::None || image.width <= 0 || image.height <= 0)
-        return {};
+        return;
     // The public size must be the size of the buffer before the buffer is
     // walked with it.
     const qint64 sampleBytes = image.visitPixels([](const auto *p) { return qint64(sizeof(*p)); });
     if (image.pixelBytes() != qint64(image.width) * image.height * sampleBytes)
-        return {};
-    return image.visitPixels([&](const auto *p) { return edgesOf(p, image.width, image.height); });
+        return;
+    image.visitPixels([&](const auto *p) { edgesOf(p, image.width, image.height, out); });
 }
 
 BinImage binarize(const ProcImage &edges, double threshold)
 {
     BinImage out;
+    binarize(edges, threshold, out);
+    return out;
+}
+
+void binarize(const ProcImage &edges, double threshold, BinImage &out)
+{
     out.width = edges.width;
     out.height = edges.height;
     out.data.resize(edges.data.size());
@@ -143,7 +172,6 @@ BinImage binarize(const ProcImage &edges, double threshold)
     const size_t n = edges.data.size();
     for (size_t i = 0; i < n; ++i)
         dst[i] = src[i] > threshold ? 1 : 0;
-    return out;
 }
 
 double thresholdAtSlider(int position, double min, double max)

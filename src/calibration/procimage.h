@@ -11,6 +11,9 @@ class TiffData;
 // image into a binary image at a threshold, and binary images are compared.
 
 // A plane of doubles, row after row: pixel (x, y) at y * width + x.
+// Emptied with clear(), a plane keeps its storage for the next one: a
+// full-size plane is tens of megabytes, and fresh pages cost more than the
+// pass that fills them.
 struct ProcImage
 {
     std::vector<double> data;
@@ -23,6 +26,7 @@ struct ProcImage
     bool isEmpty() const { return data.empty(); }
     double at(int x, int y) const { return data[size_t(y) * size_t(width) + size_t(x)]; }
     void findMinMax();
+    void clear();
 };
 
 // A binary plane: one byte per pixel, 0 or 1, row after row. Sums over it are
@@ -36,6 +40,7 @@ struct BinImage
     bool isEmpty() const { return data.empty(); }
     bool sameSize(const BinImage &o) const { return width == o.width && height == o.height; }
     quint8 at(int x, int y) const { return data[size_t(y) * size_t(width) + size_t(x)]; }
+    void clear();         // keeps the storage, as ProcImage::clear
     qint64 count() const; // pixels set
     // Smallest and largest value present (0 and 0 for an empty plane).
     double min() const;
@@ -50,12 +55,15 @@ ProcImage edgeImageOf(const double *samples, int w, int h);
 
 // The edge image of an image's stored pixels. The image's own shift is not
 // applied: a shift found against it is the image's whole shift, not a change
-// of the one it has. An image without pixels gives an empty plane.
+// of the one it has. An image without pixels gives an empty plane. The second
+// form writes into `out`, reusing its storage.
 ProcImage edgeImage(const TiffData &image);
+void edgeImage(const TiffData &image, ProcImage &out);
 
 // 1 where the edge value is greater than the threshold, else 0 (a value equal
 // to the threshold, and NaN, give 0).
 BinImage binarize(const ProcImage &edges, double threshold);
+void binarize(const ProcImage &edges, double threshold, BinImage &out);
 
 // The threshold slider runs over 0..sliderMax and maps onto the range min..max
 // of the edge image in sliderSteps steps, so its top position stands just
