@@ -25,6 +25,7 @@ void ImageAlignModel::setSource(const TiffData *image)
     m_height = image ? image->height : 0;
     m_edges.clear();
     m_bin.clear();
+    planesChanged();
 }
 
 bool ImageAlignModel::detectEdges()
@@ -33,6 +34,7 @@ bool ImageAlignModel::detectEdges()
         return false;
     ::edgeImage(*m_source, m_edges);
     m_bin.clear();
+    planesChanged();
     return true;
 }
 
@@ -41,6 +43,7 @@ bool ImageAlignModel::binarize(double threshold)
     if (!m_source || m_edges.isEmpty())
         return false;
     ::binarize(m_edges, threshold, m_bin);
+    planesChanged();
     return true;
 }
 
@@ -49,6 +52,7 @@ bool ImageAlignModel::setReference()
     if (m_bin.isEmpty())
         return false;
     m_ref = m_bin;
+    planesChanged();
     return true;
 }
 
@@ -77,6 +81,42 @@ ClimbResult ImageAlignModel::climb(QPoint start, double best) const
         return none;
     }
     return climbShift(m_ref, m_bin, start, best);
+}
+
+ClimbResult ImageAlignModel::search(QPoint trial) const
+{
+    if (check() != AlignCheck::Ok || m_scored)
+        return climb(trial, m_score);
+    const ClimbResult fromTrial = climbShift(m_ref, m_bin, trial, alignScore(m_ref, m_bin, trial));
+    const QPoint own(m_source->dx, m_source->dy);
+    if (own == trial)
+        return fromTrial;
+    ClimbResult fromOwn = climbShift(m_ref, m_bin, own, alignScore(m_ref, m_bin, own));
+    const bool ownWins = fromOwn.score > fromTrial.score || (fromOwn.score == fromTrial.score && fromOwn.score > 0);
+    if (!ownWins)
+        return fromTrial;
+    // Reported as a move from the trial shift, which is where the caller stood.
+    fromOwn.moved = fromOwn.shift != trial;
+    fromOwn.rounds += fromTrial.rounds;
+    return fromOwn;
+}
+
+ImageAlignModel::Comparison ImageAlignModel::compare(QPoint trial, bool autoSearch)
+{
+    Comparison c;
+    c.check = check();
+    c.shift = trial;
+    if (c.check != AlignCheck::Ok)
+        return c;
+    if (autoSearch) {
+        c.climb = search(trial);
+        c.searched = true;
+        c.shift = c.climb.shift;
+    }
+    c.picture = ::comparisonPicture(m_ref, m_bin, c.shift);
+    m_score = alignScore(m_ref, m_bin, c.shift);
+    m_scored = true;
+    return c;
 }
 
 QImage ImageAlignModel::comparisonPicture(QPoint shift) const

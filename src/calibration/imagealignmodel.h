@@ -61,6 +61,38 @@ public:
     // Hill climb (climbShift); no move unless check() is Ok.
     ClimbResult climb(QPoint start, double best) const;
 
+    // The score of the comparison drawn last (0 before any): the number the
+    // panel shows.
+    double score() const { return m_score; }
+
+    // The automatic search from the trial shift; no move unless check() is Ok.
+    //
+    // On planes already compared, the neighbours must beat the score of the
+    // comparison drawn last, even where the trial shift scores lower (so a
+    // step by hand away from a best shift is kept by the drawing after it).
+    //
+    // On planes not compared yet (a new image, threshold or reference), that
+    // score belongs to other planes and is not used: the climb starts from
+    // the score at its start. It also climbs from the measured image's own
+    // shift when that differs, and the better end wins; the image's own end
+    // wins a tie unless both score nothing. So a shift measured on one image
+    // never carries over to another merely because the search stopped at
+    // once, and taking an aligned image again never moves it to a worse shift.
+    ClimbResult search(QPoint trial) const;
+
+    struct Comparison
+    {
+        AlignCheck check = AlignCheck::NoBinImage;
+        QPoint shift;         // the trial shift, or where the search ended
+        ClimbResult climb;    // the search, when one ran
+        bool searched = false;
+        QImage picture;       // null unless check is Ok
+    };
+    // The comparison view: with `autoSearch` the search runs first and the
+    // view is drawn where it ended. The score there becomes score(). Nothing
+    // is searched, drawn or scored unless check() is Ok.
+    Comparison compare(QPoint trial, bool autoSearch);
+
     // Comparison view at a trial shift; null unless check() is Ok.
     QImage comparisonPicture(QPoint shift) const;
     // Plain view: the binary image when `binary`, else the edge image,
@@ -72,10 +104,14 @@ public:
     double plainMax(bool binary) const;
 
 private:
+    void planesChanged() { m_scored = false; }
+
     const TiffData *m_source = nullptr;
     int m_width = 0;
     int m_height = 0;
     ProcImage m_edges;
     BinImage m_bin;
     BinImage m_ref;
+    double m_score = 0;
+    bool m_scored = false; // m_score was taken on the present planes
 };

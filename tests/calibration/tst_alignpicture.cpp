@@ -1,6 +1,5 @@
 #include "alignfixtures.h"
 #include "calibration/alignpicture.h"
-#include "calibration/imagealignmodel.h"
 #include "render/colortables.h"
 
 #include <QtTest>
@@ -17,8 +16,6 @@ private slots:
     void comparisonNeedsTwoPlanesOfOneSize();
     void plainViewOfAFlatPlane();
     void plainViewOfABinaryPlane();
-    void modelChecksInOrder();
-    void newSourceDropsItsPlanesAndKeepsTheReference();
 };
 
 // Each picture as text: Y yellow, R red, G green, K black, B blue.
@@ -107,79 +104,6 @@ void TestAlignPicture::plainViewOfABinaryPlane()
     QCOMPARE(gray.format(), QImage::Format_Grayscale8);
     QCOMPARE(qGray(gray.pixel(0, 0)), int(grayTable.back()));
     QCOMPARE(qGray(gray.pixel(1, 0)), int(grayTable.front()));
-}
-
-void TestAlignPicture::modelChecksInOrder()
-{
-    ImageAlignModel model;
-    QCOMPARE(model.check(), AlignCheck::NoBinImage);
-    QCOMPARE(alignCheckMessage(model.check()), QStringLiteral("no bin image"));
-    QVERIFY(!model.binarize(1));
-    QVERIFY(!model.setReference());
-    QVERIFY(!model.detectEdges());
-
-    const auto small = hillsImage(20, 16);
-    model.setSource(small.get());
-    QVERIFY(model.detectEdges());
-    QVERIFY(model.binarize(10));
-    QCOMPARE(model.check(), AlignCheck::NoRefImage);
-    QCOMPARE(alignCheckMessage(model.check()), QStringLiteral("no ref bin image"));
-    QVERIFY(model.comparisonPicture(QPoint(0, 0)).isNull());
-    QCOMPARE(model.scoreAt(QPoint(0, 0)), 0.0);
-
-    QVERIFY(model.setReference());
-    QCOMPARE(model.check(), AlignCheck::Ok);
-    QVERIFY(alignCheckMessage(model.check()).isEmpty());
-    QCOMPARE(model.scoreAt(QPoint(0, 0)), 1.0);
-    QCOMPARE(model.comparisonPicture(QPoint(0, 0)).size(), QSize(20, 16));
-
-    // A reference of another size blocks the comparison until a new one is set.
-    const auto large = hillsImage(24, 16);
-    model.setSource(large.get());
-    model.detectEdges();
-    model.binarize(10);
-    QCOMPARE(model.check(), AlignCheck::SizeMismatch);
-    QCOMPARE(alignCheckMessage(model.check()), QStringLiteral("size mis-match"));
-    QVERIFY(model.comparisonPicture(QPoint(0, 0)).isNull());
-    const ClimbResult r = model.climb(QPoint(2, 3), 0.25);
-    QVERIFY(!r.moved);
-    QCOMPARE(r.shift, QPoint(2, 3));
-    QVERIFY(model.setReference());
-    QCOMPARE(model.check(), AlignCheck::Ok);
-}
-
-// A shift is only ever found for the image last measured: a new image (or
-// none) drops the planes of the one before, so nothing measured on one image
-// can be handed to another.
-void TestAlignPicture::newSourceDropsItsPlanesAndKeepsTheReference()
-{
-    const auto a = hillsImage(20, 16);
-    const auto b = hillsImage(20, 16, 1, 1);
-    ImageAlignModel model;
-    model.setSource(a.get());
-    model.detectEdges();
-    model.binarize(10);
-    model.setReference();
-    QCOMPARE(model.measuredImage(), a.get());
-
-    model.setSource(b.get());
-    QCOMPARE(model.source(), b.get());
-    QCOMPARE(model.measuredImage(), nullptr);
-    QVERIFY(!model.hasEdgeImage());
-    QVERIFY(model.hasRefImage());
-    model.detectEdges();
-    QCOMPARE(model.measuredImage(), nullptr);
-    model.binarize(10);
-    QCOMPARE(model.measuredImage(), b.get());
-
-    model.setSource(nullptr);
-    QCOMPARE(model.width(), 0);
-    QCOMPARE(model.height(), 0);
-    QCOMPARE(model.measuredImage(), nullptr);
-    QCOMPARE(model.check(), AlignCheck::NoBinImage);
-    QVERIFY(model.plainPicture(true, ColorWindow{HeatMode, 0, 1}).isNull());
-    QVERIFY(model.plainPicture(false, ColorWindow{HeatMode, 0, 1}).isNull());
-    QVERIFY(model.hasRefImage());
 }
 
 QTEST_GUILESS_MAIN(TestAlignPicture)

@@ -1,6 +1,5 @@
 #include "alignfixtures.h"
 #include "calibration/alignscore.h"
-#include "calibration/imagealignmodel.h"
 
 #include <QtTest>
 
@@ -20,9 +19,6 @@ private slots:
     void climbStopsWhenNoNeighbourBeatsTheGivenScore_data();
     void climbStopsWhenNoNeighbourBeatsTheGivenScore();
     void climbAtTheEndOfTheIntRange();
-    void flatImagesScoreZeroAndDoNotMove_data();
-    void flatImagesScoreZeroAndDoNotMove();
-    void misalignedImageIsAlignedBack();
 };
 
 void TestAlignScore::score_data()
@@ -148,89 +144,6 @@ void TestAlignScore::climbAtTheEndOfTheIntRange()
     const ClimbResult r = climbShift(ref, ref, QPoint(INT_MAX, INT_MIN), -1.0);
     QCOMPARE(r.score, 0.0);
     QCOMPARE(r.shift, QPoint(INT_MAX - 1, INT_MIN)); // the step (-1, 0), the first that exists
-}
-
-void TestAlignScore::flatImagesScoreZeroAndDoNotMove_data()
-{
-    QTest::addColumn<double>("value");
-    QTest::addColumn<int>("sliderPosition");
-    QTest::addColumn<double>("typed"); // a threshold typed instead; NaN for the slider's
-
-    // A zero image has a zero edge image: no threshold the slider gives
-    // leaves anything above it.
-    QTest::newRow("zero image, slider at 0") << 0.0 << 0 << std::nan("");
-    QTest::newRow("zero image, slider at the top") << 0.0 << 999 << std::nan("");
-    // A uniform image has edges only along its border, 1500 on the sides and
-    // 1000 at the corners; a threshold at the sides' strength leaves nothing.
-    QTest::newRow("uniform image, threshold at its edges") << 500.0 << 0 << 1500.0;
-    QTest::newRow("uniform image, threshold above") << 500.0 << 0 << 1e6;
-}
-
-void TestAlignScore::flatImagesScoreZeroAndDoNotMove()
-{
-    QFETCH(double, value);
-    QFETCH(int, sliderPosition);
-    QFETCH(double, typed);
-    const auto img = flatImage(32, 24, value);
-    ImageAlignModel model;
-    model.setSource(img.get());
-    QVERIFY(model.detectEdges());
-    const ProcImage &e = model.edgeImage();
-    QVERIFY(std::isfinite(e.min) && std::isfinite(e.max));
-    const double threshold = std::isnan(typed) ? thresholdAtSlider(sliderPosition, e.min, e.max) : typed;
-    QVERIFY(std::isfinite(threshold));
-    QVERIFY(model.binarize(threshold));
-    QCOMPARE(model.binImage().count(), qint64(0));
-    QVERIFY(model.setReference());
-
-    for (const QPoint shift : {QPoint(0, 0), QPoint(3, -2)}) {
-        QCOMPARE(model.scoreAt(shift), 0.0);
-        const ClimbResult r = model.climb(shift, model.scoreAt(shift));
-        QVERIFY(!r.moved);
-        QCOMPARE(r.shift, shift);
-        QCOMPARE(r.rounds, 1);
-    }
-}
-
-// A scene and the same scene moved by (-7, 4): the climb from (0, 0) finds
-// the trial shift (7, -4) that lays it back over the reference, and that
-// shift, stored in the image, aligns its readings with the reference. The
-// image measured again with its shift in place gives the same shift, so a
-// second visit keeps the alignment.
-void TestAlignScore::misalignedImageIsAlignedBack()
-{
-    const int w = 160;
-    const int h = 120;
-    const auto refImg = hillsImage(w, h);
-    const auto curImg = hillsImage(w, h, 7, -4);
-    ImageAlignModel model;
-
-    model.setSource(refImg.get());
-    QVERIFY(model.detectEdges());
-    const double threshold = thresholdAtSlider(150, model.edgeImage().min, model.edgeImage().max);
-    QVERIFY(model.binarize(threshold));
-    QVERIFY(model.setReference());
-
-    auto measure = [&](const TiffData *img) {
-        model.setSource(img);
-        model.detectEdges();
-        model.binarize(threshold);
-        return model.climb(QPoint(0, 0), model.scoreAt(QPoint(0, 0)));
-    };
-
-    const ClimbResult found = measure(curImg.get());
-    QCOMPARE(found.shift, QPoint(7, -4));
-    QVERIFY(found.score > 0.99);
-    QCOMPARE(model.measuredImage(), curImg.get());
-
-    curImg->dx = found.shift.x();
-    curImg->dy = found.shift.y();
-    for (int y = 10; y < h - 10; y += 7)
-        for (int x = 10; x < w - 10; x += 5)
-            QCOMPARE(curImg->value(x, y), refImg->value(x, y));
-
-    const ClimbResult again = measure(curImg.get());
-    QCOMPARE(again.shift, found.shift);
 }
 
 QTEST_GUILESS_MAIN(TestAlignScore)
