@@ -2,6 +2,52 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>Analyzer</name>
+    <message>
+        <source>Analyzer</source>
+        <translation>解析パネル</translation>
+    </message>
+    <message>
+        <source>The analysis panel is not built yet.</source>
+        <translation>解析パネルはまだ作られていません。</translation>
+    </message>
+    <message>
+        <source>Analyzing Spectrum</source>
+        <translation>解析中のスペクトル</translation>
+    </message>
+</context>
+<context>
+    <name>Analyzer2</name>
+    <message>
+        <source>Dark Check</source>
+        <translation>ダークチェック</translation>
+    </message>
+    <message>
+        <source>Use Err Points Mask</source>
+        <translation>不良画素マスクを使用</translation>
+    </message>
+    <message>
+        <source>Dark Th.</source>
+        <translation>ダーク閾値</translation>
+    </message>
+    <message>
+        <source>Histg. Max</source>
+        <translation>ヒストグラム上限</translation>
+    </message>
+    <message>
+        <source>Histg. Bins</source>
+        <translation>ヒストグラム分割数</translation>
+    </message>
+    <message>
+        <source>Analyzer2</source>
+        <translation>解析パネル2</translation>
+    </message>
+    <message>
+        <source>The rest of this panel is not built yet.</source>
+        <translation>このパネルの残りはまだ作られていません。</translation>
+    </message>
+</context>
+<context>
     <name>BatchCtrl</name>
     <message>
         <source>BatchCtrl</source>
@@ -69,8 +115,419 @@
 <context>
     <name>Body</name>
     <message>
-        <source>Vendrakola: 2-D XAFS imaging</source>
-        <translation>Vendrakola: 2次元XAFSイメージング</translation>
+        <source>Vendrakola</source>
+        <translation>Vendrakola</translation>
+    </message>
+    <message>
+        <source>Use</source>
+        <translation>使用</translation>
+    </message>
+    <message>
+        <source>Fluo. Type</source>
+        <translation>蛍光法</translation>
+    </message>
+    <message>
+        <source>Dark Data</source>
+        <translation>ダーク</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>クリア</translation>
+    </message>
+    <message>
+        <source>Exp.</source>
+        <translation>露光</translation>
+    </message>
+    <message>
+        <source>50</source>
+        <translation>50</translation>
+    </message>
+    <message>
+        <source>[ms]</source>
+        <translation>[ms]</translation>
+    </message>
+    <message>
+        <source>Total I0 of I1</source>
+        <translation>I1用I0総量</translation>
+    </message>
+    <message>
+        <source>New dMut</source>
+        <translation>新dMut</translation>
+    </message>
+    <message>
+        <source>BG Data</source>
+        <translation>BG</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>表示</translation>
+    </message>
+    <message>
+        <source>Total I0 of I0</source>
+        <translation>I0用I0総量</translation>
+    </message>
+    <message>
+        <source>Suggest Elm.</source>
+        <translation>元素指定</translation>
+    </message>
+    <message>
+        <source>Cu</source>
+        <translation>Cu</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <translation>K</translation>
+    </message>
+    <message>
+        <source>L1</source>
+        <translation>L1</translation>
+    </message>
+    <message>
+        <source>L2</source>
+        <translation>L2</translation>
+    </message>
+    <message>
+        <source>L3</source>
+        <translation>L3</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>[eV]</source>
+        <translation>[eV]</translation>
+    </message>
+    <message>
+        <source>dPreE</source>
+        <translation>dPreE</translation>
+    </message>
+    <message>
+        <source>-20</source>
+        <translation>-20</translation>
+    </message>
+    <message>
+        <source>dPostS</source>
+        <translation>dPostS</translation>
+    </message>
+    <message>
+        <source>20</source>
+        <translation>20</translation>
+    </message>
+    <message>
+        <source>Th. Jmp.</source>
+        <translation>跳び閾値</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>sgm.</source>
+        <translation>σ</translation>
+    </message>
+    <message>
+        <source>dmut</source>
+        <translation>dmut</translation>
+    </message>
+    <message>
+        <source>0.0</source>
+        <translation>0.0</translation>
+    </message>
+    <message>
+        <source>sPre</source>
+        <translation>σ前</translation>
+    </message>
+    <message>
+        <source>sPost</source>
+        <translation>σ後</translation>
+    </message>
+    <message>
+        <source>Img. Select :</source>
+        <translation>表示画像 :</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>データ</translation>
+    </message>
+    <message>
+        <source>I0</source>
+        <translation>I0</translation>
+    </message>
+    <message>
+        <source>Eng. Shift</source>
+        <translation>Eシフト</translation>
+    </message>
+    <message>
+        <source>Res. Analysis</source>
+        <translation>解析結果</translation>
+    </message>
+    <message>
+        <source>Show Stats</source>
+        <translation>統計</translation>
+    </message>
+    <message>
+        <source>Show Spectrum</source>
+        <translation>スペクトル</translation>
+    </message>
+    <message>
+        <source>Show Img. Proc.</source>
+        <translation>画像処理</translation>
+    </message>
+    <message>
+        <source>Show Cali. Ctrl.</source>
+        <translation>E校正</translation>
+    </message>
+    <message>
+        <source>Show Analyzer</source>
+        <translation>解析</translation>
+    </message>
+    <message>
+        <source>Show Analyser2</source>
+        <translation>解析2</translation>
+    </message>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>Sum R.</source>
+        <translation>積算範囲</translation>
+    </message>
+    <message>
+        <source>10</source>
+        <translation>10</translation>
+    </message>
+    <message>
+        <source>x</source>
+        <translation>x</translation>
+    </message>
+    <message>
+        <source>A. Step</source>
+        <translation>解析幅</translation>
+    </message>
+    <message>
+        <source>E. Bins</source>
+        <translation>Eビン</translation>
+    </message>
+    <message>
+        <source>Img. No.</source>
+        <translation>画像番号</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>拡大</translation>
+    </message>
+    <message>
+        <source>Reset Scale</source>
+        <translation>全体表示</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>Val:</source>
+        <translation>値:</translation>
+    </message>
+    <message>
+        <source>(</source>
+        <translation>(</translation>
+    </message>
+    <message>
+        <source>)</source>
+        <translation>)</translation>
+    </message>
+    <message>
+        <source>Mem.</source>
+        <translation>記憶</translation>
+    </message>
+    <message>
+        <source>LBL</source>
+        <translation>ラベル</translation>
+    </message>
+    <message>
+        <source>A00</source>
+        <translation>A00</translation>
+    </message>
+    <message>
+        <source>Go</source>
+        <translation>移動</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>Dark : </source>
+        <translation>ダーク : </translation>
+    </message>
+    <message>
+        <source>   dE from Std.: </source>
+        <translation>   標準とのdE: </translation>
+    </message>
+    <message>
+        <source>    from Tbl.: </source>
+        <translation>    表から: </translation>
+    </message>
+    <message>
+        <source>Q.S. Fitted</source>
+        <translation>2次曲面近似</translation>
+    </message>
+    <message>
+        <source>Selected Area</source>
+        <translation>選択領域</translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation>全体</translation>
+    </message>
+    <message>
+        <source>Batch Ctrl.</source>
+        <translation>バッチ制御</translation>
+    </message>
+    <message>
+        <source>Chk Vals</source>
+        <translation>値確認</translation>
+    </message>
+    <message>
+        <source>Save Img/Data</source>
+        <translation>画像/データ保存</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation>画像保存</translation>
+    </message>
+    <message>
+        <source>Save Data</source>
+        <translation>データ保存</translation>
+    </message>
+    <message>
+        <source>Cfg.</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>Save Flat Dark</source>
+        <translation>フラット/ダーク保存</translation>
+    </message>
+    <message>
+        <source>Save Proc. Data</source>
+        <translation>処理データ保存</translation>
+    </message>
+    <message>
+        <source>Save Each Spectrum</source>
+        <translation>各点スペクトル保存</translation>
+    </message>
+    <message>
+        <source>Normalized XAFS</source>
+        <translation>規格化XAFS</translation>
+    </message>
+    <message>
+        <source>Raw XAFS</source>
+        <translation>生XAFS</translation>
+    </message>
+    <message>
+        <source>Raw</source>
+        <translation>生値</translation>
+    </message>
+    <message>
+        <source>DeGlitch</source>
+        <translation>グリッチ除去</translation>
+    </message>
+    <message>
+        <source>NES</source>
+        <translation>NES</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Deglitch E-Shift Map&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;エネルギーシフトマップのグリッチ除去&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>de Glitch</source>
+        <translation>グリッチ除去</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Deglitch Selected Map&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;選択中のマップのグリッチ除去&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>2.0</source>
+        <translation>2.0</translation>
+    </message>
+    <message>
+        <source>0.1</source>
+        <translation>0.1</translation>
+    </message>
+    <message>
+        <source>Extra</source>
+        <translation>その他</translation>
+    </message>
+    <message>
+        <source>Exec F.A.</source>
+        <translation>フーリエ解析</translation>
+    </message>
+    <message>
+        <source>Spectrum at the position</source>
+        <translation>カーソル位置のスペクトル</translation>
+    </message>
+    <message>
+        <source>I1 Data</source>
+        <translation>I1データ</translation>
+    </message>
+    <message>
+        <source>I0 Data</source>
+        <translation>I0データ</translation>
+    </message>
+    <message>
+        <source>Image File (*.png *.jpg)</source>
+        <translation>画像ファイル (*.png *.jpg)</translation>
+    </message>
+    <message>
+        <source>Any Files (* *.*)</source>
+        <translation>すべてのファイル (* *.*)</translation>
+    </message>
+    <message>
+        <source>XAFS Spectra (*.dat)</source>
+        <translation>XAFSスペクトル (*.dat)</translation>
+    </message>
+    <message>
+        <source>BG File</source>
+        <translation>BGファイル</translation>
+    </message>
+    <message>
+        <source>BG Specturm</source>
+        <translation>BGスペクトル</translation>
+    </message>
+    <message>
+        <source>Set All</source>
+        <translation>全画像に適用</translation>
+    </message>
+</context>
+<context>
+    <name>CalibCtrl</name>
+    <message>
+        <source>Simple</source>
+        <translation>単純</translation>
+    </message>
+    <message>
+        <source>Victreen</source>
+        <translation>Victoreen</translation>
+    </message>
+    <message>
+        <source>Target :</source>
+        <translation>対象 :</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>進行</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>エネルギー校正</translation>
+    </message>
+    <message>
+        <source>The rest of this panel is not built yet.</source>
+        <translation>このパネルの残りはまだ作られていません。</translation>
     </message>
 </context>
 <context>
@@ -170,6 +627,28 @@
     <message>
         <source>Sel.</source>
         <translation>選択</translation>
+    </message>
+</context>
+<context>
+    <name>ImgProc</name>
+    <message>
+        <source>Image Processor</source>
+        <translation>画像処理</translation>
+    </message>
+    <message>
+        <source>The image processor is not built yet.</source>
+        <translation>画像処理はまだ作られていません。</translation>
+    </message>
+</context>
+<context>
+    <name>SaveDataCfg</name>
+    <message>
+        <source>Save Data Configuration</source>
+        <translation>データ保存の設定</translation>
+    </message>
+    <message>
+        <source>The save settings are not built yet.</source>
+        <translation>保存の設定はまだ作られていません。</translation>
     </message>
 </context>
 <context>
@@ -331,6 +810,17 @@
     <message>
         <source>To Network</source>
         <translation>ネットワークへ送信</translation>
+    </message>
+</context>
+<context>
+    <name>Stats</name>
+    <message>
+        <source>Statistics</source>
+        <translation>統計</translation>
+    </message>
+    <message>
+        <source>The statistics panel is not built yet.</source>
+        <translation>統計パネルはまだ作られていません。</translation>
     </message>
 </context>
 <context>

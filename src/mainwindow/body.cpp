@@ -1,25 +1,318 @@
 #include "body.h"
 
+#include "analysis/metatypes.h"
+#include "batch/batchdispatcher.h"
+#include "core/globals.h"
+#include "core/paramstore.h"
+#include "core/victoreen.h"
+#include "image/errpoints.h"
+#include "image/tiffdata.h"
+#include "panels/analyzer.h"
+#include "panels/analyzer2.h"
 #include "panels/batchctrl.h"
+#include "panels/calibctrl.h"
+#include "panels/savedatacfg.h"
+#include "render/colorscale.h"
+#include "widgets/fieldtext.h"
 
 #include <QCloseEvent>
+#include <QDebug>
+#include <QScreen>
+#include <QScrollArea>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+// A setting that switches something on only when it reads as the integer 1.
+bool settingIsOne(const QString &value)
+{
+    bool ok = false;
+    return value.toInt(&ok) == 1 && ok;
+}
+
+// A save dialog of the main window: any name may be typed.
+_FileDialog *newSaveDialog(const QStringList &filters)
+{
+    auto *d = new _FileDialog(QString(), nullptr);
+    d->setFileMode(QFileDialog::AnyFile);
+    d->setAcceptMode(QFileDialog::AcceptSave);
+    if (!filters.isEmpty())
+        d->setNameFilters(filters);
+    return d;
+}
+
+std::unique_ptr<Stars> orMake(std::unique_ptr<Stars> p)
+{
+    return p ? std::move(p) : std::make_unique<Stars>();
+}
+std::unique_ptr<Client> orMake(std::unique_ptr<Client> p)
+{
+    return p ? std::move(p) : std::make_unique<Client>();
+}
+std::unique_ptr<CTLink> orMake(std::unique_ptr<CTLink> p)
+{
+    return p ? std::move(p) : std::make_unique<CTLink>();
+}
+}
+
+void registerBodyMetaTypes()
+{
+    registerSpectrumMetaTypes();
+    registerImageMetaTypes();
+    registerAnalysisMetaTypes();
+    registerCalibrationMetaTypes();
+    registerBatchMetaTypes();
+}
 
 Body::Body(QWidget *parent)
-    : QMainWindow(parent)
-    , batchCtrl(new BatchCtrl)
+    : Body(RemoteLinks{}, parent)
 {
-    setWindowTitle(tr("Vendrakola: 2-D XAFS imaging"));
-    resize(640, 480);
+}
+
+Body::Body(RemoteLinks links, QWidget *parent)
+    : QMainWindow(parent)
+    , darkDialog(false, QString(), nullptr)
+    , eShiftMap(QStringLiteral("a2d esm"))
+    , stars(orMake(std::move(links.stars)))
+    , client(orMake(std::move(links.client)))
+    , ctLink(orMake(std::move(links.ctLink)))
+{
+    // The line server serves requests once the event loop runs.
+    ctLink->start();
+
+    loadVictoreenTable();
+    registerBodyMetaTypes();
+    setupUi(this);
+    widenToolBox();
+    wireForm();
+
+    // The members start as their declarations say; the profiles take their sides.
+    VCross->setVertical(true);
+    HCross->setVertical(false);
+
+    applyStarsSettings();
+
+    // The table energy of the form's element and edge before any edit.
+    newElmSuggested();
+    connect(SuggestingElm, &QLineEdit::editingFinished, this, &Body::newElmSuggested);
+    connect(SuggestingEdge, &QComboBox::currentIndexChanged, this, &Body::newEdgeSuggested);
+
+    batchThread = new QThread;
+    batchDispatcher = new BatchDispatcher;
+    batchDispatcher->moveToThread(batchThread);
+    batchThread->start(QThread::InheritPriority);
+    batchCtrl = new BatchCtrl;
+    batchCtrl->setDispatcher(batchDispatcher);
+    wireBatch();
+
+    spektrane = new Spektrane;
+    spektrane->setWindowTitle(tr("Spectrum at the position"));
+    spektrane->toStars_->setVisible(
+        settingIsOne(cfg.value(QStringLiteral("SHOW_SEND_TO_STARS_ON_SPEKTRANE"), QStringLiteral("0"))));
+    wireSpectrumWindow();
+    subWindows << spektrane;
+
+    SelectI1Files->setTitle(tr("I1 Data"));
+    SelectI0Files->setTitle(tr("I0 Data"));
+    startLoaders();
+    for (XafsFileSelect *total : {TotalI0ofI1XAFS, TotalI0ofI0XAFS}) {
+        total->setMaxSelectBW(50);
+        total->setMaxClearBW(50);
+    }
+
+    dispA->setResetMax(resetMax_->isChecked());
+    wireBrowsing();
+
+    calibCtrl = new CalibCtrl;
+    wireCalibration();
+    dispA->setShowOverLayer(!ShowData->isChecked() && !ShowI0->isChecked());
+
+    analyzer = new Analyzer;
+    wireAnalyzer();
+    analyzer->spektrane()->show();
+
+    analyzer2 = new Analyzer2;
+    ShowAnalyzer2->setVisible(showAnalyzer2Button);
+    wireAnalyzer2();
+
+    imageSaveDialog = newSaveDialog({tr("Image File (*.png *.jpg)"), tr("Any Files (* *.*)")});
+    // Its filters are set each time it opens.
+    dataSaveDialog = newSaveDialog({});
+    saveDataCfg = new SaveDataCfg;
+    wireSaving();
+
+    spectraSaveDialog = newSaveDialog({tr("XAFS Spectra (*.dat)"), tr("Any Files (* *.*)")});
+    wireSpectraSaving();
+
+    wireTools();
+    applyErrPointsSetting();
+
+    wireRemote();
+    wireCheckVals();
+
+    bgFileSelect.setWindowTitle(tr("BG File"));
+    bgView.setWindowTitle(tr("BG Specturm"));
+    bgView.xRangeFlag = true;
+    bgView.Normalized->setChecked(false);
+    wireBackground();
+    wirePositions();
+
+    runStartupScript();
+    fitToScreen();
+    analyzer->resize(1, 1);
+
+    // Attempted whatever "USE_STARS" says: that switch only decides whether
+    // spectra go out as events.
+    stars->connectToStars();
 }
 
 Body::~Body()
 {
-    // The batch window has no parent; it goes with the main window.
+    // Workers go after their threads have stopped; images are released only
+    // once no thread, view or panel can still reach them.
+    const std::pair<QThread *, LoadTiff *> loaders[] = {{i1LoaderThread, i1Loader}, {i0LoaderThread, i0Loader}};
+    for (auto [thread, loader] : loaders) {
+        loader->stop();
+        thread->quit();
+        thread->wait();
+    }
+    // Images still on their way belong to this window: take and release them.
+    releasing = true;
+    QCoreApplication::sendPostedEvents(&loaderInbox, QEvent::MetaCall);
+    for (auto [thread, loader] : loaders) {
+        delete loader;
+        delete thread;
+    }
+    batchThread->quit();
+    batchThread->wait();
+    delete batchDispatcher;
+    delete batchThread;
     delete batchCtrl;
+
+    dispA->setData(nullptr);
+    dispA->setOverlayMap(nullptr);
+    imgProc.setImgData(nullptr);
+    qDeleteAll(i1Images);
+    i1Images.clear();
+    qDeleteAll(i0Images);
+    i0Images.clear();
+    delete darkImage;
+    darkImage = nullptr;
+
+    qDeleteAll(subWindows);
+    subWindows.clear();
+    spektrane = nullptr;
+    delete calibCtrl;
+    delete analyzer;
+    lcfMaps.clear();
+    elemMaps.clear();
+    delete analyzer2;
+    delete imageSaveDialog;
+    delete saveDataCfg;
+    delete dataSaveDialog;
+    delete spectraSaveDialog;
 }
 
 void Body::closeEvent(QCloseEvent *event)
 {
     emit finishing();
-    QMainWindow::closeEvent(event);
+    event->accept();
+}
+
+double Body::darkExpTime() const
+{
+    return fieldDouble(DarkExpTime->text());
+}
+
+int Body::eBins() const
+{
+    const int n = fieldInt(EBins->text());
+    return n >= 2 ? n : 1;
+}
+
+void Body::startLoaders()
+{
+    // The I1 loader runs before the I0 loader is made.
+    i1LoaderThread = new QThread;
+    i1Loader = new LoadTiff;
+    i1Loader->moveToThread(i1LoaderThread);
+    wireLoader(i1Loader, &Body::loadI1Files, &Body::loadedI1, &Body::finishedLoadI1Files);
+    i1LoaderThread->start(QThread::InheritPriority);
+
+    i0LoaderThread = new QThread;
+    i0Loader = new LoadTiff;
+    i0Loader->moveToThread(i0LoaderThread);
+    wireLoader(i0Loader, &Body::loadI0Files, &Body::loadedI0, &Body::finishedLoadI0Files);
+    i0LoaderThread->start(QThread::InheritPriority);
+
+    wireLoading();
+}
+
+void Body::applyStarsSettings()
+{
+    StarsSettings s;
+    s.nodeName = cfg.value(QStringLiteral("NAME_ON_STARS"), QStringLiteral("Vendrakola"));
+    s.keyFile = cfg.value(QStringLiteral("KEY_ON_STARS"), QStringLiteral("Vendrakola.key"));
+    s.host = cfg.value(QStringLiteral("STARS_IP"), QStringLiteral("localhost"));
+    s.port = cfg.value(QStringLiteral("STARS_PORT"), QStringLiteral("6057"));
+    stars->setSettings(s);
+    useStars = settingIsOne(netCfg.value(QStringLiteral("USE_STARS"), QStringLiteral("1")));
+    qDebug() << "STARS" << s.nodeName << s.keyFile << s.host << s.port;
+}
+
+void Body::applyErrPointsSetting()
+{
+    const QString key = QStringLiteral("ErrPoints");
+    if (!cfg.hasKey(key))
+        return;
+    if (globalErrPoints.load(cfg.value(key, QString()), false)) {
+        globalErrPoints.use = true;
+        analyzer2->setUseErrPMaskEnabled(true);
+        analyzer2->setErrPMaskFileName(globalErrPoints.fileName);
+    } else {
+        analyzer2->setUseErrPMaskEnabled(false);
+    }
+}
+
+void Body::widenToolBox()
+{
+    // The tool box shows each page in a scroll area, which would rather
+    // scroll than widen the box: make the box as wide as its widest page.
+    int width = 0;
+    for (int i = 0; i < ToolBox->count(); ++i) {
+        QWidget *page = ToolBox->widget(i);
+        int frame = 0;
+        for (QWidget *p = page->parentWidget(); p && p != ToolBox; p = p->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(p))
+                frame = 2 * area->frameWidth();
+        }
+        width = std::max(width, page->minimumSizeHint().width() + frame);
+    }
+    ToolBox->setMinimumWidth(width);
+}
+
+void Body::fitToScreen()
+{
+    // The image view asks for 600 x 600 pixels, which with the controls around
+    // it is taller than many laptop screens. There it gives up what the window
+    // lacks, down to half, and the window opens no larger than the screen, so
+    // that no control falls off it.
+    const QScreen *s = screen();
+    if (!s)
+        return;
+    // Before the first show the frame is not known: leave room for a title bar.
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 40);
+    const QSize avail = s->availableGeometry().size() - frame;
+    const QSize need = minimumSizeHint();
+    QSize min = dispA->minimumSize();
+    if (need.height() > avail.height())
+        min.setHeight(std::max(min.height() / 2, min.height() - (need.height() - avail.height())));
+    if (need.width() > avail.width())
+        min.setWidth(std::max(min.width() / 2, min.width() - (need.width() - avail.width())));
+    dispA->setMinimumSize(min);
+    // The window's own layout keeps the central widget's old minimum until told.
+    centralWidget()->updateGeometry();
+    // The window system keeps the window at least as large as its minimum.
+    resize(size().boundedTo(avail));
 }

@@ -14,14 +14,14 @@ private slots:
 
 void TestTranslation::japaneseCatalogueIsInTheResources()
 {
-    const char *source = "Vendrakola: 2-D XAFS imaging";
+    const char *source = "Show Spectrum";
     QCOMPARE(QCoreApplication::translate("Body", source), QString(source));
 
     QTranslator translator;
     QVERIFY(installJapaneseTranslation(*QCoreApplication::instance(), translator));
     const QString japanese = QCoreApplication::translate("Body", source);
     QVERIFY(japanese != QLatin1String(source));
-    QVERIFY(japanese.contains(QStringLiteral("次元")));
+    QVERIFY(japanese.contains(QStringLiteral("スペクトル")));
 
     QCoreApplication::removeTranslator(&translator);
     QCOMPARE(QCoreApplication::translate("Body", source), QString(source));

@@ -1,0 +1,6 @@
+#include "empheader.h"
+
+void registerCalibrationMetaTypes()
+{
+    qRegisterMetaType<EMPHeader>("EMPHeader");
+}

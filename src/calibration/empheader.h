@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QMetaType>
+
+// The header of an energy-shift map file: how the map was made. A plain
+// record; a default one is all zero and not valid.
+//
+// STAND-IN for the map files: the record has its final fields, but nothing
+// reads or writes map files yet.
+struct EMPHeader
+{
+    bool valid = false;
+    int xOffset = 0;
+    int yOffset = 0;
+    int width = 0;
+    int height = 0;
+    int binHalfWidth = 0;
+    int binHalfHeight = 0;
+    int areaX0 = 0;
+    int areaX1 = 0;
+    int areaY0 = 0;
+    int areaY1 = 0;
+    double stdEdgeEnergy = 0; // eV
+    double spacing = 0;       // crystal d-spacing, angstrom
+};
+
+Q_DECLARE_METATYPE(EMPHeader)
+
+// Registers "EMPHeader" for queued signals.
+void registerCalibrationMetaTypes();

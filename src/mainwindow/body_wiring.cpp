@@ -1,0 +1,223 @@
+// The connections of the main window, group by group in the order the
+// constructor makes them. Where several slots hang on one signal they run in
+// the order they are connected here, and other code relies on that order:
+// a loader's completion reaches the batch side before the end-of-load work, a
+// right press sends the spectrum before the point is remembered, a cursor move
+// updates the spectrum before the statistics, and the statistics panel is fed
+// before it is shown.
+#include "body.h"
+
+#include "batch/batchdispatcher.h"
+#include "image/tiffdata.h"
+#include "panels/analyzer.h"
+#include "panels/analyzer2.h"
+#include "panels/batchctrl.h"
+#include "panels/calibctrl.h"
+#include "panels/savedatacfg.h"
+#include "render/colorscale.h"
+
+#include <QDebug>
+#include <QPainter>
+
+void Body::wireForm()
+{
+    connect(NewDMut, &QCheckBox::toggled, NewDMut, [](bool f) { qDebug() << "use vfit" << f; });
+    currentColorBar = CBar;
+    CBarAll->setText(tr("Set All"));
+    connect(CBar, &ColorBar::cBarUpdating, this, &Body::cBarUpdating);
+    connect(CBarAll, &QPushButton::clicked, this, &Body::cBarUpdated);
+    dispGroup.addButton(ShowData, 0);
+    dispGroup.addButton(ShowI0, 1);
+    dispGroup.addButton(ShowShiftMap, 2);
+    dispGroup.addButton(ShowResAnalysis, 3);
+    for (QRadioButton *r : {ShowData, ShowI0, ShowShiftMap, ShowResAnalysis})
+        connect(r, &QRadioButton::toggled, this, &Body::dispImgSelected);
+}
+
+void Body::wireBatch()
+{
+    connect(BatchCtrlB, &QPushButton::clicked, batchCtrl, &QWidget::show);
+    connect(batchDispatcher, &BatchDispatcher::execCmdSig, this, &Body::execCmdSlot, Qt::QueuedConnection);
+    connect(this, &Body::finishBatchExec, batchDispatcher, &BatchDispatcher::finishBatchExec, Qt::QueuedConnection);
+}
+
+void Body::wireSpectrumWindow()
+{
+    connect(ShowSpektrane, &QPushButton::clicked, spektrane, &QWidget::show);
+    connect(spektrane, &Spektrane::saveScreenAs, this, &Body::saveScreenAs);
+    connect(spektrane, &Spektrane::savedXafsData, this, &Body::savedXafsData);
+    connect(spektrane, &Spektrane::sendXafsDataToStars, this, &Body::sendXafsDataToStars);
+    connect(this, &Body::currentPosition, spektrane, &Spektrane::currentPosition);
+}
+
+void Body::wireLoader(LoadTiff *loader, void (Body::*request)(const LoadJob &),
+                      void (Body::*loaded)(TiffData *, int, int, bool, quint64), void (Body::*finished)())
+{
+    connect(this, request, loader, &LoadTiff::loadTiffs, Qt::QueuedConnection);
+    connect(
+        loader, &LoadTiff::loaded, &loaderInbox,
+        [this, loaded](TiffData *data, int fNo, int totalFiles, bool busy, quint64 serial) {
+            if (releasing)
+                delete data;
+            else
+                (this->*loaded)(data, fNo, totalFiles, busy, serial);
+        },
+        Qt::QueuedConnection);
+    // The command that asked for the load completes first, then the
+    // end-of-load work runs.
+    connect(
+        loader, &LoadTiff::finishLoadFiles, &loaderInbox,
+        [this, finished](EX_CMD_ID id, quint64) {
+            if (releasing)
+                return;
+            // STAND-IN: the token of the load command that waits comes with
+            // the executor.
+            emit finishBatchExec(id, 0);
+            (this->*finished)();
+        },
+        Qt::QueuedConnection);
+}
+
+void Body::wireLoading()
+{
+    connect(SelectI1Files, &SelectDataFiles::filesSelected, this, &Body::readI1Files);
+    connect(SelectI0Files, &SelectDataFiles::filesSelected, this, &Body::readI0Files);
+    connect(SelectI1Files, &SelectDataFiles::clear, this, &Body::clearI1Files);
+    connect(SelectI0Files, &SelectDataFiles::clear, this, &Body::clearI0Files);
+    // Only the I1 panel's choice changes the shown image.
+    connect(SelectI1Files, &SelectDataFiles::currentIndexChanged, this, &Body::showData);
+    connect(ImgNo, &QLineEdit::editingFinished, this, &Body::newImageNo);
+    connect(SelectDark, &QPushButton::clicked, &darkDialog, &QWidget::show);
+    connect(ClearDark, &QPushButton::clicked, this, &Body::clearDark);
+    connect(&darkDialog, &QFileDialog::fileSelected, this, &Body::selectedDark);
+    connect(SelectI0Files, &SelectDataFiles::setDarkArea, this, &Body::setI0DarkArea);
+    connect(SelectI1Files, &SelectDataFiles::setDarkArea, this, &Body::setI1DarkArea);
+    connect(SelectI0Files, &SelectDataFiles::updateDarkArea, this, &Body::clearUpdateI0DarkArea);
+    connect(SelectI1Files, &SelectDataFiles::updateDarkArea, this, &Body::clearUpdateI1DarkArea);
+    connect(SelectI0Files, &SelectDataFiles::clearDarkArea, this, &Body::clearI0DarkArea);
+    connect(SelectI1Files, &SelectDataFiles::clearDarkArea, this, &Body::clearI1DarkArea);
+    connect(TotalI0ofI1XAFS, &XafsFileSelect::newFile, this, &Body::newTotalI0ofI1File);
+    connect(TotalI0ofI0XAFS, &XafsFileSelect::newFile, this, &Body::newTotalI0ofI0File);
+}
+
+void Body::wireBrowsing()
+{
+    connect(Prev, &QToolButton::clicked, this, &Body::prev);
+    connect(Next, &QToolButton::clicked, this, &Body::next);
+    connect(SeekBar, &QSlider::sliderMoved, this, &Body::sliderMoved);
+    connect(ZoomIn, &QPushButton::clicked, dispA, &ImgDispA::setViewWAsSelectedArea);
+    connect(ResetScale, &QPushButton::clicked, dispA, &ImgDispA::resetImageViewWindow);
+    connect(dispA, &ImgDispA::mouseMoved, this, qOverload<double, double>(&Body::showXafsSpectrum));
+    connect(dispA, &DispA::drawImage2, this, &Body::draw);
+    connect(dispA, &DispA::mouseMoved0, this, &Body::onMouseMovedInDispA);
+    connect(dispA, &DispA::mousePressed0, this, &Body::onMousePressedInDispA);
+    // The spectrum goes out before the point is remembered.
+    connect(dispA, &ImgDispA::mouseRPressed, spektrane, &Spektrane::toStars);
+    connect(dispA, &ImgDispA::mouseRPressed, this, &Body::savePos);
+    connect(resetMax_, &QCheckBox::toggled, dispA, &ImgDispA::setResetMax);
+}
+
+void Body::wireCalibration()
+{
+    connect(OpenCalibCtrl, &QPushButton::clicked, calibCtrl, &QWidget::show);
+    connect(calibCtrl, &CalibCtrl::newStdFileLoaded, this, &Body::newStdFile);
+    // Posted even within the GUI thread: a run starts, and advances one bin,
+    // per turn of the event loop, so the windows stay responsive.
+    connect(calibCtrl, &CalibCtrl::execCalibration, this, &Body::execCalibration, Qt::QueuedConnection);
+    connect(this, &Body::doCalibNextPoint, this, &Body::calibNextPoint, Qt::QueuedConnection);
+    connect(this, &Body::calibProgress, calibCtrl, &CalibCtrl::progress);
+    connect(this, &Body::doFinishCalib, this, &Body::finishCalib);
+    connect(calibCtrl, &CalibCtrl::saveEMap, this, &Body::saveEMap);
+    connect(calibCtrl, &CalibCtrl::loadEMap, this, &Body::loadEMap);
+    connect(calibCtrl, &CalibCtrl::clearMap, this, &Body::clearShiftMap);
+}
+
+void Body::wireAnalyzer()
+{
+    // Shrinks the panel once its layout has taken a hidden or shown frame.
+    connect(analyzer, &Analyzer::minimizeMe, analyzer, &Analyzer::minimizeUi, Qt::QueuedConnection);
+    connect(ShowAnalyzer, &QPushButton::clicked, analyzer, &Analyzer::show);
+    connect(analyzer, &Analyzer::askAnalyzeCond, this, &Body::askAnalyzeCond, Qt::DirectConnection);
+    connect(analyzer, &Analyzer::askAnalyze, this, &Body::start2DAnalysis0);
+    connect(analyzer, &Analyzer::finished, this, &Body::analyzeASpectrumFinished);
+    Spektrane *view = analyzer->spektrane();
+    connect(view, &Spektrane::saveScreenAs, this, &Body::saveScreenAs);
+    connect(view, &Spektrane::savedXafsData, this, &Body::savedXafsData);
+    connect(this, &Body::currentPosition, view, &Spektrane::currentPosition);
+    connect(analyzer, &Analyzer::changedSelection, this, &Body::selectedNewRef);
+    connect(analyzer, &Analyzer::loadMap, this, &Body::loadMap, Qt::DirectConnection);
+}
+
+void Body::wireAnalyzer2()
+{
+    connect(ShowAnalyzer2, &QPushButton::clicked, analyzer2, &QWidget::show);
+    connect(analyzer, &Analyzer::showAnalyzer2, analyzer2, &QWidget::show);
+    connect(analyzer2, &Analyzer2::startCollectQInfo, this, &Body::startCollectQInfo);
+    connect(this, &Body::doCollectQInfo, analyzer2, &Analyzer2::doCollectQInfo);
+    connect(analyzer2, &Analyzer2::askedDarkCheck, this, &Body::darkCheck);
+}
+
+void Body::wireSaving()
+{
+    connect(SaveImage, &QPushButton::clicked, imageSaveDialog, &QWidget::show);
+    connect(imageSaveDialog, &QFileDialog::fileSelected, this, &Body::saveImage);
+    connect(SaveDataCfgB, &QPushButton::clicked, saveDataCfg, &QWidget::show);
+    connect(SaveData, &QPushButton::clicked, this, &Body::showSaveDataDialog);
+    connect(dataSaveDialog, &QFileDialog::fileSelected, this, &Body::saveData);
+    connect(SaveFlatDark, &QPushButton::clicked, this, &Body::saveFlatDark);
+}
+
+void Body::wireSpectraSaving()
+{
+    connect(SaveEachSpectrum, &QPushButton::clicked, spectraSaveDialog, &QWidget::show);
+    connect(spectraSaveDialog, &QFileDialog::fileSelected, this, &Body::saveEachSpectrum);
+}
+
+void Body::wireTools()
+{
+    connect(DeGlitch, &QPushButton::clicked, this, &Body::deglitch);
+    connect(NormalizeEShift, &QPushButton::clicked, this, &Body::normalizeEShift);
+    connect(ShowImgProc, &QPushButton::clicked, &imgProc, &QWidget::show);
+    connect(&imgProc, &ImgProc::askGiveData, this, &Body::giveProcData);
+    connect(&imgProc, &ImgProc::imgShift, this, &Body::setImgShift);
+    connect(&imgProc, &ImgProc::askClearAllShifts, this, &Body::clearAllShifts);
+    connect(ExecFourierA, &QPushButton::clicked, this, &Body::execFourierA);
+    connect(analyzer, &Analyzer::askSumUp, this, &Body::doSumUp);
+    connect(analyzer2, &Analyzer2::useErrPMaskToggled, this, &Body::useErrPMaskToggled);
+    // The panel is fed before it is shown.
+    connect(ShowStatistics, &QPushButton::clicked, this, &Body::showStatistics);
+    connect(ShowStatistics, &QPushButton::clicked, &stats, &QWidget::show);
+    connect(&stats, &Stats::rangeSelected, this, &Body::selectedRangeInStats);
+    connect(dispA, &ImgDispA::mouseMoved, &stats, &Stats::pointedAt);
+}
+
+void Body::wireRemote()
+{
+    connect(ctLink.get(), &CTLink::askBatchExecRaw, this, &Body::askedBatchExecRaw);
+    connect(ctLink.get(), &CTLink::askBatchExec, this, &Body::askedBatchExec);
+    // After the batch interpreter's queue has been given the completion.
+    connect(this, &Body::finishBatchExec, ctLink.get(), &CTLink::finishBatchExecSlot, Qt::DirectConnection);
+}
+
+void Body::wireCheckVals()
+{
+    connect(CheckVals, &QPushButton::clicked, this, &Body::showAnalyzedVals);
+}
+
+void Body::wireBackground()
+{
+    connect(SelectBG, &QPushButton::clicked, &bgFileSelect, &QWidget::show);
+    connect(ShowBG, &QPushButton::clicked, &bgView, &QWidget::show);
+    connect(&bgFileSelect, &XafsFileSelect::newFile, this, &Body::selectedBG);
+    connect(&bgFileSelect, &XafsFileSelect::cleared, this, &Body::clearedBG);
+}
+
+void Body::wirePositions()
+{
+    connect(SelAreaFull, &QPushButton::clicked, this, &Body::selAreaFull);
+    connect(PosX, &QLineEdit::editingFinished, this, &Body::newCurPos);
+    connect(PosY, &QLineEdit::editingFinished, this, &Body::newCurPos);
+    connect(PosMem, &QPushButton::clicked, this, &Body::savePos);
+    connect(PosGo, &QPushButton::clicked, this, &Body::rememberPos);
+    connect(PosDel, &QPushButton::clicked, this, &Body::deletePos);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/globals.h"
+#include "core/paramstore.h"
+#include "core/victoreen.h"
+#include "image/errpoints.h"
+#include "mainwindow/body.h"
+#include "render/colorscale.h"
+#include "support/privateconfig.h"
+#include "support/remotefakes.h"
+
+#include <memory>
+
+// The edge energy of element z at an edge index as the suggested-element field
+// shows it: the table's keV in eV, six significant digits.
+inline QString tableEdgeEV(int z, int edge)
+{
+    return QString::number(edgeEnergyKeV(z, edge) * 1000, 'g', 6);
+}
+
+// A main window over the recording network fakes, built from a clean
+// configuration, as start-up builds it after reading the configuration file.
+struct BodyFixture
+{
+    BodyFixture()
+    {
+        cfg = Cfg();
+        netCfg = Cfg();
+        globalErrPoints = ErrPoints();
+        showAnalyzer2Button = false;
+    }
+
+    // Builds the window; the configuration must be in place by then.
+    Body &make()
+    {
+        body = std::make_unique<Body>(remote.take());
+        return *body;
+    }
+
+    FakeRemote remote;
+    std::unique_ptr<Body> body;
+};
