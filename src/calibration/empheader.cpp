@@ -1,0 +1,6 @@
+#include "calibration/empheader.h"
+
+void registerCalibrationMetaTypes()
+{
+    qRegisterMetaType<EMPHeader>("EMPHeader");
+}
