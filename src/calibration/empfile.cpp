@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -160,15 +161,12 @@ double shiftOfAngle(double a, double e0, double theta0, double d)
     return e0 - hc / (2 * std::sin((a + theta0) / 180 * pi) * d);
 }
 
-void appendNumber(QByteArray &out, double v)
+char *writeNumber(char *out, double v)
 {
-    if (!std::isfinite(v)) {
-        out += QByteArray::number(v, 'g', 6);
-        return;
-    }
-    if (v == 0) {
-        out += '0';
-        return;
+    if (!std::isfinite(v) || v == 0) {
+        // Zero of either sign is written "0", as Qt writes it.
+        const QByteArray text = v == 0 ? QByteArray("0") : QByteArray::number(v, 'g', 6);
+        return std::copy(text.cbegin(), text.cend(), out);
     }
     // Seven significant digits, correctly rounded, decide the sixth except on
     // a 5, where the exact value is needed: Qt rounds exact halves away from
@@ -177,11 +175,11 @@ void appendNumber(QByteArray &out, double v)
     const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 6);
     const bool negative = buf[0] == '-';
     const char *m = buf + (negative ? 1 : 0); // d.dddddde+XX
-    char digits[6] = {m[0], m[2], m[3], m[4], m[5], m[6]};
     if (m[7] == '5') {
-        out += QByteArray::number(v, 'g', 6);
-        return;
+        const QByteArray text = QByteArray::number(v, 'g', 6);
+        return std::copy(text.cbegin(), text.cend(), out);
     }
+    char digits[6] = {m[0], m[2], m[3], m[4], m[5], m[6]};
     int exponent = 0;
     std::from_chars(m + 9 + (m[9] == '+' ? 1 : 0), res.ptr, exponent);
     if (m[7] > '5') {
@@ -200,30 +198,39 @@ void appendNumber(QByteArray &out, double v)
         --n;
 
     if (negative)
-        out += '-';
+        *out++ = '-';
     if (exponent < -4 || exponent >= 6) {
-        out += digits[0];
+        *out++ = digits[0];
         if (n > 1) {
-            out += '.';
-            out.append(digits + 1, n - 1);
+            *out++ = '.';
+            out = std::copy(digits + 1, digits + n, out);
         }
-        out += exponent < 0 ? "e-" : "e+";
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
         const int a = std::abs(exponent);
         if (a < 10)
-            out += '0';
-        out += QByteArray::number(a);
-    } else if (exponent >= 0) {
-        for (int i = 0; i <= exponent; ++i)
-            out += i < n ? digits[i] : '0';
-        if (n > exponent + 1) {
-            out += '.';
-            out.append(digits + exponent + 1, n - exponent - 1);
-        }
-    } else {
-        out += "0.";
-        out.append(-exponent - 1, '0');
-        out.append(digits, n);
+            *out++ = '0';
+        return std::to_chars(out, out + 8, a).ptr;
     }
+    if (exponent >= 0) {
+        for (int i = 0; i <= exponent; ++i)
+            *out++ = i < n ? digits[i] : '0';
+        if (n > exponent + 1) {
+            *out++ = '.';
+            out = std::copy(digits + exponent + 1, digits + n, out);
+        }
+        return out;
+    }
+    *out++ = '0';
+    *out++ = '.';
+    out = std::fill_n(out, -exponent - 1, '0');
+    return std::copy(digits, digits + n, out);
+}
+
+void appendNumber(QByteArray &out, double v)
+{
+    char buf[maxNumberLength];
+    out.append(buf, writeNumber(buf, v) - buf);
 }
 
 } // namespace emp
@@ -231,7 +238,9 @@ void appendNumber(QByteArray &out, double v)
 EMPHeader parseEMPHeader(QByteArrayView bytes, double edgeEV, qsizetype *gridStart)
 {
     EMPHeader h;
-    qsizetype pos = 0;
+    // A byte-order mark, which editors may put before the magic, is skipped
+    // as a text stream skips it.
+    qsizetype pos = bytes.startsWith(QByteArrayView("\xEF\xBB\xBF")) ? 3 : 0;
     const auto finish = [&](const EMPHeader &result) {
         if (gridStart)
             *gridStart = pos;
@@ -471,7 +480,7 @@ EMPSaveStatus writeChecked(QIODevice &out, const EMPWriteInput &in, const Analyz
     const auto flush = [&] {
         if (ok && !buf.isEmpty())
             ok = out.write(buf) == buf.size();
-        buf.clear();
+        buf.truncate(0);
     };
 
     buf += emp::magic;
@@ -503,23 +512,27 @@ EMPSaveStatus writeChecked(QIODevice &out, const EMPWriteInput &in, const Analyz
     buf += '\n';
 
     debugWithTime(QStringLiteral("EMap Write Start : "));
+    flush();
     // The grid follows the header's own size, so that every file reads back
     // as written whatever the map's size.
     const double e0 = h.stdEdgeEnergy;
     const double d = h.spacing;
     const double theta0 = *emp::braggAngle(e0, d);
-    if (h.width > 0) {
-        for (int y = 0; y < h.height && ok; ++y) {
-            for (int x = 0; x < h.width; ++x) {
-                emp::appendNumber(buf, angleOfShift(map.valueAt(x, y), e0, theta0, d));
-                buf += ' ';
+    buf.resize(chunk + emp::maxNumberLength + 2);
+    char *const begin = buf.data();
+    char *p = begin;
+    for (int y = 0; y < h.height && h.width > 0 && ok; ++y) {
+        for (int x = 0; x < h.width; ++x) {
+            p = emp::writeNumber(p, angleOfShift(map.valueAt(x, y), e0, theta0, d));
+            *p++ = ' ';
+            if (p - begin >= chunk) {
+                ok = ok && out.write(begin, p - begin) == p - begin;
+                p = begin;
             }
-            buf += '\n';
-            if (buf.size() >= chunk)
-                flush();
         }
+        *p++ = '\n';
     }
-    flush();
+    ok = ok && out.write(begin, p - begin) == p - begin;
     debugWithTime(QStringLiteral("EMap Write End   : "));
     return ok ? EMPSaveStatus::Saved : EMPSaveStatus::WriteFailed;
 }

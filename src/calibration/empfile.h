@@ -64,8 +64,11 @@ std::optional<double> braggAngle(double e, double d);
 // has a sine of 0.
 double shiftOfAngle(double a, double e0, double theta0, double d);
 
-// Appends v as QString::number(v, 'g', 6) writes it: the shorter of fixed and
+// Writes v as QString::number(v, 'g', 6) writes it: the shorter of fixed and
 // exponent form with 6 significant digits, exponent of at least two digits.
+// At most maxNumberLength characters from out; returns their end.
+inline constexpr int maxNumberLength = 32;
+char *writeNumber(char *out, double v);
 void appendNumber(QByteArray &out, double v);
 
 } // namespace emp

@@ -71,6 +71,15 @@ const QByteArray requiredKeys = "Std Edge Energy [eV]    : 8979\n"
                                 "Width [pix]             : 2\n"
                                 "Height [pix]            : 1\n";
 
+// A file of a width x height map with the given grid text.
+QByteArray mapFile(int width, int height, const QByteArray &grid)
+{
+    return header("Std Edge Energy [eV]    : 8979\nSpacing [nm]            : 3.13553\n"
+                  "Width [pix]             : "
+                  + QByteArray::number(width) + "\nHeight [pix]            : " + QByteArray::number(height) + "\n")
+        + grid;
+}
+
 // Device that takes `room` bytes and then fails every write.
 class FullDevice : public QIODevice
 {
@@ -257,6 +266,7 @@ void TestEmpFile::headerParser_data()
                                                     << true << 2 << 0 << 3.13553;
     QTest::newRow("magic in other case") << header(requiredKeys, "###vendrakola::VNDK") << 0.0 << false << 0 << 0 << 0.0;
     QTest::newRow("empty") << QByteArray() << 0.0 << false << 0 << 0 << 0.0;
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" + ok) << 0.0 << true << 2 << 0 << 3.13553;
     QTest::newRow("CR LF lines") << QByteArray(ok).replace("\n", "\r\n") << 0.0 << true << 2 << 0 << 3.13553;
     QTest::newRow("later key wins") << header(requiredKeys + "Width [pix]             : 5\nX Offset [pix]          : 7\n"
                                                              "X Offset [pix]          : -9\n")
@@ -345,9 +355,7 @@ void TestEmpFile::gridFollowsHeaderSize()
 
 void TestEmpFile::shortGridRunsOutOnce()
 {
-    const QByteArray text = header(requiredKeys.left(requiredKeys.indexOf("Width")) + "Width [pix]             : 3\n"
-                                   "Height [pix]            : 4\n")
-        + "0.001 0.002\n0.003\n";
+    const QByteArray text = mapFile(3, 4, "0.001 0.002\n0.003\n");
     MessageCapture log;
     Analyzed2DRes map;
     const EMPLoadResult r = loadEMP(text, QStringLiteral("short.emp"), map, {});
@@ -361,9 +369,7 @@ void TestEmpFile::shortGridRunsOutOnce()
 
 void TestEmpFile::gridValuesThatAreNotNumbersReadZero()
 {
-    const QByteArray text = header(requiredKeys.left(requiredKeys.indexOf("Width")) + "Width [pix]             : 5\n"
-                                   "Height [pix]            : 1\n")
-        + "abc 1e999 nan 0.001x +0.001\n";
+    const QByteArray text = mapFile(5, 1, "abc 1e999 nan 0.001x +0.001\n");
     Analyzed2DRes map;
     MessageCapture quiet;
     QVERIFY(loadEMP(text, QString(), map, {}).loaded());
@@ -375,9 +381,7 @@ void TestEmpFile::gridValuesThatAreNotNumbersReadZero()
 void TestEmpFile::gridLargerThanFileIsRefused()
 {
     // 60000 x 60000 values would take 29 GB: the header alone cannot ask for them.
-    const QByteArray text = header(requiredKeys.left(requiredKeys.indexOf("Width")) + "Width [pix]             : 60000\n"
-                                   "Height [pix]            : 60000\n")
-        + "0 0 0\n";
+    const QByteArray text = mapFile(60000, 60000, "0 0 0\n");
     Analyzed2DRes map;
     fillMap(map, 2, 2, 0, 0, [](int, int) { return 5.0; });
     MessageCapture log;
