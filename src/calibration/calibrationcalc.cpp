@@ -7,30 +7,6 @@
 
 #include <cmath>
 
-namespace {
-
-// The correlations the standard's search makes for these parameters, counted
-// round by round as it walks them, stopping once past `cap`. The caller has
-// checked that the steps are above 0 and all three finite.
-qint64 countSearchCandidates(double range, double step, double minStep, qint64 cap)
-{
-    if (step < minStep)
-        return 0;
-    double count = 0;
-    for (;;) {
-        if (range >= 0)
-            count += std::floor(2 * range / step) + 1;
-        if (count > double(cap))
-            return cap + 1;
-        range *= 0.1;
-        step *= 0.1;
-        if (step < minStep)
-            return qint64(count);
-    }
-}
-
-} // namespace
-
 CalibrationPlan::CalibrationPlan(const XafsSpectrum &standard, const CalibSettings &settings)
     : standard_(standard)
     , settings_(settings)
@@ -41,20 +17,12 @@ CalibrationPlan::CalibrationPlan(const XafsSpectrum &standard, const CalibSettin
     }
     if (settings_.method != CalibMethod::InnerProduct)
         return;
-    const double range = settings_.searchRange;
-    const double step = settings_.searchStep;
-    const double minStep = settings_.minSearchStep;
-    // A search whose steps are not above 0 would never end.
-    if (!std::isfinite(range) || !std::isfinite(step) || !std::isfinite(minStep) || !(step > 0) || !(minStep > 0)) {
-        refusal_ = QStringLiteral("Calibration refused: inner P. needs a finite Initial E-range, "
-                                  "and E-step and Min. E-step above 0");
+    const QString search = shiftSearchRefusal(settings_.searchRange, settings_.searchStep, settings_.minSearchStep);
+    if (!search.isEmpty()) {
+        refusal_ = QStringLiteral("Calibration refused: inner P. ") + search;
         return;
     }
-    candidates_ = countSearchCandidates(range, step, minStep, maxSearchCandidates);
-    if (candidates_ > maxSearchCandidates) {
-        refusal_ = QStringLiteral("Calibration refused: inner P. would try more than %1 shifts per bin")
-                       .arg(maxSearchCandidates);
-    }
+    search_ = EnergyShiftSearch(standard_);
 }
 
 std::optional<double> calibrateBin(const Spectrum &spectrum, const CalibrationPlan &plan)
@@ -64,7 +32,7 @@ std::optional<double> calibrateBin(const Spectrum &spectrum, const CalibrationPl
     const CalibSettings &s = plan.settings();
     const XafsSpectrum bin(spectrum, QStringLiteral("Body-Calib"), s.fitMode, s.fitMode, 0, s.suggestion);
     if (s.method == CalibMethod::InnerProduct)
-        return bin.findEnergyShift(plan.standard(), s.searchRange, s.searchStep, s.minSearchStep);
+        return plan.search().find(bin, s.searchRange, s.searchStep, s.minSearchStep);
     return bin.midx - plan.standard().midx;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/edgeposition.h"
 #include "calibration/exactsum.h"
 #include "spectrum/victline.h"
 #include "spectrum/xafsspectrum.h"
@@ -36,34 +37,32 @@ struct CalibSettings
     SuggestElm suggestion;                   // the main window's element suggestion
 };
 
-// What every bin of a run shares: the standard and the settings, checked once.
-// It does not change once made, so bins may be calibrated against one plan
-// from several threads at once.
+// What every bin of a run shares: the standard, prepared once for the
+// inner-product search, and the settings, checked once. It does not change
+// once made, so bins may be calibrated against one plan from several threads
+// at once.
 class CalibrationPlan
 {
 public:
-    // Most correlations one bin may cost an inner-product search.
-    static constexpr qint64 maxSearchCandidates = 100000;
-
     CalibrationPlan(const XafsSpectrum &standard, const CalibSettings &settings);
 
     // Why a run with this plan must not start: no standard spectrum (it has no
-    // points), or an inner-product search whose steps are not above 0 and
-    // finite, whose range is not finite, or that would try more than
-    // maxSearchCandidates shifts per bin. Empty when it may start.
+    // points), or an inner-product search that shiftSearchRefusal rejects
+    // (steps not above 0, values not finite, more than
+    // EnergyShiftSearch::maxCandidates shifts per bin). Empty when it may.
     const QString &refusal() const { return refusal_; }
     bool usable() const { return refusal_.isEmpty(); }
 
     const XafsSpectrum &standard() const { return standard_; }
     const CalibSettings &settings() const { return settings_; }
-    // Correlations per bin of the inner-product search (0 for dMidx, and for
-    // a step below the minimum step, where the search gives 0).
-    qint64 searchCandidates() const { return candidates_; }
+    // The standard laid out for the inner-product search; it finds exactly
+    // what XafsSpectrum::findEnergyShift finds.
+    const EnergyShiftSearch &search() const { return search_; }
 
 private:
     XafsSpectrum standard_;
     CalibSettings settings_;
-    qint64 candidates_ = 0;
+    EnergyShiftSearch search_;
     QString refusal_;
 };
 

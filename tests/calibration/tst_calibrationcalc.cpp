@@ -160,6 +160,13 @@ void TestCalibrationCalc::recoversKnownShift()
     const std::optional<double> found = calibrateBin(edgeSpectrum(shift), plan);
     QVERIFY(found);
     QVERIFY2(std::fabs(*found - shift) <= tolerance, qPrintable(QString::number(*found, 'g', 10)));
+
+    // The prepared search finds what the spectrum's own search finds.
+    if (CalibMethod(method) == CalibMethod::InnerProduct) {
+        const XafsSpectrum bin(edgeSpectrum(shift), QStringLiteral("bin"), VictLine::Straight, VictLine::Straight, 0,
+                               SuggestElm());
+        QCOMPARE(bitsOf(*found), bitsOf(bin.findEnergyShift(standardSpectrum(), 20, 1, 0.1)));
+    }
 }
 
 void TestCalibrationCalc::stackBinsRecoverTheirShifts_data()
@@ -198,25 +205,23 @@ void TestCalibrationCalc::planRefusals_data()
     QTest::addColumn<double>("step");
     QTest::addColumn<double>("minStep");
     QTest::addColumn<bool>("usable");
-    QTest::addColumn<qint64>("candidates");
 
     const int dMidx = int(CalibMethod::DMidx);
     const int innerP = int(CalibMethod::InnerProduct);
     const double inf = std::numeric_limits<double>::infinity();
-    QTest::newRow("defaults, dMidx") << true << dMidx << 20.0 << 1.0 << 0.1 << true << qint64(0);
-    QTest::newRow("defaults, inner P.") << true << innerP << 20.0 << 1.0 << 0.1 << true << qint64(82);
-    QTest::newRow("no standard") << false << dMidx << 20.0 << 1.0 << 0.1 << false << qint64(0);
-    QTest::newRow("no standard, inner P.") << false << innerP << 20.0 << 1.0 << 0.1 << false << qint64(0);
-    QTest::newRow("dMidx ignores the search") << true << dMidx << 20.0 << 0.0 << 0.0 << true << qint64(0);
-    QTest::newRow("min step 0") << true << innerP << 20.0 << 1.0 << 0.0 << false << qint64(0);
-    QTest::newRow("min step negative") << true << innerP << 20.0 << 1.0 << -1.0 << false << qint64(0);
-    QTest::newRow("step 0") << true << innerP << 20.0 << 0.0 << 0.1 << false << qint64(0);
-    QTest::newRow("range not finite") << true << innerP << inf << 1.0 << 0.1 << false << qint64(0);
-    QTest::newRow("step not a number") << true << innerP << 20.0 << std::nan("") << 0.1 << false << qint64(0);
-    QTest::newRow("too many shifts") << true << innerP << 20.0 << 0.0001 << 0.0001 << false << qint64(100001);
-    QTest::newRow("range 0, one shift a round") << true << innerP << 0.0 << 1.0 << 0.001 << true << qint64(4);
-    QTest::newRow("600 rounds") << true << innerP << 1e-300 << 1e300 << 1e-300 << true << qint64(-1);
-    QTest::newRow("negative range searches nothing") << true << innerP << -5.0 << 1.0 << 0.1 << true << qint64(0);
+    QTest::newRow("defaults, dMidx") << true << dMidx << 20.0 << 1.0 << 0.1 << true;
+    QTest::newRow("defaults, inner P.") << true << innerP << 20.0 << 1.0 << 0.1 << true;
+    QTest::newRow("no standard") << false << dMidx << 20.0 << 1.0 << 0.1 << false;
+    QTest::newRow("no standard, inner P.") << false << innerP << 20.0 << 1.0 << 0.1 << false;
+    QTest::newRow("dMidx ignores the search") << true << dMidx << 20.0 << 0.0 << 0.0 << true;
+    QTest::newRow("min step 0") << true << innerP << 20.0 << 1.0 << 0.0 << false;
+    QTest::newRow("min step negative") << true << innerP << 20.0 << 1.0 << -1.0 << false;
+    QTest::newRow("step 0") << true << innerP << 20.0 << 0.0 << 0.1 << false;
+    QTest::newRow("range not finite") << true << innerP << inf << 1.0 << 0.1 << false;
+    QTest::newRow("step not a number") << true << innerP << 20.0 << std::nan("") << 0.1 << false;
+    QTest::newRow("too many shifts") << true << innerP << 20.0 << 0.0001 << 0.0001 << false;
+    QTest::newRow("600 rounds of one shift") << true << innerP << 1e-300 << 1e300 << 1e-300 << true;
+    QTest::newRow("negative range searches nothing") << true << innerP << -5.0 << 1.0 << 0.1 << true;
 }
 
 void TestCalibrationCalc::planRefusals()
@@ -227,7 +232,6 @@ void TestCalibrationCalc::planRefusals()
     QFETCH(double, step);
     QFETCH(double, minStep);
     QFETCH(bool, usable);
-    QFETCH(qint64, candidates);
 
     CalibSettings s = settingsFor(CalibMethod(method));
     s.searchRange = range;
@@ -236,9 +240,9 @@ void TestCalibrationCalc::planRefusals()
     const CalibrationPlan plan(standard ? standardSpectrum() : XafsSpectrum(), s);
     QCOMPARE(plan.usable(), usable);
     QCOMPARE(plan.refusal().isEmpty(), usable);
-    if (candidates >= 0)
-        QCOMPARE(plan.searchCandidates(), candidates);
-    if (!usable)
+    if (usable)
+        QVERIFY(calibrateBin(edgeSpectrum(1), plan));
+    else
         QVERIFY(!calibrateBin(edgeSpectrum(1), plan));
 }
 
@@ -248,7 +252,6 @@ void TestCalibrationCalc::stepBelowMinimumGivesZero()
     s.searchStep = 0.05; // below "MinDEs": the search gives 0 for every bin
     const CalibrationPlan plan(standardSpectrum(), s);
     QVERIFY(plan.usable());
-    QCOMPARE(plan.searchCandidates(), qint64(0));
     const std::optional<double> shift = calibrateBin(edgeSpectrum(3), plan);
     QVERIFY(shift && *shift == 0);
 }
