@@ -1,4 +1,4 @@
-#include "empheader.h"
+#include "calibration/empheader.h"
 
 void registerCalibrationMetaTypes()
 {

@@ -4,11 +4,11 @@
 
 // The header of an energy-shift map file: how the map was made. A plain
 // record; a default one is all zero and not valid.
-//
-// STAND-IN for the map files: the record has its final fields, but nothing
-// reads or writes map files yet.
 struct EMPHeader
 {
+    // The magic line, the separator and the four required keys were found,
+    // the size is at most EMPHeader::maxSide a side, and the edge energy in
+    // use with the spacing gives a Bragg angle.
     bool valid = false;
     int xOffset = 0;
     int yOffset = 0;
@@ -21,7 +21,10 @@ struct EMPHeader
     int areaY0 = 0;
     int areaY1 = 0;
     double stdEdgeEnergy = 0; // eV
-    double spacing = 0;       // crystal d-spacing, angstrom
+    double spacing = 0;       // crystal d-spacing, angstrom (the key says nm)
+
+    // Largest width and height a map file may have.
+    static constexpr int maxSide = 65536;
 };
 
 Q_DECLARE_METATYPE(EMPHeader)

@@ -1,0 +1,59 @@
+#include "empfuzz.h"
+
+#include "analysis/analyzed2dres.h"
+#include "calibration/empfile.h"
+
+#include <QBuffer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+void checkLoaded(const EMPLoadResult &r, const Analyzed2DRes &map)
+{
+    if (!r.loaded())
+        return;
+    if (!r.header.valid || map.width() != r.header.width || map.height() != r.header.height)
+        std::abort();
+    for (const double v : map.data()) {
+        if (!std::isfinite(v))
+            std::abort();
+    }
+}
+
+} // namespace
+
+void fuzzEmpFile(QByteArrayView bytes)
+{
+    parseEMPHeader(bytes, 0);
+    parseEMPHeader(bytes, 8979.0);
+
+    Analyzed2DRes map;
+    const EMPLoadResult plain = loadEMP(bytes, QStringLiteral("fuzz.emp"), map, {});
+    checkLoaded(plain, map);
+
+    EMPLoadOptions checked;
+    checked.checkSize = true;
+    checked.imageW = 3;
+    checked.imageH = 2;
+    checked.edgeEV = 11103.1;
+    Analyzed2DRes other;
+    checkLoaded(loadEMP(bytes, QStringLiteral("fuzz.emp"), other, checked), other);
+
+    if (!plain.loaded())
+        return;
+    EMPWriteInput in;
+    in.header = plain.header;
+    QByteArray again;
+    QBuffer out(&again);
+    out.open(QIODevice::WriteOnly);
+    if (writeEMP(out, in, map) != EMPSaveStatus::Saved)
+        return;
+    Analyzed2DRes back;
+    const EMPLoadResult reread = loadEMP(again, QStringLiteral("again.emp"), back, {});
+    checkLoaded(reread, back);
+    if (!reread.loaded() || back.width() != map.width() || back.height() != map.height())
+        std::abort();
+}
