@@ -2,7 +2,7 @@
 // on, on 2048 x 2048 images. The load is set against reading the same bytes
 // with fread.
 
-#include "display/colormap.h"
+#include "render/colormap.h"
 #include "image/errpoints.h"
 #include "image/tiffdata.h"
 #include "image/tiffwriter.h"

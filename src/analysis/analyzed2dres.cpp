@@ -1,7 +1,7 @@
 #include "analysis/analyzed2dres.h"
 
-#include "display/colorbar.h"
-#include "display/colormap.h"
+#include "render/colorscale.h"
+#include "render/colormap.h"
 
 #include <QDebug>
 

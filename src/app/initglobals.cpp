@@ -2,7 +2,7 @@
 
 #include "batch/cmdtables.h"
 #include "core/globals.h"
-#include "display/colortables.h"
+#include "render/colortables.h"
 
 void initGlobals()
 {

@@ -1,6 +1,6 @@
 #include "initglobals.h"
 
-#include "batch/batchctrl.h"
+#include "panels/batchctrl.h"
 #include "core/paramstore.h"
 #include "core/startup.h"
 #include "core/translation.h"

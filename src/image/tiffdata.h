@@ -14,7 +14,7 @@
 #include <type_traits>
 #include <utility>
 
-class ColorBar;
+class ColorScale;
 class ErrPoints;
 struct ColorWindow;
 struct tiff;
@@ -67,7 +67,7 @@ public:
     double minValue = DBL_MAX;
     double maxValue = -DBL_MAX;
     double energy = 0;
-    ColorBar *colorBar = nullptr; // not owned
+    ColorScale *colorBar = nullptr; // not owned
     // The display image and the buffer under it; both null until built.
     std::unique_ptr<uchar[]> displayBuffer;
     std::unique_ptr<QImage> displayImage;

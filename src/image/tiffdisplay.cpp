@@ -1,8 +1,8 @@
 // The display image of a record and its colour bar.
 
-#include "display/colorbar.h"
-#include "display/colormap.h"
-#include "display/colortables.h"
+#include "render/colorscale.h"
+#include "render/colormap.h"
+#include "render/colortables.h"
 #include "image/tiffdata.h"
 
 #include <algorithm>

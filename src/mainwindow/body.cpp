@@ -1,6 +1,6 @@
 #include "body.h"
 
-#include "batch/batchctrl.h"
+#include "panels/batchctrl.h"
 
 #include <QCloseEvent>
 

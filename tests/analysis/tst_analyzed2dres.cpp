@@ -1,6 +1,6 @@
 #include "analysis/analyzed2dres.h"
 
-#include "display/colorbar.h"
+#include "render/colorscale.h"
 
 #include <QtTest>
 
@@ -359,7 +359,7 @@ void TestAnalyzed2DRes::genImgThroughTheCurrentBar()
         for (int x = 5; x < 8; ++x)
             QCOMPARE(int(map.img()->constScanLine(y)[x]), 0);
 
-    ColorBar bar;
+    ColorScale bar;
     currentColorBar = &bar;
     bar.setMarkers(0.25, 0.75);
     map.genImg();
@@ -376,7 +376,7 @@ void TestAnalyzed2DRes::genImgThroughTheCurrentBar()
 
 void TestAnalyzed2DRes::scaleSettingsUpdateImageAndBar()
 {
-    ColorBar bar;
+    ColorScale bar;
     currentColorBar = &bar;
     Analyzed2DRes map(QStringLiteral("m"));
     fillPixels(map, 3, {0, 1, 2});

@@ -1,5 +1,5 @@
-#include "display/colorbar.h"
-#include "display/colortables.h"
+#include "render/colorscale.h"
+#include "render/colortables.h"
 #include "image/tiffdata.h"
 #include "sampleimages.h"
 
@@ -37,7 +37,7 @@ class TestDisplayImage : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<ColorBar> bar;
+    std::unique_ptr<ColorScale> bar;
 
     // The view's minimum and maximum as the readers set them.
     static void setRange(TiffData &img, double lo, double hi)
@@ -60,7 +60,7 @@ private:
 private slots:
     void init()
     {
-        bar = std::make_unique<ColorBar>();
+        bar = std::make_unique<ColorScale>();
         currentColorBar = bar.get();
     }
 

@@ -34,6 +34,9 @@ double energyOfName(const QString &name)
 
 } // namespace
 
+// Declared before the test functions that fetch it: QFETCH needs the type known.
+Q_DECLARE_METATYPE(Region)
+
 class TestMakeSample : public QObject
 {
     Q_OBJECT
@@ -152,8 +155,6 @@ private slots:
         }
     }
 };
-
-Q_DECLARE_METATYPE(Region)
 
 QTEST_GUILESS_MAIN(TestMakeSample)
 #include "tst_makesample.moc"

@@ -1,0 +1,261 @@
+#include "imgdispa.h"
+
+#include "analysis/analyzed2dres.h"
+#include "render/colorscale.h"
+#include "render/pixel.h"
+#include "render/viewwindow.h"
+#include "image/tiffdata.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int selectCode = 0;     // left
+constexpr int panCode = 1;        // Shift+left
+constexpr int zoomSelectCode = 2; // Ctrl+left: select, then zoom into the area
+constexpr int clearCode = 8;      // right
+
+bool isSelectCode(int code)
+{
+    return code == selectCode || code == zoomSelectCode;
+}
+
+QSizeF deviceSize(const QPainter* p, QSizeF fallback)
+{
+    const QPaintDevice* d = p ? p->device() : nullptr;
+    return d ? QSizeF(d->width(), d->height()) : fallback;
+}
+
+} // namespace
+
+ImgDispA::ImgDispA(QWidget* parent)
+    : DispA(parent)
+{
+    connect(this, &DispA::drawImage1, this, &ImgDispA::drawImage);
+    connect(this, &DispA::mouseMoved0, this, &ImgDispA::onMouseMoved);
+    connect(this, &DispA::mousePressed0, this, &ImgDispA::onMousePressed);
+    connect(this, &DispA::mouseReleased0, this, &ImgDispA::onMouseReleased);
+    connect(this, &DispA::wheelMoved0, this, &ImgDispA::onWheelMoved);
+}
+
+void ImgDispA::setData(TiffData* record)
+{
+    m_data = record;
+    if (record && !record->displayImage)
+        record->makeDisplayImage();
+    if (record && m_view.isEmpty())
+        resetImageViewWindow();
+    update();
+}
+
+void ImgDispA::setOverlayMap(Analyzed2DRes* map)
+{
+    m_overlayMap = map;
+}
+
+Analyzed2DRes* ImgDispA::overlayMap() const
+{
+    return m_overlayMap;
+}
+
+const QImage* ImgDispA::shownPicture() const
+{
+    if (m_overlay) {
+        // A map shows nothing until it has been given data.
+        if (!m_overlayMap || !m_overlayMap->hasData())
+            return nullptr;
+        return m_overlayMap->img();
+    }
+    const QImage* image = m_data ? m_data->displayImage.get() : nullptr;
+    return image && !image->isNull() ? image : nullptr;
+}
+
+QSizeF ImgDispA::contentSize() const
+{
+    if (const QImage* picture = shownPicture())
+        return picture->size();
+    return m_data ? QSizeF(m_data->width, m_data->height) : QSizeF();
+}
+
+bool ImgDispA::hasContent() const
+{
+    return m_data || shownPicture();
+}
+
+void ImgDispA::setViewWindow(const QRectF& view)
+{
+    const std::optional<QRectF> usable = usableViewWindow(view);
+    if (!usable)
+        return;
+    m_view = *usable;
+    m_realCursor.reset();
+    syncCoord(widgetSize());
+    update();
+}
+
+void ImgDispA::syncCoord(QSizeF device)
+{
+    coord.setScreenRange(0, 0, device.width(), device.height());
+    if (isUsableViewWindow(m_view))
+        coord.setRealRange(m_view.left(), m_view.top(), m_view.right(), m_view.bottom());
+    else // no view yet: one image pixel per widget pixel
+        coord.setRealRange(0, 0, device.width(), device.height());
+}
+
+QPointF ImgDispA::toImage(QPointF pos) const
+{
+    return viewToImage(m_view, widgetSize(), pos);
+}
+
+QPointF ImgDispA::cursorPos() const
+{
+    if (m_realCursor && mouse.pos == m_realCursor->pixel)
+        return m_realCursor->point;
+    return toImage(mouse.pos);
+}
+
+void ImgDispA::setRealMousePos(double x, double y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    const QPointF point(x, y);
+    QPoint pixel = mouse.pos;
+    if (isUsableViewWindow(m_view)) {
+        const QPointF s = imageToView(m_view, widgetSize(), point);
+        if (!toPixel(s.x(), pixel.rx()) || !toPixel(s.y(), pixel.ry()))
+            return;
+    }
+    m_realCursor = RealCursor{point, pixel};
+    setScreenMousePos(pixel.x(), pixel.y());
+}
+
+QImage ImgDispA::viewImage() const
+{
+    const QImage* picture = shownPicture();
+    const QRect r = viewPixelRect(m_view);
+    if (!picture || r.isEmpty())
+        return QImage();
+    return picture->copy(r);
+}
+
+void ImgDispA::onMousePressed()
+{
+    const int code = mouse.pressCode();
+    if (isSelectCode(code)) {
+        m_selecting = true;
+        m_prevAtPress = m_prevArea;
+        m_prevArea = m_area;
+        m_area = QRectF(cursorPos(), QSizeF(0, 0));
+    } else if (code == clearCode) {
+        m_selecting = false;
+        m_areaSelected = false;
+        m_area = QRectF();
+        emit mouseRPressed();
+    }
+    update();
+}
+
+void ImgDispA::onMouseReleased()
+{
+    const int code = mouse.pressCode();
+    if (isSelectCode(code) && m_selecting) {
+        m_selecting = false;
+        if (m_area.width() != 0 && m_area.height() != 0) {
+            m_area = m_area.normalized();
+            m_areaSelected = true;
+            emit newAreaSelected();
+            if (code == zoomSelectCode)
+                setViewWindow(m_area);
+        } else {
+            // A click is no selection: the areas stay as they were before it.
+            m_area = m_prevArea;
+            m_prevArea = m_prevAtPress;
+        }
+    }
+    update();
+}
+
+void ImgDispA::onMouseMoved()
+{
+    if (mouse.pressed) {
+        if (!hasContent())
+            return;
+        const int code = mouse.pressCode();
+        if (isSelectCode(code) && m_selecting) {
+            const QPointF p = cursorPos();
+            m_area.setWidth(p.x() - m_area.x());
+            m_area.setHeight(p.y() - m_area.y());
+        } else if (code == panCode && panEnabled) {
+            setViewWindow(pannedViewWindow(m_view, widgetSize(), mouse.prevPos, mouse.pos));
+        }
+    } else {
+        const QPointF p = cursorPos();
+        emit mouseMoved(p.x(), p.y());
+    }
+    update();
+}
+
+void ImgDispA::onWheelMoved()
+{
+    if (!wheelZoom)
+        return;
+    setViewWindow(zoomedViewWindow(m_view, widgetSize(), mouse.pos, zoomFactor, true));
+}
+
+void ImgDispA::drawImage(QPainter* p)
+{
+    const QSizeF size = deviceSize(p, widgetSize());
+    // Always: the owner's overlays map through it, picture or not.
+    syncCoord(size);
+
+    const QImage* picture = shownPicture();
+    if (!picture)
+        return;
+    pushColorRange();
+    if (const std::optional<ViewDrawRects> part = visiblePart(m_view, size, picture->size()))
+        p->drawImage(part->target, *picture, part->source);
+}
+
+void ImgDispA::pushColorRange() const
+{
+    if (m_overlay) {
+        if (currentColorBar) {
+            const MapRange r = m_overlayMap->displayRange();
+            currentColorBar->setDisplayRange(r.lo, r.hi);
+        }
+    } else {
+        m_data->updateColorBar();
+    }
+}
+
+void ImgDispA::resetImageViewWindow()
+{
+    if (const std::optional<QRectF> fitted = fittedViewWindow(widgetSize(), contentSize(), m_resetMax))
+        setViewWindow(*fitted);
+    update();
+}
+
+void ImgDispA::setSelectedArea(int x1, int y1, int x2, int y2)
+{
+    m_area = QRectF(x1, y1, double(x2) - x1, double(y2) - y1);
+    m_areaSelected = true;
+    update();
+}
+
+void ImgDispA::setViewWAsSelectedArea()
+{
+    if (!m_areaSelected)
+        return;
+    if (const std::optional<QRectF> view = viewWindowFromArea(m_area))
+        setViewWindow(*view);
+}
+
+void ImgDispA::resizeEvent(QResizeEvent* e)
+{
+    DispA::resizeEvent(e);
+    m_realCursor.reset();
+    // A record set before the widget had a size has no view yet.
+    if (m_view.isEmpty() && hasContent())
+        resetImageViewWindow();
+    syncCoord(widgetSize());
+}

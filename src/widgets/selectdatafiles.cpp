@@ -1,0 +1,224 @@
+#include "selectdatafiles.h"
+
+#include "widgets/eofsetup.h"
+#include "widgets/fieldtext.h"
+#include "widgets/filedialog.h"
+
+#include <QButtonGroup>
+
+#include <algorithm>
+
+SelectDataFiles::SelectDataFiles(QWidget *parent)
+    : QFrame(parent)
+{
+    setupUi(this);
+    auto *loadGroup = new QButtonGroup(this);
+    loadGroup->addButton(LoadNewFiles);
+    loadGroup->addButton(AddFiles);
+    LoadNewFiles->setChecked(true);
+
+    // Windows of their own, without parent, released with the panel.
+    m_imgDialog = std::make_unique<SelectImgDialog>(false, QString(), nullptr);
+    m_eofSetup = std::make_unique<EOFSetup>(nullptr);
+
+    connect(Selected, &QComboBox::currentIndexChanged, this, &SelectDataFiles::newImageSelected);
+    connect(Select, &QPushButton::clicked, m_imgDialog.get(), &QWidget::show);
+    connect(m_imgDialog.get(), &QFileDialog::filesSelected, this,
+            [this](const QStringList &files) { emit filesSelected(files, LoadNewFiles->isChecked()); });
+    connect(Clear, &QPushButton::clicked, this, &SelectDataFiles::clear);
+    connect(EngOfFilesSetup, &QPushButton::clicked, m_eofSetup.get(), &QWidget::show);
+    connect(AdditionalSetup, &QPushButton::clicked, &m_additionalSetup, &QWidget::show);
+    connect(&m_additionalSetup, &SelectDataFilesAdditionalSetup::setDarkArea, this, &SelectDataFiles::setDarkArea);
+    connect(&m_additionalSetup, &SelectDataFilesAdditionalSetup::updateDarkArea, this,
+            &SelectDataFiles::updateDarkArea);
+    connect(&m_additionalSetup, &SelectDataFilesAdditionalSetup::clearDarkArea, this,
+            &SelectDataFiles::clearDarkArea);
+}
+
+SelectDataFiles::~SelectDataFiles() = default;
+
+void SelectDataFiles::setTitle(const QString &title)
+{
+    Select->setText(title);
+    m_imgDialog->setWindowTitle(title);
+    m_eofSetup->setWindowTitle(title);
+    m_additionalSetup.setWindowTitle(title);
+}
+
+double SelectDataFiles::addFile(const QString &name, int i, int n)
+{
+    // The rule in force when the image arrives decides; listed images keep their energy.
+    const double energy = m_eofSetup->energyOfFile(name, i, n);
+    Selected->addItem(name, energy);
+    Count->setText(QString::number(Selected->count()));
+    return energy;
+}
+
+int SelectDataFiles::skip() const
+{
+    return std::max(1, fieldInt(Skip->text()));
+}
+
+int SelectDataFiles::cutFirst() const
+{
+    return std::max(0, fieldInt(CutFirst->text()));
+}
+
+int SelectDataFiles::cutLast() const
+{
+    return std::max(0, fieldInt(CutLast->text()));
+}
+
+double SelectDataFiles::expTimeMS() const
+{
+    return fieldDouble(ExpTime->text());
+}
+
+bool SelectDataFiles::ignoreLive() const
+{
+    return m_additionalSetup.IgnoreLiveFiles->isChecked();
+}
+
+bool SelectDataFiles::showLatest() const
+{
+    return m_additionalSetup.ShowLatest->isChecked();
+}
+
+LoadJob SelectDataFiles::loadJob(const QStringList &files) const
+{
+    LoadJob job;
+    job.files = files;
+    job.ignoreLive = ignoreLive();
+    job.skip = skip();
+    job.cutFirst = cutFirst();
+    job.cutLast = cutLast();
+    job.errPs = errPoints();
+    return job;
+}
+
+void SelectDataFiles::newImageSelected(int i)
+{
+    if (showLatest())
+        emit currentIndexChanged(i);
+}
+
+void SelectDataFiles::clearFiles()
+{
+    Selected->clear();
+    Count->setText(QString::number(Selected->count()));
+}
+
+void SelectDataFiles::prev()
+{
+    if (Selected->currentIndex() > 0)
+        Selected->setCurrentIndex(Selected->currentIndex() - 1);
+}
+
+void SelectDataFiles::next()
+{
+    if (Selected->currentIndex() < Selected->count() - 1)
+        Selected->setCurrentIndex(Selected->currentIndex() + 1);
+}
+
+void SelectDataFiles::select(int idx)
+{
+    if (idx >= 0 && idx < Selected->count())
+        Selected->setCurrentIndex(idx);
+}
+
+void SelectDataFiles::setSkip(int skip)
+{
+    Skip->setText(QString::number(skip));
+}
+
+void SelectDataFiles::setCutF(int cutF)
+{
+    CutFirst->setText(QString::number(cutF));
+}
+
+void SelectDataFiles::setCutL(int cutL)
+{
+    CutLast->setText(QString::number(cutL));
+}
+
+void SelectDataFiles::setShowLatest(bool f)
+{
+    m_additionalSetup.ShowLatest->setChecked(f);
+}
+
+// Unchecking the checked button of an exclusive group has no effect: a method
+// changes only when another button is checked.
+void SelectDataFiles::setEngByName(bool f)
+{
+    m_eofSetup->FromFileName->setChecked(f);
+}
+
+void SelectDataFiles::setEngByCalc(bool f)
+{
+    m_eofSetup->FromFileNum->setChecked(f);
+}
+
+void SelectDataFiles::setEngCalcStart(double start)
+{
+    m_eofSetup->setStart(start);
+}
+
+void SelectDataFiles::setEngCalcDelta(double delta)
+{
+    m_eofSetup->setDelta(delta);
+}
+
+void SelectDataFiles::setEngCalcEnd(double end)
+{
+    m_eofSetup->setEnd(end);
+}
+
+void SelectDataFiles::setEngCalcNum(int n)
+{
+    m_eofSetup->setNumOfPoints(n);
+}
+
+void SelectDataFiles::setEvenInEng(bool f)
+{
+    m_eofSetup->EvenInEnergy->setChecked(f);
+}
+
+void SelectDataFiles::setEvenInDeg(bool f)
+{
+    m_eofSetup->EvenInAngle->setChecked(f);
+}
+
+void SelectDataFiles::setDispUnit(int idx)
+{
+    if (idx < m_eofSetup->DisplayUnit->count())
+        m_eofSetup->DisplayUnit->setCurrentIndex(idx);
+}
+
+void SelectDataFiles::setEngByNameRegExp(const QString &pattern)
+{
+    m_eofSetup->Pattern->setText(pattern);
+}
+
+void SelectDataFiles::setEngByNameFactor(double factor)
+{
+    m_eofSetup->setFactor(factor);
+}
+
+void SelectDataFiles::setExpTimeMS(double ms, bool ok)
+{
+    ExpTime->setText(fieldText(ms));
+    // The field is narrow: show the leading digits rather than the last ones.
+    ExpTime->setCursorPosition(0);
+    ExpTime->setStyleSheet(ok ? QStringLiteral("background-color: rgb(255, 255, 255);")
+                              : QStringLiteral("background-color: rgb(255, 192, 192);"));
+}
+
+void SelectDataFiles::setEngByRef(const QString &fname)
+{
+    m_eofSetup->setRefFile(fname);
+}
+
+void SelectDataFiles::darkArea(const QRectF &darkArea)
+{
+    m_additionalSetup.darkArea(darkArea);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "image/loadtiff.h"
+#include "widgets/selectdatafilesadditionalsetup.h"
+#include "ui_selectdatafiles.h"
+
+#include <QFrame>
+
+#include <memory>
+
+class EOFSetup;
+class SelectImgDialog;
+
+// The file panel of one image series (I1 or I0): the user picks image files,
+// chooses whether they replace or extend the series and sets the load options;
+// the panel lists the loaded images with their energies and opens the
+// energy-of-files window and the additional settings. It loads nothing
+// itself: its owner runs the loader and hands every image to addFile(). The
+// options live in the form's fields, which are open to the owner.
+class SelectDataFiles : public QFrame, public Ui::SelectDataFiles
+{
+    Q_OBJECT
+
+public:
+    explicit SelectDataFiles(QWidget *parent = nullptr);
+    ~SelectDataFiles() override;
+
+    // Names the select button and the panel's windows.
+    void setTitle(const QString &title);
+
+    // Gives image i of n its energy by the rule in force, lists it and returns the energy.
+    double addFile(const QString &name, int i, int n);
+
+    // The load options, read afresh from the fields.
+    int skip() const;     // at least 1
+    int cutFirst() const; // at least 0
+    int cutLast() const;  // at least 0
+    double expTimeMS() const;
+    bool ignoreLive() const;
+    bool showLatest() const;
+    const ErrPoints &errPoints() const { return m_additionalSetup.errPoints(); }
+
+    // A load request for the files with the options of this moment; the
+    // caller adds its command id and serial.
+    LoadJob loadJob(const QStringList &files) const;
+
+    EOFSetup *eofSetup() const { return m_eofSetup.get(); }
+    SelectDataFilesAdditionalSetup *additionalSetup() { return &m_additionalSetup; }
+    SelectImgDialog *imgDialog() const { return m_imgDialog.get(); }
+
+signals:
+    // The image to show; passed on only while "Show Latest" is checked.
+    void currentIndexChanged(int idx);
+    void filesSelected(const QStringList &files, bool newFile);
+    void clear();
+    void setDarkArea();
+    void updateDarkArea();
+    void clearDarkArea();
+
+private slots:
+    void newImageSelected(int i);
+
+public slots:
+    void clearFiles();
+    void prev();
+    void next();
+    void select(int idx);
+    void setSkip(int skip);
+    void setCutF(int cutF);
+    void setCutL(int cutL);
+    void setShowLatest(bool f);
+    void setEngByName(bool f);
+    void setEngByCalc(bool f);
+    void setEngCalcStart(double start);
+    void setEngCalcDelta(double delta);
+    void setEngCalcEnd(double end);
+    void setEngCalcNum(int n);
+    void setEvenInEng(bool f);
+    void setEvenInDeg(bool f);
+    void setDispUnit(int idx);
+    // Sets the pattern text only: the factor and the pattern list stay.
+    void setEngByNameRegExp(const QString &pattern);
+    void setEngByNameFactor(double factor);
+    // Shows the exposure time of the loaded images; pink when they differ.
+    void setExpTimeMS(double ms, bool ok);
+    void setEngByRef(const QString &fname);
+    void darkArea(const QRectF &darkArea);
+
+private:
+    SelectDataFilesAdditionalSetup m_additionalSetup;
+    std::unique_ptr<SelectImgDialog> m_imgDialog;
+    std::unique_ptr<EOFSetup> m_eofSetup;
+};

@@ -1,0 +1,66 @@
+#include "selectdatafilesadditionalsetup.h"
+
+#include "core/paramstore.h"
+#include "widgets/filedialog.h"
+
+#include <cmath>
+
+namespace {
+
+QString truncatedText(double v)
+{
+    if (!std::isfinite(v))
+        return QStringLiteral("-");
+    // Adding 0 turns the -0 of a small negative value into 0.
+    return QString::number(std::trunc(v) + 0.0, 'f', 0);
+}
+
+} // namespace
+
+QString darkAreaText(const QRectF &area)
+{
+    return QStringLiteral("(%1,%2)-(%3,%4)")
+        .arg(truncatedText(area.x()), truncatedText(area.y()), truncatedText(area.x() + area.width()),
+             truncatedText(area.y() + area.height()));
+}
+
+SelectDataFilesAdditionalSetup::SelectDataFilesAdditionalSetup(QWidget *parent)
+    : QFrame(parent)
+    , m_errPsDialog(std::make_unique<_FileDialog>(QString(), nullptr))
+{
+    setupUi(this);
+    connect(SetDA, &QPushButton::clicked, this, &SelectDataFilesAdditionalSetup::setDarkArea);
+    connect(UpDateDA, &QPushButton::clicked, this, &SelectDataFilesAdditionalSetup::updateDarkArea);
+    connect(ClearDA, &QPushButton::clicked, this, &SelectDataFilesAdditionalSetup::clearDarkArea);
+
+    // Both series start with the list the configuration names.
+    const QString configured = cfg.value(QStringLiteral("ErrPoints"), QString());
+    if (!configured.isEmpty())
+        errPsDefSelected(configured);
+
+    connect(SelectErrPsDef, &QPushButton::clicked, m_errPsDialog.get(), &QWidget::show);
+    connect(m_errPsDialog.get(), &QFileDialog::fileSelected, this, &SelectDataFilesAdditionalSetup::errPsDefSelected);
+    connect(UseErrPs, &QCheckBox::toggled, this, &SelectDataFilesAdditionalSetup::toggledUseErrPs);
+}
+
+SelectDataFilesAdditionalSetup::~SelectDataFilesAdditionalSetup() = default;
+
+void SelectDataFilesAdditionalSetup::errPsDefSelected(const QString &fname)
+{
+    if (m_errPoints.load(fname, false)) {
+        ErrPsFile->setText(fname);
+        m_errPoints.use = UseErrPs->isChecked();
+    } else {
+        ErrPsFile->setText(QString());
+    }
+}
+
+void SelectDataFilesAdditionalSetup::toggledUseErrPs(bool f)
+{
+    m_errPoints.use = f;
+}
+
+void SelectDataFilesAdditionalSetup::darkArea(const QRectF &area)
+{
+    DarkArea->setText(darkAreaText(area));
+}

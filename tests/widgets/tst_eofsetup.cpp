@@ -1,0 +1,377 @@
+#include "core/globals.h"
+#include "widgets/eofsetup.h"
+#include "widgets/filedialog.h"
+#include "support/imagefixtures.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString angle8000 = QStringLiteral("14.308084449070329");
+const QString angle9000 = QStringLiteral("12.690016092583072");
+
+// Types a text into a line edit as the user does, ending with Return.
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+} // namespace
+
+class TestEOFSetup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void freshWindow();
+    void freshEnergies();
+    void editingEndOrStepsChangesDelta();
+    void zeroStepsKeepDelta();
+    void setters_data();
+    void setters();
+    void methodButtonsAreExclusive();
+    void spacingButtonsAreExclusive();
+    void ruleReadsTheForm();
+    void typedPatternSelectsOrAppends();
+    void typedKeVPatternSetsTheFactor();
+    void chosenPatternReplacesTheFactor();
+    void patternSetWithoutApplying();
+    void setRefFileReadsTheList();
+    void setRefFileEmptyOnlyEmptiesThePath();
+    void unreadableRefFileKeepsTheList();
+    void dialogPickReadsTheList();
+
+private:
+    QString writeFile(const QString &name, const QString &text);
+
+    QTemporaryDir m_dir;
+    QString m_oldRoot;
+    EOFSetup *m_eof = nullptr;
+};
+
+void TestEOFSetup::init()
+{
+    m_oldRoot = dataRoot;
+    dataRoot = QDir(m_dir.path()).canonicalPath();
+    m_eof = new EOFSetup;
+}
+
+void TestEOFSetup::cleanup()
+{
+    delete m_eof;
+    dataRoot = m_oldRoot;
+}
+
+QString TestEOFSetup::writeFile(const QString &name, const QString &text)
+{
+    const QString path = m_dir.filePath(name);
+    return fixtures::writeFile(path, text.toUtf8()) ? path : QString();
+}
+
+void TestEOFSetup::freshWindow()
+{
+    QCOMPARE(m_eof->objectName(), QStringLiteral("EngOfFilesSetup"));
+    QCOMPARE(m_eof->windowTitle(), QStringLiteral("Frame"));
+    QCOMPARE(m_eof->size(), QSize(476, 336));
+    QVERIFY(m_eof->FromFileName->isChecked());
+    QVERIFY(!m_eof->FromFileNum->isChecked());
+    QVERIFY(!m_eof->FromRefFile->isChecked());
+    QCOMPARE(m_eof->Pattern->text(), QStringLiteral("(\\d|)\\d\\d\\d\\d_\\d\\d\\d\\d"));
+    QCOMPARE(m_eof->Pattern->styleSheet(), QStringLiteral("background-color: rgb(255, 255, 255);"));
+    QCOMPARE(m_eof->Factor->text(), QStringLiteral("1"));
+    QCOMPARE(m_eof->PatternList->count(), 10);
+    QCOMPARE(m_eof->PatternList->currentIndex(), 0);
+    for (int k = 0; k < 10; ++k)
+        QCOMPARE(m_eof->PatternList->itemText(k), presetEnergyPatterns().at(k));
+    QCOMPARE(m_eof->PatternList->itemText(8), QStringLiteral("\\d\\d_\\d\\d\\d\\d\\d\\dKeV"));
+    QCOMPARE(m_eof->DisplayUnit->count(), 3);
+    QCOMPARE(m_eof->DisplayUnit->itemText(0), QStringLiteral("eV"));
+    QCOMPARE(m_eof->DisplayUnit->itemText(1), QStringLiteral("keV"));
+    QCOMPARE(m_eof->DisplayUnit->itemText(2), QStringLiteral("deg"));
+    QCOMPARE(m_eof->DisplayUnit->currentIndex(), 0);
+    QVERIFY(!m_eof->EvenInEnergy->isChecked());
+    QVERIFY(m_eof->EvenInAngle->isChecked());
+    QCOMPARE(m_eof->Start->text(), QStringLiteral("8000"));
+    QCOMPARE(m_eof->Delta->text(), QStringLiteral("1"));
+    QCOMPARE(m_eof->End->text(), QStringLiteral("9000"));
+    QCOMPARE(m_eof->NumOfPoints->text(), QStringLiteral("1000"));
+    for (QLineEdit *e : {m_eof->Start, m_eof->Delta, m_eof->End, m_eof->NumOfPoints}) {
+        QCOMPARE(e->styleSheet(), QStringLiteral("background-color: rgb(255, 255, 255);"));
+        QVERIFY(e->alignment() & Qt::AlignRight);
+    }
+    QVERIFY(m_eof->Factor->alignment() & Qt::AlignRight);
+    QVERIFY(m_eof->CorrespondFromEnd->isChecked());
+    QVERIFY(m_eof->RefFilePath->text().isEmpty());
+    QVERIFY(m_eof->RefFilePath->isReadOnly());
+    QCOMPARE(m_eof->RefFilePath->styleSheet(), QStringLiteral("background-color: rgb(255, 255, 231);"));
+    QCOMPARE(m_eof->SelRefFile->text(), QStringLiteral("Sel."));
+    QCOMPARE(m_eof->SelRefFile->minimumWidth(), 30);
+    QCOMPARE(m_eof->SelRefFile->maximumWidth(), 40);
+    QVERIFY(m_eof->refEnergies().isEmpty());
+    QCOMPARE(m_eof->units().D, 3.13553);
+
+    _FileDialog *d = m_eof->refFileDialog();
+    QVERIFY(!d->parent());
+    QVERIFY(d->windowTitle().isEmpty());
+    QVERIFY(d->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(d->fileMode(), QFileDialog::AnyFile);
+    QCOMPARE(d->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(d->nameFilters(),
+             (QStringList{QStringLiteral("XAFS Data File (*.dat)"), QStringLiteral("Any Files (* *.*)")}));
+    QCOMPARE(d->directory().absolutePath(), dataRoot);
+    QTest::mouseClick(m_eof->SelRefFile, Qt::LeftButton);
+    QVERIFY(d->isVisible());
+    d->hide();
+}
+
+void TestEOFSetup::freshEnergies()
+{
+    QCOMPARE(m_eof->energyOfFile(QStringLiteral("C:/Data/Cu_08979_1234.tif"), 0, 1), 8979.1234);
+    QCOMPARE(m_eof->energyOfFile(QStringLiteral("C:/Data/dark.tif"), 7, 9), 7.0);
+    m_eof->FromFileNum->setChecked(true);
+    QCOMPARE(m_eof->energyOfFile(QString(), 0, 1001), 8000.0);
+    QVERIFY(qAbs(m_eof->energyOfFile(QString(), 500, 1001) - 8469.74380300286) < 1e-6);
+    QCOMPARE(m_eof->energyOfFile(QString(), 1000, 1001), 9000.0);
+}
+
+void TestEOFSetup::editingEndOrStepsChangesDelta()
+{
+    typeInto(m_eof->End, QStringLiteral("9500"));
+    QCOMPARE(m_eof->Delta->text(), QStringLiteral("1.5"));
+    typeInto(m_eof->Start, QStringLiteral("7000"));
+    QCOMPARE(m_eof->End->text(), QStringLiteral("8500"));
+    typeInto(m_eof->NumOfPoints, QStringLiteral("3"));
+    QCOMPARE(m_eof->Delta->text(), QStringLiteral("500"));
+    typeInto(m_eof->Delta, QStringLiteral("0.001"));
+    QCOMPARE(m_eof->End->text(), QStringLiteral("7000"));
+    // Six significant digits.
+    typeInto(m_eof->End, QStringLiteral("7001"));
+    QCOMPARE(m_eof->Delta->text(), QStringLiteral("0.333333"));
+}
+
+void TestEOFSetup::zeroStepsKeepDelta()
+{
+    QTest::ignoreMessage(QtDebugMsg, "NumOfPoints is 0: Delta kept");
+    typeInto(m_eof->NumOfPoints, QStringLiteral("0"));
+    QCOMPARE(m_eof->Delta->text(), QStringLiteral("1"));
+    QTest::ignoreMessage(QtDebugMsg, "NumOfPoints is 0: Delta kept");
+    typeInto(m_eof->End, QStringLiteral("9500"));
+    QCOMPARE(m_eof->Delta->text(), QStringLiteral("1"));
+    QCOMPARE(m_eof->End->text(), QStringLiteral("9500"));
+    // Not a number reads as 0 too.
+    QTest::ignoreMessage(QtDebugMsg, "NumOfPoints is 0: Delta kept");
+    m_eof->NumOfPoints->setText(QStringLiteral("many"));
+    m_eof->setEnd(9000);
+    QCOMPARE(m_eof->Delta->text(), QStringLiteral("1"));
+    m_eof->FromFileNum->setChecked(true);
+    QCOMPARE(m_eof->energyOfFile(QString(), 5, 10), 8000.0);
+}
+
+void TestEOFSetup::setters_data()
+{
+    QTest::addColumn<QString>("setter");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QStringList>("fields"); // Start, Delta, End, NumOfPoints, Factor afterwards
+
+    QTest::newRow("start moves the end") << "start" << 7000.0 << QStringList{"7000", "1", "8000", "1000", "1"};
+    QTest::newRow("delta moves the end") << "delta" << 0.5 << QStringList{"8000", "0.5", "8500", "1000", "1"};
+    QTest::newRow("end changes the step") << "end" << 8500.0 << QStringList{"8000", "0.5", "8500", "1000", "1"};
+    QTest::newRow("steps change the step") << "num" << 250.0 << QStringList{"8000", "4", "9000", "250", "1"};
+    QTest::newRow("six digits") << "start" << 8979.12345 << QStringList{"8979.12", "1", "9979.12", "1000", "1"};
+    QTest::newRow("factor alone") << "factor" << 1234.56789 << QStringList{"8000", "1", "9000", "1000", "1234.57"};
+    QTest::newRow("factor in exponent form") << "factor" << 1e-7 << QStringList{"8000", "1", "9000", "1000", "1e-07"};
+}
+
+void TestEOFSetup::setters()
+{
+    QFETCH(QString, setter);
+    QFETCH(double, value);
+    QFETCH(QStringList, fields);
+    const int patternIndex = m_eof->PatternList->currentIndex();
+    if (setter == QLatin1String("start"))
+        m_eof->setStart(value);
+    else if (setter == QLatin1String("delta"))
+        m_eof->setDelta(value);
+    else if (setter == QLatin1String("end"))
+        m_eof->setEnd(value);
+    else if (setter == QLatin1String("num"))
+        m_eof->setNumOfPoints(int(value));
+    else
+        m_eof->setFactor(value);
+    QCOMPARE((QStringList{m_eof->Start->text(), m_eof->Delta->text(), m_eof->End->text(),
+                          m_eof->NumOfPoints->text(), m_eof->Factor->text()}),
+             fields);
+    QCOMPARE(m_eof->PatternList->currentIndex(), patternIndex);
+    QCOMPARE(m_eof->PatternList->count(), 10);
+}
+
+void TestEOFSetup::methodButtonsAreExclusive()
+{
+    m_eof->FromFileName->setChecked(false);
+    QVERIFY(m_eof->FromFileName->isChecked());
+    m_eof->FromFileNum->setChecked(true);
+    QVERIFY(!m_eof->FromFileName->isChecked());
+    QVERIFY(m_eof->FromFileNum->isChecked());
+    // The reference button sits in another frame and still belongs to the group.
+    m_eof->FromRefFile->setChecked(true);
+    QVERIFY(!m_eof->FromFileNum->isChecked());
+    QVERIFY(!m_eof->FromFileName->isChecked());
+    QCOMPARE(m_eof->rule().method, EnergyRule::ByRefFile);
+    m_eof->FromRefFile->setChecked(false);
+    QVERIFY(m_eof->FromRefFile->isChecked());
+    m_eof->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_eof));
+    // On the indicator: the button spans the whole row, its caption does not.
+    QTest::mouseClick(m_eof->FromFileName, Qt::LeftButton, {}, QPoint(6, m_eof->FromFileName->height() / 2));
+    QVERIFY(m_eof->FromFileName->isChecked());
+    QVERIFY(!m_eof->FromRefFile->isChecked());
+    QCOMPARE(m_eof->rule().method, EnergyRule::ByName);
+}
+
+void TestEOFSetup::spacingButtonsAreExclusive()
+{
+    m_eof->EvenInAngle->setChecked(false);
+    QVERIFY(m_eof->EvenInAngle->isChecked());
+    m_eof->EvenInEnergy->setChecked(true);
+    QVERIFY(!m_eof->EvenInAngle->isChecked());
+    m_eof->EvenInEnergy->setChecked(false);
+    QVERIFY(m_eof->EvenInEnergy->isChecked());
+}
+
+void TestEOFSetup::ruleReadsTheForm()
+{
+    m_eof->FromFileNum->setChecked(true);
+    m_eof->EvenInEnergy->setChecked(true);
+    m_eof->DisplayUnit->setCurrentIndex(1);
+    m_eof->Start->setText(QStringLiteral("8"));
+    m_eof->Delta->setText(QStringLiteral("0.001"));
+    m_eof->End->setText(QStringLiteral("9"));
+    m_eof->NumOfPoints->setText(QStringLiteral("5000000000"));
+    m_eof->Factor->setText(QStringLiteral("abc"));
+    m_eof->CorrespondFromEnd->setChecked(false);
+
+    const EnergyRule r = m_eof->rule();
+    QCOMPARE(r.method, EnergyRule::ByNumber);
+    QCOMPARE(r.unit, int(EnergyRule::KeV));
+    QVERIFY(r.evenInEnergy);
+    QCOMPARE(r.start, 8.0);
+    QCOMPARE(r.delta, 0.001);
+    QCOMPARE(r.end, 9.0);
+    QCOMPARE(r.steps, 0); // outside 32 bits
+    QCOMPARE(r.factor, 0.0);
+    QVERIFY(!r.correspondFromEnd);
+    QCOMPARE(r.d, 3.13553);
+    QCOMPARE(m_eof->energyOfFile(QString(), 10, 20), 8010.0);
+}
+
+void TestEOFSetup::typedPatternSelectsOrAppends()
+{
+    typeInto(m_eof->Pattern, presetEnergyPatterns().at(3));
+    QCOMPARE(m_eof->PatternList->count(), 10);
+    QCOMPARE(m_eof->PatternList->currentIndex(), 3);
+    QCOMPARE(m_eof->energyOfFile(QStringLiteral("x_8979_50eV.tif"), 0, 1), 8979.5);
+
+    typeInto(m_eof->Pattern, QStringLiteral("E\\d+"));
+    QCOMPARE(m_eof->PatternList->count(), 11);
+    QCOMPARE(m_eof->PatternList->currentIndex(), 10);
+    QCOMPARE(m_eof->PatternList->itemText(10), QStringLiteral("E\\d+"));
+    QCOMPARE(m_eof->Pattern->text(), QStringLiteral("E\\d+"));
+    typeInto(m_eof->Pattern, QStringLiteral("E\\d+"));
+    QCOMPARE(m_eof->PatternList->count(), 11);
+}
+
+void TestEOFSetup::typedKeVPatternSetsTheFactor()
+{
+    m_eof->setFactor(3);
+    typeInto(m_eof->Pattern, QStringLiteral("\\d\\d_\\d\\d\\d\\d\\d\\dKeV"));
+    QCOMPARE(m_eof->Factor->text(), QStringLiteral("1000"));
+    QCOMPARE(m_eof->PatternList->currentIndex(), 8);
+    QCOMPARE(m_eof->energyOfFile(QStringLiteral("scan_08_979123KeV.tif"), 0, 1), 8979.123);
+    // A user-set factor is replaced whenever a pattern is edited.
+    m_eof->setFactor(3);
+    typeInto(m_eof->Pattern, QStringLiteral("\\d+eV"));
+    QCOMPARE(m_eof->Factor->text(), QStringLiteral("1"));
+}
+
+void TestEOFSetup::chosenPatternReplacesTheFactor()
+{
+    m_eof->PatternList->setCurrentIndex(9);
+    QCOMPARE(m_eof->Pattern->text(), presetEnergyPatterns().at(9));
+    QCOMPARE(m_eof->Factor->text(), QStringLiteral("1000"));
+    m_eof->PatternList->setCurrentIndex(2);
+    QCOMPARE(m_eof->Pattern->text(), presetEnergyPatterns().at(2));
+    QCOMPARE(m_eof->Factor->text(), QStringLiteral("1"));
+    QCOMPARE(m_eof->PatternList->count(), 10);
+}
+
+void TestEOFSetup::patternSetWithoutApplying()
+{
+    // As the batch commands do: the text changes, the factor and the list stay.
+    m_eof->Pattern->setText(QStringLiteral("\\d\\d_\\d\\d\\d\\d\\d\\dKeV"));
+    QCOMPARE(m_eof->Factor->text(), QStringLiteral("1"));
+    QCOMPARE(m_eof->PatternList->currentIndex(), 0);
+    QCOMPARE(m_eof->energyOfFile(QStringLiteral("scan_08_979123KeV.tif"), 0, 1), 8.979123);
+}
+
+void TestEOFSetup::setRefFileReadsTheList()
+{
+    const QString ref = writeFile(QStringLiteral("ref.dat"),
+                                  QStringLiteral("angles\n") + angle8000 + "\n" + angle9000 + "\n" + angle9000 + "\n");
+    m_eof->setRefFile(ref);
+    QVERIFY(m_eof->FromRefFile->isChecked());
+    QVERIFY(!m_eof->FromFileName->isChecked());
+    QCOMPARE(m_eof->RefFilePath->text(), ref);
+    QCOMPARE(m_eof->refEnergies().size(), 3);
+    // Two images from the end meet the last two entries.
+    QVERIFY(qAbs(m_eof->energyOfFile(QString(), 0, 2) - 9000) < 1e-6);
+    m_eof->CorrespondFromEnd->setChecked(false);
+    QVERIFY(qAbs(m_eof->energyOfFile(QString(), 0, 2) - 8000) < 1e-6);
+}
+
+void TestEOFSetup::setRefFileEmptyOnlyEmptiesThePath()
+{
+    const QString ref = writeFile(QStringLiteral("ref.dat"), QStringLiteral("angles\n") + angle8000 + "\n");
+    m_eof->setRefFile(ref);
+    m_eof->setRefFile(QString());
+    QVERIFY(m_eof->RefFilePath->text().isEmpty());
+    QVERIFY(m_eof->FromRefFile->isChecked());
+    QCOMPARE(m_eof->refEnergies().size(), 1);
+
+    // With another method in force, an empty name does not change it either.
+    m_eof->FromFileNum->setChecked(true);
+    m_eof->setRefFile(QString());
+    QVERIFY(m_eof->FromFileNum->isChecked());
+}
+
+void TestEOFSetup::unreadableRefFileKeepsTheList()
+{
+    const QString ref = writeFile(QStringLiteral("ref.dat"), QStringLiteral("angles\n") + angle8000 + "\n");
+    m_eof->setRefFile(ref);
+    const QString missing = m_dir.filePath(QStringLiteral("missing.dat"));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Can't open ref file \"%1\"").arg(missing)));
+    m_eof->setRefFile(missing);
+    QCOMPARE(m_eof->RefFilePath->text(), missing);
+    QCOMPARE(m_eof->refEnergies().size(), 1);
+    QVERIFY(qAbs(m_eof->energyOfFile(QString(), 0, 1) - 8000) < 1e-6);
+}
+
+void TestEOFSetup::dialogPickReadsTheList()
+{
+    const QString ref = writeFile(QStringLiteral("ref.dat"),
+                                  QStringLiteral("9809\nOffset\n1 ") + angle8000 + "\n2 " + angle9000 + "\n");
+    emit m_eof->refFileDialog()->fileSelected(ref);
+    QCOMPARE(m_eof->RefFilePath->text(), ref);
+    QCOMPARE(m_eof->refEnergies().size(), 2);
+    // Picking a file does not change the method.
+    QVERIFY(m_eof->FromFileName->isChecked());
+}
+
+QTEST_MAIN(TestEOFSetup)
+#include "tst_eofsetup.moc"

@@ -1,0 +1,155 @@
+#include "core/globals.h"
+#include "widgets/fdgroup.h"
+#include "widgets/filedialog.h"
+#include "support/imagefixtures.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestFileDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void fileDialogStartsInTheDataRoot();
+    void fileDialogKeepsItsStartFolder();
+    void selectImgDialog_data();
+    void selectImgDialog();
+    void enteringAFolderMovesTheOthers();
+    void highlightingAFileMovesTheOthersToItsFolder();
+    void pathWithoutAFolderMovesNothing();
+    void addingTwiceAddsOnce();
+
+private:
+    QString makeDir(const QString &name);
+
+    QTemporaryDir m_dir;
+    QString m_oldRoot;
+};
+
+void TestFileDialogs::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_oldRoot = dataRoot;
+    dataRoot = QDir(m_dir.path()).canonicalPath();
+}
+
+void TestFileDialogs::cleanup()
+{
+    dataRoot = m_oldRoot;
+}
+
+QString TestFileDialogs::makeDir(const QString &name)
+{
+    QDir(dataRoot).mkpath(name);
+    return QDir(dataRoot).filePath(name);
+}
+
+void TestFileDialogs::fileDialogStartsInTheDataRoot()
+{
+    _FileDialog d(QStringLiteral("Pick"), nullptr);
+    QVERIFY(d.testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(d.windowTitle(), QStringLiteral("Pick"));
+    QCOMPARE(d.directory().absolutePath(), dataRoot);
+    QVERIFY(!d.parent());
+}
+
+void TestFileDialogs::fileDialogKeepsItsStartFolder()
+{
+    _FileDialog d(QString(), nullptr);
+    const QString first = dataRoot;
+    dataRoot = makeDir(QStringLiteral("later"));
+    QCOMPARE(d.directory().absolutePath(), first);
+    _FileDialog e(QString(), nullptr);
+    QCOMPARE(e.directory().absolutePath(), dataRoot);
+}
+
+void TestFileDialogs::selectImgDialog_data()
+{
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<QFileDialog::FileMode>("mode");
+    QTest::newRow("several files") << false << QFileDialog::ExistingFiles;
+    QTest::newRow("one file") << true << QFileDialog::ExistingFile;
+}
+
+void TestFileDialogs::selectImgDialog()
+{
+    QFETCH(bool, single);
+    QFETCH(QFileDialog::FileMode, mode);
+    SelectImgDialog d(single, QStringLiteral("I1 Data"), nullptr);
+    QCOMPARE(d.fileMode(), mode);
+    QCOMPARE(d.acceptMode(), QFileDialog::AcceptOpen);
+    QVERIFY(d.testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(d.windowTitle(), QStringLiteral("I1 Data"));
+    QCOMPARE(d.directory().absolutePath(), dataRoot);
+    QCOMPARE(d.nameFilters(),
+             (QStringList{QStringLiteral("VOLK Files, IMG Files, Tiff Files (*.dat *.img *.his *.tif *.tiff)"),
+                          QStringLiteral("Any Files (* *.*)")}));
+}
+
+void TestFileDialogs::enteringAFolderMovesTheOthers()
+{
+    const QString run1 = makeDir(QStringLiteral("run1"));
+    _FileDialog a(QString(), nullptr), b(QString(), nullptr), c(QString(), nullptr);
+    FDGroup g;
+    g.addDialog(&a);
+    g.addDialog(&b);
+    g.addDialog(&c);
+
+    emit a.directoryEntered(run1);
+    QCOMPARE(a.directory().absolutePath(), dataRoot); // the sender is left alone
+    QCOMPARE(b.directory().absolutePath(), run1);
+    QCOMPARE(c.directory().absolutePath(), run1);
+}
+
+void TestFileDialogs::highlightingAFileMovesTheOthersToItsFolder()
+{
+    const QString run2 = makeDir(QStringLiteral("run2"));
+    QVERIFY(fixtures::writeFile(run2 + QStringLiteral("/a.tif"), QByteArray()));
+    // A link to the folder: the others go to the real folder.
+    const QString link = dataRoot + QStringLiteral("/link2");
+    QVERIFY(QFile::link(run2, link));
+
+    _FileDialog a(QString(), nullptr), b(QString(), nullptr), c(QString(), nullptr);
+    FDGroup g;
+    g.addDialog(&a);
+    g.addDialog(&b);
+    g.addDialog(&c);
+
+    emit b.currentChanged(link + QStringLiteral("/a.tif"));
+    QCOMPARE(a.directory().absolutePath(), run2);
+    QCOMPARE(b.directory().absolutePath(), dataRoot);
+    QCOMPARE(c.directory().absolutePath(), run2);
+
+    // A highlighted folder counts by its parent.
+    emit a.currentChanged(run2);
+    QCOMPARE(b.directory().absolutePath(), dataRoot);
+}
+
+void TestFileDialogs::pathWithoutAFolderMovesNothing()
+{
+    _FileDialog a(QString(), nullptr), b(QString(), nullptr);
+    FDGroup g;
+    g.addDialog(&a);
+    g.addDialog(&b);
+    emit a.currentChanged(dataRoot + QStringLiteral("/no/such/file.tif"));
+    emit a.currentChanged(QString());
+    emit a.directoryEntered(QString());
+    QCOMPARE(b.directory().absolutePath(), dataRoot);
+}
+
+void TestFileDialogs::addingTwiceAddsOnce()
+{
+    _FileDialog a(QString(), nullptr);
+    FDGroup g;
+    g.addDialog(&a);
+    g.addDialog(&a);
+    QCOMPARE(g.dialogs().size(), 1);
+}
+
+QTEST_MAIN(TestFileDialogs)
+#include "tst_filedialogs.moc"
