@@ -1,8 +1,9 @@
 #include "batchctrl.h"
 
+#include "core/textfile.h"
+
 #include <QDebug>
 #include <QFile>
-#include <QTextStream>
 
 BatchCtrl::BatchCtrl(QWidget *parent)
     : QWidget(parent)
@@ -12,12 +13,12 @@ BatchCtrl::BatchCtrl(QWidget *parent)
 void BatchCtrl::setBatchFile(const QString &fname)
 {
     QFile file(fname);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!openRegularFile(file, QIODevice::Text))
         return;
     m_editorText.clear();
-    QTextStream in(&file);
+    LineReader in(file, fname);
     QString line;
-    while (in.readLineInto(&line))
+    while (in.readLine(line))
         m_editorText += line + u'\n';
 }
 
