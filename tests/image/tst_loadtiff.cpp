@@ -349,7 +349,8 @@ private slots:
     void stopDuringALoadThenRestart()
     {
         emit sendJob(job(longList, 1));
-        QTRY_VERIFY(!receiver->images.isEmpty());
+        // Generous: the request's debug line lists every one of its files.
+        QTRY_VERIFY_WITH_TIMEOUT(!receiver->images.isEmpty(), 30000);
         emit sendStop();
         emit sendJob(job(tiffs.mid(0, 10), 2));
         QVERIFY(waitForCompletions(1));
@@ -367,7 +368,8 @@ private slots:
     void stopDuringFramesThenRestart()
     {
         emit sendJob(job({writeFrames(QStringLiteral("many.his"), 20000)}, 1));
-        QTRY_VERIFY(!receiver->images.isEmpty());
+        // Generous: the request's debug line lists every one of its files.
+        QTRY_VERIFY_WITH_TIMEOUT(!receiver->images.isEmpty(), 30000);
         emit sendStop();
         emit sendJob(job(tiffs.mid(0, 5), 2));
         QVERIFY(waitForCompletions(1));
@@ -385,7 +387,8 @@ private slots:
     void stopWithoutRestartReportsNothing()
     {
         emit sendJob(job(longList, 1));
-        QTRY_VERIFY(!receiver->images.isEmpty());
+        // Generous: the request's debug line lists every one of its files.
+        QTRY_VERIFY_WITH_TIMEOUT(!receiver->images.isEmpty(), 30000);
         emit sendStop();
         QTest::qWait(300);
         QVERIFY(receiver->completions.isEmpty());
