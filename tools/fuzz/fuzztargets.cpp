@@ -125,12 +125,15 @@ void config(QByteArrayView bytes)
     const QByteArrayView included = nul < 0 ? QByteArrayView() : bytes.sliced(nul + 1);
     scratchFile(QStringLiteral("inc.cfg"), included);
     const QString mainPath = scratchFile(QStringLiteral("main.cfg"), main);
-    // Relative names in INCLUDE lines are taken against the working folder.
+    // Relative names in INCLUDE lines are taken against the working folder;
+    // the fuzzer's own relative paths need it back afterwards.
+    const QString workingFolder = QDir::currentPath();
     QDir::setCurrent(QFileInfo(mainPath).absolutePath());
     Cfg c, net;
     readStartupConfig(c, net, QStringLiteral("main.cfg"));
     applyStartupSettings(c);
     startupFlags(c);
+    QDir::setCurrent(workingFolder);
 }
 
 // The program's arguments, separated by NUL bytes.
