@@ -2,6 +2,71 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>BatchCtrl</name>
+    <message>
+        <source>BatchCtrl</source>
+        <translation>バッチ制御</translation>
+    </message>
+    <message>
+        <source>Batch Cmds</source>
+        <translation>バッチコマンド</translation>
+    </message>
+    <message>
+        <source>Progress Log</source>
+        <translation>進行ログ</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>読込</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>クリア</translation>
+    </message>
+    <message>
+        <source>Clear Log</source>
+        <translation>ログをクリア</translation>
+    </message>
+    <message>
+        <source>Exec.</source>
+        <translation>実行</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>cannot write the batch file %1</source>
+        <translation>バッチファイル %1 に書き込めません</translation>
+    </message>
+    <message>
+        <source>cannot read the batch file %1</source>
+        <translation>バッチファイル %1 を読み込めません</translation>
+    </message>
+    <message>
+        <source>the batch file %1 is too large</source>
+        <translation>バッチファイル %1 が大きすぎます</translation>
+    </message>
+</context>
+<context>
+    <name>BatchDispatcher</name>
+    <message>
+        <source>the script ended inside a :rem_start block</source>
+        <translation>スクリプトが :rem_start ブロックの中で終わりました</translation>
+    </message>
+</context>
+<context>
+    <name>BatchInterpreter</name>
+    <message>
+        <source>arguments too long after substitution: %1</source>
+        <translation>置換後の引数が長すぎます: %1</translation>
+    </message>
+</context>
+<context>
     <name>Body</name>
     <message>
         <source>Vendrakola: 2-D XAFS imaging</source>

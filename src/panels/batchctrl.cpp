@@ -1,38 +1,129 @@
 #include "batchctrl.h"
 
-#include "core/textfile.h"
+#include "batch/batchfile.h"
+#include "core/globals.h"
+#include "widgets/filedialog.h"
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextCursor>
 
-BatchCtrl::BatchCtrl(QWidget *parent)
-    : QWidget(parent)
+namespace {
+
+_FileDialog *makeBatchFileDialog(QFileDialog::AcceptMode mode, QWidget *parent)
 {
+    auto *dialog = new _FileDialog(QString(), parent);
+    dialog->setDirectory(batchRoot);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(mode);
+    dialog->setNameFilters({QStringLiteral("Batch File (*.bat)"), QStringLiteral("Any Files (* *.*)")});
+    return dialog;
 }
 
-void BatchCtrl::setBatchFile(const QString &fname)
+} // namespace
+
+BatchCtrl::BatchCtrl(QWidget *parent)
+    : QMainWindow(parent)
 {
-    QFile file(fname);
-    if (!openRegularFile(file, QIODevice::Text))
-        return;
-    m_editorText.clear();
-    LineReader in(file, fname);
-    QString line;
-    while (in.readLine(line))
-        m_editorText += line + u'\n';
+    setupUi(this);
+    m_saveDialog = makeBatchFileDialog(QFileDialog::AcceptSave, this);
+    m_loadDialog = makeBatchFileDialog(QFileDialog::AcceptOpen, this);
+
+    connect(Exec, &QPushButton::clicked, this, &BatchCtrl::execCmdsSlot);
+    connect(Clear, &QPushButton::clicked, this, &BatchCtrl::clear);
+    connect(ClearLog, &QPushButton::clicked, this, &BatchCtrl::clearLog);
+    connect(Save, &QPushButton::clicked, m_saveDialog, &QFileDialog::show);
+    connect(Load, &QPushButton::clicked, m_loadDialog, &QFileDialog::show);
+    connect(m_saveDialog, &QFileDialog::fileSelected, this, &BatchCtrl::save);
+    connect(m_loadDialog, &QFileDialog::fileSelected, this, &BatchCtrl::load);
+}
+
+BatchCtrl::~BatchCtrl() = default;
+
+void BatchCtrl::setDispatcher(BatchDispatcher *dispatcher)
+{
+    m_dispatcher = dispatcher;
+    // The interpreter lives in its own thread: these connections are queued.
+    connect(Stop, &QPushButton::clicked, dispatcher, &BatchDispatcher::batchStopSlot);
+    connect(this, &BatchCtrl::doDispatchCmds, dispatcher, &BatchDispatcher::doDispatchCmds);
+    connect(dispatcher, &BatchDispatcher::Log, this, &BatchCtrl::Log);
+    connect(dispatcher, &BatchDispatcher::listEnded, this, &BatchCtrl::listEnded);
+}
+
+quint64 BatchCtrl::dispatchCmds(const QStringList &cmdLines)
+{
+    const quint64 tag = ++m_lastListTag;
+    qDebug() << "dispatch batch list" << tag << cmdLines;
+    emit doDispatchCmds(cmdLines, tag);
+    return tag;
 }
 
 void BatchCtrl::execCmdsSlot()
 {
-    QStringList lines = m_editorText.split(u'\n');
-    lines << QStringLiteral(":end");
-    dispatchCmds(lines);
+    m_cmdLines = BatchCmds->toPlainText().split(u'\n');
+    m_cmdLines << QStringLiteral(":end");
+    dispatchCmds(m_cmdLines);
 }
 
-void BatchCtrl::dispatchCmds(const QStringList &lines)
+void BatchCtrl::Log(const QString &LogMsg)
 {
-    m_dispatched << lines;
-    // Makes the stand-in's work visible to the start-up tests.
-    qDebug() << "BatchCtrl stand-in would dispatch" << lines;
-    emit doDispatchCmds(lines);
+    BatchLogs->textCursor().insertText(LogMsg);
+    BatchLogs->moveCursor(QTextCursor::End);
+}
+
+void BatchCtrl::clear()
+{
+    BatchCmds->clear();
+}
+
+void BatchCtrl::clearLog()
+{
+    BatchLogs->clear();
+}
+
+void BatchCtrl::logErr(const QString &text)
+{
+    Log(QStringLiteral("Err: %1\n").arg(text));
+}
+
+void BatchCtrl::save(const QString &fname)
+{
+    // Written aside and put in place whole, so a failed save never leaves a
+    // cut script under the name.
+    QSaveFile file(fname);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        logErr(tr("cannot write the batch file %1").arg(fname));
+        return;
+    }
+    file.write(batchFileBytes(BatchCmds->toPlainText()));
+    if (!file.commit())
+        logErr(tr("cannot write the batch file %1").arg(fname));
+}
+
+void BatchCtrl::load(const QString &fname)
+{
+    const QFileInfo info(fname);
+    QFile file(fname);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        logErr(tr("cannot read the batch file %1").arg(fname));
+        return;
+    }
+    if (file.size() > maxFileSize) {
+        logErr(tr("the batch file %1 is too large").arg(fname));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        logErr(tr("cannot read the batch file %1").arg(fname));
+        return;
+    }
+    BatchCmds->setPlainText(batchEditorText(decodeBatchFile(bytes, fname)));
+}
+
+void BatchCtrl::showCmdErr(const CmdLine &cmd)
+{
+    qDebug() << "cmd" << cmd.cleanedLine;
+    logErr(cmd.cleanedLine);
 }

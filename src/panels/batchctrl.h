@@ -1,29 +1,64 @@
 #pragma once
 
-#include <QStringList>
-#include <QWidget>
+#include "batch/batchdispatcher.h"
+#include "batch/cmdline.h"
+#include "ui_batchctrl.h"
 
-// STAND-IN for the batch window until the batch language exists. It keeps the
-// editor text and the lines it would hand to the interpreter; it runs nothing.
-class BatchCtrl : public QWidget
+#include <QMainWindow>
+#include <QStringList>
+
+class _FileDialog;
+
+// The batch window: a script editor and a progress log, buttons to load, save,
+// clear and run scripts and to stop them. It is the one door through which
+// command lists reach the interpreter: the editor's text, a batch file from
+// the command line, the start-up script and the remote link's lists all go
+// out through dispatchCmds, each with a tag that comes back with listEnded
+// when the list has run, was stopped or was dropped.
+class BatchCtrl : public QMainWindow, public Ui::BatchCtrl
 {
     Q_OBJECT
 
 public:
     explicit BatchCtrl(QWidget *parent = nullptr);
+    ~BatchCtrl() override;
 
-    QString editorText() const { return m_editorText; }
-    QList<QStringList> dispatched() const { return m_dispatched; }
+    // Hands the window the interpreter (not owned): lists go to it, Stop stops
+    // it, and its log texts and list ends come back here.
+    void setDispatcher(BatchDispatcher *dispatcher);
+
+    // The lines the last Exec. took from the editor, ":end" included.
+    const QStringList &cmdLines() const { return m_cmdLines; }
+    _FileDialog *saveDialog() const { return m_saveDialog; }
+    _FileDialog *loadDialog() const { return m_loadDialog; }
+
+    // Larger files are refused: a batch file is a page of commands, and the
+    // editor would freeze on a file of gigabytes picked by mistake.
+    static constexpr qint64 maxFileSize = 64 * 1024 * 1024;
 
 public slots:
-    void setBatchFile(const QString &fname);
+    // Sends a list ready to run (ending with ":end") and returns its tag.
+    quint64 dispatchCmds(const QStringList &cmdLines);
     void execCmdsSlot();
-    void dispatchCmds(const QStringList &lines);
+    void execBatchSlot() { execCmdsSlot(); }
+    void Log(const QString &LogMsg);
+    void clear();
+    void clearLog();
+    void save(const QString &fname);
+    void load(const QString &fname);
+    void setBatchFile(const QString &fname) { load(fname); }
+    void showCmdErr(const CmdLine &cmd);
 
 signals:
-    void doDispatchCmds(const QStringList &lines);
+    void doDispatchCmds(const QStringList &cmdLines, quint64 listTag);
+    void listEnded(quint64 listTag, BatchListEnd how);
 
 private:
-    QString m_editorText;
-    QList<QStringList> m_dispatched;
+    void logErr(const QString &text);
+
+    BatchDispatcher *m_dispatcher = nullptr;
+    QStringList m_cmdLines;
+    _FileDialog *m_saveDialog = nullptr;
+    _FileDialog *m_loadDialog = nullptr;
+    quint64 m_lastListTag = 0;
 };

@@ -46,33 +46,33 @@ void TestStartup::startupLines_data()
         << QStringList{"-e", "-x"}
         << QStringList{"cfg file \"\"", "Can't open config file :  \"\"", "show analyzer 2 false",
                        "Keys of Cfg:: QList(\"-e\", \"-x\")", "ShowAnalyzer2Button false \"\"",
-                       "would dispatch QList(\"\", \":end\")"}
+                       "dispatch batch list 1 QList(\"\", \":end\")"}
         << QStringList{};
     QTest::newRow("missing file")
         << QStringList{"-e", "-c", "nope.cfg", "-x"}
-        << QStringList{"cfg file \"nope.cfg\"", "Can't open config file :  \"nope.cfg\"", "would dispatch"}
+        << QStringList{"cfg file \"nope.cfg\"", "Can't open config file :  \"nope.cfg\"", "dispatch batch list 1"}
         << QStringList{};
     QTest::newRow("-config wins over -c")
         << QStringList{"-e", "-c", "a.cfg", "-config", "b.cfg", "-x"}
         << QStringList{"cfg file \"b.cfg\"", "show analyzer 2 true", "\"OnlyInB\"", "\"FromInclude\"",
-                       "ShowAnalyzer2Button true \"1\"", "would dispatch"}
+                       "ShowAnalyzer2Button true \"1\"", "dispatch batch list 1"}
         << QStringList{"OnlyInA", "Can't open config file"};
     QTest::newRow("-showA2B alone hides")
         << QStringList{"-e", "-config", "b.cfg", "-showA2B", "-x"}
-        << QStringList{"show analyzer 2 false", "would dispatch"}
+        << QStringList{"show analyzer 2 false", "dispatch batch list 1"}
         << QStringList{};
     QTest::newRow("batch file run")
         << QStringList{"-e", "-c", "a.cfg", "-b", "run.txt", "-x"}
-        << QStringList{"would dispatch QList(\"first line\", \"second line\", \"\", \":end\")"}
+        << QStringList{"dispatch batch list 1 QList(\"first line\", \"second line\", \"\", \":end\")"}
         << QStringList{};
     QTest::newRow("missing batch file leaves the editor")
         << QStringList{"-e", "-c", "a.cfg", "-b", "gone.txt", "-x"}
-        << QStringList{"would dispatch QList(\"\", \":end\")"}
+        << QStringList{"dispatch batch list 1 QList(\"\", \":end\")"}
         << QStringList{};
     QTest::newRow("with the translation")
         << QStringList{"-c", "a.cfg", "-x"}
         << QStringList{"Keys of Cfg:: QList(\"-c\", \"-x\", \"OnlyInA\", \"ShowAnalyzer2Button\")",
-                       "ShowAnalyzer2Button true \"0\"", "would dispatch"}
+                       "ShowAnalyzer2Button true \"0\"", "dispatch batch list 1"}
         << QStringList{};
 }
 

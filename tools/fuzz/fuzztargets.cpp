@@ -1,5 +1,6 @@
 #include "fuzztargets.h"
 
+#include "batchscript.h"
 #include "core/paramstore.h"
 #include "core/startup.h"
 #include "image/energyrule.h"
@@ -175,6 +176,7 @@ const QList<Target> &all()
         {"refangle", refAngle},
         {"config", config},
         {"cmdline", commandLine},
+        {"batch", fuzzBatchScript},
     };
     return targets;
 }

@@ -6,6 +6,7 @@
 
 #include "fuzztargets.h"
 
+#include "batch/batchfile.h"
 #include "image/tiffwriter.h"
 #include "spectrum/units.h"
 #include "spectrum/xafsspectrum.h"
@@ -179,6 +180,21 @@ void commandLineSeeds(SeedWriter &out)
     out.add("cmdline", "all-options", QByteArray(args, sizeof args - 1));
 }
 
+// A script as the batch window saves it.
+void batchSeeds(SeedWriter &out)
+{
+    const QString script = QStringLiteral(
+        "clear_I1_files\n"
+        "set_i1_energy_pattern \"\\d\\d\\d\\d_\\d\\deV\"\n"
+        ":let dir $DataRoot$/scan # where the scan is\n"
+        "load_I1_files_of_pattern $dir$ x_*.tif\n"
+        ":for i $i$ 1 3\n"
+        "save_image map$i$.png\n"
+        ":next i\n"
+        ":rem_start\nskip_i1 2\n:rem_end\n");
+    out.add("batch", "saved.bat", batchFileBytes(script));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -201,6 +217,7 @@ int main(int argc, char **argv)
     refAngleSeeds(out);
     configSeeds(out);
     commandLineSeeds(out);
+    batchSeeds(out);
     for (const fuzztargets::Target &t : fuzztargets::all())
         out.folderOf(t.name); // every target gets a folder, seeded or not
     if (!out.ok()) {

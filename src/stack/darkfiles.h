@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class TiffData;
+class XafsSpectrum;
+
+// Reads frame 0 of a dark image, repaired with the global bad-pixel list as
+// every new image record is; null when the file cannot be read.
+std::unique_ptr<TiffData> loadDarkImage(const QString &fileName);
+
+// The dark image's exposure as the DarkExpTime field shows it.
+QString darkExpTimeText(const TiffData &dark);
+
+// Reads a file of per-image I0 totals (the angle format with its I0 column, or
+// plain two-column text) into a fresh spectrum, so nothing of an earlier file
+// stays in it, and writes one debug line per point: the point's energy (less
+// the energy offset when in use) and the I0 of the same row (0 past the end of
+// the I0 curve). False when the file gives no points.
+bool readTotalI0File(const QString &fileName, XafsSpectrum &totals);

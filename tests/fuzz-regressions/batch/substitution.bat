@@ -1,0 +1,4 @@
+:let a $b$$b$
+:let b xx
+:echo $a$
+seek_image "a # b" "" c # x

@@ -1,0 +1,276 @@
+#include "panels/batchctrl.h"
+
+#include "core/globals.h"
+#include "support/batchharness.h"
+#include "widgets/filedialog.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The batch window offscreen, with the interpreter in its thread and a fake
+// executor: load, save, run, stop and the progress log.
+class TestBatchCtrl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void form();
+    void dialogs();
+    void saveAndLoadAgain();
+    void loadReadsOldFiles_data();
+    void loadReadsOldFiles();
+    void failedLoadAndSaveWriteErrLines();
+    void buttonsClearAndShowDialogs();
+    void execEmptyEditor();
+    void runLoadedFile();
+    void execTwiceRunsBothInTurn();
+    void stopWhileWaiting();
+    void logRunsOnWithoutLineEnds();
+    void showCmdErr();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+void TestBatchCtrl::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    batchRoot = m_dir.path();
+    dataRoot = QStringLiteral("/data");
+}
+
+void TestBatchCtrl::form()
+{
+    BatchCtrl w;
+    QCOMPARE(w.objectName(), QStringLiteral("BatchCtrl"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("BatchCtrl"));
+    QCOMPARE(w.size(), QSize(800, 658));
+    QCOMPARE(w.tabWidget->count(), 2);
+    QCOMPARE(w.tabWidget->currentIndex(), 0);
+    QCOMPARE(w.tabWidget->tabText(0), QStringLiteral("Batch Cmds"));
+    QCOMPARE(w.tabWidget->tabText(1), QStringLiteral("Progress Log"));
+    QCOMPARE(w.tabWidget->widget(0)->findChild<QPlainTextEdit *>(), w.BatchCmds);
+    QCOMPARE(w.tabWidget->widget(1)->findChild<QPlainTextEdit *>(), w.BatchLogs);
+    QVERIFY(!w.BatchLogs->isReadOnly());
+
+    QStringList buttons;
+    for (QPushButton *b : {w.Load, w.Save, w.Clear, w.ClearLog, w.Exec, w.Stop})
+        buttons << b->objectName() + u'=' + b->text();
+    QCOMPARE(buttons, QStringList({"Load=Load", "Save=Save", "Clear=Clear", "ClearLog=Clear Log", "Exec=Exec.",
+                                   "Stop=Stop"}));
+    // Left to right, with the space between Save and Clear.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.Load->x() < w.Save->x());
+    QVERIFY(w.Clear->x() - w.Save->geometry().right() > 100);
+    QVERIFY(w.Clear->x() < w.ClearLog->x() && w.ClearLog->x() < w.Exec->x() && w.Exec->x() < w.Stop->x());
+}
+
+void TestBatchCtrl::dialogs()
+{
+    BatchCtrl w;
+    for (_FileDialog *d : {w.saveDialog(), w.loadDialog()}) {
+        QVERIFY(d);
+        QCOMPARE(d->windowTitle(), QString());
+        QCOMPARE(QDir(d->directory()).absolutePath(), QDir(batchRoot).absolutePath());
+        QCOMPARE(d->fileMode(), QFileDialog::AnyFile);
+        QCOMPARE(d->nameFilters(), QStringList({"Batch File (*.bat)", "Any Files (* *.*)"}));
+        QVERIFY(d->testOption(QFileDialog::DontUseNativeDialog));
+    }
+    QCOMPARE(w.saveDialog()->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(w.loadDialog()->acceptMode(), QFileDialog::AcceptOpen);
+}
+
+void TestBatchCtrl::saveAndLoadAgain()
+{
+    const QString text = QStringLiteral("seek_image 1\n\n# note \u30c7\nsave_data \"C:/a b\"");
+    BatchCtrl w;
+    w.BatchCmds->setPlainText(text);
+    w.save(path("a.bat"));
+    QFile file(path("a.bat"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("## Vendrakola Batch File\n") + text.toUtf8());
+    file.close();
+
+    BatchCtrl other;
+    other.BatchCmds->setPlainText(QStringLiteral("old text"));
+    other.load(path("a.bat"));
+    QCOMPARE(other.BatchCmds->toPlainText(), QStringLiteral("## Vendrakola Batch File\n") + text + u'\n');
+
+    // Saved again, the file still has one header line.
+    other.save(path("b.bat"));
+    QFile again(path("b.bat"));
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), QByteArray("## Vendrakola Batch File\n") + text.toUtf8() + '\n');
+    QVERIFY(other.BatchLogs->toPlainText().isEmpty());
+}
+
+void TestBatchCtrl::loadReadsOldFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("editor");
+
+    QTest::newRow("crlf") << QByteArray("## Vendrakola Batch File\r\nseek_image 1\r\n")
+                          << "## Vendrakola Batch File\nseek_image 1\n";
+    QTest::newRow("latin-1") << QByteArray("save_image C:/M\xfcller/a.png") << QStringLiteral("save_image C:/M\u00fcller/a.png\n");
+    QTest::newRow("empty") << QByteArray() << QString();
+}
+
+void TestBatchCtrl::loadReadsOldFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFile file(path("old.bat"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    BatchCtrl w;
+    w.BatchCmds->setPlainText(QStringLiteral("before"));
+    w.setBatchFile(path("old.bat"));
+    QTEST(w.BatchCmds->toPlainText(), "editor");
+}
+
+void TestBatchCtrl::failedLoadAndSaveWriteErrLines()
+{
+    BatchCtrl w;
+    w.BatchCmds->setPlainText(QStringLiteral("seek_image 1"));
+    const QString missing = path("no such folder/x.bat");
+    w.save(missing);
+    QVERIFY(!QFile::exists(missing));
+    w.load(path("gone.bat"));
+    w.load(m_dir.path()); // a folder
+    QCOMPARE(w.BatchCmds->toPlainText(), QStringLiteral("seek_image 1"));
+    QCOMPARE(w.BatchLogs->toPlainText(),
+             QStringLiteral("Err: cannot write the batch file %1\nErr: cannot read the batch file %2\n"
+                            "Err: cannot read the batch file %3\n")
+                 .arg(missing, path("gone.bat"), m_dir.path()));
+}
+
+void TestBatchCtrl::buttonsClearAndShowDialogs()
+{
+    BatchCtrl w;
+    w.BatchCmds->setPlainText(QStringLiteral("a"));
+    w.BatchLogs->setPlainText(QStringLiteral("b"));
+    w.ClearLog->click();
+    QVERIFY(w.BatchLogs->toPlainText().isEmpty());
+    QCOMPARE(w.BatchCmds->toPlainText(), QStringLiteral("a"));
+    w.Clear->click();
+    QVERIFY(w.BatchCmds->toPlainText().isEmpty());
+
+    w.Save->click();
+    QVERIFY(w.saveDialog()->isVisible());
+    QVERIFY(!w.saveDialog()->isModal());
+    w.BatchCmds->setPlainText(QStringLiteral("seek_image 2"));
+    emit w.saveDialog()->fileSelected(path("chosen"));
+    QVERIFY(QFile::exists(path("chosen"))); // no suffix is added
+    w.Load->click();
+    QVERIFY(w.loadDialog()->isVisible());
+    w.BatchCmds->clear();
+    emit w.loadDialog()->fileSelected(path("chosen"));
+    QCOMPARE(w.BatchCmds->toPlainText(), QStringLiteral("## Vendrakola Batch File\nseek_image 2\n"));
+}
+
+void TestBatchCtrl::execEmptyEditor()
+{
+    BatchHarness h;
+    BatchCtrl w;
+    w.setDispatcher(h.dispatcher());
+    QSignalSpy ended(&w, &BatchCtrl::listEnded);
+    w.Exec->click();
+    QCOMPARE(w.cmdLines(), QStringList({"", ":end"}));
+    QTRY_COMPARE(ended.size(), 1);
+    QCOMPARE(ended[0][1].value<BatchListEnd>(), BatchListEnd::Finished);
+    QTRY_COMPARE(w.BatchLogs->toPlainText(), QStringLiteral("end"));
+    QVERIFY(h.sent.isEmpty());
+}
+
+void TestBatchCtrl::runLoadedFile()
+{
+    QFile file(path("run.bat"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("## Vendrakola Batch File\n:for i $i$ 1 2\nsave_image $DataRoot$/a$i$.png\n:next i\n");
+    file.close();
+
+    BatchHarness h;
+    BatchCtrl w;
+    w.setDispatcher(h.dispatcher());
+    w.setBatchFile(path("run.bat"));
+    w.execBatchSlot();
+    QTRY_VERIFY(w.BatchLogs->toPlainText().endsWith(QStringLiteral("end")));
+    QCOMPARE(h.sentTexts(), QStringList({"save_image|/data/a1.png", "save_image|/data/a2.png"}));
+    QCOMPARE(w.BatchLogs->toPlainText(),
+             QStringLiteral("for i : $i$ = 1\nsave_image : /data/a1.png\nnext i : $i$ = 2\n"
+                            "save_image : /data/a2.png\nnext i : $i$ = 2\nend"));
+}
+
+void TestBatchCtrl::execTwiceRunsBothInTurn()
+{
+    BatchHarness h(false);
+    BatchCtrl w;
+    w.setDispatcher(h.dispatcher());
+    QSignalSpy ended(&w, &BatchCtrl::listEnded);
+    w.BatchCmds->setPlainText(QStringLiteral("seek_image 1"));
+    w.Exec->click();
+    w.BatchCmds->setPlainText(QStringLiteral("seek_image 2"));
+    w.Exec->click();
+    QTRY_COMPARE(h.sent.size(), 1);
+    h.completeLast(SEEK_IMAGE);
+    QTRY_COMPARE(h.sent.size(), 2);
+    h.completeLast(SEEK_IMAGE);
+    QTRY_COMPARE(ended.size(), 2);
+    QCOMPARE(ended[0][0].toULongLong(), quint64(1));
+    QCOMPARE(ended[1][0].toULongLong(), quint64(2));
+    QCOMPARE(h.sentTexts(), QStringList({"seek_image|1", "seek_image|2"}));
+    QTRY_COMPARE(w.BatchLogs->toPlainText(), QStringLiteral("seek_image : 1\nendseek_image : 2\nend"));
+}
+
+void TestBatchCtrl::stopWhileWaiting()
+{
+    BatchHarness h(false);
+    BatchCtrl w;
+    w.setDispatcher(h.dispatcher());
+    QSignalSpy ended(&w, &BatchCtrl::listEnded);
+    w.BatchCmds->setPlainText(QStringLiteral("analyzer_exec_2da\nsave_data x"));
+    w.Exec->click();
+    w.Exec->click();
+    QTRY_COMPARE(h.sent.size(), 1);
+    w.Stop->click();
+    QTRY_COMPARE(ended.size(), 2);
+    QCOMPARE(ended[0][1].value<BatchListEnd>(), BatchListEnd::Stopped);
+    QCOMPARE(ended[1][1].value<BatchListEnd>(), BatchListEnd::Dropped);
+    h.completeLast(ANALYZER_EXEC_LCF);
+    h.settle();
+    QCOMPARE(h.sent.size(), 1);
+    QCOMPARE(w.BatchLogs->toPlainText(), QStringLiteral("analyzer_exec_2da : \n"));
+}
+
+void TestBatchCtrl::logRunsOnWithoutLineEnds()
+{
+    BatchCtrl w;
+    w.Log(QStringLiteral("end"));
+    w.Log(QStringLiteral("echo x"));
+    w.Log(QStringLiteral("seek_image : 1\n"));
+    QCOMPARE(w.BatchLogs->toPlainText(), QStringLiteral("endecho xseek_image : 1\n"));
+
+    // A text goes in at the cursor, which then moves to the end.
+    QTextCursor c = w.BatchLogs->textCursor();
+    c.setPosition(3);
+    w.BatchLogs->setTextCursor(c);
+    w.Log(QStringLiteral("|"));
+    QCOMPARE(w.BatchLogs->toPlainText(), QStringLiteral("end|echo xseek_image : 1\n"));
+    w.Log(QStringLiteral("z"));
+    QCOMPARE(w.BatchLogs->toPlainText(), QStringLiteral("end|echo xseek_image : 1\nz"));
+}
+
+void TestBatchCtrl::showCmdErr()
+{
+    BatchCtrl w;
+    QTest::ignoreMessage(QtDebugMsg, R"(cmd "analyzer_select_main_mode_sumUp 1 ")");
+    w.showCmdErr(CmdLine(QStringLiteral("analyzer_select_main_mode_sumUp 1 # x")));
+    QCOMPARE(w.BatchLogs->toPlainText(), QStringLiteral("Err: analyzer_select_main_mode_sumUp 1 \n"));
+}
+
+QTEST_MAIN(TestBatchCtrl)
+#include "tst_batchctrl.moc"

@@ -1,0 +1,509 @@
+#include "spectrum/xafsspectrum.h"
+#include "stack/darkfiles.h"
+#include "stack/imagestack.h"
+#include "stack/stackspectra.h"
+#include "stackfixtures.h"
+#include "support/imagefixtures.h"
+#include "support/messagecapture.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+namespace {
+
+constexpr int W = 6;
+constexpr int H = 5;
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+enum I0Layout { Ascending, Descending, NoI0, OneI0 };
+enum Totals { NoTotals, AngleTotals, PlainTotals };
+
+// One configuration of the window: the form values and what is loaded.
+struct Case {
+    int frames = 7; // I1 images
+    int eBins = 1;
+    bool useI0 = true;
+    bool fluo = false;
+    bool dark = false;
+    double darkExp = 50;
+    bool darkAreas = false;
+    int totals = NoTotals;
+    int i0 = Ascending;
+    bool shifted = false;
+    int x = 2;
+    int y = 2;
+    int hw = 1;
+    int vw = 1;
+    int points = 7; // by hand
+};
+
+const QList<double> totalsI0{2500, 2600, 2700, 2800, 2900}; // the angle file's I0 column
+
+// The stacks, dark image and settings of one case, built the way the window
+// holds them.
+struct Scene {
+    ImageStack i1;
+    ImageStack i0;
+    std::unique_ptr<TiffData> dark;
+    SpectrumSettings settings;
+    QTemporaryDir dir;
+
+    explicit Scene(const Case &c)
+    {
+        for (int m = 0; m < c.frames; ++m)
+            i1.append(newImage(W, H, 8988 + 2.5 * m,
+                               [m](int x, int y) { return 1000 + 37 * m + 11 * x + 5 * y + ((x * y + m) % 7) * 3; }));
+        const int i0Count = c.i0 == NoI0 ? 0 : c.i0 == OneI0 ? 1 : 5;
+        for (int j = 0; j < i0Count; ++j) {
+            const int k = c.i0 == Descending ? i0Count - 1 - j : j;
+            i0.append(newImage(W, H, 8991 + 3.0 * k,
+                               [k](int x, int y) { return 3000 + 50 * k + 7 * x + 3 * y + (x + k) % 3; }));
+        }
+        if (c.shifted) {
+            i1.at(2)->dx = 1;
+            i1.at(2)->dy = -1;
+            if (i0Count > 1)
+                i0.at(1)->dx = -2;
+        }
+        settings.eBins = c.eBins;
+        settings.i1ExpTimeMs = 100;
+        settings.i0ExpTimeMs = 40;
+        settings.darkExpTimeMs = c.darkExp;
+        settings.useI0 = c.useI0;
+        settings.fluoType = c.fluo;
+        settings.imageW = W;
+        settings.imageH = H;
+        if (c.dark) {
+            dark.reset(newImage(W, H, 0, [](int x, int y) { return 20 + x + 2 * y; }));
+            settings.darkImage = dark.get();
+        }
+        if (c.darkAreas) {
+            const QRectF area(1, 0, 1, 2); // 2 x 3 pixels
+            settings.useI1DarkArea = settings.useI0DarkArea = true;
+            updateDarkAreaSeries(settings.i1DarkAreaVals, i1.images(), area, dark.get());
+            updateDarkAreaSeries(settings.i0DarkAreaVals, i0.images(), area, dark.get());
+        }
+        if (c.totals != NoTotals) {
+            QByteArray text;
+            if (c.totals == AngleTotals) {
+                text = "9809 totals\nD= 3.13553\nOffset\n";
+                for (qsizetype r = 0; r < totalsI0.size(); ++r)
+                    text += "0 " + QByteArray::number(14.0 - 0.01 * r) + " 0 " + QByteArray::number(totalsI0[r])
+                            + " 1000\n";
+            } else {
+                text = "8988 0.1\n8990.5 0.2\n8993 0.3\n";
+            }
+            const QString file = dir.filePath(QStringLiteral("totals.dat"));
+            fixtures::writeFile(file, text);
+            XafsSpectrum totals;
+            readTotalI0File(file, totals);
+            settings.setTotalI0(totals);
+        }
+    }
+};
+
+// The spectrum computed as plainly as it can be said, pixel by pixel through
+// value(), from the images alone.
+double plainBox(const TiffData *img, int x, int y, int hw, int vw)
+{
+    double s = 0;
+    for (int j = -std::abs(vw); j <= std::abs(vw); ++j)
+        for (int i = -std::abs(hw); i <= std::abs(hw); ++i)
+            s += img->value(x + i, y + j);
+    return s;
+}
+
+double plainMean(const TiffData *img, const QRectF &r)
+{
+    const int x0 = int(r.x()), y0 = int(r.y()), w = int(r.width()), h = int(r.height());
+    double s = 0;
+    for (int y = y0; y <= y0 + h; ++y)
+        for (int x = x0; x <= x0 + w; ++x)
+            s += img->value(x, y);
+    return s / ((w + 1) * (h + 1));
+}
+
+double plainI0(const QList<TiffData *> &loaded, double e, int x, int y, int hw, int vw)
+{
+    QList<TiffData *> s = loaded;
+    std::stable_sort(s.begin(), s.end(), [](const TiffData *a, const TiffData *b) { return a->energy < b->energy; });
+    const qsizetype n = s.size();
+    if (n == 0)
+        return 1;
+    if (n == 1)
+        return plainBox(s[0], x, y, hw, vw);
+    qsizetype lo = 0;
+    if (e >= s.last()->energy)
+        lo = n - 2;
+    else if (e >= s.first()->energy)
+        while (!(e < s[lo + 1]->energy))
+            ++lo;
+    const double e0 = s[lo]->energy, e1 = s[lo + 1]->energy;
+    const double s0 = plainBox(s[lo], x, y, hw, vw), s1 = plainBox(s[lo + 1], x, y, hw, vw);
+    return e0 == e1 ? (s0 + s1) / 2 : s0 + (e - e0) * (s1 - s0) / (e1 - e0);
+}
+
+QList<QPointF> plainSpectrum(const Case &c, const Scene &scene)
+{
+    QList<QPointF> out;
+    if (c.x < 0 || c.y < 0 || c.x >= W || c.y >= H)
+        return out;
+    const TiffData *dark = scene.dark.get();
+    const double d = dark ? plainBox(dark, c.x, c.y, c.hw, c.vw) : 0;
+    const bool scaled = c.darkExp > 0;
+    const double dI1 = scaled ? d / c.darkExp * 100 : d;
+    const double dI0 = scaled ? d / c.darkExp * 40 : d;
+    const int n = std::max(c.eBins, 1);
+    const double npix = (2 * std::abs(c.hw) + 1) * (2 * std::abs(c.vw) + 1);
+    const QRectF area(1, 0, 1, 2);
+    const double darkMean = dark ? plainMean(dark, area) : 0;
+    const QList<TiffData *> &i1 = scene.i1.images();
+    const QList<TiffData *> &i0 = scene.i0.images();
+    for (int k = 0; k < i1.size(); k += n) {
+        const int count = std::min<int>(n, int(i1.size()) - k);
+        double s1 = 0, s0 = 0, se = 0;
+        for (int m = k; m < k + count; ++m) {
+            const double e = i1[m]->energy;
+            const double da1 = c.darkAreas ? (plainMean(i1[m], area) - darkMean) * npix : 0;
+            const double da0 = c.darkAreas && m < i0.size() ? (plainMean(i0[m], area) - darkMean) * npix : 0;
+            s1 += plainBox(i1[m], c.x, c.y, c.hw, c.vw) - (dI1 + da1);
+            s0 += c.useI0 ? plainI0(i0, e, c.x, c.y, c.hw, c.vw) - (dI0 + da0) : npix;
+            se += e;
+        }
+        const double vi1 = s1 / count;
+        double vi0 = s0 / count;
+        if (c.totals == PlainTotals)
+            vi0 = 0;
+        else if (c.totals == AngleTotals)
+            vi0 = k < totalsI0.size() ? totalsI0[k] : 0;
+        double v;
+        if (c.fluo)
+            v = vi0 != 0 ? vi1 / vi0 : 0;
+        else
+            v = vi1 * vi0 > 0 ? std::log(vi0 / vi1) : 1.0;
+        out << QPointF(se / count, v);
+    }
+    return out;
+}
+
+bool close(double a, double b)
+{
+    return a == b || std::abs(a - b) <= 1e-12 * std::max(std::abs(a), std::abs(b));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Case)
+
+class TestStackSpectra : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void spectrumAt_data()
+    {
+        QTest::addColumn<Case>("c");
+        QTest::newRow("plain") << Case{};
+        QTest::newRow("EBins 3, short last group") << Case{.eBins = 3, .points = 3};
+        QTest::newRow("EBins 7 = every frame") << Case{.eBins = 7, .points = 1};
+        QTest::newRow("EBins 9 > frames") << Case{.eBins = 9, .points = 1};
+        QTest::newRow("EBins 0 counts as 1") << Case{.eBins = 0};
+        QTest::newRow("EBins -3 counts as 1") << Case{.eBins = -3};
+        QTest::newRow("UseI0 off") << Case{.useI0 = false};
+        QTest::newRow("FluoType") << Case{.fluo = true};
+        QTest::newRow("dark image scaled") << Case{.dark = true};
+        QTest::newRow("dark image, exposure 0: unscaled") << Case{.dark = true, .darkExp = 0};
+        QTest::newRow("dark image, exposure -5: unscaled") << Case{.dark = true, .darkExp = -5};
+        QTest::newRow("dark image, UseI0 off") << Case{.useI0 = false, .dark = true};
+        QTest::newRow("dark areas, I0 stack shorter") << Case{.darkAreas = true};
+        QTest::newRow("dark areas and dark image") << Case{.dark = true, .darkAreas = true};
+        QTest::newRow("dark areas, UseI0 off") << Case{.useI0 = false, .darkAreas = true};
+        QTest::newRow("totals, angle file") << Case{.totals = AngleTotals};
+        QTest::newRow("totals, angle file, EBins 2, UseI0 off")
+            << Case{.eBins = 2, .useI0 = false, .totals = AngleTotals, .points = 4};
+        QTest::newRow("totals, two columns") << Case{.totals = PlainTotals};
+        QTest::newRow("totals, two columns, FluoType") << Case{.fluo = true, .totals = PlainTotals};
+        QTest::newRow("I0 loaded descending") << Case{.i0 = Descending};
+        QTest::newRow("no I0 images") << Case{.i0 = NoI0};
+        QTest::newRow("one I0 image") << Case{.i0 = OneI0};
+        QTest::newRow("shifted images") << Case{.shifted = true};
+        QTest::newRow("edge pixel (0, 0)") << Case{.dark = true, .darkAreas = true, .x = 0, .y = 0};
+        QTest::newRow("bin beyond the corner") << Case{.x = W - 1, .y = H - 1, .hw = 3, .vw = 4};
+        QTest::newRow("negative half sizes") << Case{.darkAreas = true, .hw = -1, .vw = -2};
+        QTest::newRow("1 x 1 bin") << Case{.x = 4, .y = 3, .hw = 0, .vw = 0};
+        QTest::newRow("outside: x = width") << Case{.x = W, .points = 0};
+        QTest::newRow("outside: y = -1") << Case{.y = -1, .points = 0};
+        QTest::newRow("no I1 images") << Case{.frames = 0, .points = 0};
+        QTest::newRow("everything") << Case{.eBins = 2, .fluo = true, .dark = true, .darkAreas = true,
+                                            .i0 = Descending, .shifted = true, .hw = 2, .vw = 1, .points = 4};
+    }
+
+    void spectrumAt()
+    {
+        QFETCH(Case, c);
+        const Scene scene(c);
+        const StackSpectra engine(scene.i1, scene.i0, scene.settings);
+        const Spectrum got = engine.spectrumAt(c.x, c.y, c.hw, c.vw);
+        const QList<QPointF> want = plainSpectrum(c, scene);
+        QCOMPARE(got.points.size(), qsizetype(c.points));
+        QCOMPARE(want.size(), qsizetype(c.points));
+        for (qsizetype i = 0; i < want.size(); ++i) {
+            QVERIFY2(close(got.points[i].x(), want[i].x()) && close(got.points[i].y(), want[i].y()),
+                     qPrintable(QStringLiteral("point %1: (%2, %3) against (%4, %5)")
+                                    .arg(i)
+                                    .arg(got.points[i].x(), 0, 'g', 17)
+                                    .arg(got.points[i].y(), 0, 'g', 17)
+                                    .arg(want[i].x(), 0, 'g', 17)
+                                    .arg(want[i].y(), 0, 'g', 17)));
+            QVERIFY(std::isfinite(got.points[i].y()));
+        }
+        if (c.totals == PlainTotals) {
+            for (const QPointF &p : got.points)
+                QCOMPARE(p.y(), c.fluo ? 0.0 : 1.0);
+        }
+    }
+
+    // Worked by hand: a 2 x 2 image of ones, the 3 x 3 bin at (0, 0).
+    void edgeBinCountsTheWholeBin()
+    {
+        ImageStack i1, i0;
+        i1.append(newImage(2, 2, 9000, [](int, int) { return 1; }));
+        SpectrumSettings s;
+        s.useI0 = false;
+        s.imageW = s.imageH = 2;
+        const StackSpectra plain(i1, i0, s);
+        QCOMPARE(plain.spectrumAt(0, 0, 1, 1).points, (QList<QPointF>{{9000, std::log(9.0 / 4.0)}}));
+
+        // A dark area of mean 0.25 per pixel takes 9 x 0.25 from the 4 counted.
+        s.useI1DarkArea = true;
+        s.i1DarkAreaVals = {0.25};
+        const StackSpectra withArea(i1, i0, s);
+        QCOMPARE(withArea.spectrumAt(0, 0, 1, 1).points, (QList<QPointF>{{9000, std::log(9.0 / 1.75)}}));
+        // A frame the series does not reach subtracts nothing.
+        s.i1DarkAreaVals.clear();
+        QCOMPARE(StackSpectra(i1, i0, s).spectrumAt(0, 0, 1, 1).points, plain.spectrumAt(0, 0, 1, 1).points);
+    }
+
+    // Invalid sums give the marker values, never NaN or infinity.
+    void absorptionOfUnusableSums_data()
+    {
+        QTest::addColumn<bool>("fluo");
+        QTest::addColumn<double>("i1");
+        QTest::addColumn<double>("i0");
+        QTest::addColumn<double>("value");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("transmission") << false << 100.0 << 1000.0 << std::log(10.0);
+        QTest::newRow("I1 0") << false << 0.0 << 1000.0 << 1.0;
+        QTest::newRow("I0 negative") << false << 100.0 << -5.0 << 1.0;
+        QTest::newRow("NaN") << false << notANumber << 1000.0 << 1.0;
+        QTest::newRow("infinite I0") << false << 100.0 << inf << 1.0;
+        QTest::newRow("fluorescence") << true << 5.0 << 1000.0 << 0.005;
+        QTest::newRow("fluorescence, I0 0") << true << 5.0 << 0.0 << 0.0;
+        QTest::newRow("fluorescence, NaN") << true << notANumber << 1000.0 << 0.0;
+    }
+
+    void absorptionOfUnusableSums()
+    {
+        QFETCH(bool, fluo);
+        QFETCH(double, i1);
+        QFETCH(double, i0);
+        QFETCH(double, value);
+        ImageStack none;
+        SpectrumSettings s;
+        s.fluoType = fluo;
+        QCOMPARE(StackSpectra(none, none, s).absorption(i1, i0), value);
+    }
+
+    // A float image holding NaN and infinities still gives finite spectra.
+    void floatImagesWithNonFiniteSamples()
+    {
+        ImageStack i1, i0;
+        const double inf = std::numeric_limits<double>::infinity();
+        i1.append(newImage(3, 3, 9000, [&](int x, int) { return x == 0 ? notANumber : 5.0; }, TiffData::Tiff32, 2));
+        i1.append(newImage(3, 3, 9001, [&](int x, int) { return x == 0 ? inf : 5.0; }, TiffData::Tiff32, 2));
+        i0.append(newImage(3, 3, 9000, [&](int, int) { return inf; }, TiffData::Tiff32, 2));
+        SpectrumSettings s;
+        s.imageW = s.imageH = 3;
+        for (bool fluo : {false, true}) {
+            s.fluoType = fluo;
+            for (const QPointF &p : StackSpectra(i1, i0, s).spectrumAt(1, 1, 1, 1).points)
+                QVERIFY(std::isfinite(p.y()));
+        }
+    }
+
+    void darkExposureThatCannotScale_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<double>("darkExp");
+        QTest::addColumn<double>("scaleI1");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("50 ms") << true << 50.0 << 2.0 << 0;
+        QTest::newRow("0 (not a number in the field)") << true << 0.0 << 1.0 << 1;
+        QTest::newRow("negative") << true << -50.0 << 1.0 << 1;
+        QTest::newRow("NaN") << true << notANumber << 1.0 << 1;
+        QTest::newRow("infinite") << true << std::numeric_limits<double>::infinity() << 1.0 << 1;
+        QTest::newRow("no dark image") << false << 0.0 << 0.0 << 0;
+    }
+
+    void darkExposureThatCannotScale()
+    {
+        QFETCH(bool, dark);
+        QFETCH(double, darkExp);
+        QFETCH(double, scaleI1);
+        QFETCH(int, lines);
+        ImageStack none;
+        const std::unique_ptr<TiffData> image(newImage(2, 2, 0, [](int, int) { return 10; }));
+        SpectrumSettings s;
+        s.darkImage = dark ? image.get() : nullptr;
+        s.darkExpTimeMs = darkExp;
+        s.i1ExpTimeMs = 100;
+        MessageCapture capture;
+        const StackSpectra engine(none, none, s);
+        QCOMPARE(engine.darkScaleI1(), scaleI1);
+        QCOMPARE(capture.messages().size(), qsizetype(lines));
+        engine.spectrumAt(0, 0, 1, 1);
+        QCOMPARE(capture.messages().size(), qsizetype(lines));
+    }
+
+    void rawSpectrum()
+    {
+        const Scene scene(Case{.shifted = true});
+        const StackSpectra engine(scene.i1, scene.i0, scene.settings);
+        const Spectrum raw = engine.rawSpectrumAt(1, 4, 2, 1);
+        QCOMPARE(raw.points.size(), scene.i1.size());
+        for (qsizetype i = 0; i < raw.points.size(); ++i)
+            QCOMPARE(raw.points[i], QPointF(scene.i1[i]->energy, plainBox(scene.i1[i], 1, 4, 2, 1)));
+        QVERIFY(engine.rawSpectrumAt(-1, 0, 1, 1).points.isEmpty());
+        QVERIFY(engine.rawSpectrumAt(0, H, 1, 1).points.isEmpty());
+    }
+
+    void profiles_data()
+    {
+        QTest::addColumn<bool>("row");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<bool>("asAbsorption");
+        QTest::addColumn<bool>("fluo");
+        QTest::addColumn<int>("imageNo");
+        QTest::addColumn<int>("points");
+        QTest::newRow("row of an I1 image as absorption") << true << 2 << true << false << 3 << W;
+        QTest::newRow("row, fluorescence") << true << 0 << true << true << 6 << W;
+        QTest::newRow("row of an I0 image") << true << 4 << false << false << 1 << W;
+        QTest::newRow("column as absorption") << false << 5 << true << false << 0 << H;
+        QTest::newRow("column of an I0 image") << false << 0 << false << false << 4 << H;
+        QTest::newRow("row below the image") << true << H << true << false << 0 << 0;
+        QTest::newRow("column left of the image") << false << -1 << true << false << 0 << 0;
+        QTest::newRow("image number beyond the I0 stack") << true << 1 << false << false << 5 << 0;
+        QTest::newRow("image number -1") << false << 1 << true << false << -1 << 0;
+    }
+
+    void profiles()
+    {
+        QFETCH(bool, row);
+        QFETCH(int, line);
+        QFETCH(bool, asAbsorption);
+        QFETCH(bool, fluo);
+        QFETCH(int, imageNo);
+        QFETCH(int, points);
+        const Scene scene(Case{.fluo = fluo, .shifted = true});
+        const StackSpectra engine(scene.i1, scene.i0, scene.settings);
+        const int hw = row ? 1 : 2, vw = row ? 2 : 1;
+        const Spectrum p = row ? engine.rowProfile(line, hw, vw, asAbsorption, imageNo)
+                               : engine.columnProfile(line, hw, vw, asAbsorption, imageNo);
+        QCOMPARE(p.points.size(), qsizetype(points));
+        for (int i = 0; i < points; ++i) {
+            const int x = row ? i : line, y = row ? line : i;
+            const TiffData *img = (asAbsorption ? scene.i1 : scene.i0).at(imageNo);
+            double e = plainBox(img, x, y, hw, vw);
+            if (asAbsorption) {
+                const double f = plainI0(scene.i0.images(), img->energy, x, y, hw, vw);
+                e = fluo ? e / f : (e * f > 0 ? std::log(f / e) : 1.0);
+            }
+            QCOMPARE(p.points[i].x(), row ? double(i) : double(H - i));
+            QVERIFY(close(p.points[i].y(), e));
+        }
+    }
+
+    void darkAreaSeriesOnlyGrow()
+    {
+        const Scene scene(Case{.frames = 3});
+        const std::unique_ptr<TiffData> dark(newImage(W, H, 0, [](int x, int) { return x; }));
+        const QRectF area(0.5, 1.9, 2.2, 0.7); // pixels x 0..2, y 1..1
+        QList<double> series{-1};
+        updateDarkAreaSeries(series, scene.i1.images(), area, dark.get());
+        QCOMPARE(series.size(), qsizetype(3));
+        QCOMPARE(series[0], -1.0);
+        for (int i = 1; i < 3; ++i)
+            QCOMPARE(series[i], plainMean(scene.i1[i], area) - 1.0);
+        updateDarkAreaSeries(series, scene.i1.images(), area, nullptr);
+        QCOMPARE(series.size(), qsizetype(3));
+        QList<double> noDark;
+        updateDarkAreaSeries(noDark, scene.i1.images(), area, nullptr);
+        QCOMPARE(noDark[2], plainMean(scene.i1[2], area));
+    }
+
+    void totalI0FileKinds()
+    {
+        QTemporaryDir dir;
+        const QString angle = dir.filePath(QStringLiteral("angle.dat"));
+        const QString plain = dir.filePath(QStringLiteral("plain.dat"));
+        QVERIFY(fixtures::writeFile(angle, "9809 x\nOffset\n0 14 0 1500 700\n0 13.9 0 1600 800\n"));
+        QVERIFY(fixtures::writeFile(plain, "8990 0.5\n8991 0.6\n"));
+        XafsSpectrum totals;
+        MessageCapture capture;
+        QVERIFY(readTotalI0File(angle, totals));
+        QCOMPARE(capture.messages().size(), qsizetype(2));
+        SpectrumSettings s;
+        s.setTotalI0(totals);
+        QVERIFY(s.useTotalI0);
+        QCOMPARE(s.totalI0, (QList<double>{1500, 1600}));
+        // A plain file read after an angle file keeps nothing of its I0 curve.
+        QVERIFY(readTotalI0File(plain, totals));
+        s.setTotalI0(totals);
+        QVERIFY(s.useTotalI0);
+        QVERIFY(s.totalI0.isEmpty());
+        QVERIFY(!readTotalI0File(dir.filePath(QStringLiteral("missing.dat")), totals));
+        s.setTotalI0(totals);
+        QVERIFY(!s.useTotalI0);
+    }
+
+    // Many threads reading the same stacks get exactly what one thread gets.
+    void concurrentCallsAgree()
+    {
+        Case c{.frames = 24, .eBins = 2, .dark = true, .darkAreas = true, .i0 = Descending, .shifted = true};
+        const Scene scene(c);
+        const StackSpectra engine(scene.i1, scene.i0, scene.settings);
+        QList<Spectrum> serial;
+        for (int y = -1; y <= H; ++y)
+            for (int x = -1; x <= W; ++x)
+                serial << engine.spectrumAt(x, y, 2, 1);
+        const int threads = 8;
+        std::vector<QList<Spectrum>> parallel(threads);
+        std::vector<std::thread> pool;
+        for (int t = 0; t < threads; ++t) {
+            pool.emplace_back([&, t] {
+                for (int round = 0; round < 20; ++round) {
+                    QList<Spectrum> mine;
+                    for (int y = -1; y <= H; ++y)
+                        for (int x = -1; x <= W; ++x)
+                            mine << engine.spectrumAt(x, y, 2, 1);
+                    parallel[size_t(t)] = mine;
+                }
+            });
+        }
+        for (std::thread &t : pool)
+            t.join();
+        for (const QList<Spectrum> &mine : parallel) {
+            QCOMPARE(mine.size(), serial.size());
+            for (qsizetype i = 0; i < mine.size(); ++i)
+                QCOMPARE(mine[i].points, serial[i].points);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStackSpectra)
+#include "tst_stackspectra.moc"
