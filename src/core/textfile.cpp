@@ -5,6 +5,12 @@
 
 bool isRegularFileOrMissing(const QString &name)
 {
+    // The system ends a name at a NUL and would open a file other than the
+    // one named: INCLUDE lines could then read one file under endless names.
+    if (name.contains(QChar(u'\0'))) {
+        qDebug() << "Not a file name, not read:" << name;
+        return false;
+    }
     const QFileInfo info(name);
     if (!info.exists() || info.isFile())
         return true;

@@ -15,7 +15,8 @@
 constexpr qint64 maxTextLineBytes = qint64(1) << 20;
 
 // False, with a debug line naming it, when `name` exists but is no regular
-// file (a folder, a device, a pipe, a socket).
+// file (a folder, a device, a pipe, a socket), or holds a NUL and so names no
+// file at all.
 bool isRegularFileOrMissing(const QString &name);
 
 // Opens `file` (its name set) read-only with the extra flags of `mode`, when

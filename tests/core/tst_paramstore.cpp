@@ -36,6 +36,7 @@ private slots:
     void includeReadsOnlyRegularFiles();
     void includedPipeIsNotOpened();
     void overlongLineIsSkipped();
+    void includeNameWithANulIsNotRead();
     void cfgInitChoosesFile();
 
 private:
@@ -255,6 +256,20 @@ void TestParamStore::overlongLineIsSkipped()
     QTest::ignoreMessage(QtDebugMsg, "Line 2 longer than 1048576 bytes, not read: \"long.cfg\"");
     QVERIFY(c.readFile("long.cfg"));
     QCOMPARE(c.keys(), (QStringList{"A", "B"}));
+}
+
+// The name would open inc.cfg but escape the check for files being read:
+// every such name read the file once more, and many of them took for ever.
+void TestParamStore::includeNameWithANulIsNotRead()
+{
+    writeFile(path("main.cfg"), "INCLUDE inc.cfg\n");
+    writeFile(path("inc.cfg"), QByteArray("A 1\nINCLUDE inc.cfg\0x\nB 2\n", 26));
+    Cfg c;
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Not a file name, not read: "));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Can't open config file : "));
+    QVERIFY(c.readFile("main.cfg"));
+    QCOMPARE(c.allArgs("A"), QStringList{" 1"});
+    QCOMPARE(c.allArgs("B"), QStringList{" 2"});
 }
 
 void TestParamStore::cfgInitChoosesFile()

@@ -93,6 +93,18 @@ private slots:
         QVERIFY(!file.isOpen());
     }
 
+    void nameWithANulIsNotOpened()
+    {
+        const QString name = dir.filePath(QStringLiteral("plain.txt"));
+        QFile out(name);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.close();
+        QFile file(name + QChar(u'\0') + QStringLiteral("tail"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Not a file name, not read: ")));
+        QVERIFY(!openRegularFile(file));
+        QVERIFY(!file.isOpen());
+    }
+
     void pipeIsNotOpened()
     {
         const QString name = dir.filePath(QStringLiteral("pipe"));
