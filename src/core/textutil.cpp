@@ -84,6 +84,53 @@ QString padLeft(const QString &text, int width, QChar fill)
     return QString(width - text.size(), fill) + text;
 }
 
+namespace {
+
+// "1.5e+07" -> "1.5e7", "9.9e-05" -> "9.9e-5".
+QString shortExponent(const QString &text)
+{
+    const qsizetype e = text.indexOf(u'e');
+    if (e < 0)
+        return text;
+    QString out = text.left(e + 1);
+    qsizetype i = e + 1;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        if (text[i] == u'-')
+            out += u'-';
+        ++i;
+    }
+    while (i + 1 < text.size() && text[i] == u'0')
+        ++i;
+    out += QStringView(text).mid(i);
+    return out;
+}
+
+} // namespace
+
+QString numberInWidth(double value, int width)
+{
+    const QString text = QString::number(value, 'g', 6);
+    if (text.size() <= width)
+        return text;
+    if (!text.contains(u'e')) {
+        const qsizetype point = text.indexOf(u'.');
+        const qsizetype integerEnd = point < 0 ? text.size() : point;
+        if (integerEnd <= width) {
+            QString cut = text.left(width);
+            if (cut.endsWith(u'.'))
+                cut.chop(1);
+            return cut;
+        }
+    }
+    QString shortest;
+    for (int digits = 5; digits >= 0; --digits) {
+        shortest = shortExponent(QString::number(value, 'e', digits));
+        if (shortest.size() <= width)
+            break;
+    }
+    return shortest;
+}
+
 QString valueOfKey(const QByteArray &bytes, const QString &key, char delimiter, const QString &defaultValue)
 {
     const QByteArray k = key.toLatin1();

@@ -18,6 +18,13 @@ QString withThousandsSeparators(const QString &text);
 
 QString padLeft(const QString &text, int width, QChar fill);
 
+// A number for a read-out field of `width` characters: its 'g' text with 6
+// significant digits, cut to the width where only fraction digits are lost,
+// else in exponent form with as many mantissa digits as fit and a short
+// exponent ("9.9e-5"). Never cut inside an exponent or the integer part: when
+// nothing fits, the shortest exponent form is returned whole.
+QString numberInWidth(double value, int width);
+
 // y at x on the line through (x0, y0) and (x1, y1); the mean of y0 and y1 when x0 == x1.
 inline double linInterpolate(double x, double x0, double y0, double x1, double y1)
 {

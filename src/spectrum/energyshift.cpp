@@ -1,5 +1,7 @@
 #include "spectrum/xafsspectrum.h"
 
+#include "spectrum/shiftstages.h"
+
 #include <cmath>
 
 double XafsSpectrum::correlationAt(const XafsSpectrum &ref, double shift) const
@@ -29,34 +31,7 @@ double XafsSpectrum::correlationAt(const XafsSpectrum &ref, double shift) const
 
 double XafsSpectrum::findEnergyShift(const XafsSpectrum &ref, double range, double step, double minStep) const
 {
-    // Steps that are not positive and finite would never end a stage or the stages.
-    if (!std::isfinite(range) || !std::isfinite(step) || !std::isfinite(minStep))
-        return 0;
-    if (step <= 0 || minStep <= 0 || step < minStep)
-        return 0;
-
-    // Every stage is centred on the difference of the edge energies; the best
-    // candidate over all stages wins, the earlier one on ties.
-    const double centre = midx - ref.midx;
-    double best = -1e300;
-    double result = 0;
-    for (;;) {
-        if (range >= 0) {
-            for (double h = -range; h <= range;) {
-                const double corr = correlationAt(ref, centre + h);
-                if (corr > best) {
-                    best = corr;
-                    result = centre + h;
-                }
-                const double next = h + step;
-                if (next <= h) // the step is lost in rounding at this magnitude
-                    break;
-                h = next;
-            }
-        }
-        range *= 0.1;
-        step *= 0.1;
-        if (step < minStep)
-            return result;
-    }
+    // Every stage is centred on the difference of the edge energies.
+    return bestShiftByStages(midx - ref.midx, range, step, minStep,
+                             [this, &ref](double shift) { return correlationAt(ref, shift); });
 }

@@ -21,6 +21,8 @@ private slots:
     void thousands();
     void padLeft_data();
     void padLeft();
+    void numberInWidth_data();
+    void numberInWidth();
     void linInterpolate_data();
     void linInterpolate();
     void valueOfKey_data();
@@ -122,6 +124,38 @@ void TestTextUtil::padLeft()
     QFETCH(int, width);
     QFETCH(QString, expected);
     QCOMPARE(::padLeft(text, width, u'0'), expected);
+}
+
+void TestTextUtil::numberInWidth_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("expected");
+
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("fits") << 0.5 << 6 << "0.5";
+    QTest::newRow("one") << 1.0 << 6 << "1";
+    QTest::newRow("fraction cut to four digits") << 0.123456789 << 6 << "0.1234";
+    QTest::newRow("fraction cut, five wide") << 0.987654 << 5 << "0.987";
+    QTest::newRow("no point left hanging") << 12345.6 << 6 << "12345";
+    QTest::newRow("integer part too wide") << 123456.7 << 5 << "1.2e5";
+    QTest::newRow("small score") << 9.87654e-05 << 6 << "9.9e-5";
+    QTest::newRow("small score, five wide") << 9.87654e-05 << 5 << "1e-4";
+    QTest::newRow("exponent that fits as it is") << 1e-05 << 5 << "1e-05";
+    QTest::newRow("large") << 1234567.0 << 6 << "1.23e6";
+    QTest::newRow("negative small") << -2.5e-07 << 7 << "-2.5e-7";
+    QTest::newRow("negative fraction") << -0.123456 << 5 << "-0.12";
+    QTest::newRow("nothing fits: shortest, whole") << 1e-100 << 4 << "1e-100";
+    QTest::newRow("not a number") << std::nan("") << 5 << "nan";
+    QTest::newRow("infinite") << -inf << 5 << "-inf";
+}
+
+void TestTextUtil::numberInWidth()
+{
+    QFETCH(double, value);
+    QFETCH(int, width);
+    QFETCH(QString, expected);
+    QCOMPARE(::numberInWidth(value, width), expected);
 }
 
 void TestTextUtil::linInterpolate_data()

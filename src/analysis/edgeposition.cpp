@@ -1,0 +1,168 @@
+#include "analysis/edgeposition.h"
+
+#include "spectrum/shiftstages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+DEdgeOutcome dEdgeAtMidPoint(const XafsSpectrum &s, const SuggestElm &sElm, double midRatio)
+{
+    DEdgeOutcome out;
+    if (s.points.isEmpty())
+        return out;
+    // The stored edge already is the crossing at its fraction; no second search.
+    const double e = midRatio == s.fraction ? s.midx : s.edgeEnergyAtFraction(midRatio);
+    out.dEdge = e - s.eShift - sElm.edgeEV;
+    out.found = true;
+    return out;
+}
+
+QString shiftSearchRefusal(double range, double step, double minStep)
+{
+    if (!std::isfinite(range) || !std::isfinite(step) || !std::isfinite(minStep))
+        return QStringLiteral("shift search: range %1, step %2 and minimum step %3 must be finite numbers")
+            .arg(range)
+            .arg(step)
+            .arg(minStep);
+    if (!(step > 0) || !(minStep > 0))
+        return QStringLiteral("shift search: step %1 and minimum step %2 must be above 0").arg(step).arg(minStep);
+    // Every stage tries about 2 range / step + 1 candidates (both shrink alike);
+    // the stages go on while the step stays at or above the minimum.
+    double stages = 0;
+    for (double s = step; s >= minStep; s *= 0.1)
+        ++stages;
+    const double perStage = range < 0 ? 0 : std::floor(2 * range / step) + 1;
+    if (!(stages * perStage <= EnergyShiftSearch::maxCandidates))
+        return QStringLiteral("shift search: range %1 with step %2 down to %3 would try more than %4 candidates")
+            .arg(range)
+            .arg(step)
+            .arg(minStep)
+            .arg(EnergyShiftSearch::maxCandidates);
+    return QString();
+}
+
+EnergyShiftSearch::EnergyShiftSearch(const XafsSpectrum &ref)
+    : keep(ref.normalized.points)
+    , curve(CurveTable::of(ref.normalized))
+    , curveShift(ref.normalized.xShift())
+    , xMin(ref.xMin)
+    , xMax(ref.xMax)
+    , midx(ref.midx)
+{
+}
+
+bool EnergyShiftSearch::isFor(const XafsSpectrum &ref) const
+{
+    return ref.normalized.points.constData() == keep.constData() && ref.normalized.points.size() == keep.size()
+        && ref.normalized.xShift() == curveShift && ref.xMin == xMin && ref.xMax == xMax && ref.midx == midx;
+}
+
+double EnergyShiftSearch::correlationAt(Scratch &w, double shift) const
+{
+    // Only points whose shifted stored energy lies within the reference's
+    // stored range count. In ascending energies they form one run, found by
+    // halving; the sums then go over it in the same order as a full pass would.
+    const double *xs = w.energies.data();
+    const qsizetype n = qsizetype(w.energies.size());
+    qsizetype begin = 0;
+    qsizetype end = n;
+    if (w.ascending) {
+        begin = std::partition_point(xs, xs + n, [this, shift](double x) { return x - shift < xMin; }) - xs;
+        end = std::partition_point(xs + begin, xs + n, [this, shift](double x) { return !(x - shift > xMax); }) - xs;
+    }
+
+    double *u = w.values.data();
+    curve.valuesAt(xs + begin, end - begin, -shift, u + begin);
+    const double *o = w.own.data();
+    double suo = 0;
+    double suu = 0;
+    double soo = 0;
+    for (qsizetype i = begin; i < end; ++i) {
+        if (!w.ascending) {
+            const double x = xs[i] - shift;
+            if (x < xMin || x > xMax)
+                continue;
+        }
+        suo += u[i] * o[i];
+        suu += u[i] * u[i];
+        soo += o[i] * o[i];
+    }
+    return (soo > 0 && suu > 0) ? suo / std::sqrt(suu * soo) : 0.0;
+}
+
+double EnergyShiftSearch::find(const XafsSpectrum &s, double range, double step, double minStep) const
+{
+    // The spectrum's stored energies and pre-based values side by side (0 past
+    // the end of a shorter curve), for every candidate.
+    Scratch w;
+    const qsizetype n = s.points.size();
+    const qsizetype nOwn = s.normalized.points.size();
+    w.energies.resize(n);
+    w.own.resize(n);
+    w.values.resize(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        w.energies[i] = s.points.at(i).x();
+        w.own[i] = i < nOwn ? s.normalized.points.at(i).y() : 0.0;
+        // Non-decreasing energies (no NaN among them) allow the run of points in range.
+        w.ascending = w.ascending && (i == 0 || w.energies[i - 1] <= w.energies[i]);
+    }
+    // The candidates of XafsSpectrum::findEnergyShift, centred on the
+    // difference of the edge energies.
+    return bestShiftByStages(s.midx - midx, range, step, minStep,
+                             [this, &w](double shift) { return correlationAt(w, shift); });
+}
+
+DEdgeOutcome EnergyShiftSearch::dEdge(const XafsSpectrum &s, double range, double step, double minStep) const
+{
+    DEdgeOutcome out;
+    out.refusal = shiftSearchRefusal(range, step, minStep);
+    if (!out.refusal.isEmpty())
+        return out;
+    if (!hasReference()) {
+        out.refusal = QStringLiteral("shift search: the comparison spectrum has no points");
+        return out;
+    }
+    if (s.points.isEmpty())
+        return out;
+    out.dEdge = find(s, range, step, minStep) - s.eShift;
+    out.found = true;
+    return out;
+}
+
+std::optional<XafsSpectrum> genDEdgeStepRef(double centre, double width, double step, QString *refusal)
+{
+    auto refuse = [refusal](const QString &why) {
+        if (refusal)
+            *refusal = why;
+        return std::nullopt;
+    };
+    if (!std::isfinite(centre) || !std::isfinite(width) || !std::isfinite(step))
+        return refuse(QStringLiteral("step spectrum: centre, width and step must be finite numbers"));
+    if (!(step > 0))
+        return refuse(QStringLiteral("step spectrum: the step %1 must be above 0").arg(step));
+    const double from = centre - width / 2;
+    const double to = centre + width / 2;
+    if (!(from < to))
+        return refuse(QStringLiteral("step spectrum: the width %1 holds no point").arg(width));
+    if (!((to - from) / step < double(maxStepPoints)))
+        return refuse(QStringLiteral("step spectrum: width %1 in steps of %2 would exceed %3 points")
+                          .arg(width)
+                          .arg(step)
+                          .arg(maxStepPoints));
+
+    Spectrum points;
+    points.points.reserve(qsizetype((to - from) / step) + 2);
+    for (double e = from; e < to;) {
+        if (points.points.size() >= maxStepPoints)
+            return refuse(QStringLiteral("step spectrum: more than %1 points").arg(maxStepPoints));
+        points.append(e, e < centre ? 0.0 : 1.0);
+        const double next = e + step;
+        if (next <= e)
+            return refuse(QStringLiteral("step spectrum: the step %1 is lost in rounding at %2 eV").arg(step).arg(e));
+        e = next;
+    }
+    if (refusal)
+        refusal->clear();
+    return XafsSpectrum(points, QStringLiteral("DEdge Step"), VictLine::Straight, VictLine::Straight, 0, SuggestElm());
+}
