@@ -22,12 +22,14 @@
 namespace {
 
 constexpr int side = 2048;
+constexpr int textSide = 512;
 
 // The files are written once, into a folder that lives as long as the run.
 struct Files {
     QTemporaryDir dir;
     QString tiff16;
     QString itex16;
+    QString text; // a text image of textSide x textSide pixels, one line each
 
     Files()
     {
@@ -52,6 +54,16 @@ struct Files {
         QFile f(itex16);
         if (f.open(QIODevice::WriteOnly))
             f.write(itex);
+
+        QByteArray lines = "#VOLK-CTImg 1.0\n# RANGE_X0 = 0\n# RANGE_X1 = " + QByteArray::number(textSide - 1)
+                           + "\n# RANGE_Y0 = 0\n# RANGE_Y1 = " + QByteArray::number(textSide - 1) + "\n";
+        for (int i = 0; i < textSide * textSide; ++i)
+            lines += QByteArray::number(i % textSide) + ' ' + QByteArray::number(i / textSide) + ' '
+                     + QByteArray::number(data[size_t(i)] * 0.001, 'f', 3) + '\n';
+        text = dir.filePath(QStringLiteral("frame.dat"));
+        QFile t(text);
+        if (t.open(QIODevice::WriteOnly))
+            t.write(lines);
     }
 };
 
@@ -91,6 +103,12 @@ void BM_LoadItex16(benchmark::State &state)
     loadFile(state, files().itex16);
 }
 BENCHMARK(BM_LoadItex16)->Unit(benchmark::kMillisecond);
+
+void BM_LoadText(benchmark::State &state)
+{
+    loadFile(state, files().text);
+}
+BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond);
 
 // The floor: the file's bytes into fresh memory with fread.
 void BM_FreadRaw(benchmark::State &state)

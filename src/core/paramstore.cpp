@@ -1,11 +1,11 @@
 #include "paramstore.h"
 
+#include "textfile.h"
 #include "textitems.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 Cfg cfg;
 Cfg netCfg;
@@ -148,7 +148,7 @@ bool Cfg::readFileInChain(const QString &name, QStringList &chain)
     fileName = name;
     QFile file(name);
     // An empty name is a normal case at start-up (no file beside the program).
-    if (name.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (name.isEmpty() || !openRegularFile(file, QIODevice::Text)) {
         qDebug() << "Can't open config file : " << name;
         fileName.clear();
         return false;
@@ -159,9 +159,9 @@ bool Cfg::readFileInChain(const QString &name, QStringList &chain)
     const QString canonical = QFileInfo(name).canonicalFilePath();
     chain << canonical;
 
-    QTextStream in(&file);
+    LineReader in(file, name);
     QString line;
-    while (in.readLineInto(&line)) {
+    while (in.readLine(line)) {
         const QString text = stripComment(line);
         if (isBlankLine(text))
             continue;

@@ -1,9 +1,10 @@
 #include "energyrule.h"
 
+#include "core/textfile.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTextStream>
 
 #include <cmath>
 
@@ -133,24 +134,25 @@ void takeAngle(const QString &line, int column, double d, QList<double> *energie
 bool readRefAngleFile(const QString &fname, double d, QList<double> *energies)
 {
     QFile f(fname);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!openRegularFile(f, QIODevice::Text)) {
         qDebug() << "Can't open ref file" << fname;
         return false;
     }
-    QTextStream in(&f);
+    LineReader in(f, fname);
     const QStringList first = itemsOf(in.readLine());
     const bool angleFormat = !first.isEmpty() && first.first() == QLatin1String("9809");
 
     qDebug() << "reading simple";
     energies->clear();
+    QString line;
     if (angleFormat) {
-        while (!in.atEnd()) {
-            if (in.readLine().simplified().startsWith(QLatin1String("Offset")))
+        while (in.readLine(line)) {
+            if (line.simplified().startsWith(QLatin1String("Offset")))
                 break;
         }
     }
     const int column = angleFormat ? 1 : 0;
-    while (!in.atEnd())
-        takeAngle(in.readLine(), column, d, energies);
+    while (in.readLine(line))
+        takeAngle(line, column, d, energies);
     return true;
 }

@@ -1,18 +1,18 @@
 #include "errpoints.h"
 
+#include "core/textfile.h"
 #include "core/textitems.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 ErrPoints globalErrPoints;
 
 bool ErrPoints::load(const QString &name, bool append)
 {
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!openRegularFile(file, QIODevice::Text)) {
         qDebug() << "Can't Open" << name;
         fileName.clear();
         clear();
@@ -23,10 +23,10 @@ bool ErrPoints::load(const QString &name, bool append)
     if (!append)
         clear();
 
-    QTextStream in(&file);
+    LineReader in(file, name);
     QString line;
     // Items that are no 32-bit integer read 0, as QString::toInt gives them.
-    while (in.readLineInto(&line)) {
+    while (in.readLine(line)) {
         QStringList items;
         if (parseKeyLine(line, 2, QStringLiteral("# Size"), items)) {
             sizeW = items.at(0).toInt();

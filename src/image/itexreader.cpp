@@ -1,5 +1,6 @@
 // ITEX images (.img, and .his with several frames).
 
+#include "core/textfile.h"
 #include "core/textutil.h"
 #include "image/errpoints.h"
 #include "image/tiffdata.h"
@@ -48,7 +49,7 @@ qint64 TiffData::readItexHeader(const QString &name)
 {
     width = height = 0;
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!openRegularFile(file)) {
         qDebug() << "Can not open" << name << "[" << int(file.error()) << "]";
         return 0;
     }
@@ -100,6 +101,8 @@ bool TiffData::readItex(const QString &name)
         qDebug() << "Image size not supported" << width << height << name;
         return false;
     }
+    if (!sizeWithinLimit(width, height, name))
+        return false;
     if (bytesPerPixel == 0) {
         qDebug() << "Unknown ITEX file type" << name;
         return false;
@@ -110,7 +113,7 @@ bool TiffData::readItex(const QString &name)
     }
 
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!openRegularFile(file)) {
         qDebug() << "Can not open (2)" << name;
         return false;
     }
@@ -156,7 +159,7 @@ int itexFrameCount(const QString &name)
 {
     qDebug() << "is ITEX" << name;
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!openRegularFile(file)) {
         qDebug() << "Check File Type (ITEX):: Can not open" << name;
         return 1;
     }

@@ -1,6 +1,7 @@
 // The text image format: '#' header lines with the pixel range, then one
 // line per pixel whose third item is the value.
 
+#include "core/textfile.h"
 #include "core/textitems.h"
 #include "image/tiffdata.h"
 
@@ -58,12 +59,13 @@ int TiffData::readTextHeader(const QString &name)
     int count = 0;
 
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!openRegularFile(file, QIODevice::Text)) {
         qDebug() << "Can not open" << name << "[" << int(file.error()) << "]";
         return -1;
     }
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine());
+    LineReader in(file, name);
+    QString line;
+    while (in.readLine(line)) {
         QString items[4];
         QString rest = line;
         for (QString &item : items)
@@ -95,7 +97,9 @@ int TiffData::readTextHeader(const QString &name)
     const qint64 h = y1 - y0 + 1;
     // One line per pixel: a header asking for more pixels than the file has
     // bytes cannot be one (short files are padded, but not by that much).
-    if (w > std::numeric_limits<int>::max() || h > std::numeric_limits<int>::max() || w > fileSize / h) {
+    if (!sizeWithinLimit(w, h, name))
+        return -1;
+    if (w > fileSize / h) {
         qDebug() << "invalid file size. expected (h,w) = " << h << w << name;
         return -1;
     }
@@ -116,36 +120,24 @@ bool TiffData::readText(const QString &name)
     maxValue = -DBL_MAX;
 
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!openRegularFile(file, QIODevice::Text)) {
         qDebug() << "Can not open (2)" << name;
         return false;
     }
-    const QByteArray text = file.readAll();
-    file.close();
     if (!allocateStorage(Float32, 2, width, height, false)) {
         qDebug() << "Can not allocate the image" << height << width << name;
         return false;
     }
 
-    const QByteArrayView all(text);
-    qsizetype pos = 0;
-    // The next line of the text; an empty one once it is exhausted.
-    const auto nextLine = [&]() -> QByteArrayView {
-        if (pos >= all.size())
-            return {};
-        qsizetype end = all.indexOf('\n', pos);
-        if (end < 0)
-            end = all.size();
-        const QByteArrayView line = all.sliced(pos, end - pos);
-        pos = end + 1;
-        return line;
-    };
+    LineReader in(file, name);
+    QByteArray line;
     for (int i = 0; i < headerLines; ++i)
-        nextLine();
+        in.readLine(line);
+    // Pixels past the end of the text read 0, as lines without a value do.
     auto *p = static_cast<float *>(pixels_.get());
     const qint64 n = qint64(width) * height;
     for (qint64 i = 0; i < n; ++i)
-        p[i] = pixelOfLine(nextLine());
+        p[i] = in.readLine(line) ? pixelOfLine(line) : 0;
     findMinMax();
     return true;
 }

@@ -3,6 +3,8 @@
 #include "image/errpoints.h"
 #include "image/pixelops.h"
 
+#include <QDebug>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -105,7 +107,7 @@ bool TiffData::allocateStorage(StorageKind storageKind, int format, int w, int h
     freeBuffers();
     kind = NoData;
     const SampleType type = sampleTypeOf(storageKind, format);
-    if (type == SampleType::None || w <= 0 || h <= 0)
+    if (type == SampleType::None || w <= 0 || h <= 0 || qint64(w) * h > maxImagePixels)
         return false;
     const size_t bytes = size_t(w) * size_t(h) * size_t(sampleBytes(type));
     void *p = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
@@ -117,6 +119,15 @@ bool TiffData::allocateStorage(StorageKind storageKind, int format, int w, int h
     ph_ = height = h;
     kind = storageKind;
     sampleFormat = format;
+    return true;
+}
+
+bool TiffData::sizeWithinLimit(qint64 w, qint64 h, const QString &name)
+{
+    if (w > 0 && h > 0 && w > maxImagePixels / h) {
+        qDebug() << "Image too large:" << w << "x" << h << "pixels, at most" << maxImagePixels << "are read" << name;
+        return false;
+    }
     return true;
 }
 

@@ -19,6 +19,11 @@ class ErrPoints;
 struct ColorWindow;
 struct tiff;
 
+// The most pixels an image read from a file may have: 16384 x 16384, far
+// beyond any detector's frame, and 1 GiB at 32 bits a pixel. A file claiming
+// more is refused before anything is allocated for it.
+constexpr qint64 maxImagePixels = qint64(1) << 28;
+
 // One detector image (one frame of one file) in memory, with the facts read
 // from its file, the energy the main window gives it, its alignment shift and
 // its display image.
@@ -125,6 +130,8 @@ private:
     template <typename Fn>
     decltype(auto) visitMutablePixels(Fn &&fn);
     bool allocateStorage(StorageKind storageKind, int format, int w, int h, bool zeroed);
+    // False, with a debug line naming the file and the size, beyond maxImagePixels.
+    static bool sizeWithinLimit(qint64 w, qint64 h, const QString &name);
     void findMinMax();
     bool readTiffRows(tiff *tif, const QString &name);
     void readTiffExposure(tiff *tif);

@@ -1,5 +1,6 @@
 // Choosing the reader of an image file, and the TIFF reader.
 
+#include "core/textfile.h"
 #include "image/errpoints.h"
 #include "image/tiffdata.h"
 
@@ -36,7 +37,7 @@ bool TiffData::load(const QString &name, const ErrPoints *list, int frame)
     frameIndex = frame;
 
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!openRegularFile(file)) {
         qDebug() << "Can not open (1)" << name;
         return false;
     }
@@ -59,6 +60,8 @@ bool TiffData::readTiff(const QString &name)
 {
     freeBuffers();
     kind = NoData;
+    if (!isRegularFileOrMissing(name))
+        return false;
     // Without memory mapping ("m"), a file that shrinks while it is read gives
     // a read error instead of a fault; strips are taken as stored ("c").
     TIFF *tif = TIFFOpen(QFile::encodeName(name).constData(), "rmc");
@@ -72,19 +75,19 @@ bool TiffData::readTiff(const QString &name)
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
     bitsPerSample = bps;
     samplesPerPixel = spp;
-    bitsPerPixel = bitsPerSample * samplesPerPixel;
+    // Both counts may be anything up to 65535; their product does not fit an int.
+    const qint64 pixelBits = qint64(bps) * spp;
+    if (pixelBits != 16 && pixelBits != 32) {
+        qDebug() << "Bits per pixel not supported" << pixelBits << name;
+        return false;
+    }
+    bitsPerPixel = int(pixelBits);
     if (format < SAMPLEFORMAT_UINT || format > SAMPLEFORMAT_IEEEFP)
         return false;
     sampleFormat = format - 1;
     // The kind follows the bits of the whole pixel: two 16-bit samples are
     // read as one 32-bit value.
-    StorageKind storage;
-    if (bitsPerPixel == 16)
-        storage = Tiff16;
-    else if (bitsPerPixel == 32)
-        storage = Tiff32;
-    else
-        return false;
+    const StorageKind storage = bitsPerPixel == 16 ? Tiff16 : Tiff32;
 
     uint32_t w = 0, h = 0;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
@@ -97,6 +100,8 @@ bool TiffData::readTiff(const QString &name)
         qDebug() << "Image size not supported" << w << h << name;
         return false;
     }
+    if (!sizeWithinLimit(w, h, name))
+        return false;
     width = int(w);
     height = int(h);
     if (TIFFIsTiled(tif)) {

@@ -1,10 +1,11 @@
 #include "spectrum/xafsspectrum.h"
 #include "spectrum/xrayunits.h"
 
+#include "core/textfile.h"
+
 #include <QByteArrayList>
 #include <QFile>
 #include <QStringList>
-#include <QTextStream>
 
 #include <cmath>
 
@@ -41,21 +42,22 @@ QByteArray coefficientText(const VictLine &line)
 bool XafsSpectrum::readFile(const QString &fileName)
 {
     QFile file(fileName);
-    const bool opened = file.open(QIODevice::ReadOnly | QIODevice::Text);
-    QTextStream in(&file);
+    const bool opened = openRegularFile(file, QIODevice::Text);
     QString line;
     fileFormat = PlainText;
     if (opened) {
-        if (in.readLineInto(&line) && line.simplified().startsWith(QLatin1String("9809")))
+        LineReader first(file, fileName);
+        if (first.readLine(line) && line.simplified().startsWith(QLatin1String("9809")))
             fileFormat = AngleFormat;
-        in.seek(0);
+        file.seek(0);
     }
+    LineReader in(file, fileName);
 
     emptyPoints(*this);
     if (fileFormat == PlainText) {
         if (!opened)
             return false;
-        while (in.readLineInto(&line)) {
+        while (in.readLine(line)) {
             const QStringList items = itemsOf(line);
             if (items.size() >= 2 && !items[0].startsWith(u'#'))
                 append(items[0].toDouble(), items[1].toDouble());
@@ -67,7 +69,7 @@ bool XafsSpectrum::readFile(const QString &fileName)
     emptyPoints(i1);
     double d = defaultCrystalD;
     bool inData = false;
-    while (in.readLineInto(&line)) {
+    while (in.readLine(line)) {
         const QStringList items = itemsOf(line);
         if (inData) {
             if (items.size() < 5)

@@ -1,4 +1,6 @@
 #include "core/paramstore.h"
+#include "core/textfile.h"
+#include "support/fifowatch.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -30,6 +32,11 @@ private slots:
     void include();
     void includeCycleIsCut();
     void missingFile();
+    void includeReadsOnlyRegularFiles_data();
+    void includeReadsOnlyRegularFiles();
+    void includedPipeIsNotOpened();
+    void overlongLineIsSkipped();
+    void includeNameWithANulIsNotRead();
     void cfgInitChoosesFile();
 
 private:
@@ -204,6 +211,65 @@ void TestParamStore::missingFile()
     QTest::ignoreMessage(QtDebugMsg, "Can't open config file :  \"gone.cfg\"");
     QVERIFY(c.readFile("inc.cfg"));
     QVERIFY(c.hasKey("A") && c.hasKey("B"));
+}
+
+void TestParamStore::includeReadsOnlyRegularFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    // A device like /dev/zero would be read for ever, into memory; this one
+    // ends at once, so that the test cannot do that when it fails.
+    QTest::newRow("device") << "/dev/null";
+    QTest::newRow("folder") << ".";
+}
+
+void TestParamStore::includeReadsOnlyRegularFiles()
+{
+    QFETCH(QString, name);
+    writeFile(path("dev.cfg"), "A 1\nINCLUDE " + name.toUtf8() + "\nB 2\n");
+    Cfg c;
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Not a regular file, not read: \"%1\"").arg(name)));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Can't open config file :  \"%1\"").arg(name)));
+    QVERIFY(c.readFile("dev.cfg"));
+    QCOMPARE(c.keys(), (QStringList{"A", "B"}));
+    QCOMPARE(c.fileName, QString("dev.cfg"));
+}
+
+// Start-up would wait for a writer for ever.
+void TestParamStore::includedPipeIsNotOpened()
+{
+    FifoWatch pipe(path("pipe"));
+    QVERIFY(pipe.created());
+    writeFile(path("fifo.cfg"), "A 1\nINCLUDE pipe\nB 2\n");
+    Cfg c;
+    QTest::ignoreMessage(QtDebugMsg, "Not a regular file, not read: \"pipe\"");
+    QTest::ignoreMessage(QtDebugMsg, "Can't open config file :  \"pipe\"");
+    QVERIFY(c.readFile("fifo.cfg"));
+    QVERIFY(!pipe.stopAndCheckOpened());
+    QCOMPARE(c.keys(), (QStringList{"A", "B"}));
+}
+
+// A binary file read as configuration must not be held whole as one line.
+void TestParamStore::overlongLineIsSkipped()
+{
+    writeFile(path("long.cfg"), "A 1\n" + QByteArray(maxTextLineBytes + 1, 'x') + "\nB 2\n");
+    Cfg c;
+    QTest::ignoreMessage(QtDebugMsg, "Line 2 longer than 1048576 bytes, not read: \"long.cfg\"");
+    QVERIFY(c.readFile("long.cfg"));
+    QCOMPARE(c.keys(), (QStringList{"A", "B"}));
+}
+
+// The name would open inc.cfg but escape the check for files being read:
+// every such name read the file once more, and many of them took for ever.
+void TestParamStore::includeNameWithANulIsNotRead()
+{
+    writeFile(path("main.cfg"), "INCLUDE inc.cfg\n");
+    writeFile(path("inc.cfg"), QByteArray("A 1\nINCLUDE inc.cfg\0x\nB 2\n", 26));
+    Cfg c;
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Not a file name, not read: "));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Can't open config file : "));
+    QVERIFY(c.readFile("main.cfg"));
+    QCOMPARE(c.allArgs("A"), QStringList{" 1"});
+    QCOMPARE(c.allArgs("B"), QStringList{" 2"});
 }
 
 void TestParamStore::cfgInitChoosesFile()

@@ -1,4 +1,6 @@
+#include "core/textfile.h"
 #include "image/energyrule.h"
+#include "support/fifowatch.h"
 #include "support/imagefixtures.h"
 
 #include <QTemporaryDir>
@@ -50,6 +52,8 @@ private slots:
     void readRefAngleFile_data();
     void readRefAngleFile();
     void unreadableRefFileKeepsTheList();
+    void overlongLineInRefFileIsSkipped();
+    void refFilePipeIsNotOpened();
 };
 
 void TestEnergyRule::byName_data()
@@ -300,6 +304,33 @@ void TestEnergyRule::unreadableRefFileKeepsTheList()
     QTest::ignoreMessage(QtDebugMsg, "Can't open ref file \"/nonexistent/ref.dat\"");
     QVERIFY(!::readRefAngleFile(name, Units::defaultD, &list));
     QCOMPARE(list, (QList<double>{1, 2, 3}));
+}
+
+void TestEnergyRule::overlongLineInRefFileIsSkipped()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("ref.dat"));
+    QVERIFY(fixtures::writeFile(name, "angles\n" + angle8000 + "\n" + QByteArray(maxTextLineBytes + 1, '1') + "\n"
+                                          + angle9000 + "\n"));
+    QList<double> got;
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Line 3 longer than 1048576 bytes, not read: \"%1\"").arg(name)));
+    QVERIFY(::readRefAngleFile(name, Units::defaultD, &got));
+    QCOMPARE(got.size(), 2);
+    QVERIFY(qAbs(got[1] - 9000) < 1e-6);
+}
+
+void TestEnergyRule::refFilePipeIsNotOpened()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("pipe"));
+    FifoWatch pipe(name);
+    QVERIFY(pipe.created());
+    QList<double> got = {1};
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Not a regular file, not read: \"%1\"").arg(name)));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Can't open ref file \"%1\"").arg(name)));
+    QVERIFY(!::readRefAngleFile(name, Units::defaultD, &got));
+    QVERIFY(!pipe.stopAndCheckOpened());
+    QCOMPARE(got, QList<double>{1});
 }
 
 QTEST_GUILESS_MAIN(TestEnergyRule)

@@ -1,4 +1,6 @@
+#include "core/textfile.h"
 #include "image/errpoints.h"
+#include "support/fifowatch.h"
 #include "support/imagefixtures.h"
 
 #include <QTemporaryDir>
@@ -71,6 +73,29 @@ private slots:
         QVERIFY(list.fileName.isEmpty());
         QVERIFY(!list.use);
         QVERIFY(!list.contains(1, 2));
+    }
+
+    void overlongLineIsSkipped()
+    {
+        const QString path = dir.filePath(QStringLiteral("long.txt"));
+        QVERIFY(fixtures::writeFile(path, "1 2\n" + QByteArray(maxTextLineBytes + 1, '7') + "\n3 4\n"));
+        ErrPoints list;
+        QTest::ignoreMessage(QtDebugMsg,
+                             qPrintable(QStringLiteral("Line 2 longer than 1048576 bytes, not read: \"%1\"").arg(path)));
+        QVERIFY(list.load(path, false));
+        QCOMPARE(list.points(), (QList<QPoint>{{1, 2}, {3, 4}}));
+    }
+
+    void pipeIsNotOpened()
+    {
+        const QString path = dir.filePath(QStringLiteral("pipe"));
+        FifoWatch pipe(path);
+        QVERIFY(pipe.created());
+        ErrPoints list;
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Not a regular file, not read: \"%1\"").arg(path)));
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Can't Open \"%1\"").arg(path)));
+        QVERIFY(!list.load(path, false));
+        QVERIFY(!pipe.stopAndCheckOpened());
     }
 
     void appendKeepsPointsAndUse()

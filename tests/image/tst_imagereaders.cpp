@@ -1,6 +1,8 @@
+#include "core/textfile.h"
 #include "image/errpoints.h"
 #include "image/tiffdata.h"
 #include "image/tiffwriter.h"
+#include "support/fifowatch.h"
 #include "support/imagefixtures.h"
 #include "support/messagecapture.h"
 
@@ -422,6 +424,72 @@ private slots:
         QVERIFY(refusedWhole(p));
     }
 
+    // Both counts go up to 65535; their product overflowed an int.
+    void bitsTimesSamplesBeyondAnInt()
+    {
+        QList<RawTiffEntry> entries = rawEntries(5, 4, rawPixelOffset(9), 40);
+        entries[2].value = 65535; // bits per sample
+        entries[3].value = 65535; // samples per pixel
+        const QString p = path(QStringLiteral("wide.tif"));
+        QVERIFY(fixtures::writeFile(p, fixtures::rawTiff(entries, QByteArray(40, '\x11'))));
+        QTest::ignoreMessage(QtDebugMsg,
+                             qPrintable(QStringLiteral("Bits per pixel not supported 4294836225 \"%1\"").arg(p)));
+        QVERIFY(refusedWhole(p));
+    }
+
+    void imageBeyondThePixelLimit_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("size");
+
+        // 4 GiB of pixels, which 1 MiB of deflate data could claim to unpack to.
+        const QByteArray packed(1 << 20, '\x11');
+        QTest::newRow("TIFF") << fixtures::rawTiff(rawEntries(65535, 32768, rawPixelOffset(9), quint32(packed.size()),
+                                                              COMPRESSION_ADOBE_DEFLATE),
+                                                   packed)
+                              << "65535 x 32768";
+        fixtures::ItexSpec itex;
+        itex.width = 65535;
+        itex.height = 8192;
+        itex.fileType = 0;
+        itex.frames = 0;
+        itex.frameCountField = 1;
+        QTest::newRow("ITEX") << fixtures::itexFile(itex) << "65535 x 8192";
+        QTest::newRow("text") << QByteArray("#VOLK-CTImg\n# RANGE_X0 = 0\n# RANGE_X1 = 19999\n# RANGE_Y0 = 0\n"
+                                            "# RANGE_Y1 = 19999\n0 0 1\n")
+                              << "20000 x 20000";
+    }
+
+    void imageBeyondThePixelLimit()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, size);
+        const QString p = path(QStringLiteral("huge.img"));
+        QVERIFY(fixtures::writeFile(p, bytes));
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Image too large: %1 pixels, at most 268435456 are read \"%2\"")
+                                                        .arg(size, p)));
+        QVERIFY(refusedWhole(p));
+    }
+
+    // The readers neither hang on a pipe nor read a device for ever.
+    void pipeIsNotOpened()
+    {
+        const QString p = path(QStringLiteral("pipe"));
+        FifoWatch pipe(p);
+        QVERIFY(pipe.created());
+        const QByteArray notRegular = QStringLiteral("Not a regular file, not read: \"%1\"").arg(p).toUtf8();
+        QTest::ignoreMessage(QtDebugMsg, notRegular.constData());
+        QVERIFY(refusedWhole(p));
+        TiffData img;
+        QTest::ignoreMessage(QtDebugMsg, notRegular.constData());
+        QVERIFY(!img.readTiff(p));
+        QTest::ignoreMessage(QtDebugMsg, notRegular.constData());
+        QVERIFY(!img.readText(p));
+        QTest::ignoreMessage(QtDebugMsg, notRegular.constData());
+        QCOMPARE(::itexFrameCount(p), 1);
+        QVERIFY(!pipe.stopAndCheckOpened());
+    }
+
     void truncatedTiffFailsWhole()
     {
         const QString p = path(QStringLiteral("cut.tif"));
@@ -711,6 +779,18 @@ private slots:
         QFETCH(QString, ranges);
         const QString p = writeText(QStringLiteral("bad.dat"), "#VOLK-CTImg\n" + ranges + "0 0 1\n0 0 1\n0 0 1\n");
         QVERIFY(refusedWhole(p));
+    }
+
+    void textImageLineTooLong()
+    {
+        const QString p = writeText(QStringLiteral("long.dat"), QStringLiteral("#VOLK-CTImg\n# RANGE_X0 = 0\n# RANGE_X1 = 2\n"
+                                                                              "# RANGE_Y0 = 0\n# RANGE_Y1 = 1\n0 0 1\n")
+                                                                    + QString(maxTextLineBytes + 1, u'5')
+                                                                    + QStringLiteral("\n0 0 3\n"));
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Line 7 longer than 1048576 bytes, not read: \"%1\"").arg(p)));
+        TiffData img;
+        QVERIFY(img.load(p, nullptr, 0));
+        compareAll(img, {500, 0, 1500, 0, 0, 0});
     }
 
     void textHeaderCount()

@@ -1,4 +1,6 @@
+#include "core/textfile.h"
 #include "spectrum/xafsspectrum.h"
+#include "support/fifowatch.h"
 
 #include "spectrumfixtures.h"
 
@@ -33,6 +35,9 @@ private slots:
     void plainText_data();
     void plainText();
     void missingFileEmptiesThePoints();
+    void overlongLineIsSkipped_data();
+    void overlongLineIsSkipped();
+    void pipeIsNotOpened();
     void writeData();
     void writeDataEmpty();
     void writtenTextReadsBackAsNormalizedCurve();
@@ -158,6 +163,45 @@ void TestSpectrumFile::missingFileEmptiesThePoints()
     QVERIFY(x.points.isEmpty());
     QCOMPARE(x.xMin, Spectrum::rangeLowReset);
     QCOMPARE(x.fileFormat, int(XafsSpectrum::PlainText));
+}
+
+void TestSpectrumFile::overlongLineIsSkipped_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("lineNo");
+    QTest::newRow("plain text") << QByteArray("8000 1\n") << QByteArray("\n8001 2\n") << int(XafsSpectrum::PlainText)
+                                << 2;
+    QTest::newRow("angle format") << QByteArray("9809\nOffset\n0 14 0 1000 500\n")
+                                  << QByteArray("\n0 15 0 1000 500\n") << int(XafsSpectrum::AngleFormat) << 4;
+}
+
+void TestSpectrumFile::overlongLineIsSkipped()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(int, format);
+    QFETCH(int, lineNo);
+    const QString name = write(before + QByteArray(maxTextLineBytes + 1, '1') + after);
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Line %1 longer than 1048576 bytes, not read: \"%2\"")
+                                                    .arg(lineNo)
+                                                    .arg(name)));
+    XafsSpectrum x;
+    QVERIFY(x.readFile(name));
+    QCOMPARE(x.fileFormat, format);
+    QCOMPARE(x.points.size(), 2);
+}
+
+void TestSpectrumFile::pipeIsNotOpened()
+{
+    const QString name = dir.filePath(QStringLiteral("pipe"));
+    FifoWatch pipe(name);
+    QVERIFY(pipe.created());
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Not a regular file, not read: \"%1\"").arg(name)));
+    XafsSpectrum x;
+    QVERIFY(!x.readFile(name));
+    QVERIFY(!pipe.stopAndCheckOpened());
 }
 
 void TestSpectrumFile::writeData()

@@ -1,0 +1,136 @@
+#include "core/textfile.h"
+#include "support/fifowatch.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestTextFile : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+
+    // Every line of `bytes` as the reader hands it out, with "!" for a refused one.
+    static QList<QByteArray> linesOf(const QByteArray &bytes, qint64 maxLineBytes)
+    {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        LineReader in(buffer, QStringLiteral("buffer"), maxLineBytes);
+        QList<QByteArray> lines;
+        QByteArray line;
+        while (in.readLine(line))
+            lines << (in.refused() ? QByteArray("!") : line);
+        return lines;
+    }
+
+private slots:
+    void lines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("maxLineBytes");
+        QTest::addColumn<QList<QByteArray>>("lines");
+
+        using L = QList<QByteArray>;
+        QTest::newRow("empty") << QByteArray() << qint64(8) << L{};
+        QTest::newRow("last line without its end") << QByteArray("a\nbc") << qint64(8) << L{"a", "bc"};
+        QTest::newRow("empty lines") << QByteArray("\n\nx\n") << qint64(8) << L{"", "", "x"};
+        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << qint64(8) << L{"a", "b"};
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBFkey 1\n") << qint64(8) << L{"key 1"};
+        QTest::newRow("at the bound") << QByteArray("12345678\n123456789\nok") << qint64(8)
+                                      << L{"12345678", "!", "ok"};
+        QTest::newRow("at the bound with CR LF") << QByteArray("12345678\r\n123456789\r\nok") << qint64(8)
+                                                 << L{"12345678", "!", "ok"};
+        QTest::newRow("too long at the end") << QByteArray("x\n") + QByteArray(20000, 'y') << qint64(10000)
+                                             << L{"x", "!"};
+        // Lines far longer than the chunks the reader takes at a time.
+        const QByteArray longLine(50000, 'z');
+        QTest::newRow("long lines in the bound") << longLine + "\n" + longLine << qint64(50000) << L{longLine, longLine};
+        QTest::newRow("long line over the bound") << "a\n" + longLine + "\nb\n" << qint64(49999) << L{"a", "!", "b"};
+    }
+
+    void lines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, maxLineBytes);
+        QFETCH(QList<QByteArray>, lines);
+        QCOMPARE(linesOf(bytes, maxLineBytes), lines);
+    }
+
+    void refusalIsReported()
+    {
+        QBuffer buffer;
+        buffer.setData("short\n" + QByteArray(maxTextLineBytes + 1, 'x') + "\nnext\n");
+        buffer.open(QIODevice::ReadOnly);
+        LineReader in(buffer, QStringLiteral("list.txt"));
+        QCOMPARE(in.readLine(), QStringLiteral("short"));
+        QTest::ignoreMessage(QtDebugMsg, "Line 2 longer than 1048576 bytes, not read: \"list.txt\"");
+        QString line = QStringLiteral("old");
+        QVERIFY(in.readLine(line));
+        QVERIFY(in.refused());
+        QVERIFY(line.isEmpty());
+        QCOMPARE(in.readLine(), QStringLiteral("next"));
+        QVERIFY(!in.refused());
+        QCOMPARE(in.lineNumber(), qint64(3));
+        QVERIFY(!in.readLine(line));
+    }
+
+    void onlyRegularFilesOpen_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("device") << "/dev/zero";
+        QTest::newRow("folder") << dir.path();
+    }
+
+    void onlyRegularFilesOpen()
+    {
+        QFETCH(QString, name);
+        QFile file(name);
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Not a regular file, not read: \"%1\"").arg(name)));
+        QVERIFY(!openRegularFile(file, QIODevice::Text));
+        QVERIFY(!file.isOpen());
+    }
+
+    void nameWithANulIsNotOpened()
+    {
+        const QString name = dir.filePath(QStringLiteral("plain.txt"));
+        QFile out(name);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.close();
+        QFile file(name + QChar(u'\0') + QStringLiteral("tail"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Not a file name, not read: ")));
+        QVERIFY(!openRegularFile(file));
+        QVERIFY(!file.isOpen());
+    }
+
+    void pipeIsNotOpened()
+    {
+        const QString name = dir.filePath(QStringLiteral("pipe"));
+        FifoWatch pipe(name);
+        QVERIFY(pipe.created());
+        QFile file(name);
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Not a regular file, not read: \"%1\"").arg(name)));
+        QVERIFY(!openRegularFile(file));
+        QVERIFY(!pipe.stopAndCheckOpened());
+    }
+
+    void regularAndMissingFiles()
+    {
+        const QString name = dir.filePath(QStringLiteral("plain.txt"));
+        QFile out(name);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("a\n");
+        out.close();
+        QFile file(name);
+        QVERIFY(openRegularFile(file, QIODevice::Text));
+        QVERIFY(file.openMode() & QIODevice::ReadOnly);
+        QVERIFY(isRegularFileOrMissing(dir.filePath(QStringLiteral("nothing"))));
+        QFile missing(dir.filePath(QStringLiteral("nothing")));
+        QVERIFY(!openRegularFile(missing));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextFile)
+#include "tst_textfile.moc"

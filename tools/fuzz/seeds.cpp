@@ -1,0 +1,228 @@
+// Writes a seed corpus for every fuzz target, made with the program's own
+// writers where it has one (TIFF, spectra) and with the test fixtures for the
+// other layouts:
+//   fuzz-seeds <output folder>    one folder per target
+//   fuzz-seeds --list             the target names, one a line
+
+#include "fuzztargets.h"
+
+#include "batch/batchfile.h"
+#include "image/tiffwriter.h"
+#include "spectrum/units.h"
+#include "spectrum/xafsspectrum.h"
+#include "support/imagefixtures.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QList>
+#include <QString>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using fixtures::TiffSpec;
+
+class SeedWriter
+{
+public:
+    explicit SeedWriter(const QString &root)
+        : root_(root)
+    {
+    }
+
+    void add(const char *target, const QString &name, const QByteArray &bytes)
+    {
+        const QString folder = folderOf(target);
+        ok_ = fixtures::writeFile(QDir(folder).filePath(name), bytes) && ok_;
+    }
+
+    QString folderOf(const char *target)
+    {
+        const QString folder = QDir(root_).filePath(QString::fromLatin1(target));
+        ok_ = QDir().mkpath(folder) && ok_;
+        return folder;
+    }
+
+    void check(bool written) { ok_ = written && ok_; }
+    bool ok() const { return ok_; }
+
+private:
+    QString root_;
+    bool ok_ = true;
+};
+
+// 6 x 4 samples of `bytes` bytes, every byte different.
+QByteArray ramp(int samples, int bytes)
+{
+    QByteArray b(samples * bytes, Qt::Uninitialized);
+    for (qsizetype i = 0; i < b.size(); ++i)
+        b[i] = char(17 + 3 * i);
+    return b;
+}
+
+void tiffSeeds(SeedWriter &out)
+{
+    const QString folder = out.folderOf("tiff");
+    QList<quint16> pixels;
+    for (int i = 0; i < 24; ++i)
+        pixels << quint16(1000 + 37 * i);
+    out.check(TiffWriter().write(QDir(folder).filePath("writer.tif"), 6, 4, pixels.constData()));
+    out.check(TiffWriter().writeWithExposure(QDir(folder).filePath("writer-exposure.tif"), 6, 4, pixels.constData(), 50));
+
+    struct Layout {
+        const char *name;
+        int bits, samples, format, compression, rowsPerStrip;
+        bool bigEndian;
+    };
+    const Layout layouts[] = {
+        {"int16.tif", 16, 1, 2, 1, 0, false},    {"half.tif", 16, 1, 3, 1, 0, false},
+        {"uint32.tif", 32, 1, 1, 1, 0, false},   {"float.tif", 32, 1, 3, 1, 0, false},
+        {"two-samples.tif", 16, 2, 1, 1, 0, false}, {"big-endian.tif", 16, 1, 1, 1, 0, true},
+        {"lzw.tif", 16, 1, 1, 5, 0, false},      {"deflate.tif", 32, 1, 1, 8, 0, false},
+        {"packbits.tif", 16, 1, 1, 32773, 0, false}, {"strips.tif", 16, 1, 1, 1, 1, false},
+    };
+    for (const Layout &l : layouts) {
+        TiffSpec spec;
+        spec.width = 6;
+        spec.height = 4;
+        spec.bitsPerSample = l.bits;
+        spec.samplesPerPixel = l.samples;
+        spec.sampleFormat = l.format;
+        spec.compression = l.compression;
+        spec.rowsPerStrip = l.rowsPerStrip;
+        spec.bigEndian = l.bigEndian;
+        spec.data = ramp(24 * l.samples, l.bits / 8);
+        out.check(fixtures::writeTiff(QDir(folder).filePath(l.name), spec));
+    }
+}
+
+void itexSeeds(SeedWriter &out)
+{
+    for (int type : {0, 1, 3}) {
+        fixtures::ItexSpec spec;
+        spec.width = 6;
+        spec.height = 4;
+        spec.fileType = type;
+        spec.originX = 2;
+        spec.originY = 1;
+        spec.comment = type == 1 ? QByteArray("ExposureTime=0.05 s,Gain=2") : QByteArray("ExposureTime=250 us");
+        out.add("itex", QStringLiteral("type%1.img").arg(type), fixtures::itexFile(spec));
+        spec.frames = 3;
+        out.add("his", QStringLiteral("type%1-3frames.his").arg(type), fixtures::itexFile(spec));
+    }
+}
+
+void textImageSeeds(SeedWriter &out)
+{
+    QByteArray text = "#VOLK-CTImg 1.0\n# RANGE_X0 = 10\n# RANGE_X1 = 14\n# RANGE_Y0 = 0\n# RANGE_Y1 = 2\n";
+    for (int i = 0; i < 15; ++i)
+        text += QByteArray::number(10 + i % 5) + ' ' + QByteArray::number(i / 5) + ' '
+                + QByteArray::number(0.01 * i * i, 'g', 6) + '\n';
+    out.add("textimage", "ct.dat", text);
+}
+
+void badPixelSeeds(SeedWriter &out)
+{
+    out.add("badpixels", "list.txt", "# Size 256 256\n0 0\n100 100\n101 100 # neighbours\n255 255\n\t17 200\n");
+}
+
+// A spectrum of the spectrum writer: a smooth edge at 8980 eV, normalised.
+void spectrumSeeds(SeedWriter &out)
+{
+    Spectrum s;
+    for (int i = 0; i < 40; ++i) {
+        const double e = 8900 + 5 * i;
+        s.append(e, 0.3 + 0.5 + std::atan((e - 8980) / 3) / 3.14159265 - 0.0002 * (e - 8900));
+    }
+    const XafsSpectrum x(s, QStringLiteral("seed"), 1, 1, 0, SuggestElm());
+    QByteArray written;
+    x.writeData(written, false);
+    out.add("spectrum", "written.dat", written);
+    out.add("spectrum", "two-columns.dat", "# E mu\n8900 0.1\n8950 0.2\n8980 0.9\n9000 1.1\n9100 1.05\n");
+
+    QByteArray angles = "9809     sample   12C\n  sample  D= 3.1356  deg\nOffset 0 0 0\n";
+    for (int i = 0; i < 12; ++i) {
+        const double e = 8940 + 8 * i;
+        angles += "0 " + QByteArray::number(braggAngle(e, 3.1356), 'f', 6) + " 0 1000 "
+                  + QByteArray::number(int(1000 * std::exp(-(e > 8980 ? 1.2 : 0.3)))) + '\n';
+    }
+    out.add("spectrum", "angles.dat", angles);
+    out.add("spectrum-angle", "angles.dat", angles.mid(angles.indexOf('\n') + 1));
+}
+
+void refAngleSeeds(SeedWriter &out)
+{
+    QByteArray plain = "angles\n# one per image\n";
+    QByteArray layout = "9809 scan\nD= 3.1356\nName x\n  Offset  0.1 0.2\n";
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray angle = QByteArray::number(braggAngle(8950 + 10 * i, Units::defaultD), 'f', 6);
+        plain += angle + '\n';
+        layout += QByteArray::number(i) + ' ' + angle + " 3 4 5\n";
+    }
+    out.add("refangle", "plain.dat", plain);
+    out.add("refangle", "9809.dat", layout);
+}
+
+void configSeeds(SeedWriter &out)
+{
+    out.add("config", "include.cfg",
+            QByteArray("DataRoot \"/data/beam time\"  # where the scans are\nBatchRoot /data/batch\nShowAnalyzer2Button 1\n"
+                       "INCLUDE inc.cfg\nINCLUDE main.cfg\nbatch 'load_I1_files' x_*.tif\nErrPoints bad.txt\n")
+                + '\0' + "USE_STARS 0\nTcpServer_PORT 6078\nINCLUDE main.cfg\nSTARS_IP localhost\n");
+}
+
+void commandLineSeeds(SeedWriter &out)
+{
+    const char args[] = "-c\0my.cfg\0-config\0other.cfg\0-d\0/data\0-br\0/batch\0-showA2B\0001\0-e\0-x\0-b\0run.txt\0-5\0-.5";
+    out.add("cmdline", "all-options", QByteArray(args, sizeof args - 1));
+}
+
+// A script as the batch window saves it.
+void batchSeeds(SeedWriter &out)
+{
+    const QString script = QStringLiteral(
+        "clear_I1_files\n"
+        "set_i1_energy_pattern \"\\d\\d\\d\\d_\\d\\deV\"\n"
+        ":let dir $DataRoot$/scan # where the scan is\n"
+        "load_I1_files_of_pattern $dir$ x_*.tif\n"
+        ":for i $i$ 1 3\n"
+        "save_image map$i$.png\n"
+        ":next i\n"
+        ":rem_start\nskip_i1 2\n:rem_end\n");
+    out.add("batch", "saved.bat", batchFileBytes(script));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
+        for (const fuzztargets::Target &t : fuzztargets::all())
+            std::printf("%s\n", t.name);
+        return 0;
+    }
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz-seeds <output folder> | --list\n");
+        return 2;
+    }
+    SeedWriter out(QString::fromLocal8Bit(argv[1]));
+    tiffSeeds(out);
+    itexSeeds(out);
+    textImageSeeds(out);
+    badPixelSeeds(out);
+    spectrumSeeds(out);
+    refAngleSeeds(out);
+    configSeeds(out);
+    commandLineSeeds(out);
+    batchSeeds(out);
+    for (const fuzztargets::Target &t : fuzztargets::all())
+        out.folderOf(t.name); // every target gets a folder, seeded or not
+    if (!out.ok()) {
+        std::fprintf(stderr, "fuzz-seeds: could not write every seed\n");
+        return 1;
+    }
+    return 0;
+}
