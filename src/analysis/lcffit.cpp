@@ -197,7 +197,7 @@ bool LcfFitter::solve(LcfKind kind, const XafsSpectrum &target, int n, const Win
         double *sumA = fixed > 0 ? localA : a;
         double *sumRhs = fixed > 0 ? localRhs : rhs;
         const double *basis = kind == LcfKind::Mlcf ? postValues.data() : preValues.data();
-        double pv[fixed > 0 ? fixed : maxUnknowns];
+        double pv[fixed > 0 ? fixed : maxUnknowns] = {};
         for (std::size_t i = 0; i < used; ++i) {
             const Selected &point = selected[i];
             if (!point.inFit)

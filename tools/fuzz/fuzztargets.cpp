@@ -1,6 +1,7 @@
 #include "fuzztargets.h"
 
 #include "batchscript.h"
+#include "empfuzz.h"
 #include "core/paramstore.h"
 #include "core/startup.h"
 #include "image/energyrule.h"
@@ -177,6 +178,7 @@ const QList<Target> &all()
         {"config", config},
         {"cmdline", commandLine},
         {"batch", fuzzBatchScript},
+        {"emp", fuzzEmpFile},
     };
     return targets;
 }

@@ -1,18 +1,23 @@
 // Writes a seed corpus for every fuzz target, made with the program's own
-// writers where it has one (TIFF, spectra) and with the test fixtures for the
+// writers where it has one (TIFF, spectra, energy-shift maps) and with the test fixtures for the
 // other layouts:
 //   fuzz-seeds <output folder>    one folder per target
 //   fuzz-seeds --list             the target names, one a line
 
 #include "fuzztargets.h"
 
+#include "analysis/analyzecond.h"
+#include "analysis/analyzed2dres.h"
 #include "batch/batchfile.h"
+#include "calibration/empfile.h"
 #include "image/tiffwriter.h"
 #include "spectrum/units.h"
 #include "spectrum/xafsspectrum.h"
 #include "support/imagefixtures.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QList>
 #include <QString>
@@ -195,6 +200,28 @@ void batchSeeds(SeedWriter &out)
     out.add("batch", "saved.bat", batchFileBytes(script));
 }
 
+// A small energy-shift map as a calibration saves it, 3 x 3 windows over an
+// 8 x 6 image with a gentle slope of shifts.
+void empSeeds(SeedWriter &out)
+{
+    AnalyzeCond c;
+    c.setArea(8, 6, 1, 1, QRectF(0, 0, 8, 6), -1, -1);
+    Analyzed2DRes map;
+    map.setAnalyzeCond(c);
+    do {
+        map.setData(c.cx, c.cy, c.xw, c.yw, 0.25 * c.cx - 0.5 * c.cy);
+    } while (c.next());
+    EMPWriteInput in;
+    in.header = empHeaderOf(map.cond(), 12, 34, 8979, 3.13553);
+    in.stdFileName = QStringLiteral("/data/cu foil.dat");
+    in.recordDate = QDateTime(QDate(2024, 3, 1), QTime(12, 34, 56));
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    writeEMP(buf, in, map);
+    out.add("emp", "calibrated.emp", bytes);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -218,6 +245,7 @@ int main(int argc, char **argv)
     configSeeds(out);
     commandLineSeeds(out);
     batchSeeds(out);
+    empSeeds(out);
     for (const fuzztargets::Target &t : fuzztargets::all())
         out.folderOf(t.name); // every target gets a folder, seeded or not
     if (!out.ok()) {
