@@ -6,12 +6,9 @@
 
 #include "image/tiffdata.h"
 #include "mainwindow/body.h"
-#include "render/colortables.h"
+#include "../widgets/widgetbench.h"
 
-#include <QApplication>
 #include <QFile>
-
-#include <benchmark/benchmark.h>
 
 #include <memory>
 
@@ -126,12 +123,5 @@ BENCHMARK(BM_BrowseStep)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    initColorTables();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

@@ -331,6 +331,10 @@ private:
     SelectDataFiles *activePanel() const; // that of the shown series
     const ImageStack &activeStack() const;
     void showImage(TiffData *image);
+    // Takes a loaded image into the stack with its energy from the panel;
+    // false when there is none or it belongs to a stopped load (deleted).
+    bool takeImage(TiffData *data, int fNo, int totalFiles, quint64 serial, const LoadRequests &requests,
+                   SelectDataFiles *panel, ImageStack &stack);
     void takeI1View();
     void stopLoad(LoadTiff *loader, LoadRequests &requests, EX_CMD_ID id);
     void dropImages(ImageStack &stack);

@@ -39,13 +39,7 @@ void Body::readI0Files(const QStringList &files, bool newFile)
 void Body::readI1FilesFor(const QStringList &files, bool newFile, quint64 token)
 {
     if (newFile) {
-        showImage(nullptr);
-        dispA->setOverlayMap(nullptr);
-        SelectI1Files->clearFiles();
-        stopLoad(i1Loader, i1Requests, LOAD_I1_FILES);
-        imgProc.setImgData(nullptr);
-        dropImages(i1Images);
-        i1ViewBehind = false;
+        clearI1Files();
         // The spectrum windows fit their range to the first spectrum of the new stack.
         spektrane->xRangeFlag = true;
         analyzer->spektrane()->xRangeFlag = true;
@@ -58,13 +52,8 @@ void Body::readI1FilesFor(const QStringList &files, bool newFile, quint64 token)
 
 void Body::readI0FilesFor(const QStringList &files, bool newFile, quint64 token)
 {
-    if (newFile) {
-        showImage(nullptr);
-        dispA->setOverlayMap(nullptr);
-        stopLoad(i0Loader, i0Requests, LOAD_I0_FILES);
-        SelectI0Files->clearFiles();
-        dropImages(i0Images);
-    }
+    if (newFile)
+        clearI0Files();
     LoadJob job = SelectI0Files->loadJob(files);
     job.loadCmdId = LOAD_I0_FILES;
     job.serial = i0Requests.add(token);
@@ -98,18 +87,26 @@ void Body::dropImages(ImageStack &stack)
         stack.clear();
 }
 
-void Body::loadedI1(TiffData *data, int fNo, int totalFiles, bool busy, quint64 serial)
+bool Body::takeImage(TiffData *data, int fNo, int totalFiles, quint64 serial, const LoadRequests &requests,
+                     SelectDataFiles *panel, ImageStack &stack)
 {
     if (!data)
-        return;
+        return false;
     // An image of a stopped or replaced load.
-    if (!i1Requests.isCurrent(serial)) {
+    if (!requests.isCurrent(serial)) {
         delete data;
-        return;
+        return false;
     }
     data->colorBar = CBar;
-    data->energy = SelectI1Files->addFile(data->fileName, fNo, totalFiles);
-    i1Images.append(data);
+    data->energy = panel->addFile(data->fileName, fNo, totalFiles);
+    stack.append(data);
+    return true;
+}
+
+void Body::loadedI1(TiffData *data, int fNo, int totalFiles, bool busy, quint64 serial)
+{
+    if (!takeImage(data, fNo, totalFiles, serial, i1Requests, SelectI1Files, i1Images))
+        return;
     // While a load runs only the list grows; the view follows its last image.
     if (busy && !SelectI1Files->showLatest()) {
         i1ViewBehind = true;
@@ -134,15 +131,8 @@ void Body::takeI1View()
 
 void Body::loadedI0(TiffData *data, int fNo, int totalFiles, bool busy, quint64 serial)
 {
-    if (!data)
+    if (!takeImage(data, fNo, totalFiles, serial, i0Requests, SelectI0Files, i0Images))
         return;
-    if (!i0Requests.isCurrent(serial)) {
-        delete data;
-        return;
-    }
-    data->colorBar = CBar;
-    data->energy = SelectI0Files->addFile(data->fileName, fNo, totalFiles);
-    i0Images.append(data);
     if (busy && !SelectI0Files->showLatest())
         return;
     showXafsSpectrum();

@@ -61,12 +61,8 @@ void TestBodyDark::init()
     QDir::setCurrent(m_dir->path());
     m_fixture = std::make_unique<BodyFixture>();
     m_body = &m_fixture->make();
-    for (SelectDataFiles *panel : {m_body->SelectI1Files, m_body->SelectI0Files}) {
-        panel->setEngByCalc(true);
-        panel->setEvenInEng(true);
-        panel->setEngCalcStart(9000);
-        panel->setEngCalcDelta(1);
-    }
+    energiesByFileNumber(m_body->SelectI1Files);
+    energiesByFileNumber(m_body->SelectI0Files);
 }
 
 void TestBodyDark::cleanup()

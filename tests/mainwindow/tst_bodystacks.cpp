@@ -116,13 +116,8 @@ void TestBodyStacks::init()
     QDir::setCurrent(m_dir->path());
     m_fixture = std::make_unique<BodyFixture>();
     m_body = &m_fixture->make();
-    // Energies by file number: 9000, 9001, ...
-    for (SelectDataFiles *panel : {m_body->SelectI1Files, m_body->SelectI0Files}) {
-        panel->setEngByCalc(true);
-        panel->setEvenInEng(true);
-        panel->setEngCalcStart(9000);
-        panel->setEngCalcDelta(1);
-    }
+    energiesByFileNumber(m_body->SelectI1Files);
+    energiesByFileNumber(m_body->SelectI0Files);
 }
 
 void TestBodyStacks::cleanup()
