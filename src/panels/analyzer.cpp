@@ -7,6 +7,7 @@
 #include "panels/elemctrl.h"
 #include "panels/lcfreference.h"
 #include "widgets/fieldtext.h"
+#include "widgets/fieldwidth.h"
 #include "widgets/filedialog.h"
 #include "widgets/spektrane.h"
 
@@ -69,6 +70,8 @@ Analyzer::Analyzer(QWidget *parent)
     connect(ShowAnalyzer2, &QPushButton::clicked, this, &Analyzer::showAnalyzer2);
 
     initAElems();
+    for (QLineEdit *result : {DispDEdge, DispZansa, FVdM, FVdE12, ElemsCorrelation})
+        keepRoomFor(result);
     // The processing choices start on subtraction, showing the processed map.
     ProcTypeSub->setChecked(true);
     ShowProcessedMap->setChecked(true);

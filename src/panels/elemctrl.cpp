@@ -4,6 +4,7 @@
 #include "core/textutil.h"
 #include "core/victoreen.h"
 #include "widgets/fieldtext.h"
+#include "widgets/fieldwidth.h"
 
 namespace {
 // The map names; "%1 " and the row's name go before each once it has one.
@@ -17,6 +18,16 @@ ElemCtrl::ElemCtrl(QWidget *parent)
     : QFrame(parent)
 {
     setupUi(this);
+    // Room for the longest names, edge energies and results; the row is
+    // designed wider than most screens and its fields would shrink to nothing.
+    keepRoomFor(Name, QStringLiteral("Mm-L3"));
+    keepRoomFor(No, QStringLiteral("100"));
+    for (QLineEdit *energy : {Eng, ROIs, ROIe})
+        keepRoomFor(energy, QStringLiteral("99999.9"));
+    for (QLineEdit *result : {DMuT, Ratio, DE})
+        keepRoomFor(result);
+    for (QLineEdit *cut : {ROI, NROI})
+        keepRoomFor(cut, QString(roiWidth, u'0'));
     for (const char *name : mapNames)
         resMaps << new Analyzed2DRes(QString::fromLatin1(name));
     connect(StdRatio, &QLineEdit::editingFinished, this, &ElemCtrl::newStdRatio);

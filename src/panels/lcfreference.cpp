@@ -3,6 +3,7 @@
 #include "analysis/analyzed2dres.h"
 #include "spectrum/victline.h"
 #include "widgets/fieldtext.h"
+#include "widgets/fieldwidth.h"
 
 LCFReference::LCFReference(QWidget *parent)
     : QFrame(parent)
@@ -13,6 +14,8 @@ LCFReference::LCFReference(QWidget *parent)
         "::indicator:checked   { background-color: #ffffaa; border-radius: 5px; border: 2px solid #ffaa00; }"));
     maps << new Analyzed2DRes(QStringLiteral("LCF Ref 1")) << new Analyzed2DRes(QStringLiteral("LCF Ref 2"));
     XFS->showUse(true);
+    for (QLineEdit *result : {DMut, MidE, T})
+        keepRoomFor(result);
 
     useOffset = true;
     setDeltaE(fieldDouble(DeltaE->text()));
