@@ -941,6 +941,14 @@
         <source>Set All</source>
         <translation>全画像に適用</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Dark check</source>
+        <translation>ダークチェック</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>

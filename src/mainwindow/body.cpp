@@ -193,9 +193,7 @@ Body::~Body()
     dispA->setData(nullptr);
     dispA->setOverlayMap(nullptr);
     imgProc.setImgData(nullptr);
-    qDeleteAll(i1Images);
     i1Images.clear();
-    qDeleteAll(i0Images);
     i0Images.clear();
     delete darkImage;
     darkImage = nullptr;
@@ -237,13 +235,13 @@ void Body::startLoaders()
     i1LoaderThread = new QThread;
     i1Loader = new LoadTiff;
     i1Loader->moveToThread(i1LoaderThread);
-    wireLoader(i1Loader, &Body::loadI1Files, &Body::loadedI1, &Body::finishedLoadI1Files);
+    wireLoader(i1Loader, i1Requests, &Body::loadI1Files, &Body::loadedI1, &Body::finishedLoadI1Files);
     i1LoaderThread->start(QThread::InheritPriority);
 
     i0LoaderThread = new QThread;
     i0Loader = new LoadTiff;
     i0Loader->moveToThread(i0LoaderThread);
-    wireLoader(i0Loader, &Body::loadI0Files, &Body::loadedI0, &Body::finishedLoadI0Files);
+    wireLoader(i0Loader, i0Requests, &Body::loadI0Files, &Body::loadedI0, &Body::finishedLoadI0Files);
     i0LoaderThread->start(QThread::InheritPriority);
 
     wireLoading();

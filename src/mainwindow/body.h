@@ -6,11 +6,15 @@
 #include "batch/excmdid.h"
 #include "calibration/empheader.h"
 #include "image/loadtiff.h"
+#include "mainwindow/displayimages.h"
+#include "mainwindow/loadrequests.h"
 #include "panels/imgproc.h"
 #include "panels/stats.h"
 #include "remote/remotelinks.h"
 #include "spectrum/fft.h"
 #include "spectrum/xafsspectrum.h"
+#include "stack/imagestack.h"
+#include "stack/stackspectra.h"
 #include "widgets/filedialog.h"
 #include "widgets/spektrane.h"
 #include "widgets/xafsfileselect.h"
@@ -22,6 +26,8 @@
 #include <QList>
 #include <QMainWindow>
 #include <QRectF>
+
+#include <functional>
 
 class Analyzer;
 class Analyzer2;
@@ -39,9 +45,9 @@ class TiffData;
 // much of the state lives in them and is read back when it is used.
 //
 // The code is spread by concern: body.cpp builds and releases everything,
-// body_wiring.cpp makes the connections, and body_load, body_display,
-// body_save, body_analysis, body_calib, body_batch and body_remote hold the
-// slots of their heading below. Slots marked STAND-IN in their file have their
+// body_wiring.cpp makes the connections, and body_load, body_spectrum,
+// body_display, body_save, body_analysis, body_calib, body_batch and
+// body_remote hold the slots of their heading below. Slots marked STAND-IN in their file have their
 // final signature and a body that does nothing harmful until their concern is
 // built.
 class Body : public QMainWindow, public Ui::Body
@@ -78,16 +84,44 @@ public:
     // its fitted surface with "QuadSurfFittedEShift"; 0 outside the map.
     double eShiftAt(int x, int y) const;
 
+    // ---- Spectra of the stacks (body_spectrum.cpp)
     // The absorption spectrum of the (2|hw| + 1) x (2|vw| + 1) bin at (x, y).
     Spectrum xafsSpectrumAt(int x, int y, int hw, int vw);
+    // (energy, box sum) of every I1 image over the bin.
+    Spectrum rawSpectrumAt(int x, int y, int hw, int vw);
+    // Box sums along image row y, or up image column x, of the image chosen
+    // in the shown series' panel: of the I1 stack converted with the I0 stack
+    // when asAbsorption, else of the I0 stack.
+    Spectrum rowProfile(int y, int hw, int vw, bool asAbsorption);
+    Spectrum columnProfile(int x, int hw, int vw, bool asAbsorption);
+    // The form's values that shape a spectrum, the dark-area series brought
+    // up to date first. StackSpectra(i1Images, i0Images, spectrumSettings())
+    // may be shared by the threads of a run while the stacks stay unchanged.
+    SpectrumSettings spectrumSettings();
+
+    // ---- Loads a command waits for (body_load.cpp)
+    // As readI1Files and readI0Files; the end of the load completes the
+    // command with its token, and so does a stop (a new selection, a clear).
+    void readI1FilesFor(const QStringList &files, bool newFile, quint64 token);
+    void readI0FilesFor(const QStringList &files, bool newFile, quint64 token);
+
+    // Runs a long pass on the GUI thread behind a progress dialog that can
+    // cancel: the pass reports (done, total) and stops when told false. Events
+    // go on meanwhile, so images that a clear or a new load would delete are
+    // kept until the pass ends.
+    using PassProgress = std::function<bool(qsizetype done, qsizetype total)>;
+    void runLongPass(const QString &label, const std::function<void(const PassProgress &)> &pass);
 
     // ---- Members, in the order they are made
     QThread *i1LoaderThread = nullptr;
     QThread *i0LoaderThread = nullptr;
     LoadTiff *i1Loader = nullptr;
     LoadTiff *i0Loader = nullptr;
-    QList<TiffData *> i1Images;
-    QList<TiffData *> i0Images;
+    ImageStack i1Images;
+    ImageStack i0Images;
+    LoadRequests i1Requests; // the loads of each stack, by serial
+    LoadRequests i0Requests;
+    DisplayImages displayImages; // only the shown image keeps a display image
     TiffData *darkImage = nullptr;
     SelectImgDialog darkDialog;
     Spektrane *spektrane = nullptr;
@@ -156,7 +190,7 @@ public:
     bool showingSpectrum = false;
 
 public slots:
-    // ---- Loading, stacks and dark corrections (body_load.cpp)
+    // ---- Loading, browsing and the colour bar (body_load.cpp)
     void readI1Files(const QStringList &files, bool newFile);
     void readI0Files(const QStringList &files, bool newFile);
     void loadedI1(TiffData *data, int fNo, int totalFiles, bool busy, quint64 serial);
@@ -165,20 +199,6 @@ public slots:
     void finishedLoadI0Files();
     void clearI1Files();
     void clearI0Files();
-    void clearDark();
-    void selectedDark(const QString &fname);
-    void setI0DarkArea();
-    void setI1DarkArea();
-    void clearUpdateI0DarkArea();
-    void clearUpdateI1DarkArea();
-    void clearI0DarkArea();
-    void clearI1DarkArea();
-    void newTotalI0ofI1File(const QString &fname);
-    void newTotalI0ofI0File(const QString &fname);
-    void darkCheck();
-    void useErrPMaskToggled(bool f);
-
-    // ---- Display, cursor, overlay and tools (body_display.cpp)
     void showData(int no);
     void seekImage(int n);
     void newImageNo();
@@ -188,6 +208,24 @@ public slots:
     void dispImgSelected(bool f);
     void cBarUpdating();
     void cBarUpdated();
+
+    // ---- Dark corrections and total I0 (body_spectrum.cpp)
+    void clearDark();
+    void selectedDark(const QString &fname);
+    void setI0DarkArea();
+    void setI1DarkArea();
+    void clearUpdateI0DarkArea();
+    void clearUpdateI1DarkArea();
+    void clearI0DarkArea();
+    void clearI1DarkArea();
+    void updateI0DarkArea();
+    void updateI1DarkArea();
+    void newTotalI0ofI1File(const QString &fname);
+    void newTotalI0ofI0File(const QString &fname);
+    void darkCheck();
+    void useErrPMaskToggled(bool f);
+
+    // ---- Display, cursor, overlay and tools (body_display.cpp)
     void showXafsSpectrum(double x, double y);
     void showXafsSpectrum();
     void onMouseMovedInDispA();
@@ -286,9 +324,25 @@ private:
     QObject loaderInbox;
     bool releasing = false;
 
+    // Loading and browsing (body_load.cpp).
+    bool i1ViewBehind = false;           // images came in while the view waited for the last
+    int longPasses = 0;                  // long passes running
+    QList<TiffData *> retiredImages;     // dropped while a long pass may read them
+    SelectDataFiles *activePanel() const; // that of the shown series
+    const ImageStack &activeStack() const;
+    void showImage(TiffData *image);
+    // Takes a loaded image into the stack with its energy from the panel;
+    // false when there is none or it belongs to a stopped load (deleted).
+    bool takeImage(TiffData *data, int fNo, int totalFiles, quint64 serial, const LoadRequests &requests,
+                   SelectDataFiles *panel, ImageStack &stack);
+    void takeI1View();
+    void stopLoad(LoadTiff *loader, LoadRequests &requests, EX_CMD_ID id);
+    void dropImages(ImageStack &stack);
+    void loadEnded(EX_CMD_ID id, const QList<quint64> &tokens);
+
     // Construction steps and wiring groups, in the order they run.
     void startLoaders();
-    void wireLoader(LoadTiff *loader, void (Body::*request)(const LoadJob &),
+    void wireLoader(LoadTiff *loader, LoadRequests &requests, void (Body::*request)(const LoadJob &),
                     void (Body::*loaded)(TiffData *, int, int, bool, quint64), void (Body::*finished)());
     void applyStarsSettings();
     void applyErrPointsSetting();

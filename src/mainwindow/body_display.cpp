@@ -1,5 +1,5 @@
-// What the image view shows, the spectrum at the cursor, the overlay, the
-// remembered positions and the tools of the view.
+// The spectrum at the cursor, the overlay, the remembered positions and the
+// tools of the view.
 #include "body.h"
 
 #include "core/textutil.h"
@@ -8,45 +8,6 @@
 #include <QRegularExpression>
 
 #include <limits>
-
-// STAND-IN: browsing and the display choice are filled when loading is built.
-
-void Body::showData(int)
-{
-}
-
-void Body::seekImage(int n)
-{
-    showData(n);
-}
-
-void Body::newImageNo()
-{
-}
-
-void Body::prev()
-{
-}
-
-void Body::next()
-{
-}
-
-void Body::sliderMoved(int)
-{
-}
-
-void Body::dispImgSelected(bool)
-{
-}
-
-void Body::cBarUpdating()
-{
-}
-
-void Body::cBarUpdated()
-{
-}
 
 // STAND-IN: the cursor, the overlay and the view's tools are filled when the
 // spectrum at the cursor is built.

@@ -1,30 +1,141 @@
-// Loading and clearing the image stacks, the dark image, the dark areas and
-// the per-image I0 totals.
+// Loading and clearing the image stacks, browsing them, and colouring the
+// shown image or map through the colour bar.
 #include "body.h"
 
-#include "image/errpoints.h"
+#include "core/globals.h"
 #include "image/tiffdata.h"
 #include "panels/analyzer.h"
+#include "render/colorscale.h"
+#include "widgets/fieldtext.h"
+#include "widgets/imgdispa.h"
 
-// STAND-IN: the stack slots below are filled when loading is built; until
-// then a load request goes nowhere and loaded images are released at once.
+#include <QDebug>
 
-void Body::readI1Files(const QStringList &, bool)
+namespace {
+
+// The exposure of the first image, and whether every image has exactly it.
+std::pair<double, bool> commonExposure(const ImageStack &stack)
 {
+    const double t0 = stack.first()->exposureMs;
+    for (const TiffData *img : stack) {
+        if (img->exposureMs != t0)
+            return {t0, false};
+    }
+    return {t0, true};
 }
 
-void Body::readI0Files(const QStringList &, bool)
+} // namespace
+
+void Body::readI1Files(const QStringList &files, bool newFile)
 {
+    readI1FilesFor(files, newFile, 0);
 }
 
-void Body::loadedI1(TiffData *data, int, int, bool, quint64)
+void Body::readI0Files(const QStringList &files, bool newFile)
 {
-    delete data;
+    readI0FilesFor(files, newFile, 0);
 }
 
-void Body::loadedI0(TiffData *data, int, int, bool, quint64)
+void Body::readI1FilesFor(const QStringList &files, bool newFile, quint64 token)
 {
-    delete data;
+    if (newFile) {
+        clearI1Files();
+        // The spectrum windows fit their range to the first spectrum of the new stack.
+        spektrane->xRangeFlag = true;
+        analyzer->spektrane()->xRangeFlag = true;
+    }
+    LoadJob job = SelectI1Files->loadJob(files);
+    job.loadCmdId = LOAD_I1_FILES;
+    job.serial = i1Requests.add(token);
+    emit loadI1Files(job);
+}
+
+void Body::readI0FilesFor(const QStringList &files, bool newFile, quint64 token)
+{
+    if (newFile)
+        clearI0Files();
+    LoadJob job = SelectI0Files->loadJob(files);
+    job.loadCmdId = LOAD_I0_FILES;
+    job.serial = i0Requests.add(token);
+    emit loadI0Files(job);
+}
+
+void Body::stopLoad(LoadTiff *loader, LoadRequests &requests, EX_CMD_ID id)
+{
+    loader->stop();
+    // The loader reports no end for what it drops: a command waiting for
+    // it would wait for ever.
+    for (quint64 token : requests.stop())
+        emit finishBatchExec(id, token);
+}
+
+void Body::loadEnded(EX_CMD_ID id, const QList<quint64> &tokens)
+{
+    if (tokens.isEmpty())
+        emit finishBatchExec(id, 0);
+    for (quint64 token : tokens)
+        emit finishBatchExec(id, token);
+}
+
+void Body::dropImages(ImageStack &stack)
+{
+    for (const TiffData *img : stack)
+        displayImages.forget(img);
+    if (longPasses > 0)
+        retiredImages << stack.release();
+    else
+        stack.clear();
+}
+
+bool Body::takeImage(TiffData *data, int fNo, int totalFiles, quint64 serial, const LoadRequests &requests,
+                     SelectDataFiles *panel, ImageStack &stack)
+{
+    if (!data)
+        return false;
+    // An image of a stopped or replaced load.
+    if (!requests.isCurrent(serial)) {
+        delete data;
+        return false;
+    }
+    data->colorBar = CBar;
+    data->energy = panel->addFile(data->fileName, fNo, totalFiles);
+    stack.append(data);
+    return true;
+}
+
+void Body::loadedI1(TiffData *data, int fNo, int totalFiles, bool busy, quint64 serial)
+{
+    if (!takeImage(data, fNo, totalFiles, serial, i1Requests, SelectI1Files, i1Images))
+        return;
+    // While a load runs only the list grows; the view follows its last image.
+    if (busy && !SelectI1Files->showLatest()) {
+        i1ViewBehind = true;
+        return;
+    }
+    takeI1View();
+}
+
+void Body::takeI1View()
+{
+    i1ViewBehind = false;
+    const TiffData *first = i1Images.first();
+    imageW = first->width;
+    imageH = first->height;
+    imgXOffset = first->originX;
+    imgYOffset = first->originY;
+    SeekBar->setMaximum(int(i1Images.size() - 1));
+    if (SelectI1Files->showLatest())
+        showData(int(i1Images.size() - 1));
+    SelectI1Files->Selected->setCurrentIndex(SelectI1Files->Selected->count() - 1);
+}
+
+void Body::loadedI0(TiffData *data, int fNo, int totalFiles, bool busy, quint64 serial)
+{
+    if (!takeImage(data, fNo, totalFiles, serial, i0Requests, SelectI0Files, i0Images))
+        return;
+    if (busy && !SelectI0Files->showLatest())
+        return;
+    showXafsSpectrum();
 }
 
 void Body::finishedLoadI1Files()
@@ -34,79 +145,162 @@ void Body::finishedLoadI1Files()
     // The next load fits the spectrum windows' energy range again only when asked.
     spektrane->xRangeFlag = false;
     analyzer->spektrane()->xRangeFlag = false;
-    // STAND-IN: the exposure check and the dark-area series come with loading.
+    if (i1Images.isEmpty())
+        return;
+    // The last image may have been announced with more to come and then
+    // never come (a file that cannot be read): the view still follows it.
+    if (i1ViewBehind)
+        takeI1View();
+    const auto [t0, same] = commonExposure(i1Images);
+    SelectI1Files->setExpTimeMS(t0, same);
+    clearUpdateI1DarkArea();
 }
 
 void Body::finishedLoadI0Files()
 {
     curX = curY = 0;
     showXafsSpectrum();
-    // STAND-IN: the exposure check and the dark-area series come with loading.
+    if (i0Images.isEmpty())
+        return;
+    const auto [t0, same] = commonExposure(i0Images);
+    SelectI0Files->setExpTimeMS(t0, same);
+    clearUpdateI0DarkArea();
 }
 
 void Body::clearI1Files()
 {
+    showImage(nullptr);
+    dispA->setOverlayMap(nullptr);
+    SelectI1Files->clearFiles();
+    stopLoad(i1Loader, i1Requests, LOAD_I1_FILES);
+    imgProc.setImgData(nullptr);
+    dropImages(i1Images);
+    i1ViewBehind = false;
 }
 
 void Body::clearI0Files()
 {
+    showImage(nullptr);
+    dispA->setOverlayMap(nullptr);
+    stopLoad(i0Loader, i0Requests, LOAD_I0_FILES);
+    SelectI0Files->clearFiles();
+    dropImages(i0Images);
 }
 
-// STAND-IN: the dark corrections below are filled with the dark image work.
-
-void Body::clearDark()
+SelectDataFiles *Body::activePanel() const
 {
+    return ShowData->isChecked() ? SelectI1Files : SelectI0Files;
 }
 
-void Body::selectedDark(const QString &)
+const ImageStack &Body::activeStack() const
 {
+    return ShowData->isChecked() ? i1Images : i0Images;
 }
 
-void Body::setI0DarkArea()
+void Body::showImage(TiffData *image)
 {
+    displayImages.show(image, currentColorWindow());
+    dispA->setData(image);
 }
 
-void Body::setI1DarkArea()
+void Body::showData(int no)
 {
+    SeekBar->setValue(no);
+    ImgNo->setText(QString::number(no));
+    // A map shown stays: the slider and the number follow the stack alone.
+    if (!ShowData->isChecked() && !ShowI0->isChecked())
+        return;
+    dispA->setShowOverLayer(false);
+    const ImageStack &stack = activeStack();
+    if (no < 0 || no >= stack.size())
+        return;
+    TiffData *image = stack.at(no);
+    showImage(image);
+    // The alignment panel measures I1 images only.
+    if (ShowData->isChecked())
+        imgProc.setImgData(image);
+    ImgNo->setToolTip(image->fileName);
+    dispA->update();
 }
 
-void Body::clearUpdateI0DarkArea()
+void Body::seekImage(int n)
 {
+    showData(n);
 }
 
-void Body::clearUpdateI1DarkArea()
+void Body::newImageNo()
 {
+    showData(fieldInt(ImgNo->text()));
 }
 
-void Body::clearI0DarkArea()
+void Body::prev()
 {
+    activePanel()->prev();
 }
 
-void Body::clearI1DarkArea()
+void Body::next()
 {
+    activePanel()->next();
 }
 
-void Body::newTotalI0ofI1File(const QString &)
+void Body::sliderMoved(int idx)
 {
+    activePanel()->select(idx);
+    const ImageStack &stack = activeStack();
+    if (idx >= 0 && idx < stack.size()) {
+        spektrane->energyMarker = stack.at(idx)->energy;
+        spektrane->update();
+    }
+    showData(idx);
 }
 
-void Body::newTotalI0ofI0File(const QString &)
+void Body::dispImgSelected(bool)
 {
+    if (ShowData->isChecked()) {
+        showData(SelectI1Files->Selected->currentIndex());
+    } else if (ShowI0->isChecked()) {
+        showData(SelectI0Files->Selected->currentIndex());
+    } else if (ShowShiftMap->isChecked()) {
+        dispA->setShowOverLayer(true);
+        dispA->setOverlayMap(&eShiftMap);
+    } else if (ShowResAnalysis->isChecked()) {
+        dispA->setShowOverLayer(true);
+        dispA->setOverlayMap(analyzer->currentResultMap());
+    }
+    dispA->update();
 }
 
-void Body::darkCheck()
+void Body::cBarUpdating()
 {
+    if (ShowShiftMap->isChecked()) {
+        if (eShiftMap.hasData())
+            eShiftMap.genImg();
+    } else if (ShowResAnalysis->isChecked()) {
+        setupResAnalysisImage();
+    } else {
+        const ImageStack &stack = activeStack();
+        const int idx = activePanel()->Selected->currentIndex();
+        if (idx >= 0 && idx < stack.size())
+            displayImages.recolour(stack.at(idx), currentColorWindow());
+    }
+    dispA->update();
 }
 
-void Body::useErrPMaskToggled(bool f)
+void Body::cBarUpdated()
 {
-    // Load requests take copies of the list, so no loader sees this change
-    // half way.
-    globalErrPoints.use = f;
-}
-
-Spectrum Body::xafsSpectrumAt(int, int, int, int)
-{
-    // STAND-IN: empty until the spectrum at a point is built.
-    return Spectrum();
+    qDebug() << "cBarUpdated" << CBar->displayMin() << CBar->displayMax();
+    if (ShowShiftMap->isChecked() || ShowResAnalysis->isChecked()) {
+        cBarUpdating();
+        return;
+    }
+    // Only the shown image is drawn now; the others are marked and drawn
+    // with these colours when they are shown.
+    const ImageStack &stack = activeStack();
+    const int idx = activePanel()->Selected->currentIndex();
+    if (idx >= 0 && idx < stack.size()) {
+        const ColorWindow colours = currentColorWindow();
+        for (TiffData *img : stack)
+            displayImages.recolour(img, colours);
+    }
+    dispA->update();
 }

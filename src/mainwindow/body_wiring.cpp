@@ -50,7 +50,7 @@ void Body::wireSpectrumWindow()
     connect(this, &Body::currentPosition, spektrane, &Spektrane::currentPosition);
 }
 
-void Body::wireLoader(LoadTiff *loader, void (Body::*request)(const LoadJob &),
+void Body::wireLoader(LoadTiff *loader, LoadRequests &requests, void (Body::*request)(const LoadJob &),
                       void (Body::*loaded)(TiffData *, int, int, bool, quint64), void (Body::*finished)())
 {
     connect(this, request, loader, &LoadTiff::loadTiffs, Qt::QueuedConnection);
@@ -67,12 +67,14 @@ void Body::wireLoader(LoadTiff *loader, void (Body::*request)(const LoadJob &),
     // end-of-load work runs.
     connect(
         loader, &LoadTiff::finishLoadFiles, &loaderInbox,
-        [this, finished](EX_CMD_ID id, quint64) {
+        [this, &requests, finished](EX_CMD_ID id, quint64 serial) {
             if (releasing)
                 return;
-            // STAND-IN: the token of the load command that waits comes with
-            // the executor.
-            emit finishBatchExec(id, 0);
+            // The end of a stopped load: its commands completed at the stop.
+            const std::optional<QList<quint64>> tokens = requests.finished(serial);
+            if (!tokens)
+                return;
+            loadEnded(id, *tokens);
             (this->*finished)();
         },
         Qt::QueuedConnection);

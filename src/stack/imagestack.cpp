@@ -42,6 +42,15 @@ void ImageStack::clear()
     energies_.clear();
 }
 
+QList<TiffData *> ImageStack::release()
+{
+    QList<TiffData *> images;
+    images.swap(images_);
+    order_.clear();
+    energies_.clear();
+    return images;
+}
+
 ImageStack::Pair ImageStack::bracket(double e) const
 {
     const qsizetype n = size();

@@ -27,6 +27,9 @@ public:
     void append(TiffData *image);
     // Deletes every image.
     void clear();
+    // Empties the stack without deleting: the images, in load order, now
+    // belong to the caller.
+    QList<TiffData *> release();
 
     // In load order.
     qsizetype size() const { return images_.size(); }

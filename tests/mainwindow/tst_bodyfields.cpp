@@ -46,7 +46,6 @@ void TestBodyFields::initTestCase()
 
 void TestBodyFields::cleanupTestCase()
 {
-    qDeleteAll(m_body->i1Images);
     m_body->i1Images.clear();
 }
 
@@ -210,7 +209,7 @@ void TestBodyFields::setupAnalyzeCond()
 
     auto *img = new TiffData;
     QVERIFY(img->allocate(TiffData::Tiff16, 0, 100, 60));
-    m_body->i1Images << img;
+    m_body->i1Images.append(img);
     m_body->dispA->resize(200, 120);
     m_body->dispA->setData(img);
     m_body->dispA->setViewWindow(QRectF(0, 0, 100, 60));
@@ -234,7 +233,6 @@ void TestBodyFields::setupAnalyzeCond()
 
     m_body->dispA->setData(nullptr);
     m_body->i1Images.clear();
-    delete img;
 }
 
 void TestBodyFields::noGridWithoutImages()

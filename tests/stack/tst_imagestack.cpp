@@ -95,6 +95,24 @@ private slots:
         QCOMPARE(nanPair.lo, qsizetype(0));
         QCOMPARE(nanPair.hi, qsizetype(1));
     }
+
+    // Released images leave the stack whole and in load order, and the stack
+    // takes new ones afresh.
+    void releaseGivesTheImagesUp()
+    {
+        ImageStack stack;
+        for (double e : {3.0, 1.0, 2.0})
+            stack.append(newImage(1, 1, e, [](int, int) { return 0; }));
+        const QList<TiffData *> loaded = stack.images();
+        QList<TiffData *> released = stack.release();
+        QCOMPARE(released, loaded);
+        QVERIFY(stack.isEmpty());
+        stack.append(newImage(1, 1, 5, [](int, int) { return 0; }));
+        stack.append(newImage(1, 1, 4, [](int, int) { return 0; }));
+        QCOMPARE(stack.energyByEnergy(0), 4.0);
+        QCOMPARE(stack.loadIndexByEnergy(0), qsizetype(1));
+        qDeleteAll(released);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestImageStack)

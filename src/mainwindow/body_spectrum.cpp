@@ -1,0 +1,204 @@
+// The spectrum at a point and the other readers of the stacks, with their
+// corrections: the dark image, the dark areas and the per-image I0 totals;
+// and the dark check.
+#include "body.h"
+
+#include "image/errpoints.h"
+#include "image/tiffdata.h"
+#include "panels/analyzer2.h"
+#include "stack/darkcheck.h"
+#include "stack/darkfiles.h"
+#include "widgets/imgdispa.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QProgressDialog>
+
+SpectrumSettings Body::spectrumSettings()
+{
+    if (useI1DarkArea)
+        updateI1DarkArea();
+    if (useI0DarkArea)
+        updateI0DarkArea();
+    SpectrumSettings s;
+    s.eBins = eBins();
+    s.i1ExpTimeMs = SelectI1Files->expTimeMS();
+    s.i0ExpTimeMs = SelectI0Files->expTimeMS();
+    s.darkExpTimeMs = darkExpTime();
+    s.useI0 = UseI0->isChecked();
+    s.fluoType = FluoType->isChecked();
+    s.imageW = imageW;
+    s.imageH = imageH;
+    s.darkImage = darkImage;
+    s.useI1DarkArea = useI1DarkArea;
+    s.useI0DarkArea = useI0DarkArea;
+    s.i1DarkAreaVals = i1DarkAreaVals;
+    s.i0DarkAreaVals = i0DarkAreaVals;
+    s.setTotalI0(totalI0ofI1);
+    return s;
+}
+
+Spectrum Body::xafsSpectrumAt(int x, int y, int hw, int vw)
+{
+    return StackSpectra(i1Images, i0Images, spectrumSettings()).spectrumAt(x, y, hw, vw);
+}
+
+Spectrum Body::rawSpectrumAt(int x, int y, int hw, int vw)
+{
+    return StackSpectra(i1Images, i0Images, spectrumSettings()).rawSpectrumAt(x, y, hw, vw);
+}
+
+Spectrum Body::rowProfile(int y, int hw, int vw, bool asAbsorption)
+{
+    const int imageNo = activePanel()->Selected->currentIndex();
+    return StackSpectra(i1Images, i0Images, spectrumSettings()).rowProfile(y, hw, vw, asAbsorption, imageNo);
+}
+
+Spectrum Body::columnProfile(int x, int hw, int vw, bool asAbsorption)
+{
+    const int imageNo = activePanel()->Selected->currentIndex();
+    return StackSpectra(i1Images, i0Images, spectrumSettings()).columnProfile(x, hw, vw, asAbsorption, imageNo);
+}
+
+void Body::clearDark()
+{
+    delete darkImage;
+    darkImage = nullptr;
+    DarkFileName->clear();
+}
+
+void Body::selectedDark(const QString &fname)
+{
+    clearDark();
+    std::unique_ptr<TiffData> dark = loadDarkImage(fname);
+    if (!dark)
+        return;
+    darkImage = dark.release();
+    DarkFileName->setText(QFileInfo(fname).fileName());
+    // The user may change it afterwards: spectra read the field.
+    DarkExpTime->setText(darkExpTimeText(*darkImage));
+}
+
+void Body::setI0DarkArea()
+{
+    useI0DarkArea = true;
+    i0DarkArea = dispA->selectedArea();
+    SelectI0Files->darkArea(i0DarkArea);
+    // Taking a dark area leaves the analysis area as it was.
+    dispA->recallOldSelectedArea();
+    i0DarkAreaVals.clear();
+    updateI0DarkArea();
+}
+
+void Body::setI1DarkArea()
+{
+    useI1DarkArea = true;
+    i1DarkArea = dispA->selectedArea();
+    SelectI1Files->darkArea(i1DarkArea);
+    dispA->recallOldSelectedArea();
+    i1DarkAreaVals.clear();
+    updateI1DarkArea();
+}
+
+void Body::clearUpdateI0DarkArea()
+{
+    if (!useI0DarkArea)
+        return;
+    i0DarkAreaVals.clear();
+    updateI0DarkArea();
+}
+
+void Body::clearUpdateI1DarkArea()
+{
+    if (!useI1DarkArea)
+        return;
+    i1DarkAreaVals.clear();
+    updateI1DarkArea();
+}
+
+void Body::clearI0DarkArea()
+{
+    useI0DarkArea = false;
+    i0DarkAreaVals.clear();
+}
+
+void Body::clearI1DarkArea()
+{
+    useI1DarkArea = false;
+    i1DarkAreaVals.clear();
+}
+
+void Body::updateI0DarkArea()
+{
+    updateDarkAreaSeries(i0DarkAreaVals, i0Images.images(), i0DarkArea, darkImage);
+}
+
+void Body::updateI1DarkArea()
+{
+    updateDarkAreaSeries(i1DarkAreaVals, i1Images.images(), i1DarkArea, darkImage);
+}
+
+void Body::newTotalI0ofI1File(const QString &fname)
+{
+    readTotalI0File(fname, totalI0ofI1);
+}
+
+void Body::newTotalI0ofI0File(const QString &fname)
+{
+    readTotalI0File(fname, totalI0ofI0);
+}
+
+void Body::useErrPMaskToggled(bool f)
+{
+    // Load requests take copies of the list, so no loader sees this change
+    // half way.
+    globalErrPoints.use = f;
+}
+
+void Body::runLongPass(const QString &label, const std::function<void(const PassProgress &)> &pass)
+{
+    QProgressDialog dialog(label, tr("Cancel"), 0, 1, this);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(1000);
+    dialog.setAutoReset(false);
+    const PassProgress progress = [&dialog](qsizetype done, qsizetype total) {
+        // The dialog's bar counts in int.
+        const double scale = total > 1000000 ? 1000000.0 / double(total) : 1.0;
+        dialog.setMaximum(int(double(total) * scale));
+        dialog.setValue(int(double(done) * scale));
+        QCoreApplication::processEvents();
+        return !dialog.wasCanceled();
+    };
+    ++longPasses;
+    pass(progress);
+    if (--longPasses == 0) {
+        qDeleteAll(retiredImages);
+        retiredImages.clear();
+    }
+}
+
+void Body::darkCheck()
+{
+    if (i1Images.isEmpty())
+        return;
+    DarkCheckSettings settings;
+    settings.darkTh = analyzer2->darkTh();
+    settings.histgMax = analyzer2->histgMax();
+    settings.histgBins = analyzer2->histgBins();
+    // Copies: images loaded meanwhile join the stack, not this check.
+    const QList<TiffData *> images = i1Images.images();
+    const ErrPoints errPoints = globalErrPoints;
+    DarkCheckResult result;
+    runLongPass(tr("Dark check"), [&](const PassProgress &progress) {
+        result = ::darkCheck(images, settings, errPoints, progress);
+    });
+    if (result.status == DarkCheckResult::Cancelled) {
+        qDebug() << "dark check cancelled: no file written";
+        return;
+    }
+    if (result.status != DarkCheckResult::Done)
+        return;
+    const QString folder = QDir::currentPath();
+    if (writeDarkCheckFiles(result, folder))
+        qDebug() << "dark check: files written in" << folder;
+}

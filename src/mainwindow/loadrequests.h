@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QtGlobal>
+
+#include <optional>
+
+// The load requests of one image series: the serial each new request gets,
+// which images and completions still belong to the series, and the commands
+// that wait for their load to end.
+//
+// A stop drops every request made so far. The loader may still deliver images
+// and an end of what it read before it saw the stop; their serials are older
+// than the first request after the stop, so they are told apart and dropped.
+class LoadRequests
+{
+public:
+    // A new request; token is that of the command waiting for it (0: none).
+    // Returns the request's serial.
+    quint64 add(quint64 token);
+
+    // Every request made so far is dropped. Returns the tokens of the commands
+    // that waited for them, each once, so that they can be completed now.
+    QList<quint64> stop();
+
+    // An image or an end carrying this serial belongs to the series.
+    bool isCurrent(quint64 serial) const { return serial >= firstCurrent_; }
+
+    // The loader ran out of work with the request of this serial, so that
+    // request and every earlier one are done. Returns the tokens of the
+    // commands waiting for them (empty when none waits); nothing for the end
+    // of a dropped request, whose commands were completed by the stop.
+    std::optional<QList<quint64>> finished(quint64 serial);
+
+    // Some request has neither ended nor been dropped.
+    bool loading() const { return !pending_.isEmpty(); }
+
+private:
+    struct Pending {
+        quint64 serial;
+        quint64 token;
+    };
+    quint64 next_ = 1;
+    quint64 firstCurrent_ = 1;
+    QList<Pending> pending_; // in serial order
+};

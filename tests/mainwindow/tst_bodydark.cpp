@@ -1,0 +1,326 @@
+#include "bodyfixture.h"
+#include "stackfiles.h"
+
+#include "panels/analyzer2.h"
+#include "support/imagefixtures.h"
+#include "support/messagecapture.h"
+#include "widgets/imgdispa.h"
+#include "widgets/selectdatafiles.h"
+#include "widgets/xafsfileselect.h"
+
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+
+// The spectrum at a point as the form sets it up, the dark image, the dark
+// areas, the per-image I0 totals and the dark check, through the main window.
+class TestBodyDark : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void spectrumReadsTheForm_data();
+    void spectrumReadsTheForm();
+    void darkImage_data();
+    void darkImage();
+    void darkAreas();
+    void darkCheckWithThePanelFields();
+    void cancelledDarkCheckWritesNothing();
+    void darkCheckWithoutImages();
+
+private:
+    std::unique_ptr<BodyFixture> m_fixture;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    Body *m_body = nullptr;
+
+    // n records in each stack, pixel (x, y) of each holding i1(x, y) or i0(x, y).
+    void feed(int n, const std::function<double(int, int, int)> &i1, const std::function<double(int, int, int)> &i0);
+    QStringList filesHere() const;
+};
+
+namespace {
+
+QByteArray contents(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+void TestBodyDark::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QDir::setCurrent(m_dir->path());
+    m_fixture = std::make_unique<BodyFixture>();
+    m_body = &m_fixture->make();
+    energiesByFileNumber(m_body->SelectI1Files);
+    energiesByFileNumber(m_body->SelectI0Files);
+}
+
+void TestBodyDark::cleanup()
+{
+    m_fixture.reset();
+    m_dir.reset();
+}
+
+void TestBodyDark::feed(int n, const std::function<double(int, int, int)> &i1,
+                        const std::function<double(int, int, int)> &i0)
+{
+    const quint64 s1 = m_body->i1Requests.add(0);
+    const quint64 s0 = m_body->i0Requests.add(0);
+    for (int i = 0; i < n; ++i) {
+        m_body->loadedI1(newRecord(4, 4, [&](int x, int y) { return i1(i, x, y); }), i, n, i + 1 < n, s1);
+        m_body->loadedI0(newRecord(4, 4, [&](int x, int y) { return i0(i, x, y); }), i, n, i + 1 < n, s0);
+    }
+}
+
+QStringList TestBodyDark::filesHere() const
+{
+    return QDir(m_dir->path()).entryList(QDir::Files, QDir::Name);
+}
+
+void TestBodyDark::spectrumReadsTheForm_data()
+{
+    QTest::addColumn<QString>("eBins");
+    QTest::addColumn<bool>("useI0");
+    QTest::addColumn<bool>("fluo");
+    QTest::addColumn<bool>("dark");      // a dark image of 20 a pixel
+    QTest::addColumn<QString>("darkExp"); // the field after the dark image was read
+    QTest::addColumn<QString>("totals");  // per-image I0 totals file: "", "plain", "angle"
+    QTest::addColumn<QList<QPointF>>("points");
+
+    // I1 is 100 and I0 400 in every pixel; I1 exposure 50 ms, I0 25 ms.
+    const double l4 = std::log(4.0);
+    QTest::newRow("plain") << "1" << true << false << false << "" << ""
+                           << QList<QPointF>{{9000, l4}, {9001, l4}, {9002, l4}};
+    QTest::newRow("EBins 2, short last group")
+        << "2" << true << false << false << "" << "" << QList<QPointF>{{9000.5, l4}, {9002, l4}};
+    QTest::newRow("EBins word") << "abc" << true << false << false << "" << ""
+                                << QList<QPointF>{{9000, l4}, {9001, l4}, {9002, l4}};
+    const double noI0 = std::log(1.0 / 100);
+    QTest::newRow("UseI0 off") << "1" << false << false << false << "" << ""
+                               << QList<QPointF>{{9000, noI0}, {9001, noI0}, {9002, noI0}};
+    QTest::newRow("FluoType") << "1" << true << true << false << "" << ""
+                              << QList<QPointF>{{9000, 0.25}, {9001, 0.25}, {9002, 0.25}};
+    // 20 x 50/100 from I1, 20 x 25/100 from I0.
+    const double scaled = std::log(395.0 / 90);
+    QTest::newRow("dark image, scaled") << "1" << true << false << true << "100" << ""
+                                        << QList<QPointF>{{9000, scaled}, {9001, scaled}, {9002, scaled}};
+    const double unscaled = std::log(380.0 / 80);
+    QTest::newRow("dark image, exposure 0") << "1" << true << false << true << "0" << ""
+                                            << QList<QPointF>{{9000, unscaled}, {9001, unscaled}, {9002, unscaled}};
+    QTest::newRow("dark image, exposure a word") << "1" << true << false << true << "abc" << ""
+                                                 << QList<QPointF>{{9000, unscaled}, {9001, unscaled}, {9002, unscaled}};
+    // A plain file has no I0 column: every I0 is 0.
+    QTest::newRow("totals, plain file") << "1" << true << false << false << "" << "plain"
+                                        << QList<QPointF>{{9000, 1}, {9001, 1}, {9002, 1}};
+    // Two rows of I0; the third frame finds none.
+    QTest::newRow("totals, angle file") << "1" << false << false << false << "" << "angle"
+                                        << QList<QPointF>{{9000, std::log(15.0)}, {9001, std::log(16.0)}, {9002, 1}};
+}
+
+void TestBodyDark::spectrumReadsTheForm()
+{
+    QFETCH(QString, eBins);
+    QFETCH(bool, useI0);
+    QFETCH(bool, fluo);
+    QFETCH(bool, dark);
+    QFETCH(QString, darkExp);
+    QFETCH(QString, totals);
+    QFETCH(QList<QPointF>, points);
+    Body &body = *m_body;
+    const MessageCapture log;
+    feed(3, [](int, int, int) { return 100; }, [](int, int, int) { return 400; });
+    body.EBins->setText(eBins);
+    body.UseI0->setChecked(useI0);
+    body.FluoType->setChecked(fluo);
+    body.SelectI1Files->ExpTime->setText(QStringLiteral("50"));
+    body.SelectI0Files->ExpTime->setText(QStringLiteral("25"));
+    if (dark) {
+        const QStringList file = writeSeries(QStringLiteral("dark"), 1, 4, 4, [](int, int, int) { return 20; }, 100);
+        body.selectedDark(file.first());
+        QVERIFY(body.darkImage);
+        body.DarkExpTime->setText(darkExp);
+    }
+    if (!totals.isEmpty()) {
+        const QByteArray text = totals == "plain" ? QByteArray("9000 1\n9001 2\n9002 3\n")
+                                                  : QByteArray("9809 x\nOffset\n0 14 0 1500 700\n0 13.9 0 1600 800\n");
+        QVERIFY(fixtures::writeFile(QStringLiteral("totals.dat"), text));
+        emit body.TotalI0ofI1XAFS->newFile(QDir::current().absoluteFilePath(QStringLiteral("totals.dat")));
+    }
+
+    const Spectrum s = body.xafsSpectrumAt(1, 2, 0, 0);
+    QCOMPARE(s.points.size(), points.size());
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        QCOMPARE(s.points[i].x(), points[i].x());
+        QVERIFY2(std::abs(s.points[i].y() - points[i].y()) < 1e-12,
+                 qPrintable(QStringLiteral("%1: %2").arg(i).arg(s.points[i].y())));
+    }
+    // Outside the image: nothing.
+    QVERIFY(body.xafsSpectrumAt(4, 0, 0, 0).points.isEmpty());
+    QVERIFY(body.xafsSpectrumAt(0, -1, 0, 0).points.isEmpty());
+}
+
+void TestBodyDark::darkImage_data()
+{
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("image") << true;
+    QTest::newRow("not an image") << false;
+}
+
+void TestBodyDark::darkImage()
+{
+    QFETCH(bool, readable);
+    Body &body = *m_body;
+    const MessageCapture log;
+    // A dark image loaded before stays only until the next choice.
+    const QStringList before = writeSeries(QStringLiteral("old"), 1, 2, 2, [](int, int, int) { return 1; }, 40);
+    body.selectedDark(before.first());
+    QCOMPARE(body.DarkExpTime->text(), "40");
+    QString file;
+    if (readable) {
+        file = writeSeries(QStringLiteral("dark"), 1, 3, 2, [](int, int, int) { return 20; }, 12.5).first();
+    } else {
+        file = QDir::current().absoluteFilePath(QStringLiteral("dark.tif"));
+        QVERIFY(fixtures::writeFile(file, "not an image"));
+    }
+    emit body.darkDialog.fileSelected(file);
+    if (readable) {
+        QVERIFY(body.darkImage);
+        QCOMPARE(body.darkImage->width, 3);
+        QCOMPARE(body.DarkFileName->text(), "dark000.tif");
+        QCOMPARE(body.DarkExpTime->text(), "12.5");
+    } else {
+        QVERIFY(!body.darkImage);
+        QVERIFY(body.DarkFileName->text().isEmpty());
+        QCOMPARE(body.DarkExpTime->text(), "40");
+    }
+    body.ClearDark->click();
+    QVERIFY(!body.darkImage);
+    QVERIFY(body.DarkFileName->text().isEmpty());
+}
+
+void TestBodyDark::darkAreas()
+{
+    Body &body = *m_body;
+    // Column 3 lies in the beam's shadow: 30 in I1, 50 in I0.
+    feed(3, [](int i, int x, int) { return x == 3 ? 30 + i : 100; }, [](int, int x, int) { return x == 3 ? 50 : 400; });
+    body.dispA->setSelectedArea(3, 0, 3, 3); // the area covers w + 1 by h + 1 pixels
+    const QRectF analysisArea = body.dispA->previousArea();
+
+    body.SelectI1Files->setDarkArea();
+    QVERIFY(body.useI1DarkArea);
+    QCOMPARE(body.i1DarkArea, QRectF(3, 0, 0, 3));
+    QCOMPARE(body.i1DarkAreaVals, (QList<double>{30, 31, 32}));
+    QCOMPARE(body.dispA->selectedArea(), analysisArea);
+    QCOMPARE(body.SelectI1Files->additionalSetup()->DarkArea->text(), "(3,0)-(3,3)");
+
+    body.dispA->setSelectedArea(3, 0, 3, 3);
+    body.SelectI0Files->setDarkArea();
+    QCOMPARE(body.i0DarkAreaVals, (QList<double>{50, 50, 50}));
+    const Spectrum s = body.xafsSpectrumAt(1, 1, 0, 0);
+    QCOMPARE(s.points.size(), qsizetype(3));
+    QCOMPARE(s.points[1].y(), std::log(350.0 / 69));
+
+    // A dark image changes the series only when they are rebuilt.
+    const QStringList dark = writeSeries(QStringLiteral("dark"), 1, 4, 4, [](int, int, int) { return 10; }, 100);
+    body.selectedDark(dark.first());
+    QCOMPARE(body.i1DarkAreaVals.first(), 30.0);
+    body.SelectI1Files->updateDarkArea();
+    QCOMPARE(body.i1DarkAreaVals, (QList<double>{20, 21, 22}));
+    body.clearDark();
+    QCOMPARE(body.i1DarkAreaVals.first(), 20.0);
+
+    // Images loaded later join the series at the next spectrum.
+    body.loadedI1(newRecord(4, 4, [](int x, int) { return x == 3 ? 40 : 100; }), 3, 4, false,
+                  body.i1Requests.add(0));
+    body.xafsSpectrumAt(1, 1, 0, 0);
+    QCOMPARE(body.i1DarkAreaVals.size(), qsizetype(4));
+    QCOMPARE(body.i1DarkAreaVals.last(), 40.0);
+
+    body.SelectI1Files->clearDarkArea();
+    QVERIFY(!body.useI1DarkArea);
+    QVERIFY(body.i1DarkAreaVals.isEmpty());
+    // Off: a rebuild leaves it empty.
+    body.clearUpdateI1DarkArea();
+    QVERIFY(body.i1DarkAreaVals.isEmpty());
+}
+
+void TestBodyDark::darkCheckWithThePanelFields()
+{
+    Body &body = *m_body;
+    const MessageCapture log;
+    // (1, 1) is hot in every image; (2, 2) cools down in image 1.
+    feed(
+        3,
+        [](int i, int x, int y) {
+            if (x == 1 && y == 1)
+                return 500;
+            if (x == 2 && y == 2)
+                return i == 1 ? 50 : 600;
+            return 10;
+        },
+        [](int, int, int) { return 0; });
+    body.analyzer2->DarkTh->setText(QStringLiteral("100"));
+    body.analyzer2->HistgMax->setText(QStringLiteral("1000"));
+    body.analyzer2->HistgBins->setText(QStringLiteral("10"));
+    globalErrPoints.addPoint(QPoint(1, 1));
+    globalErrPoints.addPoint(QPoint(3, 0));
+
+    body.analyzer2->DarkCheck->click();
+
+    QCOMPARE(filesHere(), (QStringList{"dark-allDarkPointNums.dat", "dark-allDarkPoints-onlyInErrPs.dat",
+                                       "dark-allDarkPoints-onlyInPs1.dat", "dark-allDarkPoints.dat",
+                                       "dark-hg-all.dat"}));
+    const QList<QByteArray> hg = contents(QStringLiteral("dark-hg-all.dat")).split('\n');
+    QCOMPARE(hg.size(), 13); // header, 11 counters, the empty piece after the last line feed
+    QCOMPARE(hg[0], "# min, max = (0, 1000)  bins = 10");
+    QCOMPARE(hg[1], "0\t0\t43"); // 14 + 14 + 14 pixels of 10, and the 50
+    QCOMPARE(hg[6], "5\t500\t3");
+    QCOMPARE(hg[7], "6\t600\t2");
+    QCOMPARE(contents(QStringLiteral("dark-allDarkPoints.dat")), "# Size 4\t4\n1\t1\t1500\n");
+    QCOMPARE(contents(QStringLiteral("dark-allDarkPointNums.dat")), "0\t2\n1\t1\n2\t1\n");
+    QCOMPARE(contents(QStringLiteral("dark-allDarkPoints-onlyInPs1.dat")), "");
+    QCOMPARE(contents(QStringLiteral("dark-allDarkPoints-onlyInErrPs.dat")), "3\t0\n");
+}
+
+void TestBodyDark::cancelledDarkCheckWritesNothing()
+{
+    Body &body = *m_body;
+    const MessageCapture log;
+    feed(4, [](int, int, int) { return 30000; }, [](int, int, int) { return 0; });
+    // Files of an earlier check stay as they were.
+    QVERIFY(fixtures::writeFile(QStringLiteral("dark-hg-all.dat"), "earlier"));
+    bool cancelled = false;
+    QTimer::singleShot(0, &body, [&] {
+        auto *dialog = body.findChild<QProgressDialog *>();
+        QVERIFY(dialog);
+        dialog->cancel();
+        cancelled = true;
+    });
+    body.darkCheck();
+    QVERIFY(cancelled);
+    QCOMPARE(filesHere(), QStringList{"dark-hg-all.dat"});
+    QCOMPARE(contents(QStringLiteral("dark-hg-all.dat")), "earlier");
+    QVERIFY(log.messages().contains("dark check cancelled: no file written"));
+    // The dialog went with the check.
+    QVERIFY(!body.findChild<QProgressDialog *>());
+}
+
+void TestBodyDark::darkCheckWithoutImages()
+{
+    Body &body = *m_body;
+    body.analyzer2->DarkCheck->click();
+    QVERIFY(filesHere().isEmpty());
+}
+
+VK_TEST_MAIN_PRIVATE_CONFIG(TestBodyDark)
+#include "tst_bodydark.moc"

@@ -1,0 +1,165 @@
+#include "bodyfixture.h"
+
+#include "image/tiffdata.h"
+#include "panels/analyzer2.h"
+#include "spectrum/victline.h"
+#include "support/messagecapture.h"
+#include "widgets/imgdispa.h"
+#include "widgets/selectdatafiles.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+// A region of the sample scan as its README states it.
+struct Region {
+    QPoint point; // inside the region, a 21 x 21 bin away from its border
+    double edge;  // eV
+    double jump;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Region)
+
+// The sample scan loaded as a user loads it: the bad-pixel list of the
+// configuration, the dark image, both series through their panels and the
+// real loader threads into the main window; the spectrum at a point in each
+// region, normalised with the suggested element, finds the region's edge.
+// With VK_SCREENSHOT_DIR set the window is saved there as a picture.
+class TestBodySample : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void loadedAsTheUserLoadsIt();
+    void edgeOfEachRegion_data();
+    void edgeOfEachRegion();
+    void screenshot();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_sample;
+    std::unique_ptr<BodyFixture> m_fixture;
+    Body *m_body = nullptr;
+};
+
+void TestBodySample::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QDir::setCurrent(m_dir.path());
+    m_sample = m_dir.filePath(QStringLiteral("sample"));
+    QProcess tool;
+    tool.start(QStringLiteral(MAKE_SAMPLE), {m_sample});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 0);
+    const QDir folder(m_sample);
+    QStringList i1Files, i0Files;
+    for (const QString &f : folder.entryList({QStringLiteral("x_*.tif")}, QDir::Files, QDir::Name))
+        i1Files << folder.filePath(f);
+    for (const QString &f : folder.entryList({QStringLiteral("i0_*.tif")}, QDir::Files, QDir::Name))
+        i0Files << folder.filePath(f);
+    QCOMPARE(i1Files.size(), 120);
+
+    m_fixture = std::make_unique<BodyFixture>();
+    const QString badPixels = folder.filePath(QStringLiteral("badpixels.txt"));
+    cfg.addParam(QStringLiteral("ErrPoints"), badPixels, badPixels, QString());
+    Body &body = m_fixture->make();
+    m_body = &body;
+    body.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&body));
+
+    // The energy is in the names: the preset pattern for them.
+    const QString pattern = QStringLiteral("\\d\\d\\d\\d_\\d\\deV");
+    for (SelectDataFiles *panel : {body.SelectI1Files, body.SelectI0Files}) {
+        panel->setEngByName(true);
+        panel->setEngByNameRegExp(pattern);
+    }
+    const MessageCapture quiet; // the loaders' progress lines
+    emit body.darkDialog.fileSelected(folder.filePath(QStringLiteral("dark.tif")));
+    QSignalSpy done(&body, &Body::finishBatchExec);
+    emit body.SelectI1Files->filesSelected(i1Files, true);
+    emit body.SelectI0Files->filesSelected(i0Files, true);
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 240000);
+}
+
+void TestBodySample::cleanupTestCase()
+{
+    m_fixture.reset();
+}
+
+void TestBodySample::loadedAsTheUserLoadsIt()
+{
+    Body &body = *m_body;
+    // The configured bad-pixel list is in use, as the auxiliary panel shows.
+    QVERIFY(globalErrPoints.use);
+    QVERIFY(body.analyzer2->UseErrPMask->isEnabled());
+    QCOMPARE(body.analyzer2->ErrPMaskFileName->text(), globalErrPoints.fileName);
+    QVERIFY(!globalErrPoints.points().isEmpty());
+
+    QCOMPARE(body.i1Images.size(), qsizetype(120));
+    QCOMPARE(body.i0Images.size(), qsizetype(120));
+    QCOMPARE(body.i1Images.first()->energy, 8900.0);
+    QCOMPARE(body.i1Images.last()->energy, 9100.0);
+    QCOMPARE(body.imageW, 256);
+    QCOMPARE(body.imageH, 256);
+    QCOMPARE(body.SelectI1Files->ExpTime->text(), "50");
+    QCOMPARE(body.SelectI0Files->ExpTime->text(), "20");
+    QCOMPARE(body.DarkFileName->text(), "dark.tif");
+    QCOMPARE(body.DarkExpTime->text(), "100");
+    QCOMPARE(body.SeekBar->maximum(), 119);
+    QCOMPARE(body.dispA->data(), body.i1Images.last());
+}
+
+void TestBodySample::edgeOfEachRegion_data()
+{
+    QTest::addColumn<Region>("region");
+    QTest::newRow("A") << Region{{72, 128}, 8979.0, 1.0};
+    QTest::newRow("B") << Region{{180, 75}, 8984.0, 0.6};
+    QTest::newRow("C") << Region{{180, 185}, 8981.5, 0.3};
+}
+
+void TestBodySample::edgeOfEachRegion()
+{
+    QFETCH(Region, region);
+    Body &body = *m_body;
+    // As a user sets the form for a Cu K scan whose steps are arctangents:
+    // background windows 30 eV from the edge, clear of the step's tails.
+    body.UseSuggestElm->setChecked(true);
+    body.SuggestingElm->setText(QStringLiteral("Cu"));
+    body.newElmSuggested();
+    body.SuggestingEdge->setCurrentIndex(0);
+    body.DPreE->setText(QStringLiteral("-30"));
+    body.DPostS->setText(QStringLiteral("30"));
+    QCOMPARE(body.SuggestingEeV->text(), tableEdgeEV(29, 0));
+
+    const Spectrum mut =
+        body.xafsSpectrumAt(region.point.x(), region.point.y(), body.viewHWidth(), body.viewVWidth());
+    QCOMPARE(mut.points.size(), qsizetype(120));
+    const XafsSpectrum xs(mut, QStringLiteral("body-show"), VictLine::Straight, VictLine::Straight, 0,
+                          body.suggestElm());
+    QVERIFY2(std::abs(xs.midx - region.edge) <= 0.5, qPrintable(QString::number(xs.midx)));
+    QVERIFY2(std::abs(xs.dMut - region.jump) <= 0.05 * region.jump, qPrintable(QString::number(xs.dMut)));
+}
+
+void TestBodySample::screenshot()
+{
+    const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("VK_SCREENSHOT_DIR not set");
+    Body &body = *m_body;
+    // An image just above the edges, where the three regions stand out.
+    body.sliderMoved(70);
+    QTest::qWait(100);
+    QVERIFY(body.grab().save(QDir(dir).filePath(QStringLiteral("main-window-sample-i1.png"))));
+}
+
+VK_TEST_MAIN_PRIVATE_CONFIG(TestBodySample)
+#include "tst_bodysample.moc"
