@@ -4,10 +4,10 @@
 
 #include "analysis/areascanrunner.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 
 #include <benchmark/benchmark.h>
+#include "qtbenchmain.h"
 
 namespace {
 
@@ -44,11 +44,4 @@ BENCHMARK(BM_RunnerOverhead)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VK_BENCHMARK_MAIN_WITH_EVENT_LOOP()

@@ -8,10 +8,10 @@
 #include "calibration/calibrationrun.h"
 #include "stack/stackspectra.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 
 #include <benchmark/benchmark.h>
+#include "qtbenchmain.h"
 
 #include <cmath>
 
@@ -79,11 +79,4 @@ BENCHMARK(BM_CalibrationRun)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VK_BENCHMARK_MAIN_WITH_EVENT_LOOP()
