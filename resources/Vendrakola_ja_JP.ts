@@ -965,16 +965,119 @@
         <translation>対象 :</translation>
     </message>
     <message>
-        <source>Progress</source>
-        <translation>進行</translation>
-    </message>
-    <message>
         <source>Calibration</source>
         <translation>エネルギー校正</translation>
     </message>
     <message>
-        <source>The rest of this panel is not built yet.</source>
-        <translation>このパネルの残りはまだ作られていません。</translation>
+        <source>Exec Calib.</source>
+        <translation>校正実行</translation>
+    </message>
+    <message>
+        <source>Clear Map</source>
+        <translation>マップ消去</translation>
+    </message>
+    <message>
+        <source>Calib. Conditions</source>
+        <translation>校正条件</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Calibrate by checking the difference of dMidx, which is a point defined as a cross point of a spectrum and mean value of pre- and post-edge lines.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;dMidx（スペクトルと、吸収端前後の直線の平均値との交点）の差を調べて校正します。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>dMidx</source>
+        <translation>dMidx</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Calibrate by checking normalized inner products of the spectrum at the point and the standard spectrum. &lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;その点のスペクトルと標準スペクトルの規格化した内積を調べて校正します。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>inner P.</source>
+        <translation>内積</translation>
+    </message>
+    <message>
+        <source>Initial E-range</source>
+        <translation>初期エネルギー範囲</translation>
+    </message>
+    <message>
+        <source>E-step</source>
+        <translation>エネルギー刻み</translation>
+    </message>
+    <message>
+        <source>Min. E-step</source>
+        <translation>最小刻み</translation>
+    </message>
+    <message>
+        <source>[eV]</source>
+        <translation>[eV]</translation>
+    </message>
+    <message>
+        <source>Std. :</source>
+        <translation>標準 :</translation>
+    </message>
+    <message>
+        <source>Statistic &amp; Properties</source>
+        <translation>統計と属性</translation>
+    </message>
+    <message>
+        <source>Delta Energy DMin.</source>
+        <translation>エネルギーシフト 最小</translation>
+    </message>
+    <message>
+        <source>Max.</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>Avr.</source>
+        <translation>平均</translation>
+    </message>
+    <message>
+        <source>sigma</source>
+        <translation>標準偏差</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>幅</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>高さ</translation>
+    </message>
+    <message>
+        <source>X Offset</source>
+        <translation>X オフセット</translation>
+    </message>
+    <message>
+        <source>Y Offset</source>
+        <translation>Y オフセット</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>読込</translation>
+    </message>
+    <message>
+        <source>Chk. Size</source>
+        <translation>サイズ確認</translation>
+    </message>
+    <message>
+        <source>Select Std.</source>
+        <translation>標準選択</translation>
+    </message>
+</context>
+<context>
+    <name>EShiftMapDialog</name>
+    <message>
+        <source>Energy Shift Map File (*.emp)</source>
+        <translation>エネルギーシフトマップファイル (*.emp)</translation>
+    </message>
+    <message>
+        <source>Any Files (* *.*)</source>
+        <translation>すべてのファイル (* *.*)</translation>
     </message>
 </context>
 <context>

@@ -169,6 +169,8 @@ Body::Body(RemoteLinks links, QWidget *parent)
 
 Body::~Body()
 {
+    // The calibration's workers read the stacks: they end first.
+    calibRun.reset();
     // Workers go after their threads have stopped; images are released only
     // once no thread, view or panel can still reach them.
     const std::pair<QThread *, LoadTiff *> loaders[] = {{i1LoaderThread, i1Loader}, {i0LoaderThread, i0Loader}};

@@ -4,6 +4,7 @@
 #include "analysis/analyzed2dres.h"
 #include "batch/cmdline.h"
 #include "batch/excmdid.h"
+#include "calibration/calibrationrun.h"
 #include "calibration/empheader.h"
 #include "image/loadtiff.h"
 #include "mainwindow/displayimages.h"
@@ -23,11 +24,14 @@
 
 #include <QButtonGroup>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QRectF>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class Analyzer;
 class Analyzer2;
@@ -36,6 +40,7 @@ class BatchDispatcher;
 class CalibCtrl;
 class QThread;
 class SaveDataCfg;
+class StackSpectra;
 class TiffData;
 
 // The main window: the owner of the I1 and I0 image stacks and the dark image,
@@ -83,6 +88,13 @@ public:
     // Energy shift in eV at image pixel (x, y) from the energy-shift map, or
     // its fitted surface with "QuadSurfFittedEShift"; 0 outside the map.
     double eShiftAt(int x, int y) const;
+    // "calib_exec": starts or stops a calibration through the slot the
+    // panel's button reaches. The command completes exactly once: when the
+    // run it started ends, is stopped or is refused, or at once when it
+    // started nothing. A run the user started is left running ("Err:").
+    void execCalibrationFor(int id, quint64 token);
+    // Writes `map` as an energy-shift map file with the calibration's header.
+    void saveEMap(const QString &fname, const Analyzed2DRes &map);
 
     // ---- Spectra of the stacks (body_spectrum.cpp)
     // The absorption spectrum of the (2|hw| + 1) x (2|vw| + 1) bin at (x, y).
@@ -131,14 +143,10 @@ public:
     bool calibrating = false;
     Analyzed2DRes eShiftMap;
     AnalyzeCond calibCond;
-    struct CalibStats
-    {
-        double min = 0;
-        double max = 0;
-        double mean = 0; // the sum while a run goes
-        double ssd = 0;  // sum of squared deviations
-        int count = 0;
-    } calibStats;
+    // The run's windows go to its workers; it holds the statistics. Made
+    // after the map it writes and released before it and the stacks.
+    std::unique_ptr<CalibrationRun> calibRun;
+    AreaScanRunner::Options calibRunOptions; // workers and batches of a run
     XafsSpectrum stdSpectrum;
     int imageW = -1;
     int imageH = -1;
@@ -287,7 +295,6 @@ public slots:
     // ---- Energy calibration and the energy-shift map (body_calib.cpp)
     void newStdFile();
     void execCalibration();
-    void calibNextPoint();
     void finishCalib();
     void saveEMap(const QString &fname);
     void loadEMap(const QString &fname);
@@ -310,7 +317,6 @@ signals:
     void loadI1Files(const LoadJob &job);
     void loadI0Files(const LoadJob &job);
     void currentPosition(int ix, int iy, int hw, int vw);
-    void doCalibNextPoint();
     void doFinishCalib();
     void calibProgress(double p);
     void doCollectQInfo(const AnalyzeCond &ac);
@@ -355,6 +361,22 @@ private:
     void wireLoading();
     void wireBrowsing();
     void wireCalibration();
+
+    // The calibration's settings from its panel and the suggested element.
+    CalibSettings calibSettings() const;
+    // The bin spectra of the stacks as they stand, shared by a run's workers.
+    std::shared_ptr<const StackSpectra> calibrationSpectra();
+    struct CalibCommand
+    {
+        int id = 0;
+        quint64 token = 0;
+    };
+    void calibrationEnded(quint64 run, AreaScanRunner::End how);
+    void completeCalibCommand(std::optional<CalibCommand> cmd);
+    // Handed by execCalibrationFor to the next execCalibration.
+    std::optional<CalibCommand> calibCommandPending;
+    // The commands waiting for the runs they started, by run number.
+    QHash<quint64, CalibCommand> calibCommands;
     void wireAnalyzer();
     void wireAnalyzer2();
     void wireSaving();

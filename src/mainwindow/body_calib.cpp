@@ -1,58 +1,205 @@
 // The energy calibration run and the energy-shift map.
 #include "body.h"
 
+#include "calibration/empfile.h"
+#include "core/textutil.h"
+#include "image/tiffdata.h"
+#include "panels/calibctrl.h"
+#include "stack/stackspectra.h"
+#include "widgets/fieldtext.h"
+#include "widgets/imgdispa.h"
+
+#include <QDebug>
+
 double Body::eShiftAt(int x, int y) const
 {
-    // Image and map meet in detector coordinates.
-    const qint64 mx = qint64(imgXOffset) + x - mapXOffset;
-    const qint64 my = qint64(imgYOffset) + y - mapYOffset;
-    if (mx < 0 || mx >= eShiftMap.width() || my < 0 || my >= eShiftMap.height())
-        return 0;
-    if (QuadSurfFittedEShift->isChecked())
-        return eShiftMap.surfFit().value(double(mx), double(my));
-    return eShiftMap.valueAt(int(mx), int(my));
+    const EShiftPlacement placement{imgXOffset, imgYOffset, mapXOffset, mapYOffset};
+    return ::eShiftAt(eShiftMap, x, y, placement, QuadSurfFittedEShift->isChecked());
+}
+
+CalibSettings Body::calibSettings() const
+{
+    CalibSettings s;
+    s.method = calibCtrl->CalibTypeInnerP->isChecked() ? CalibMethod::InnerProduct : CalibMethod::DMidx;
+    s.fitMode = calibCtrl->TargetBGVictreen->isChecked() ? VictLine::Victoreen : VictLine::Straight;
+    s.searchRange = fieldDouble(calibCtrl->DEw->text());
+    s.searchStep = fieldDouble(calibCtrl->DEs->text());
+    s.minSearchStep = fieldDouble(calibCtrl->MinDEs->text());
+    s.suggestion = suggestElm();
+    return s;
+}
+
+std::shared_ptr<const StackSpectra> Body::calibrationSpectra()
+{
+    // STAND-IN: the stacks become ImageStacks with the spectrum engine; until
+    // then no run has spectra to read.
+    return nullptr;
+}
+
+void Body::execCalibrationFor(int id, quint64 token)
+{
+    if (calibrating && !calibCommands.contains(calibRun->currentRun())) {
+        // A command never stops what the user started.
+        qDebug().noquote() << QStringLiteral("Err: calib_exec : a calibration started by the user is running");
+        emit finishBatchExec(id, token);
+        return;
+    }
+    calibCommandPending = CalibCommand{id, token};
+    execCalibration();
+}
+
+void Body::completeCalibCommand(std::optional<CalibCommand> cmd)
+{
+    if (cmd)
+        emit finishBatchExec(cmd->id, cmd->token);
 }
 
 void Body::execCalibration()
 {
-    // A second start request stops the run in hand.
+    const std::optional<CalibCommand> cmd = std::exchange(calibCommandPending, std::nullopt);
+
+    // A second start request stops the run in hand; the map keeps the windows
+    // done so far, and no statistics are taken.
     if (calibrating) {
         calibrating = false;
+        calibRun->stop();
+        completeCalibCommand(cmd);
         return;
     }
-    // STAND-IN: starting a run is filled with the calibration.
+    if (!setupAnalyzeCond(calibCond)) {
+        completeCalibCommand(cmd);
+        return;
+    }
+
+    CalibrationRun::Request request;
+    request.cond = calibCond;
+    request.plan = std::make_shared<const CalibrationPlan>(stdSpectrum, calibSettings());
+    request.binHalfWidth = viewHWidth();
+    request.binHalfHeight = viewVWidth();
+    request.options = calibRunOptions;
+    if (request.plan->usable()) {
+        request.spectra = calibrationSpectra();
+        if (!request.spectra) {
+            completeCalibCommand(cmd);
+            return;
+        }
+        calibrating = true;
+        debugWithTime(QStringLiteral("Start Calibration"));
+        const TiffData *first = i1Images.first();
+        calibCtrl->Width->setText(QString::number(first->width));
+        calibCtrl->Height->setText(QString::number(first->height));
+        calibCtrl->XOffset->setText(QString::number(first->originX));
+        calibCtrl->YOffset->setText(QString::number(first->originY));
+        mapXOffset = first->originX;
+        mapYOffset = first->originY;
+    }
+    // A refused request (no standard, unusable search steps) comes back as
+    // refused, with the plan's reason in a debug line.
+    const quint64 run = calibRun->start(request);
+    if (cmd)
+        calibCommands.insert(run, *cmd);
 }
 
-// STAND-IN: filled with the calibration and the map files.
-
-void Body::newStdFile()
+void Body::calibrationEnded(quint64 run, AreaScanRunner::End how)
 {
-}
-
-void Body::calibNextPoint()
-{
+    if (how == AreaScanRunner::End::Completed)
+        emit doFinishCalib();
+    const auto it = calibCommands.constFind(run);
+    if (it == calibCommands.cend())
+        return;
+    const CalibCommand cmd = *it;
+    calibCommands.erase(it);
+    completeCalibCommand(cmd);
 }
 
 void Body::finishCalib()
 {
+    calibrating = false;
+    emit calibProgress(100);
+    const CalibrationSummary s = calibRun->finish(QuadSurfFittedEShift->isChecked());
+    calibCtrl->DEMin->setText(fieldText(s.min));
+    calibCtrl->DEMax->setText(fieldText(s.max));
+    calibCtrl->DEAvr->setText(fieldText(s.mean));
+    calibCtrl->DESigma->setText(fieldText(s.sigma));
+    dispA->update();
+    debugWithTime(QStringLiteral("End Calibration   "));
 }
 
-void Body::saveEMap(const QString &)
+void Body::newStdFile()
 {
+    const XafsSpectrum *standard = calibCtrl->standard();
+    if (!standard)
+        return;
+    spektrane->standard = *standard;
+    stdSpectrum = *standard;
 }
 
-void Body::loadEMap(const QString &)
+void Body::saveEMap(const QString &fname)
 {
+    saveEMap(fname, eShiftMap);
 }
 
-void Body::loadMap(const QString &, Analyzed2DRes &, EMPHeader &)
+void Body::saveEMap(const QString &fname, const Analyzed2DRes &map)
 {
+    EMPWriteInput in;
+    in.header = empHeaderOf(calibCond, fieldInt(calibCtrl->XOffset->text()), fieldInt(calibCtrl->YOffset->text()),
+                            stdSpectrum.midx, calibCtrl->crystalD());
+    in.stdFileName = calibCtrl->SelectStd->Selected->text();
+    // A refused or failed save has written its debug line and left no file.
+    if (saveEMPFile(fname, in, map).saved())
+        calibCtrl->EMPFileName->setText(fname);
+}
+
+void Body::loadEMap(const QString &fname)
+{
+    qDebug().noquote() << QStringLiteral("loading emap") << fname;
+    EMPHeader header;
+    loadMap(fname, eShiftMap, header);
+}
+
+void Body::loadMap(const QString &fname, Analyzed2DRes &map, EMPHeader &header)
+{
+    EMPLoadOptions options;
+    options.edgeEV = calibCtrl->edgeEV();
+    options.checkSize = calibCtrl->CheckSize->isChecked();
+    options.imageW = imageW;
+    options.imageH = imageH;
+    const EMPLoadResult r = loadEMPFile(fname, map, options);
+    if (r.status == EMPLoadResult::CannotOpen)
+        return;
+    header = r.header;
+    if (!r.loaded())
+        return;
+    if (r.adoptsImageSize) {
+        imageW = r.header.width;
+        imageH = r.header.height;
+    }
+    const bool shiftMap = &map == &eShiftMap;
+    if (shiftMap) {
+        calibCond = map.cond();
+        calibCtrl->Width->setText(QString::number(r.header.width));
+        calibCtrl->Height->setText(QString::number(r.header.height));
+        calibCtrl->XOffset->setText(QString::number(r.header.xOffset));
+        calibCtrl->YOffset->setText(QString::number(r.header.yOffset));
+        mapXOffset = r.header.xOffset;
+        mapYOffset = r.header.yOffset;
+    }
+    dispA->update();
+    if (shiftMap)
+        calibCtrl->EMPFileName->setText(fname);
 }
 
 void Body::clearShiftMap()
 {
+    eShiftMap.clear();
+    for (QLineEdit *field : {calibCtrl->Width, calibCtrl->Height, calibCtrl->XOffset, calibCtrl->YOffset})
+        field->setText(QStringLiteral("0"));
+    mapXOffset = 0;
+    mapYOffset = 0;
 }
 
 void Body::normalizeEShift()
 {
+    ::normalizeEShift(eShiftMap);
+    dispA->update();
 }

@@ -121,15 +121,17 @@ void Body::wireBrowsing()
 
 void Body::wireCalibration()
 {
+    calibRun = std::make_unique<CalibrationRun>(eShiftMap);
     connect(OpenCalibCtrl, &QPushButton::clicked, calibCtrl, &QWidget::show);
     connect(calibCtrl, &CalibCtrl::newStdFileLoaded, this, &Body::newStdFile);
-    // Posted even within the GUI thread: a run starts, and advances one bin,
-    // per turn of the event loop, so the windows stay responsive.
+    // Posted even within the GUI thread: a button press starts the run at the
+    // next turn of the event loop.
     connect(calibCtrl, &CalibCtrl::execCalibration, this, &Body::execCalibration, Qt::QueuedConnection);
-    connect(this, &Body::doCalibNextPoint, this, &Body::calibNextPoint, Qt::QueuedConnection);
+    connect(calibRun.get(), &CalibrationRun::progress, this, &Body::calibProgress);
+    connect(calibRun.get(), &CalibrationRun::ended, this, &Body::calibrationEnded);
     connect(this, &Body::calibProgress, calibCtrl, &CalibCtrl::progress);
     connect(this, &Body::doFinishCalib, this, &Body::finishCalib);
-    connect(calibCtrl, &CalibCtrl::saveEMap, this, &Body::saveEMap);
+    connect(calibCtrl, &CalibCtrl::saveEMap, this, qOverload<const QString &>(&Body::saveEMap));
     connect(calibCtrl, &CalibCtrl::loadEMap, this, &Body::loadEMap);
     connect(calibCtrl, &CalibCtrl::clearMap, this, &Body::clearShiftMap);
 }

@@ -1,41 +1,123 @@
 #include "calibctrl.h"
 
-#include "panels/standinnote.h"
+#include "panels/eshiftmapdialog.h"
+#include "widgets/fieldtext.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QRadioButton>
+namespace {
+
+struct Crystal
+{
+    const char *name;
+    double d; // angstrom
+};
+
+constexpr Crystal crystals[] = {
+    {"Si(111)", 3.1355316}, {"Si(311)", 1.637478},  {"Si(333)", 1.0451772},
+    {"Ge(111)", 3.2663822}, {"Ge(333)", 1.0887941},
+};
+
+} // namespace
 
 CalibCtrl::CalibCtrl(QWidget *parent)
-    : QWidget(parent)
-    , Progress(new QLabel(QStringLiteral("0"), this))
-    , TargetBGSimple(new QRadioButton(tr("Simple"), this))
-    , TargetBGVictreen(new QRadioButton(tr("Victreen"), this))
+    : QFrame(parent)
 {
-    setObjectName(QStringLiteral("CalibCtrl"));
-    Progress->setObjectName(QStringLiteral("Progress"));
-    Progress->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Progress->setFixedWidth(40);
-    TargetBGSimple->setObjectName(QStringLiteral("TargetBGSimple"));
-    TargetBGSimple->setChecked(true);
-    TargetBGVictreen->setObjectName(QStringLiteral("TargetBGVictreen"));
-    TargetBGVictreen->setEnabled(false);
+    setupUi(this);
 
-    auto *form = new QFormLayout(this);
-    auto *target = new QHBoxLayout;
-    target->addWidget(TargetBGSimple);
-    target->addWidget(TargetBGVictreen);
-    form->addRow(tr("Target :"), target);
-    auto *progressRow = new QHBoxLayout;
-    progressRow->addWidget(Progress);
-    progressRow->addWidget(new QLabel(QStringLiteral("%"), this));
-    progressRow->addStretch();
-    form->addRow(tr("Progress"), progressRow);
-    showStandInNote(this, tr("Calibration"), tr("The rest of this panel is not built yet."));
+    for (const Crystal &c : crystals)
+        SelCrystal->addItem(QString::fromLatin1(c.name), c.d);
+    SelCrystal->setCurrentIndex(0);
+
+    m_typeGroup.setExclusive(true);
+    m_typeGroup.addButton(CalibTypeDMidX);
+    m_typeGroup.addButton(CalibTypeInnerP);
+    CalibTypeDMidX->setChecked(true);
+    InnerPCtrl->show();
+
+    // Windows of their own, shown without blocking the panel.
+    m_loadDialog = std::make_unique<EShiftMapDialog>(QString(), nullptr);
+    m_saveDialog = std::make_unique<EShiftMapDialog>(QString(), nullptr);
+    m_saveDialog->setFileMode(QFileDialog::AnyFile);
+    m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    connect(LoadMap, &QPushButton::clicked, m_loadDialog.get(), &QWidget::show);
+    connect(m_loadDialog.get(), &QFileDialog::fileSelected, this, &CalibCtrl::loadEMap);
+    connect(SaveMap, &QPushButton::clicked, m_saveDialog.get(), &QWidget::show);
+    connect(m_saveDialog.get(), &QFileDialog::fileSelected, this, &CalibCtrl::saveEMap);
+
+    SelectStd->Select->setText(tr("Select Std."));
+    connect(SelectStd, &XafsFileSelect::newFile, this, &CalibCtrl::newFile);
+    connect(ExecCalib, &QPushButton::clicked, this, &CalibCtrl::execCalibration);
+    connect(StdBGVictreen, &QRadioButton::toggled, this, &CalibCtrl::stdBGToggled);
+    connect(ClearMap, &QPushButton::clicked, this, &CalibCtrl::clearMap);
+}
+
+CalibCtrl::~CalibCtrl() = default;
+
+double CalibCtrl::crystalD() const
+{
+    return SelCrystal->currentData().toDouble();
+}
+
+double CalibCtrl::edgeEV() const
+{
+    return fieldDouble(EdgeEeV->text());
+}
+
+QString CalibCtrl::progressText(double p)
+{
+    return QStringLiteral("%1").arg(p, 5, 'f', 1);
+}
+
+int CalibCtrl::stdFitMode() const
+{
+    return StdBGVictreen->isChecked() ? VictLine::Victoreen : VictLine::Straight;
+}
+
+void CalibCtrl::newFile(const QString &fname)
+{
+    m_standard.reset();
+    auto standard = std::make_unique<XafsSpectrum>();
+    if (!standard->readFile(fname)) {
+        // The main window keeps the standard it was last given.
+        SelectStd->clear();
+        return;
+    }
+    m_standard = std::move(standard);
+    takeStandard();
+}
+
+void CalibCtrl::stdBGToggled(bool)
+{
+    if (m_standard)
+        takeStandard();
+}
+
+void CalibCtrl::takeStandard()
+{
+    const int mode = stdFitMode();
+    m_standard->preMode = mode;
+    m_standard->postMode = mode;
+    m_standard->sElm = SuggestElm();
+    m_standard->normalize(mode, mode);
+    EdgeEeV->setText(fieldText(m_standard->midx));
+    emit newStdFileLoaded();
+}
+
+void CalibCtrl::loadStd(const QString &fname)
+{
+    SelectStd->load(fname);
+}
+
+void CalibCtrl::setEdgeEV(const QString &eV)
+{
+    EdgeEeV->setText(eV);
+}
+
+void CalibCtrl::loadEShiftMap(const QString &fname)
+{
+    emit loadEMap(fname);
 }
 
 void CalibCtrl::progress(double p)
 {
-    Progress->setText(QStringLiteral("%1").arg(p, 5, 'f', 1));
+    Progress->setText(progressText(p));
 }

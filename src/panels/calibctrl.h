@@ -1,29 +1,44 @@
 #pragma once
 
+#include "spectrum/xafsspectrum.h"
+#include "ui_calibctrl.h"
+
+#include <QButtonGroup>
+#include <QFrame>
 #include <QString>
-#include <QWidget>
 
-class QLabel;
-class QRadioButton;
+#include <memory>
 
-// STAND-IN for the calibration panel until the energy calibration exists: its
-// signals, its progress field and the two background-form radios the main
-// window reads, under their final names and with their defaults. The real
-// panel replaces it whole.
-class CalibCtrl : public QWidget
+class EShiftMapDialog;
+
+// The calibration panel: the standard spectrum and its file, the crystal, the
+// method and its search parameters, the background forms of the bin spectra
+// and of the standard, start and stop of a run with its progress, the
+// statistics and properties of the energy-shift map, and saving and loading
+// that map. The run and the map files live in the main window, which reads
+// the settings from the form's widgets when it needs them and writes the
+// statistics and properties back into them.
+class CalibCtrl : public QFrame, public Ui::CalibCtrl
 {
     Q_OBJECT
 
 public:
     explicit CalibCtrl(QWidget *parent = nullptr);
+    ~CalibCtrl() override;
 
-    QLabel *Progress;
-    QRadioButton *TargetBGSimple;
-    QRadioButton *TargetBGVictreen;
+    // The standard last read and normalised; null before one was read and
+    // after a read failed.
+    const XafsSpectrum *standard() const { return m_standard.get(); }
+    // The selected crystal's d-spacing, angstrom.
+    double crystalD() const;
+    // "EdgeEeV" as a number; 0 when it is none.
+    double edgeEV() const;
 
-public slots:
-    // Shows the run's progress in percent, one decimal in five places.
-    void progress(double p);
+    EShiftMapDialog *saveDialog() const { return m_saveDialog.get(); }
+    EShiftMapDialog *loadDialog() const { return m_loadDialog.get(); }
+
+    // The progress text: one decimal, right-aligned in five places.
+    static QString progressText(double p);
 
 signals:
     void newStdFileLoaded();
@@ -31,4 +46,25 @@ signals:
     void saveEMap(const QString &fname);
     void loadEMap(const QString &fname);
     void clearMap();
+
+public slots:
+    // Reads the standard from fname and normalises it with the "Std." form.
+    void newFile(const QString &fname);
+    // Normalises the standard again with the chosen form and hands it over.
+    void stdBGToggled(bool f);
+    // Takes fname through the standard's selector, as if it had been picked.
+    void loadStd(const QString &fname);
+    void setEdgeEV(const QString &eV);
+    void loadEShiftMap(const QString &fname);
+    void progress(double p);
+
+private:
+    int stdFitMode() const;
+    // Normalises the held standard, shows its edge and hands it over.
+    void takeStandard();
+
+    std::unique_ptr<XafsSpectrum> m_standard;
+    QButtonGroup m_typeGroup;
+    std::unique_ptr<EShiftMapDialog> m_saveDialog;
+    std::unique_ptr<EShiftMapDialog> m_loadDialog;
 };

@@ -2,9 +2,13 @@
 
 // Synthetic absorption edges for the calibration tests and benchmarks.
 
+#include "image/tiffdata.h"
 #include "spectrum/spectrum.h"
+#include "stack/imagestack.h"
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 namespace calibfixtures {
 
@@ -32,6 +36,42 @@ inline Spectrum edgeSpectrum(double shift, int points = frames)
         s.append(e, mu(e, edge + shift));
     }
     return s;
+}
+
+// Fills an empty I1 stack with `frames` images of width x height whose pixel
+// (x, y) has its edge at edge + shiftAt(x, y) (I = 20000 exp(-mu)), and the I0
+// stack with a flat 20000 at the first and last energy, between which every
+// frame's I0 interpolates. 16-bit samples unless asFloat.
+inline bool fillEdgeStacks(ImageStack &i1, ImageStack &i0, int width, int height,
+                           const std::function<double(int, int)> &shiftAt, bool asFloat = false)
+{
+    const TiffData::StorageKind kind = asFloat ? TiffData::Float32 : TiffData::Tiff16;
+    std::vector<double> shifts(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            shifts[size_t(y) * size_t(width) + size_t(x)] = shiftAt(x, y);
+    for (int m = 0; m < frames; ++m) {
+        const double e = firstEnergy + m * energyStep;
+        auto img = std::make_unique<TiffData>();
+        if (!img->allocate(kind, 0, width, height))
+            return false;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                img->setValue(x, y, 20000 * std::exp(-mu(e, edge + shifts[size_t(y) * size_t(width) + size_t(x)])));
+        img->energy = e;
+        i1.append(img.release());
+    }
+    for (const double e : {firstEnergy, firstEnergy + (frames - 1) * energyStep}) {
+        auto img = std::make_unique<TiffData>();
+        if (!img->allocate(kind, 0, width, height))
+            return false;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                img->setValue(x, y, 20000);
+        img->energy = e;
+        i0.append(img.release());
+    }
+    return true;
 }
 
 } // namespace calibfixtures

@@ -1,5 +1,4 @@
 #include "panels/analyzer2.h"
-#include "panels/calibctrl.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -9,47 +8,17 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-// What the stand-ins of the auxiliary and calibration windows
+// What the stand-ins of the auxiliary windows
 // already do for the main window.
 class TestPanelStandIns : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void calibrationProgress_data();
-    void calibrationProgress();
-    void calibrationBackgroundRadios();
     void analyzer2Fields_data();
     void analyzer2Fields();
     void analyzer2Signals();
 };
-
-void TestPanelStandIns::calibrationProgress_data()
-{
-    QTest::addColumn<double>("p");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("9.87") << 9.87 << "  9.9";
-    QTest::newRow("100") << 100.0 << "100.0";
-    QTest::newRow("0") << 0.0 << "  0.0";
-}
-
-void TestPanelStandIns::calibrationProgress()
-{
-    QFETCH(double, p);
-    QFETCH(QString, shown);
-    CalibCtrl c;
-    QCOMPARE(c.Progress->text(), "0");
-    c.progress(p);
-    QCOMPARE(c.Progress->text(), shown);
-}
-
-void TestPanelStandIns::calibrationBackgroundRadios()
-{
-    CalibCtrl c;
-    QVERIFY(c.TargetBGSimple->isChecked());
-    QVERIFY(!c.TargetBGVictreen->isChecked());
-    QVERIFY(!c.TargetBGVictreen->isEnabled());
-}
 
 void TestPanelStandIns::analyzer2Fields_data()
 {

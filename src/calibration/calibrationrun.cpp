@@ -1,0 +1,90 @@
+#include "calibration/calibrationrun.h"
+
+#include "analysis/analyzed2dres.h"
+#include "stack/stackspectra.h"
+
+#include <QDebug>
+
+CalibrationRun::CalibrationRun(Analyzed2DRes &map, QObject *parent)
+    : QObject(parent)
+    , m_map(map)
+{
+    connect(&m_runner, &AreaScanRunner::progressed, this, &CalibrationRun::slice);
+    connect(&m_runner, &AreaScanRunner::finished, this, &CalibrationRun::ended);
+}
+
+CalibrationRun::~CalibrationRun() = default;
+
+double CalibrationRun::rowProgress(const AnalyzeCond &cond, int cy)
+{
+    const double span = double(cond.y1) - double(cond.y0);
+    if (span == 0)
+        return 0;
+    return (double(cy) - double(cond.y0)) / span * 100;
+}
+
+quint64 CalibrationRun::start(const Request &request)
+{
+    m_runner.stop();
+    if (!request.spectra || !request.plan || !request.plan->usable()) {
+        qDebug().noquote() << (request.plan && !request.plan->usable() ? request.plan->refusal()
+                                                                          : QStringLiteral("Calibration refused: no images"));
+        return m_runner.refuse();
+    }
+    m_cond = request.cond;
+    m_cond.start();
+    m_map.setAnalyzeCond(m_cond);
+    m_stats = CalibrationStats();
+    m_rowProgress = -1;
+
+    const std::shared_ptr<const StackSpectra> spectra = request.spectra;
+    const std::shared_ptr<const CalibrationPlan> plan = request.plan;
+    const int hw = request.binHalfWidth;
+    const int vw = request.binHalfHeight;
+    // Windows centred outside the images have no spectrum and give nothing.
+    AreaScanRunner::Compute<std::optional<double>> compute = [spectra, plan, hw, vw](const ScanWindow &w) {
+        return calibrateBinAt(*spectra, w.cx, w.cy, hw, vw, *plan);
+    };
+    AreaScanRunner::Deliver<std::optional<double>> take = [this](const ScanWindow &w, std::optional<double> &&s) {
+        deliver(w, s);
+    };
+    return m_runner.start(m_cond, std::move(compute), std::move(take), request.options);
+}
+
+quint64 CalibrationRun::refuse()
+{
+    return m_runner.refuse();
+}
+
+void CalibrationRun::stop()
+{
+    m_runner.stop();
+}
+
+void CalibrationRun::deliver(const ScanWindow &w, std::optional<double> shift)
+{
+    if (w.newRow)
+        m_rowProgress = rowProgress(m_cond, w.cy);
+    m_cond.cx = w.cx;
+    m_cond.cy = w.cy;
+    m_cond.newRow = w.newRow;
+    if (!shift)
+        return;
+    if (m_map.width() == m_cond.width && m_map.height() == m_cond.height)
+        m_map.setData(w.cx, w.cy, m_cond.xw, m_cond.yw, *shift);
+    m_stats.add(*shift);
+}
+
+void CalibrationRun::slice()
+{
+    if (m_rowProgress < 0)
+        return;
+    const double p = m_rowProgress;
+    m_rowProgress = -1;
+    emit progress(p);
+}
+
+CalibrationSummary CalibrationRun::finish(bool useSurface)
+{
+    return finishCalibration(m_map, m_cond, m_stats, useSurface);
+}

@@ -1,0 +1,238 @@
+#include "bodyfixture.h"
+
+#include "calibration/calibfixtures.h"
+#include "panels/calibctrl.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+// The main window's side of the energy calibration: its run as the panel's
+// button and the "calib_exec" command reach it, the energy-shift map files as
+// the panel's Save and Load reach them, and the map's clear and deglitch.
+class TestBodyCalib : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void commandWithoutImagesCompletesAtOnce();
+    void commandLeavesUserRunAlone();
+    void standardIsHandedOver();
+    void saveWithoutStandardWritesNothing();
+    void saveAndLoadRoundTrip();
+    void loadIntoOtherMapLeavesShiftMap();
+    void sizeCheckRefusesOtherSize();
+    void clearShiftMap();
+
+private:
+    // A 6 x 4 energy-shift map as a run over that grid leaves it.
+    void fillShiftMap();
+    // The panel's standard: the synthetic edge, read from a file.
+    void loadStandard();
+
+    std::unique_ptr<BodyFixture> m_fixture;
+    Body *m_body = nullptr;
+    QTemporaryDir m_dir;
+};
+
+void TestBodyCalib::init()
+{
+    m_fixture = std::make_unique<BodyFixture>();
+    m_body = &m_fixture->make();
+}
+
+void TestBodyCalib::cleanup()
+{
+    m_fixture.reset();
+    m_body = nullptr;
+}
+
+void TestBodyCalib::fillShiftMap()
+{
+    AnalyzeCond c;
+    c.setArea(6, 4, 0, 0, QRectF(0, 0, 6, 4), -1, -1);
+    m_body->calibCond = c;
+    m_body->eShiftMap.setAnalyzeCond(c);
+    do {
+        m_body->eShiftMap.setData(c.cx, c.cy, 0, 0, 0.5 * c.cx - 1.25 * c.cy + 0.3);
+    } while (c.next());
+    m_body->eShiftMap.genImg();
+    m_body->calibCtrl->XOffset->setText(QStringLiteral("12"));
+    m_body->calibCtrl->YOffset->setText(QStringLiteral("-7"));
+}
+
+void TestBodyCalib::loadStandard()
+{
+    const QString name = m_dir.filePath(QStringLiteral("std.dat"));
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (const QPointF &p : calibfixtures::edgeSpectrum(0).points)
+        f.write(QByteArray::number(p.x(), 'g', 17) + ' ' + QByteArray::number(p.y(), 'g', 17) + '\n');
+    f.close();
+    m_body->calibCtrl->loadStd(name);
+    QVERIFY(!m_body->stdSpectrum.points.isEmpty());
+}
+
+void TestBodyCalib::commandWithoutImagesCompletesAtOnce()
+{
+    QSignalSpy done(m_body, &Body::finishBatchExec);
+    m_body->execCalibrationFor(149, 31);
+    QVERIFY(!m_body->calibrating);
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(done.at(0).at(0).toInt(), 149);
+    QCOMPARE(done.at(0).at(1).value<quint64>(), quint64(31));
+    QTest::qWait(20);
+    QCOMPARE(done.count(), 1);
+}
+
+void TestBodyCalib::commandLeavesUserRunAlone()
+{
+    // As if the user's click had started a run.
+    m_body->calibrating = true;
+    QSignalSpy done(m_body, &Body::finishBatchExec);
+    m_body->execCalibrationFor(149, 5);
+    QVERIFY(m_body->calibrating);
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(done.at(0).at(1).value<quint64>(), quint64(5));
+    // The user's own second click stops it.
+    emit m_body->calibCtrl->execCalibration();
+    QTRY_VERIFY(!m_body->calibrating);
+    QCOMPARE(done.count(), 1);
+}
+
+void TestBodyCalib::standardIsHandedOver()
+{
+    loadStandard();
+    const XafsSpectrum *standard = m_body->calibCtrl->standard();
+    QVERIFY(standard);
+    const double midx = standard->midx;
+    QCOMPARE(m_body->stdSpectrum.midx, midx);
+    QCOMPARE(m_body->spektrane->standard.points, standard->points);
+    // A failed read leaves the calibration with the standard it had.
+    m_body->calibCtrl->loadStd(m_dir.filePath(QStringLiteral("missing.dat")));
+    QCOMPARE(m_body->calibCtrl->standard(), nullptr);
+    QCOMPARE(m_body->stdSpectrum.midx, midx);
+}
+
+void TestBodyCalib::saveWithoutStandardWritesNothing()
+{
+    fillShiftMap();
+    m_body->calibCtrl->EMPFileName->setText(QStringLiteral("before.emp"));
+    const QString name = m_dir.filePath(QStringLiteral("nostd.emp"));
+    m_body->saveEMap(name);
+    QVERIFY(!QFile::exists(name));
+    QCOMPARE(m_body->calibCtrl->EMPFileName->text(), "before.emp");
+}
+
+void TestBodyCalib::saveAndLoadRoundTrip()
+{
+    loadStandard();
+    fillShiftMap();
+    m_body->calibCtrl->SelCrystal->setCurrentIndex(3);
+    const QString base = m_dir.filePath(QStringLiteral("round"));
+    emit m_body->calibCtrl->saveEMap(base);
+    QVERIFY(QFile::exists(base + ".emp"));
+    QCOMPARE(m_body->calibCtrl->EMPFileName->text(), base);
+
+    // Read back into an emptied map: values, grid, offsets and fields.
+    const std::vector<double> saved(m_body->eShiftMap.data().begin(), m_body->eShiftMap.data().end());
+    m_body->clearShiftMap();
+    m_body->calibCond = AnalyzeCond();
+    m_body->calibCtrl->EMPFileName->clear();
+    m_body->calibCtrl->loadEShiftMap(base + ".emp");
+    QCOMPARE(m_body->eShiftMap.width(), 6);
+    QCOMPARE(m_body->eShiftMap.height(), 4);
+    for (size_t i = 0; i < saved.size(); ++i)
+        QVERIFY2(std::fabs(m_body->eShiftMap.data()[i] - saved[i]) < 1e-3, qPrintable(QString::number(i)));
+    QCOMPARE(m_body->calibCond.width, 6);
+    QCOMPARE(m_body->calibCond.x1, 6);
+    QCOMPARE(m_body->mapXOffset, 12);
+    QCOMPARE(m_body->mapYOffset, -7);
+    QCOMPARE(m_body->calibCtrl->Width->text(), "6");
+    QCOMPARE(m_body->calibCtrl->Height->text(), "4");
+    QCOMPARE(m_body->calibCtrl->XOffset->text(), "12");
+    QCOMPARE(m_body->calibCtrl->YOffset->text(), "-7");
+    QCOMPARE(m_body->calibCtrl->EMPFileName->text(), base + ".emp");
+}
+
+void TestBodyCalib::loadIntoOtherMapLeavesShiftMap()
+{
+    loadStandard();
+    fillShiftMap();
+    const QString name = m_dir.filePath(QStringLiteral("other.emp"));
+    m_body->saveEMap(name);
+    m_body->calibCtrl->EMPFileName->setText(QStringLiteral("kept"));
+    m_body->clearShiftMap();
+
+    Analyzed2DRes other;
+    EMPHeader header;
+    m_body->loadMap(name, other, header);
+    QVERIFY(header.valid);
+    QCOMPARE(other.width(), 6);
+    QCOMPARE(m_body->eShiftMap.width(), 0);
+    QCOMPARE(m_body->mapXOffset, 0);
+    QCOMPARE(m_body->calibCtrl->XOffset->text(), "0");
+    QCOMPARE(m_body->calibCtrl->EMPFileName->text(), "kept");
+
+    // A file that cannot be opened leaves the caller's header as it was.
+    EMPHeader untouched;
+    untouched.width = 99;
+    m_body->loadMap(m_dir.filePath(QStringLiteral("missing.emp")), other, untouched);
+    QCOMPARE(untouched.width, 99);
+    QCOMPARE(other.width(), 6);
+}
+
+void TestBodyCalib::sizeCheckRefusesOtherSize()
+{
+    loadStandard();
+    fillShiftMap();
+    const QString name = m_dir.filePath(QStringLiteral("sized.emp"));
+    m_body->saveEMap(name);
+    m_body->clearShiftMap();
+    m_body->calibCtrl->CheckSize->setChecked(true);
+
+    // No image size yet: the first load sets it.
+    QCOMPARE(m_body->imageW, -1);
+    m_body->loadEMap(name);
+    QCOMPARE(m_body->eShiftMap.width(), 6);
+    QCOMPARE(m_body->imageW, 6);
+    QCOMPARE(m_body->imageH, 4);
+
+    // A map of another size is then refused and nothing changes.
+    m_body->imageW = 8;
+    m_body->calibCtrl->EMPFileName->setText(QStringLiteral("kept"));
+    EMPHeader header;
+    m_body->loadMap(name, m_body->eShiftMap, header);
+    QVERIFY(!header.valid);
+    QCOMPARE(header.width, 6);
+    QCOMPARE(m_body->eShiftMap.width(), 6);
+    QCOMPARE(m_body->calibCtrl->EMPFileName->text(), "kept");
+}
+
+void TestBodyCalib::clearShiftMap()
+{
+    fillShiftMap();
+    m_body->mapXOffset = 12;
+    m_body->calibCtrl->Width->setText(QStringLiteral("6"));
+    m_body->calibCtrl->DEAvr->setText(QStringLiteral("1.5"));
+    emit m_body->calibCtrl->clearMap();
+    QCOMPARE(m_body->eShiftMap.width(), 0);
+    QCOMPARE(m_body->eShiftAt(1, 1), 0.0);
+    QCOMPARE(m_body->mapXOffset, 0);
+    for (QLineEdit *e : {m_body->calibCtrl->Width, m_body->calibCtrl->Height, m_body->calibCtrl->XOffset,
+                         m_body->calibCtrl->YOffset})
+        QCOMPARE(e->text(), "0");
+    // The statistics stay; so does the scan record.
+    QCOMPARE(m_body->calibCtrl->DEAvr->text(), "1.5");
+    QCOMPARE(m_body->calibCond.width, 6);
+    // Deglitching an empty map changes nothing.
+    m_body->NormalizeEShift->click();
+    QCOMPARE(m_body->eShiftMap.width(), 0);
+}
+
+QTEST_MAIN(TestBodyCalib)
+#include "tst_bodycalib.moc"
