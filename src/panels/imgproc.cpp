@@ -149,13 +149,20 @@ void ImgProc::drawOnImage()
         drawPlain();
 }
 
-void ImgProc::drawComparison()
+// Whether the binary image can be compared with the reference; a debug line
+// says why not.
+bool ImgProc::comparable() const
 {
     const AlignCheck check = m_model.check();
-    if (check != AlignCheck::Ok) {
+    if (check != AlignCheck::Ok)
         qDebug().noquote() << alignCheckMessage(check);
+    return check == AlignCheck::Ok;
+}
+
+void ImgProc::drawComparison()
+{
+    if (!comparable())
         return;
-    }
     if (AAutoShift->isChecked())
         autoShiftBinImg0();
     ImageAlignModel::Comparison shown = m_model.compare(trialShift(), false);
@@ -200,11 +207,8 @@ void ImgProc::autoShiftBinImg()
 
 void ImgProc::autoShiftBinImg0()
 {
-    const AlignCheck check = m_model.check();
-    if (check != AlignCheck::Ok) {
-        qDebug().noquote() << alignCheckMessage(check);
+    if (!comparable())
         return;
-    }
     const ClimbResult found = m_model.search(trialShift());
     setTrialShift(found.shift);
     // Where no edge pixels meet, nothing was measured: the image keeps the

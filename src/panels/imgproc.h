@@ -65,6 +65,7 @@ private:
     double edgeMin() const;
     double edgeMax() const;
     void setTrialShift(QPoint shift);
+    bool comparable() const;
     void drawComparison();
     void drawPlain();
     void showPicture(QImage picture);

@@ -5,6 +5,7 @@
 #include "render/colortables.h"
 #include "support/messagecapture.h"
 #include "support/privateconfig.h"
+#include "support/widgetstate.h"
 #include "widgets/fieldtext.h"
 
 #include <QGridLayout>
@@ -60,16 +61,6 @@ QString captionOf(QWidget *w)
             return l->text();
     }
     return QString();
-}
-
-QString stateOf(QWidget *w)
-{
-    QStringList s;
-    if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->isCheckable())
-        s << (b->isChecked() ? "checked" : "unchecked");
-    if (auto *e = qobject_cast<QLineEdit *>(w); e && e->isReadOnly())
-        s << "read-only";
-    return s.join(u' ');
 }
 
 // The panel with the reference taken from `ref` (at the default threshold)
@@ -156,7 +147,7 @@ void TestImgProc::formWidgets()
         QCOMPARE(e->text(), value);
         QCOMPARE(e->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     }
-    QCOMPARE(stateOf(w), state);
+    QCOMPARE(widgetState(w), state);
     // Every control says what it does; the picture speaks for itself.
     if (name != "DispA")
         QVERIFY(!w->toolTip().isEmpty());
