@@ -1325,8 +1325,160 @@
         <translation>画像処理</translation>
     </message>
     <message>
-        <source>The image processor is not built yet.</source>
-        <translation>画像処理はまだ作られていません。</translation>
+        <source>Process the I1 image selected in the main window: edge image, binary image and drawing</source>
+        <translation>メインウィンドウで選択したI1画像を処理します：エッジ画像、二値画像、描画</translation>
+    </message>
+    <message>
+        <source>Edge Detect</source>
+        <translation>エッジ検出</translation>
+    </message>
+    <message>
+        <source>Plain view: show the binary image instead of the edge image</source>
+        <translation>通常表示：エッジ画像の代わりに二値画像を表示します</translation>
+    </message>
+    <message>
+        <source>Binary</source>
+        <translation>二値</translation>
+    </message>
+    <message>
+        <source>Th.</source>
+        <translation>閾値</translation>
+    </message>
+    <message>
+        <source>Threshold: edge values above it are edges of the binary image</source>
+        <translation>閾値：これを超えるエッジ値が二値画像のエッジになります</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>最小</translation>
+    </message>
+    <message>
+        <source>Smallest value of the edge image</source>
+        <translation>エッジ画像の最小値</translation>
+    </message>
+    <message>
+        <source>Threshold between the smallest and the largest edge value</source>
+        <translation>エッジ値の最小と最大の間の閾値</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>Largest value of the edge image</source>
+        <translation>エッジ画像の最大値</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>Take the present binary image as the reference</source>
+        <translation>現在の二値画像を参照にします</translation>
+    </message>
+    <message>
+        <source>Set Ref.</source>
+        <translation>参照設定</translation>
+    </message>
+    <message>
+        <source>Show the binary image over the reference at the trial shift: yellow where both have an edge, red only the reference, green only the image, blue beyond the shifted image</source>
+        <translation>試行シフトで二値画像を参照に重ねて表示します：両方にエッジがある所は黄、参照のみは赤、画像のみは緑、シフトした画像の外は青</translation>
+    </message>
+    <message>
+        <source>Comp.</source>
+        <translation>比較</translation>
+    </message>
+    <message>
+        <source>S.P.</source>
+        <translation>内積</translation>
+    </message>
+    <message>
+        <source>Match of the shifted binary image with the reference (normalised scalar product; 1 when the edges coincide)</source>
+        <translation>シフトした二値画像と参照の一致度（正規化内積；エッジが一致すると1）</translation>
+    </message>
+    <message>
+        <source>Shift X:</source>
+        <translation>シフト X:</translation>
+    </message>
+    <message>
+        <source>Trial shift to the right, in pixels</source>
+        <translation>右方向の試行シフト（ピクセル）</translation>
+    </message>
+    <message>
+        <source>Trial shift one pixel to the left</source>
+        <translation>試行シフトを1ピクセル左へ</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Trial shift one pixel to the right</source>
+        <translation>試行シフトを1ピクセル右へ</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Trial shift downwards, in pixels</source>
+        <translation>下方向の試行シフト（ピクセル）</translation>
+    </message>
+    <message>
+        <source>Trial shift one pixel up</source>
+        <translation>試行シフトを1ピクセル上へ</translation>
+    </message>
+    <message>
+        <source>Trial shift one pixel down</source>
+        <translation>試行シフトを1ピクセル下へ</translation>
+    </message>
+    <message>
+        <source>Search the best shift, starting from the trial shift</source>
+        <translation>試行シフトから最適なシフトを探索します</translation>
+    </message>
+    <message>
+        <source>Auto Shift</source>
+        <translation>自動シフト</translation>
+    </message>
+    <message>
+        <source>Give the trial shift to the image the binary image was made from</source>
+        <translation>試行シフトを、二値画像の元になった画像に設定します</translation>
+    </message>
+    <message>
+        <source>Set Shift</source>
+        <translation>シフト設定</translation>
+    </message>
+    <message>
+        <source>Search the best shift at every drawing of the comparison</source>
+        <translation>比較を描画するたびに最適なシフトを探索します</translation>
+    </message>
+    <message>
+        <source>A. A. Shift</source>
+        <translation>常時自動シフト</translation>
+    </message>
+    <message>
+        <source>Give the shift found by a search to the image it was found on</source>
+        <translation>探索で見つけたシフトを、その画像に設定します</translation>
+    </message>
+    <message>
+        <source>A. Set Shift</source>
+        <translation>常時シフト設定</translation>
+    </message>
+    <message>
+        <source>Set the shifts of all I1 images to 0</source>
+        <translation>すべてのI1画像のシフトを0にします</translation>
+    </message>
+    <message>
+        <source>Clear All Shifts</source>
+        <translation>全シフト消去</translation>
+    </message>
+    <message>
+        <source>Drag the two markers to set the colour window of the plain view</source>
+        <translation>2つのマーカーをドラッグして通常表示の色範囲を設定します</translation>
     </message>
 </context>
 <context>

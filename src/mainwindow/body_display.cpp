@@ -95,18 +95,6 @@ void Body::execFourierA()
 {
 }
 
-void Body::giveProcData()
-{
-}
-
-void Body::setImgShift(int, int)
-{
-}
-
-void Body::clearAllShifts()
-{
-}
-
 // STAND-IN: filled with the statistics panel.
 
 void Body::showStatistics()

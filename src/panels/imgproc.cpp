@@ -1,10 +1,229 @@
 #include "imgproc.h"
 
-#include "panels/standinnote.h"
+#include "core/textutil.h"
+#include "render/colortables.h"
+#include "widgets/fieldtext.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace {
+
+// One step of a shift field, kept within int at the ends of its range.
+int stepped(int v, int step)
+{
+    const qint64 n = qint64(v) + step;
+    return int(std::clamp<qint64>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
 
 ImgProc::ImgProc(QWidget *parent)
-    : QWidget(parent)
+    : QFrame(parent)
 {
-    setObjectName(QStringLiteral("ImgProc"));
-    showStandInNote(this, tr("Image Processor"), tr("The image processor is not built yet."));
+    setupUi(this);
+    CBar->setColorMode(HeatMode);
+
+    m_thresholdTimer.setSingleShot(true);
+    m_thresholdTimer.setInterval(0);
+    connect(&m_thresholdTimer, &QTimer::timeout, this, &ImgProc::binarizeAndDraw);
+
+    connect(CBar, &ColorBar::cBarUpdating, this, &ImgProc::drawOnImage);
+    connect(BinThVSlider, &QSlider::sliderMoved, this, &ImgProc::movedBinThVSlider);
+    // A click beside the handle, the wheel and the keys move the threshold as
+    // a drag does; positions the panel sets from a typed threshold do not.
+    connect(BinThVSlider, &QSlider::actionTriggered, this,
+            [this](int) { movedBinThVSlider(BinThVSlider->sliderPosition()); });
+    connect(BinThV, &QLineEdit::editingFinished, this, &ImgProc::setBinThV);
+    connect(SetRef, &QPushButton::clicked, this, &ImgProc::setRefBin);
+    for (QCheckBox *box : {EdgeDetect, BinaryImage, Compare})
+        connect(box, &QCheckBox::toggled, this, &ImgProc::toggledEdgeDetect);
+    for (QLineEdit *field : {ShiftX, ShiftY})
+        connect(field, &QLineEdit::editingFinished, this, &ImgProc::drawOnImage);
+    for (QToolButton *arrow : {ShiftU, ShiftD, ShiftL, ShiftR})
+        connect(arrow, &QToolButton::clicked, this, &ImgProc::shiftBinImg);
+    connect(ShiftAuto, &QPushButton::clicked, this, &ImgProc::autoShiftBinImg);
+    connect(AAutoShift, &QCheckBox::toggled, this, &ImgProc::drawOnImage);
+    connect(this, &ImgProc::updateImg, this, &ImgProc::drawOnImage);
+    connect(SetShift, &QPushButton::clicked, this, &ImgProc::setShift);
+    connect(ClearAllShifts, &QPushButton::clicked, this, &ImgProc::clearAllShifts);
+}
+
+ImgProc::~ImgProc() = default;
+
+void ImgProc::setImgData(const TiffData *img)
+{
+    if (!img) {
+        m_thresholdTimer.stop();
+        m_model.setSource(nullptr);
+        return;
+    }
+    // Asked for again when edge detection is switched on.
+    if (!EdgeDetect->isChecked())
+        return;
+    m_model.setSource(img);
+    edgeDetect();
+}
+
+QPoint ImgProc::trialShift() const
+{
+    return QPoint(fieldInt(ShiftX->text()), fieldInt(ShiftY->text()));
+}
+
+void ImgProc::setTrialShift(QPoint shift)
+{
+    ShiftX->setText(QString::number(shift.x()));
+    ShiftY->setText(QString::number(shift.y()));
+}
+
+// The threshold maps onto the range as the fields show it.
+double ImgProc::edgeMin() const
+{
+    return fieldDouble(MinEdgeV->text());
+}
+
+double ImgProc::edgeMax() const
+{
+    return fieldDouble(MaxEdgeV->text());
+}
+
+void ImgProc::movedBinThVSlider(int position)
+{
+    BinThV->setText(fieldText(thresholdAtSlider(position, edgeMin(), edgeMax())));
+    if (!m_thresholdTimer.isActive())
+        m_thresholdTimer.start();
+}
+
+void ImgProc::newBinThV()
+{
+    BinThV->setText(fieldText(thresholdAtSlider(BinThVSlider->value(), edgeMin(), edgeMax())));
+    binarizeAndDraw();
+}
+
+void ImgProc::setBinThV()
+{
+    BinThVSlider->setValue(sliderAtThreshold(fieldDouble(BinThV->text()), edgeMin(), edgeMax()));
+    binarizeAndDraw();
+}
+
+void ImgProc::binarizeAndDraw()
+{
+    m_thresholdTimer.stop();
+    binarize();
+    drawOnImage();
+}
+
+void ImgProc::setRefBin()
+{
+    if (m_model.setReference())
+        drawOnImage();
+}
+
+void ImgProc::toggledEdgeDetect(bool)
+{
+    emit askGiveData();
+}
+
+void ImgProc::edgeDetect()
+{
+    if (!m_model.detectEdges() || !m_model.hasEdgeImage())
+        return;
+    MinEdgeV->setText(fieldText(m_model.edgeImage().min));
+    MaxEdgeV->setText(fieldText(m_model.edgeImage().max));
+    newBinThV();
+}
+
+void ImgProc::binarize()
+{
+    m_model.binarize(fieldDouble(BinThV->text()));
+}
+
+void ImgProc::drawOnImage()
+{
+    if (Compare->isChecked())
+        drawComparison();
+    else
+        drawPlain();
+}
+
+// Whether the binary image can be compared with the reference; a debug line
+// says why not.
+bool ImgProc::comparable() const
+{
+    const AlignCheck check = m_model.check();
+    if (check != AlignCheck::Ok)
+        qDebug().noquote() << alignCheckMessage(check);
+    return check == AlignCheck::Ok;
+}
+
+void ImgProc::drawComparison()
+{
+    if (!comparable())
+        return;
+    if (AAutoShift->isChecked())
+        autoShiftBinImg0();
+    ImageAlignModel::Comparison shown = m_model.compare(trialShift(), false);
+    showPicture(std::move(shown.picture));
+    NormScolarP->setText(numberInWidth(m_model.score(), 6));
+}
+
+void ImgProc::drawPlain()
+{
+    const bool binary = BinaryImage->isChecked();
+    if (binary ? !m_model.hasBinImage() : !m_model.hasEdgeImage())
+        return;
+    CBar->setDisplayRange(m_model.plainMin(binary), m_model.plainMax(binary));
+    CBar->update();
+    showPicture(m_model.plainPicture(binary, CBar->window()));
+}
+
+void ImgProc::showPicture(QImage picture)
+{
+    m_drawnImage = std::move(picture);
+    DispA->setImage(&m_drawnImage);
+    DispA->update();
+}
+
+void ImgProc::shiftBinImg()
+{
+    const QObject *arrow = sender();
+    if (arrow == ShiftU || arrow == ShiftD)
+        ShiftY->setText(QString::number(stepped(fieldInt(ShiftY->text()), arrow == ShiftU ? -1 : 1)));
+    else if (arrow == ShiftL || arrow == ShiftR)
+        ShiftX->setText(QString::number(stepped(fieldInt(ShiftX->text()), arrow == ShiftL ? -1 : 1)));
+    else
+        return;
+    drawOnImage();
+}
+
+void ImgProc::autoShiftBinImg()
+{
+    autoShiftBinImg0();
+    drawOnImage();
+}
+
+void ImgProc::autoShiftBinImg0()
+{
+    if (!comparable())
+        return;
+    const ClimbResult found = m_model.search(trialShift());
+    setTrialShift(found.shift);
+    // Where no edge pixels meet, nothing was measured: the image keeps the
+    // shift it has rather than taking the trial shift left by another image.
+    if (ASetShift->isChecked() && found.score > 0)
+        emit imgShift(found.shift.x(), found.shift.y());
+}
+
+void ImgProc::setShift()
+{
+    const QPoint shift = trialShift();
+    emit imgShift(shift.x(), shift.y());
+}
+
+void ImgProc::clearAllShifts()
+{
+    emit askClearAllShifts();
 }

@@ -1,6 +1,7 @@
 #include "bodyfixture.h"
 
 #include "core/victoreen.h"
+#include "support/widgetstate.h"
 #include "widgets/colorbar.h"
 #include "widgets/crosssview.h"
 #include "widgets/imgdispa.h"
@@ -76,18 +77,6 @@ QString valueOf(QWidget *w)
     if (auto *l = qobject_cast<QLabel *>(w))
         return l->text();
     return QString();
-}
-
-QString stateOf(QWidget *w)
-{
-    QStringList s;
-    if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->isCheckable())
-        s << (b->isChecked() ? "checked" : "unchecked");
-    if (auto *e = qobject_cast<QLineEdit *>(w); e && e->isReadOnly())
-        s << "read-only";
-    if (w->isHidden())
-        s << "hidden";
-    return s.join(u' ');
 }
 
 } // namespace
@@ -219,7 +208,7 @@ void TestBodyForm::widgets()
     QCOMPARE(captionOf(w), caption);
     if (!value.isEmpty())
         QCOMPARE(valueOf(w), value);
-    QCOMPARE(stateOf(w), state);
+    QCOMPARE(widgetState(w), state);
 }
 
 void TestBodyForm::exclusiveGroups_data()

@@ -4,6 +4,7 @@
 #include "panels/elemctrl.h"
 #include "panels/lcfreference.h"
 #include "support/privateconfig.h"
+#include "support/widgetstate.h"
 #include "widgets/spektrane.h"
 #include "widgets/xafsfileselect.h"
 
@@ -75,17 +76,13 @@ QWidget *formWidget(QWidget *panel, const QString &name, int *count)
     return found;
 }
 
+// The shared widget state, and the widest the widget may be.
 QString stateOf(QWidget *w)
 {
-    QStringList s;
-    if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->isCheckable())
-        s << (b->isChecked() ? "checked" : "unchecked");
-    if (auto *e = qobject_cast<QLineEdit *>(w); e && e->isReadOnly())
-        s << "read-only";
-    if (w->isHidden())
-        s << "hidden";
+    QStringList s{widgetState(w)};
     if (w->maximumWidth() < QWIDGETSIZE_MAX)
         s << QStringLiteral("max %1").arg(w->maximumWidth());
+    s.removeAll(QString());
     return s.join(u' ');
 }
 
