@@ -37,9 +37,7 @@ void TestClient::cleanup()
 
 std::unique_ptr<Client> TestClient::makeClient(quint16 port, const QString &host)
 {
-    netCfg = Cfg();
-    netCfg.addParam("TcpTarget_IP", host, host, QString());
-    netCfg.addParam("TcpTarget_PORT", QString::number(port), QString::number(port), QString());
+    setNetSettings({"TcpTarget_IP", host, "TcpTarget_PORT", QString::number(port)});
     return std::make_unique<Client>();
 }
 
@@ -63,9 +61,7 @@ void TestClient::settings()
     QFETCH(bool, enabled);
     QFETCH(QString, host);
     QFETCH(int, port);
-    netCfg = Cfg();
-    for (qsizetype i = 0; i + 1 < entries.size(); i += 2)
-        netCfg.addParam(entries[i], entries[i + 1], entries[i + 1], QString());
+    setNetSettings(entries);
     const Client c; // never sends: some rows name other hosts
     QCOMPARE(c.isEnabled(), enabled);
     QCOMPARE(c.host(), host);
@@ -155,10 +151,7 @@ void TestClient::slowTargetTimesOut()
 void TestClient::switchedOffSendsNothing()
 {
     LoopbackServer target;
-    netCfg = Cfg();
-    netCfg.addParam("USE_TCP", "0", "0", QString());
-    netCfg.addParam("TcpTarget_IP", "127.0.0.1", "127.0.0.1", QString());
-    netCfg.addParam("TcpTarget_PORT", QString::number(target.port()), QString::number(target.port()), QString());
+    setNetSettings({"USE_TCP", "0", "TcpTarget_IP", "127.0.0.1", "TcpTarget_PORT", QString::number(target.port())});
     Client client;
     client.send("nothing\n");
     QCOMPARE(client.queuedBlocks(), 0);

@@ -50,6 +50,18 @@ QString nameOf(const CTLink &link, int i)
 {
     return i < link.sockets().size() ? link.sockets()[i]->name : QString();
 }
+
+// Hands the link's requests to a real interpreter as lists of their own, as
+// the main window does, and reports their ends back to the link.
+void runThrough(BatchHarness &batch, CTLink *link)
+{
+    auto nextTag = std::make_shared<quint64>(100);
+    QObject::connect(link, &CTLink::askBatchExecRaw, link, [&batch, link, nextTag](const QStringList &cmds) {
+        batch.dispatch(cmds + QStringList{":end"}, ++*nextTag);
+        link->listDispatched(*nextTag);
+    });
+    QObject::connect(batch.dispatcher(), &BatchDispatcher::listEnded, link, &CTLink::listEnded);
+}
 }
 
 void TestCTLink::initTestCase()
@@ -59,8 +71,7 @@ void TestCTLink::initTestCase()
 
 void TestCTLink::init()
 {
-    netCfg = Cfg();
-    netCfg.addParam("TcpServer_PORT", "0", "0", QString());
+    setNetSettings({"TcpServer_PORT", "0"});
     m_tags.clear();
     m_requests.clear();
 }
@@ -110,9 +121,7 @@ void TestCTLink::settings()
     QFETCH(bool, use);
     QFETCH(int, port);
     QFETCH(QString, address);
-    netCfg = Cfg();
-    for (qsizetype i = 0; i + 1 < entries.size(); i += 2)
-        netCfg.addParam(entries[i], entries[i + 1], entries[i + 1], QString());
+    setNetSettings(entries);
     const CTLink link; // not started: some rows name other addresses
     QCOMPARE(link.useServer(), use);
     QCOMPARE(link.port(), port);
@@ -242,12 +251,7 @@ void TestCTLink::isBusyCountsOwnListsOnly()
     // the commands are completed here, one by one.
     BatchHarness batch(false);
     const auto link = makeLink(false);
-    quint64 nextTag = 100;
-    connect(link.get(), &CTLink::askBatchExecRaw, link.get(), [&](const QStringList &cmds) {
-        batch.dispatch(cmds + QStringList{":end"}, ++nextTag);
-        link->listDispatched(nextTag);
-    });
-    connect(batch.dispatcher(), &BatchDispatcher::listEnded, link.get(), &CTLink::listEnded);
+    runThrough(batch, link.get());
     LinePeer peer;
     QVERIFY(peer.connectTo(link->serverPort()));
 
@@ -285,12 +289,7 @@ void TestCTLink::stoppedAndDroppedRequestsEnd()
 {
     BatchHarness batch(false);
     const auto link = makeLink(false);
-    quint64 nextTag = 0;
-    connect(link.get(), &CTLink::askBatchExecRaw, link.get(), [&](const QStringList &cmds) {
-        batch.dispatch(cmds + QStringList{":end"}, ++nextTag);
-        link->listDispatched(nextTag);
-    });
-    connect(batch.dispatcher(), &BatchDispatcher::listEnded, link.get(), &CTLink::listEnded);
+    runThrough(batch, link.get());
     LinePeer peer;
     QVERIFY(peer.connectTo(link->serverPort()));
     peer.send("load_I1_files NEW /d/a.tif\nload_I1_files_of_pattern NEW /d/ *.tif\n");

@@ -1,5 +1,7 @@
 #include "netpeers.h"
 
+#include "core/paramstore.h"
+
 #include <QHostAddress>
 
 LinePeer::LinePeer(QObject *parent)
@@ -70,4 +72,11 @@ quint16 unusedLoopbackPort()
     const quint16 port = probe.serverPort();
     probe.close();
     return port;
+}
+
+void setNetSettings(const QStringList &keysAndValues)
+{
+    netCfg = Cfg();
+    for (qsizetype i = 0; i + 1 < keysAndValues.size(); i += 2)
+        netCfg.addParam(keysAndValues[i], keysAndValues[i + 1], keysAndValues[i + 1], QString());
 }

@@ -59,6 +59,9 @@ public:
     QTcpSocket *client = nullptr;
 };
 
+// Empties the network settings and sets the given key and value pairs.
+void setNetSettings(const QStringList &keysAndValues);
+
 // A port on the loopback address that nobody listens on (a moment ago the
 // system handed it out; it is closed again at once).
 quint16 unusedLoopbackPort();
