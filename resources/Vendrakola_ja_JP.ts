@@ -1081,6 +1081,29 @@
     </message>
 </context>
 <context>
+    <name>ConnectStat</name>
+    <message>
+        <source>Disconnected</source>
+        <translation>未接続</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>接続</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>接続中</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>接続済み</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>切断</translation>
+    </message>
+</context>
+<context>
     <name>ElemCtrl</name>
     <message>
         <source>Frame</source>
@@ -1690,6 +1713,49 @@
     <message>
         <source>To Network</source>
         <translation>ネットワークへ送信</translation>
+    </message>
+</context>
+<context>
+    <name>Stars</name>
+    <message>
+        <source>Stars Settings</source>
+        <translation>STARS 設定</translation>
+    </message>
+    <message>
+        <source>Stars:</source>
+        <translation>STARS:</translation>
+    </message>
+    <message>
+        <source>Name on Stares</source>
+        <translation>STARS 上の名前</translation>
+    </message>
+    <message>
+        <source>Key File Name</source>
+        <translation>鍵ファイル名</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>ホスト</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>ポート</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>接続</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状態</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>未接続</translation>
     </message>
 </context>
 <context>

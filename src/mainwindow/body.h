@@ -308,6 +308,10 @@ public slots:
     // ---- Remote requests (body_remote.cpp)
     void askedBatchExecRaw(const QStringList &cmds);
     void askedBatchExec(EX_CMD_ID id, const QString &params);
+    // Work that makes the program busy started (running) or ended: the STARS
+    // node answers "IsBusy" with 1 while any goes on. Scripts are reported by
+    // the wiring; loads, 2-D runs and calibrations by the code that runs them.
+    void reportActivity(Stars::Activity activity, bool running);
 
 signals:
     void finishing();

@@ -1,13 +1,23 @@
-// Requests of the TCP line server.
+// Requests of the TCP line server, and what the STARS node says of the work.
 #include "body.h"
 
-// STAND-IN: filled with the remote links; the line server stand-in never
-// accepts a peer, so no request arrives before then.
+#include "batch/cmdtables.h"
+#include "panels/batchctrl.h"
 
-void Body::askedBatchExecRaw(const QStringList &)
+void Body::askedBatchExecRaw(const QStringList &cmds)
 {
+    QStringList list = cmds;
+    list << QStringLiteral(":end");
+    // The link counts its request by the list's tag until the list ends.
+    ctLink->listDispatched(batchCtrl->dispatchCmds(list));
 }
 
-void Body::askedBatchExec(EX_CMD_ID, const QString &)
+void Body::askedBatchExec(EX_CMD_ID id, const QString &params)
 {
+    batchCtrl->dispatchCmds({QStringLiteral("%1 %2").arg(exCmdName(id), params), QStringLiteral(":end")});
+}
+
+void Body::reportActivity(Stars::Activity activity, bool running)
+{
+    stars->setActive(activity, running);
 }

@@ -18,6 +18,9 @@
 
 #include <QDebug>
 #include <QPainter>
+#include <QSet>
+
+#include <memory>
 
 void Body::wireForm()
 {
@@ -199,8 +202,19 @@ void Body::wireRemote()
 {
     connect(ctLink.get(), &CTLink::askBatchExecRaw, this, &Body::askedBatchExecRaw);
     connect(ctLink.get(), &CTLink::askBatchExec, this, &Body::askedBatchExec);
-    // After the batch interpreter's queue has been given the completion.
-    connect(this, &Body::finishBatchExec, ctLink.get(), &CTLink::finishBatchExecSlot, Qt::DirectConnection);
+    // The link counts its requests by their lists, which end exactly once
+    // also when Stop ends or drops them.
+    connect(batchCtrl, &BatchCtrl::listEnded, ctLink.get(), &CTLink::listEnded);
+    // A script runs from its dispatch to its end, queued ones included.
+    auto scripts = std::make_shared<QSet<quint64>>();
+    connect(batchCtrl, &BatchCtrl::doDispatchCmds, this, [this, scripts](const QStringList &, quint64 tag) {
+        scripts->insert(tag);
+        reportActivity(Stars::Activity::Script, true);
+    });
+    connect(batchCtrl, &BatchCtrl::listEnded, this, [this, scripts](quint64 tag, BatchListEnd) {
+        scripts->remove(tag);
+        reportActivity(Stars::Activity::Script, !scripts->isEmpty());
+    });
 }
 
 void Body::wireCheckVals()

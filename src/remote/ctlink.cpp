@@ -1,17 +1,77 @@
 #include "ctlink.h"
 
+#include "batch/cmdline.h"
+#include "core/globals.h"
+#include "remote/linkrequest.h"
+
 #include <QDebug>
 
 CTLink::CTLink(QObject *parent)
-    : QObject(parent)
+    : TcpServer(parent)
 {
 }
 
-void CTLink::start()
+void CTLink::readyRead(TcpSocket *s)
 {
-    qDebug() << "TCP line server not built yet: not listening";
+    for (const QByteArray &line : takeLines(s)) {
+        const LinkRequest r = readLinkRequest(line, dataRoot);
+        switch (r.kind) {
+        case LinkRequest::Ignored:
+            continue;
+        case LinkRequest::Named:
+            s->name = r.name;
+            continue;
+        case LinkRequest::Refused:
+            qDebug() << "TcpServer : refused" << r.word << ":" << r.reason;
+            continue;
+        case LinkRequest::Accepted:
+            break;
+        }
+        if (m_pending >= maxPending) {
+            qDebug() << "TcpServer : refused" << r.word << ":" << m_pending << "requests are still running";
+            continue;
+        }
+        m_lastWord = r.word;
+        ++m_pending;
+        const char *label = r.id == LOAD_I1_FILES_OF_PATTERN ? "load i1 files of pattern"
+                            : r.id == LOAD_I1_FILES          ? "load i1 files"
+                                                             : "analyze exec";
+        CmdLine(r.cmds.value(r.id == ANALYZER_EXEC_2DA ? 0 : 1)).dump(QString::fromLatin1(label));
+        sendIsBusy(true);
+        m_awaitingTag = true;
+        emit askBatchExecRaw(r.cmds);
+        if (m_awaitingTag) {
+            // Nobody runs the link's requests: it must not stay busy for ever.
+            m_awaitingTag = false;
+            qDebug() << "TcpServer :" << r.word << "was not dispatched";
+            requestEnded();
+        }
+    }
 }
 
-void CTLink::finishBatchExecSlot(int, quint64)
+void CTLink::listDispatched(quint64 tag)
 {
+    if (!m_awaitingTag)
+        return;
+    m_awaitingTag = false;
+    m_lists.insert(tag);
+}
+
+void CTLink::listEnded(quint64 tag, BatchListEnd)
+{
+    if (m_lists.remove(tag))
+        requestEnded();
+}
+
+void CTLink::requestEnded()
+{
+    if (m_pending <= 0)
+        return;
+    if (--m_pending == 0)
+        sendAll(QStringLiteral("IsBusy 0 %1\n").arg(m_lastWord));
+}
+
+void CTLink::sendIsBusy(bool f)
+{
+    sendAll(QStringLiteral("IsBusy %1\n").arg(f ? 1 : 0));
 }

@@ -1,30 +1,62 @@
 #pragma once
 
+#include "batch/batchdispatcher.h"
 #include "batch/excmdid.h"
+#include "remote/tcpserver.h"
 
-#include <QObject>
+#include <QSet>
 #include <QStringList>
 
-// STAND-IN for the TCP line server until the remote links exist. It has the
-// server's signals and its completion slot but never listens, so no peer can
-// reach the program yet. The real server replaces the bodies; tests keep a
-// recording fake derived from it.
-class CTLink : public QObject
+// The remote-control link: a line server through which a controlling program
+// loads I1 image files and starts 2-D analyses. Each accepted request goes out
+// with askBatchExecRaw as a list of command lines for the batch interpreter;
+// every connected peer hears "IsBusy 1" when a request is taken and
+// "IsBusy 0 <word>" (the word of the request taken last) once every request
+// it took has ended.
+//
+// The link counts its own lists only: the main window hands back the tag each
+// request's list was dispatched with (listDispatched) and the batch window
+// reports each list's end (listEnded), also when Stop ended or dropped it. So
+// work started from the windows never ends a peer's request early, and a
+// stopped request cannot leave its peer waiting.
+class CTLink : public TcpServer
 {
     Q_OBJECT
 
 public:
     explicit CTLink(QObject *parent = nullptr);
 
-    // Starts serving as the network settings say; the stand-in stays closed.
-    virtual void start();
+    // Requests taken that have not ended yet.
+    int pending() const { return m_pending; }
+    // The command word of the request taken last, as the peer spelled it.
+    const QString &lastWord() const { return m_lastWord; }
+
+    // Requests beyond this many at once are refused: a peer cannot pile up
+    // work without bound.
+    static constexpr int maxPending = 16;
 
 public slots:
-    // A batch or remote command completed; the link counts only the tokens
-    // of the requests it sent.
-    virtual void finishBatchExecSlot(int id, quint64 token);
+    void readyRead(TcpSocket *s) override;
+    // The list of the request being handed on with askBatchExecRaw was
+    // dispatched under this tag; to be called from the receiver of that signal.
+    virtual void listDispatched(quint64 tag);
+    // A dispatched list ended, however; only the link's own lists count.
+    virtual void listEnded(quint64 tag, BatchListEnd how);
+    // Sends "IsBusy 1" or "IsBusy 0" to every peer.
+    void sendIsBusy(bool f);
 
 signals:
+    // The command lines of an accepted request (":end" not included).
     void askBatchExecRaw(const QStringList &cmds);
+    // A request by command id and parameter text. The link itself sends only
+    // raw requests, and counts only those.
     void askBatchExec(EX_CMD_ID id, const QString &params);
+
+private:
+    void requestEnded();
+
+    int m_pending = 0;
+    QString m_lastWord;
+    QSet<quint64> m_lists; // tags of the link's lists still running or queued
+    bool m_awaitingTag = false;
 };

@@ -1,19 +1,373 @@
 #include "stars.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpSocket>
+#include <QTextStream>
+
+namespace {
+
+QString withoutLineBreaks(QString text)
+{
+    text.remove(u'\n');
+    text.remove(u'\r');
+    return text;
+}
+
+unsigned bitOf(Stars::Activity a)
+{
+    return 1u << unsigned(a);
+}
+
+} // namespace
 
 Stars::Stars(QObject *parent)
     : QObject(parent)
+    , m_socket(new QTcpSocket(this))
 {
+    qRegisterMetaType<AMsg>("AMsg");
+    m_commands.addCommand(0, QStringLiteral("Hello"), QStringLiteral("Answer greeting message"));
+    m_commands.addCommand(1, QStringLiteral("Help"), QStringLiteral("Show help message"));
+    m_commands.addCommand(2, QStringLiteral("IsBusy"), QStringLiteral("Answer if Fenrox is busy"));
+    connect(m_socket, &QTcpSocket::connected, this, &Stars::connectedToStars);
+    connect(m_socket, &QTcpSocket::disconnected, this, &Stars::disconnectedFromStars);
+    connect(m_socket, &QTcpSocket::readyRead, this, &Stars::receive);
+    setBusy(false);
+}
+
+Stars::~Stars()
+{
+    // Nothing of the socket may reach this object while it goes.
+    m_socket->disconnect(this);
+    if (isConnected())
+        closeConnection();
+}
+
+void Stars::setSettings(const StarsSettings &settings)
+{
+    m_settings = settings;
+    emit settingsChanged();
+}
+
+void Stars::setState(int state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit connectStateChanged(state);
+}
+
+bool Stars::isActive(Activity a) const
+{
+    return (m_activities & bitOf(a)) != 0;
 }
 
 void Stars::connectToStars()
 {
-    qDebug() << "STARS client not built yet: no connection to" << m_settings.host << m_settings.port;
+    if (m_state == Connected) {
+        closeConnection();
+        return;
+    }
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        return;
+    const int port = m_settings.port.toInt();
+    if (port <= 0 || port > 65535) {
+        emit log(QStringLiteral("No port to connect to Stars [%1]").arg(m_settings.port));
+        return;
+    }
+    m_socket->connectToHost(m_settings.host, quint16(port));
+}
+
+void Stars::connectedToStars()
+{
+    // The login starts with the server's first line.
+    m_lines = LineBuffer(maxLineLength);
+    m_refused = false;
+}
+
+void Stars::disconnectedFromStars()
+{
+    m_keys.clear();
+    setState(Disconnected);
+    emit starsIsNotReady();
+}
+
+void Stars::closeConnection()
+{
+    m_socket->close();
+}
+
+void Stars::receive()
+{
+    receiveBytes(m_socket->readAll());
+}
+
+void Stars::receiveBytes(const QByteArray &bytes)
+{
+    if (m_refused)
+        return;
+    m_lines.append(bytes);
+    QByteArray line;
+    while (!m_refused && m_lines.takeLine(line))
+        receiveLine(QString::fromUtf8(line));
+    if (m_lines.overlong() && !m_refused) {
+        m_refused = true;
+        emit log(QStringLiteral("A line from Stars is longer than %1 bytes; disconnecting").arg(maxLineLength));
+        m_socket->disconnectFromHost();
+    }
+}
+
+void Stars::receiveLine(const QString &line)
+{
+    emit vlog(QStringLiteral("msg from stars[%1]").arg(line.simplified()));
+    switch (m_state) {
+    case Disconnected:
+        sendKey(line);
+        setState(Connecting);
+        break;
+    case Connecting:
+        if (isLoginOk(line)) {
+            setState(Connected);
+            emit starsIsReady();
+            emit log(QStringLiteral("Connected To Stars"));
+        } else {
+            // Whatever else the server sent is not read.
+            m_refused = true;
+            m_socket->disconnectFromHost();
+        }
+        break;
+    default:
+        processMsg(line);
+        break;
+    }
+}
+
+void Stars::loadKeys()
+{
+    m_keys.clear();
+    const QString path = QFileInfo(m_settings.keyFile).absoluteFilePath();
+    emit log(QStringLiteral("opening key file [%1]").arg(path));
+    QFile file(m_settings.keyFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        emit log(QStringLiteral("Can't open key file [%1]").arg(path));
+        return;
+    }
+    QTextStream in(&file);
+    QString key;
+    while (in.readLineInto(&key))
+        m_keys << key.simplified();
+}
+
+void Stars::sendKey(const QString &line)
+{
+    loadKeys();
+    if (m_keys.isEmpty()) {
+        emit log(QStringLiteral("I have no key to exchange with Stars."));
+        return;
+    }
+    bool ok = false;
+    const qint64 number = line.trimmed().toInt(&ok);
+    const qint64 count = m_keys.size();
+    // Never negative, whatever the server's number.
+    const qint64 index = ((number % count) + count) % count;
+    writeToServer(QStringLiteral("%1 %2\n").arg(m_settings.nodeName, m_keys[index]).toLatin1());
+    m_keys.clear();
+    emit log(QStringLiteral("Sending the key of node [%1]").arg(m_settings.nodeName));
+}
+
+bool Stars::isLoginOk(const QString &line) const
+{
+    return line.startsWith(QStringLiteral("System>%1 Ok:").arg(m_settings.nodeName));
+}
+
+void Stars::writeToServer(const QByteArray &bytes)
+{
+    m_socket->write(bytes);
+}
+
+void Stars::processMsg(const QString &line)
+{
+    AMsg m;
+    m.parse(line);
+    if (!m.ok)
+        return;
+    // Only requests are answered: answering an answer or an event could set
+    // two nodes answering each other for ever.
+    if (m.type == AMsg::Request) {
+        switch (m_commands.idOf(m.command)) {
+        case 0:
+            sendAns(m, QStringLiteral("Hello! I am %1. Nice to meet you!").arg(m_settings.nodeName));
+            return;
+        case 1:
+            answerHelp(m);
+            return;
+        case 2:
+            sendAns(m, m_busy ? QStringLiteral("1") : QStringLiteral("0"));
+            return;
+        default:
+            emit anyAsk(m);
+            return;
+        }
+    }
+    if (m.type == AMsg::Event)
+        emit anyEvent(m);
+    else
+        emit anyAns(m);
+}
+
+void Stars::answerHelp(const AMsg &m)
+{
+    if (m.params.isEmpty()) {
+        sendAns(m, QStringLiteral("Commands : ") + m_commands.helpList());
+    } else if (m_commands.idOf(m.firstParam) == StarsCommands::notFound) {
+        sendAns(m, QStringLiteral("Er: Command [%1] not found.").arg(m.firstParam));
+    } else {
+        sendAns(m, QStringLiteral(": ") + m_commands.descriptionOf(m.firstParam));
+    }
+}
+
+QString Stars::sendLine(const QString &node, const QString &sub, const QString &to, const QString &text)
+{
+    const QString sender = sub.isEmpty() ? node : node + u'.' + sub;
+    const QString line = withoutLineBreaks(QStringLiteral("%1>%2 %3").arg(sender, to, text));
+    if (m_state != Connected)
+        return QStringLiteral("Stars is not ready (") + line + u')';
+    writeToServer((line + u'\n').toLatin1());
+    if (m_logSendingMsg)
+        emit log(QStringLiteral("---- Snd %1").arg(line), sentLineColor);
+    return line;
+}
+
+QString Stars::sendFromNode(const QString &sub, const QString &to, const QString &text)
+{
+    return sendLine(m_settings.nodeName, sub, to, text);
+}
+
+void Stars::sendAns(const AMsg &aMsg, const QString &ans)
+{
+    emit sendingAnsToStars(
+        sendLine(aMsg.toNode, aMsg.toSub, aMsg.from, QStringLiteral("@%1 %2").arg(aMsg.command, ans)));
+}
+
+void Stars::sendOk(const AMsg &aMsg)
+{
+    sendAns(aMsg, QStringLiteral("Ok:"));
 }
 
 void Stars::sendEvent(const QString &fromCh, const QString &event)
 {
-    // Only the event's word: a data block may follow it.
-    qDebug() << "Stars is not ready (" << fromCh << event.section(u' ', 0, 0) << ")";
+    postEvent(fromCh, event);
+}
+
+void Stars::postEvent(const QString &fromCh, const QString &event)
+{
+    const QString sent = sendFromNode(fromCh, QStringLiteral("System"), u'_' + event);
+    if (!isConnected()) {
+        // Only the event's word: a data block may follow it.
+        qDebug() << "Stars is not ready (" << fromCh << event.section(u' ', 0, 0) << ")";
+    }
+    emit sendingEventToStars(sent);
+}
+
+void Stars::sendCmdV(const QString &fromCh, const QString &to, const QString &cmd, const QString &val)
+{
+    const QString text = val.isEmpty() ? cmd : cmd + u' ' + val;
+    emit sendingAskToStars(sendFromNode(fromCh, to, text));
+}
+
+void Stars::sendCmd(const QString &fromCh, const QString &to, const QString &cmd)
+{
+    sendCmdV(fromCh, to, cmd, QString());
+}
+
+void Stars::setBusy(bool f)
+{
+    if (f != m_busy)
+        postEvent(QString(), QStringLiteral("ChangedIsBusy %1").arg(f ? 1 : 0));
+    m_busy = f;
+}
+
+void Stars::setActive(Stars::Activity activity, bool on)
+{
+    if (on)
+        m_activities |= bitOf(activity);
+    else
+        m_activities &= ~bitOf(activity);
+    setBusy(m_activities != 0);
+}
+
+bool Stars::checkParamCount(const AMsg &m, int n)
+{
+    if (m.params.size() == n)
+        return true;
+    sendAns(m, QStringLiteral("Er: Number of Params shuld be %1").arg(n));
+    return false;
+}
+
+int Stars::checkParamCountAtMost(const AMsg &m, int n)
+{
+    if (m.params.size() <= n)
+        return int(m.params.size());
+    sendAns(m, QStringLiteral("Er: Number of Params shuld be %1").arg(n));
+    return -1;
+}
+
+int Stars::checkParamCountAtLeast(const AMsg &m, int n)
+{
+    if (m.params.size() >= n)
+        return int(m.params.size());
+    sendAns(m, QStringLiteral("Er: Number of Params shuld be %1").arg(n));
+    return -1;
+}
+
+StarsHistory Stars::readHistory(const QString &path)
+{
+    StarsHistory h;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return h;
+    QTextStream in(&file);
+    QString line;
+    while (in.readLineInto(&line)) {
+        const QStringList items = line.simplified().split(u' ', Qt::SkipEmptyParts);
+        if (items.size() < 2)
+            continue;
+        const QString kind = items[0].toUpper();
+        if (kind == QLatin1String("A:"))
+            h.host = items[1];
+        else if (kind == QLatin1String("P:"))
+            h.port = items[1];
+    }
+    return h;
+}
+
+bool Stars::appendHistory(const QString &text, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::Append | QIODevice::Text))
+        return false;
+    file.write(text.toUtf8());
+    return file.error() == QFileDevice::NoError;
+}
+
+void Stars::restoreHistory()
+{
+    const StarsHistory h = readHistory();
+    StarsSettings s = m_settings;
+    s.host = h.host;
+    s.port = h.port;
+    setSettings(s);
+}
+
+void Stars::newHost()
+{
+    if (m_settings.host != readHistory().host)
+        appendHistory(QStringLiteral("A: %1\n").arg(m_settings.host));
+}
+
+void Stars::newPort()
+{
+    if (m_settings.port != readHistory().port)
+        appendHistory(QStringLiteral("P: %1\n").arg(m_settings.port));
 }

@@ -26,7 +26,7 @@ private slots:
     void rightPressSendsBeforeRemembering();
     void calibrationStartWaitsForEventLoop();
     void commandsCrossFromBatchThread();
-    void completionsReachLineServerAtOnce();
+    void remoteRequestsRunAsListsOfTheLink();
     void analyzerShrinksOnNextTurn();
     void analyzer2OpensWithButtonHidden();
     void buttonsOpenTheirWindows_data();
@@ -61,7 +61,6 @@ void TestBodyWiring::loadCompletionReachesBatchBeforeEndOfLoad()
     QFETCH(bool, i1);
     QFETCH(int, id);
     Body &body = *m_body;
-    FakeCTLink *lineServer = m_fixture->remote.ctLink;
 
     // The end-of-load work puts the current point back to (0, 0) and, for
     // I1, stops the spectrum windows fitting their range to new spectra.
@@ -72,13 +71,10 @@ void TestBodyWiring::loadCompletionReachesBatchBeforeEndOfLoad()
         int id;
         int curX;
         bool xRangeFlag;
-        QList<int> lineServer;
     };
     QList<Seen> seen;
-    lineServer->finished.clear();
-    lineServer->finishedTokens.clear();
     const QMetaObject::Connection watch = connect(&body, &Body::finishBatchExec, this, [&](int done) {
-        seen.append({done, body.curX, body.spektrane->xRangeFlag, lineServer->finished});
+        seen.append({done, body.curX, body.spektrane->xRangeFlag});
     });
 
     LoadTiff *loader = i1 ? body.i1Loader : body.i0Loader;
@@ -90,7 +86,6 @@ void TestBodyWiring::loadCompletionReachesBatchBeforeEndOfLoad()
     QCOMPARE(seen[0].id, id);
     QCOMPARE(seen[0].curX, 5);
     QCOMPARE(seen[0].xRangeFlag, true);
-    QCOMPARE(seen[0].lineServer, QList<int>{id});
     QCOMPARE(body.spektrane->xRangeFlag, !i1);
     disconnect(watch);
 }
@@ -136,8 +131,6 @@ void TestBodyWiring::calibrationStartWaitsForEventLoop()
 void TestBodyWiring::commandsCrossFromBatchThread()
 {
     Body &body = *m_body;
-    m_fixture->remote.ctLink->finished.clear();
-    m_fixture->remote.ctLink->finishedTokens.clear();
     QSignalSpy done(&body, &Body::finishBatchExec);
     CmdLine cmd;
     cmd.command = QStringLiteral("seek_image");
@@ -149,18 +142,34 @@ void TestBodyWiring::commandsCrossFromBatchThread()
     QTRY_COMPARE(done.count(), 1);
     QCOMPARE(done.at(0).at(0).toInt(), int(NOT_EX_CMD));
     QCOMPARE(done.at(0).at(1).toULongLong(), 77u);
-    QCOMPARE(m_fixture->remote.ctLink->finished, QList<int>{int(NOT_EX_CMD)});
-    QCOMPARE(m_fixture->remote.ctLink->finishedTokens, QList<quint64>{77});
 }
 
-void TestBodyWiring::completionsReachLineServerAtOnce()
+void TestBodyWiring::remoteRequestsRunAsListsOfTheLink()
 {
-    m_fixture->remote.ctLink->finished.clear();
-    m_fixture->remote.ctLink->finishedTokens.clear();
-    emit m_body->finishBatchExec(117, 3);
-    emit m_body->finishBatchExec(4, 0);
-    QCOMPARE(m_fixture->remote.ctLink->finished, (QList<int>{117, 4}));
-    QCOMPARE(m_fixture->remote.ctLink->finishedTokens, (QList<quint64>{3, 0}));
+    Body &body = *m_body;
+    FakeCTLink *link = m_fixture->remote.ctLink;
+    FakeStars *stars = m_fixture->remote.stars;
+    QTRY_VERIFY(!stars->busy()); // the start-up script has ended
+    link->dispatched.clear();
+    link->ended.clear();
+    QSignalSpy sent(body.batchCtrl, &BatchCtrl::doDispatchCmds);
+    QSignalSpy ended(body.batchCtrl, &BatchCtrl::listEnded);
+
+    const QStringList request = {"select_disp_image 0", "load_I1_files NEW /data/a.tif"};
+    emit link->askBatchExecRaw(request);
+
+    // Run as a list of its own, whose tag the link is handed at once.
+    QCOMPARE(sent.count(), 1);
+    QCOMPARE(sent.at(0).at(0).toStringList(), request + QStringList{":end"});
+    const quint64 tag = sent.at(0).at(1).toULongLong();
+    QCOMPARE(link->dispatched, QList<quint64>{tag});
+    // A script goes on until its list has ended.
+    QVERIFY(stars->busy());
+    QTRY_COMPARE(ended.count(), 1);
+    QCOMPARE(link->ended.size(), 1);
+    QCOMPARE(link->ended[0].first, tag);
+    QCOMPARE(link->ended[0].second, BatchListEnd::Finished);
+    QVERIFY(!stars->busy());
 }
 
 void TestBodyWiring::analyzerShrinksOnNextTurn()

@@ -21,10 +21,14 @@ void FakeCTLink::start()
     ++starts;
 }
 
-void FakeCTLink::finishBatchExecSlot(int id, quint64 token)
+void FakeCTLink::listDispatched(quint64 tag)
 {
-    finished.append(id);
-    finishedTokens.append(token);
+    dispatched.append(tag);
+}
+
+void FakeCTLink::listEnded(quint64 tag, BatchListEnd how)
+{
+    ended.append({tag, how});
 }
 
 FakeRemote::FakeRemote()

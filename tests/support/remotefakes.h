@@ -12,6 +12,7 @@
 
 // Recording fakes of the three network endpoints: they open no socket and
 // keep every call, so tests can see what the main window asked of them.
+// The STARS fake keeps the real busy state (setActive), which opens nothing.
 
 class FakeStars : public Stars
 {
@@ -43,11 +44,12 @@ class FakeCTLink : public CTLink
 
 public:
     void start() override;
-    void finishBatchExecSlot(int id, quint64 token) override;
+    void listDispatched(quint64 tag) override;
+    void listEnded(quint64 tag, BatchListEnd how) override;
 
     int starts = 0;
-    QList<int> finished; // ids
-    QList<quint64> finishedTokens;
+    QList<quint64> dispatched; // tags
+    QList<QPair<quint64, BatchListEnd>> ended;
 };
 
 // The three fakes, and the links that hand them to a main window. The fakes

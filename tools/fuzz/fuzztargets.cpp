@@ -2,6 +2,7 @@
 
 #include "batchscript.h"
 #include "empfuzz.h"
+#include "remotefuzz.h"
 #include "core/paramstore.h"
 #include "core/startup.h"
 #include "image/energyrule.h"
@@ -179,6 +180,8 @@ const QList<Target> &all()
         {"cmdline", commandLine},
         {"batch", fuzzBatchScript},
         {"emp", fuzzEmpFile},
+        {"linkline", fuzzLinkLines},
+        {"stars", fuzzStarsInput},
     };
     return targets;
 }

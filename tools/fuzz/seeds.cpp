@@ -222,6 +222,30 @@ void empSeeds(SeedWriter &out)
     out.add("emp", "calibrated.emp", bytes);
 }
 
+// A controlling program's session: its name, the three requests, and lines
+// the server refuses or ignores.
+void linkLineSeeds(SeedWriter &out)
+{
+    out.add("linkline", "session",
+            "\x05myName ctl\nload_I1_files NEW /data/s1/a_0001.tif /data/s1/a_0002.tif\n"
+            "load_I1_files_of_pattern NEW $DataRoot$/s1/ a_*.tif # the scan\n"
+            "analyzer_exec_2da T1\r\nanalyzer_exec_2da \"run 2\" \\\n");
+    out.add("linkline", "refused",
+            "\x40load_I1_files NEW \\\\host\\share\\a.tif\nload_I1_files NEW a.tif\n"
+            "analyzer_exec_2da ../x\n:end\nquit\nload_I1_files_of_pattern NEW //h/s/ *\n");
+}
+
+// A STARS server's side of a session: the key number, the acceptance, then
+// requests, answers and events to the node.
+void starsSeeds(SeedWriter &out)
+{
+    out.add("stars", "session",
+            "\x10" "7\nSystem>Vendrakola Ok:\nSys>Vendrakola Hello\nSys>Vendrakola Help\n"
+            "Sys>Vendrakola Help IsBusy\nSys>Vendrakola.ch1 IsBusy\r\nSys>Vendrakola @Hello hi\n"
+            "System>Vendrakola _Event 1 2\nSys>Vendrakola Move \"a b\" c\n");
+    out.add("stars", "refused", "\x03-1\nSystem>Vendrakola Er: bad key\nSys>Vendrakola Hello\n");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -246,6 +270,8 @@ int main(int argc, char **argv)
     commandLineSeeds(out);
     batchSeeds(out);
     empSeeds(out);
+    linkLineSeeds(out);
+    starsSeeds(out);
     for (const fuzztargets::Target &t : fuzztargets::all())
         out.folderOf(t.name); // every target gets a folder, seeded or not
     if (!out.ok()) {

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+// Cuts the bytes a peer sends, in whatever pieces they arrive, into whole
+// lines ended by "\n". A line longer than the cap (its line end not counted)
+// is refused: the buffer then holds nothing and takes nothing more, and the
+// caller closes the connection. So a peer can never make it grow beyond the
+// cap and one piece of input.
+class LineBuffer
+{
+public:
+    explicit LineBuffer(qsizetype maxLineLength);
+
+    // Adds what arrived; ignored once a line was refused.
+    void append(QByteArrayView bytes);
+    // Takes the next whole line, without its "\n", into line. False when no
+    // whole line is waiting, or when the next one is too long (then overlong()).
+    bool takeLine(QByteArray &line);
+    bool overlong() const { return m_overlong; }
+    // Bytes held that belong to no whole line yet.
+    qsizetype unfinished() const { return m_data.size() - m_from; }
+
+private:
+    void refuse();
+
+    QByteArray m_data;
+    qsizetype m_from = 0;     // start of the first line not taken yet
+    qsizetype m_scanned = 0;  // no "\n" lies between m_from and here
+    qsizetype m_max;
+    bool m_overlong = false;
+};

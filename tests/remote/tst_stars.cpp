@@ -1,0 +1,365 @@
+#include "remote/stars.h"
+#include "support/messagecapture.h"
+#include "support/netpeers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <climits>
+#include <memory>
+
+// The STARS client against a fake message server on the loopback address,
+// with a key file in a scratch working folder: the login by key number, the
+// built-in answers, events, the busy flag, and the key kept out of every log.
+class TestStars : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void loginByKeyNumber_data();
+    void loginByKeyNumber();
+    void loginRefused_data();
+    void loginRefused();
+    void builtInsAnswerRequestsOnly_data();
+    void builtInsAnswerRequestsOnly();
+    void busyWhileAnyActivityGoes();
+    void keyNeverLogged();
+    void missingKeyFile();
+    void eventsOnlyWhenLoggedIn();
+    void connectButtonWhileConnecting();
+    void overlongLineDisconnects();
+    void paramCountChecks();
+    void history();
+
+private:
+    // Connects the client to the fake server and gives it the key number.
+    void startLogin(const QByteArray &number);
+    void logIn();
+    // The server's lines after the ones already seen, once the sentinel's
+    // answer has come: everything sent before it has been handled.
+    QStringList linesUpToSentinel();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_oldDir;
+    std::unique_ptr<LoopbackServer> m_server;
+    std::unique_ptr<Stars> m_stars;
+    qsizetype m_seen = 0;
+};
+
+namespace {
+const QStringList keys = {"k3y-alpha-0", "k3y-beta-1", "k3y-gamma-2"};
+}
+
+void TestStars::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_oldDir = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    QFile keyFile("Vendrakola.key");
+    QVERIFY(keyFile.open(QIODevice::WriteOnly));
+    keyFile.write((keys.join(u'\n') + u'\n').toLatin1());
+    keyFile.close();
+    m_server = std::make_unique<LoopbackServer>();
+    m_stars = std::make_unique<Stars>();
+    m_stars->setSettings({"Vendrakola", "Vendrakola.key", "127.0.0.1", QString::number(m_server->port())});
+    m_seen = 0;
+}
+
+void TestStars::cleanup()
+{
+    m_stars.reset();
+    m_server.reset();
+    QDir::setCurrent(m_oldDir);
+    m_dir.reset();
+}
+
+void TestStars::startLogin(const QByteArray &number)
+{
+    m_stars->connectToStars();
+    QTRY_VERIFY(m_server->isConnected());
+    m_server->send(number + '\n');
+}
+
+void TestStars::logIn()
+{
+    QSignalSpy ready(m_stars.get(), &Stars::starsIsReady);
+    startLogin("1");
+    QTRY_COMPARE(m_server->lines(), QStringList{"Vendrakola k3y-beta-1"});
+    m_server->send("System>Vendrakola Ok: welcome\n");
+    QTRY_COMPARE(ready.count(), 1);
+    QVERIFY(m_stars->isConnected());
+    m_seen = 1;
+}
+
+QStringList TestStars::linesUpToSentinel()
+{
+    const auto sentinelAnswers = [this] { return m_server->lines().filter("Vendrakola>Sentinel @IsBusy").size(); };
+    const qsizetype before = sentinelAnswers();
+    m_server->send("Sentinel>Vendrakola IsBusy\n");
+    const bool answered = QTest::qWaitFor([&] { return sentinelAnswers() > before; });
+    if (!answered)
+        return {"(no answer to the sentinel)"};
+    const QStringList all = m_server->lines();
+    const QStringList fresh = all.mid(m_seen, all.size() - m_seen - 1);
+    m_seen = all.size();
+    return fresh;
+}
+
+void TestStars::loginByKeyNumber_data()
+{
+    QTest::addColumn<QByteArray>("number");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("0") << QByteArray("0") << keys[0];
+    QTest::newRow("2") << QByteArray("2") << keys[2];
+    QTest::newRow("5, modulo the count") << QByteArray("5") << keys[2];
+    QTest::newRow("7, modulo the count") << QByteArray("7") << keys[1];
+    QTest::newRow("-1") << QByteArray("-1") << keys[2];
+    QTest::newRow("INT_MIN") << QByteArray::number(INT_MIN) << keys[1];
+    QTest::newRow("INT_MAX") << QByteArray::number(INT_MAX) << keys[1];
+    QTest::newRow("blanks and CR") << QByteArray(" 4 \r") << keys[1];
+    QTest::newRow("no number") << QByteArray("key?") << keys[0];
+    QTest::newRow("beyond int") << QByteArray("99999999999") << keys[0];
+}
+
+void TestStars::loginByKeyNumber()
+{
+    QFETCH(QByteArray, number);
+    QFETCH(QString, key);
+    QSignalSpy ready(m_stars.get(), &Stars::starsIsReady);
+    startLogin(number);
+    QTRY_COMPARE(m_server->lines(), QStringList{"Vendrakola " + key});
+    QCOMPARE(m_stars->connectState(), int(Stars::Connecting));
+    QCOMPARE(m_stars->heldKeys(), 0);
+    m_server->send("System>Vendrakola Ok:\n");
+    QTRY_COMPARE(ready.count(), 1);
+    QCOMPARE(m_stars->connectState(), int(Stars::Connected));
+}
+
+void TestStars::loginRefused_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("refused") << QByteArray("System>Vendrakola Er: bad key\n");
+    QTest::newRow("name in other case") << QByteArray("System>vendrakola Ok:\n");
+    QTest::newRow("other node") << QByteArray("System>Other Ok:\n");
+    QTest::newRow("refused, more behind") << QByteArray("System>Vendrakola Er: no\n3\nSystem>Vendrakola Ok:\n");
+}
+
+void TestStars::loginRefused()
+{
+    QFETCH(QByteArray, answer);
+    QSignalSpy ready(m_stars.get(), &Stars::starsIsReady);
+    QSignalSpy lost(m_stars.get(), &Stars::starsIsNotReady);
+    startLogin("0");
+    QTRY_COMPARE(m_server->lines().size(), 1);
+    m_server->send(answer);
+    QTRY_COMPARE(lost.count(), 1);
+    QCOMPARE(m_stars->connectState(), int(Stars::Disconnected));
+    QCOMPARE(ready.count(), 0);
+    // No second key went out for the lines behind the refusal.
+    QCOMPARE(m_server->lines().size(), 1);
+}
+
+void TestStars::builtInsAnswerRequestsOnly_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("signal"); // the message signal emitted, if any
+    QTest::newRow("hello") << QByteArray("Sys>Vendrakola Hello")
+                           << QStringList{"Vendrakola>Sys @Hello Hello! I am Vendrakola. Nice to meet you!"} << "";
+    QTest::newRow("help") << QByteArray("Sys>Vendrakola Help")
+                          << QStringList{"Vendrakola>Sys @Help Commands : Hello Help IsBusy"} << "";
+    QTest::newRow("help on one") << QByteArray("Sys>Vendrakola Help IsBusy")
+                                 << QStringList{"Vendrakola>Sys @Help : Answer if Fenrox is busy"} << "";
+    QTest::newRow("help, unknown") << QByteArray("Sys>Vendrakola Help Foo")
+                                   << QStringList{"Vendrakola>Sys @Help Er: Command [Foo] not found."} << "";
+    QTest::newRow("help, trailing blank") << QByteArray("Sys>Vendrakola Help ")
+                                          << QStringList{"Vendrakola>Sys @Help Er: Command [] not found."} << "";
+    QTest::newRow("is busy") << QByteArray("Sys>Vendrakola IsBusy") << QStringList{"Vendrakola>Sys @IsBusy 0"}
+                             << "";
+    QTest::newRow("sub-address") << QByteArray("Sys>Vendrakola.ch1 Hello")
+                                 << QStringList{"Vendrakola.ch1>Sys @Hello Hello! I am Vendrakola. Nice to meet you!"}
+                                 << "";
+    QTest::newRow("from a sub-address") << QByteArray("Sys.term>Vendrakola IsBusy")
+                                        << QStringList{"Vendrakola>Sys.term @IsBusy 0"} << "";
+    QTest::newRow("CR LF") << QByteArray("Sys>Vendrakola IsBusy\r") << QStringList{"Vendrakola>Sys @IsBusy 0"} << "";
+    QTest::newRow("other case is no built-in") << QByteArray("Sys>Vendrakola hello") << QStringList{} << "anyAsk";
+    QTest::newRow("answer named Hello") << QByteArray("Sys>Vendrakola @Hello Hello! I am Sys.") << QStringList{}
+                                        << "anyAns";
+    QTest::newRow("event named IsBusy") << QByteArray("Sys>Vendrakola _IsBusy 1") << QStringList{} << "anyEvent";
+    QTest::newRow("header only") << QByteArray("Sys>Vendrakola") << QStringList{} << "";
+    QTest::newRow("no address") << QByteArray("Hello") << QStringList{} << "";
+}
+
+void TestStars::builtInsAnswerRequestsOnly()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, signal);
+    MessageCapture quiet;
+    logIn();
+    QSignalSpy asks(m_stars.get(), &Stars::anyAsk);
+    QSignalSpy events(m_stars.get(), &Stars::anyEvent);
+    QSignalSpy answersIn(m_stars.get(), &Stars::anyAns);
+    m_server->send(line + '\n');
+    QCOMPARE(linesUpToSentinel(), answers);
+    QCOMPARE(asks.count(), signal == "anyAsk" ? 1 : 0);
+    QCOMPARE(events.count(), signal == "anyEvent" ? 1 : 0);
+    QCOMPARE(answersIn.count(), signal == "anyAns" ? 1 : 0);
+}
+
+void TestStars::busyWhileAnyActivityGoes()
+{
+    logIn();
+    m_stars->setActive(Stars::Activity::LoadI1, true);
+    m_stars->setActive(Stars::Activity::Calibration, true);
+    QVERIFY(m_stars->busy());
+    QCOMPARE(linesUpToSentinel(), QStringList{"Vendrakola>System _ChangedIsBusy 1"});
+    QCOMPARE(m_server->lines().last(), "Vendrakola>Sentinel @IsBusy 1");
+    m_stars->setActive(Stars::Activity::LoadI1, false);
+    QVERIFY(m_stars->busy());
+    m_stars->setActive(Stars::Activity::Calibration, false);
+    QVERIFY(!m_stars->busy());
+    QCOMPARE(linesUpToSentinel(), QStringList{"Vendrakola>System _ChangedIsBusy 0"});
+    QCOMPARE(m_server->lines().last(), "Vendrakola>Sentinel @IsBusy 0");
+}
+
+void TestStars::keyNeverLogged()
+{
+    MessageCapture capture;
+    QStringList logged;
+    const auto keep = [&logged](const QString &text) { logged << text; };
+    connect(m_stars.get(), &Stars::log, this, keep);
+    connect(m_stars.get(), &Stars::vlog, this, keep);
+    connect(m_stars.get(), &Stars::sendingAnsToStars, this, keep);
+    connect(m_stars.get(), &Stars::sendingEventToStars, this, keep);
+    m_stars->setLogSendingMsg(true);
+    logIn();
+    m_server->send("Sys>Vendrakola Hello\n");
+    m_stars->sendEvent(QString(), "SavedImage /d/x.png");
+    QTRY_COMPARE(m_server->lines().size(), 3);
+    QCOMPARE(m_stars->heldKeys(), 0);
+
+    logged << capture.messages();
+    QVERIFY(logged.size() >= 6);
+    QVERIFY(logged.contains("Connected To Stars"));
+    QVERIFY(!logged.filter("Vendrakola").isEmpty());
+    for (const QString &key : keys) {
+        for (const QString &text : std::as_const(logged))
+            QVERIFY2(!text.contains(key), qPrintable(text));
+    }
+}
+
+void TestStars::missingKeyFile()
+{
+    QVERIFY(QFile::remove("Vendrakola.key"));
+    QStringList logged;
+    connect(m_stars.get(), &Stars::log, this, [&logged](const QString &text) { logged << text; });
+    QSignalSpy lost(m_stars.get(), &Stars::starsIsNotReady);
+    startLogin("5");
+    QTRY_COMPARE(logged.size(), 3);
+    QVERIFY(logged[0].startsWith("opening key file ["));
+    QCOMPARE(logged[1], "Can't open key file [" + QDir(m_dir->path()).filePath("Vendrakola.key") + "]");
+    QCOMPARE(logged[2], "I have no key to exchange with Stars.");
+    QCOMPARE(m_stars->connectState(), int(Stars::Connecting));
+    // The server's next line ends the attempt.
+    m_server->send("System>Vendrakola Er: no key\n");
+    QTRY_COMPARE(lost.count(), 1);
+    QVERIFY(m_server->lines().isEmpty());
+}
+
+void TestStars::eventsOnlyWhenLoggedIn()
+{
+    QSignalSpy events(m_stars.get(), &Stars::sendingEventToStars);
+    MessageCapture capture;
+    m_stars->sendEvent(QString(), "SavedImage /d/x.png");
+    QCOMPARE(events.count(), 1);
+    QCOMPARE(events.at(0).at(0).toString(), "Stars is not ready (Vendrakola>System _SavedImage /d/x.png)");
+    QCOMPARE(capture.messages().filter("Stars is not ready (").size(), 1);
+
+    logIn();
+    // A line break in an event's text cannot start a line of its own.
+    m_stars->sendEvent("ch2", "SavedImage /d/x\nSys>Other Hello.png");
+    QCOMPARE(linesUpToSentinel(), QStringList{"Vendrakola.ch2>System _SavedImage /d/xSys>Other Hello.png"});
+    m_stars->sendCmdV(QString(), "Motor", "SetValue", "12");
+    m_stars->sendCmd("ch1", "Motor", "Stop");
+    QCOMPARE(linesUpToSentinel(), (QStringList{"Vendrakola>Motor SetValue 12", "Vendrakola.ch1>Motor Stop"}));
+}
+
+void TestStars::connectButtonWhileConnecting()
+{
+    startLogin("0");
+    QTRY_COMPARE(m_stars->connectState(), int(Stars::Connecting));
+    m_stars->connectToStars(); // changes nothing while the answer is awaited
+    m_server->send("System>Vendrakola Ok:\n");
+    QTRY_VERIFY(m_stars->isConnected());
+    QCOMPARE(m_server->connections(), 1);
+    QSignalSpy lost(m_stars.get(), &Stars::starsIsNotReady);
+    m_stars->connectToStars(); // logged in: disconnects
+    QTRY_COMPARE(lost.count(), 1);
+    QTRY_VERIFY(!m_server->isConnected());
+}
+
+void TestStars::overlongLineDisconnects()
+{
+    logIn();
+    QSignalSpy lost(m_stars.get(), &Stars::starsIsNotReady);
+    m_server->send(QByteArray(Stars::maxLineLength + 1, 'x'));
+    QTRY_COMPARE(lost.count(), 1);
+}
+
+void TestStars::paramCountChecks()
+{
+    logIn();
+    AMsg m;
+    QVERIFY(m.parse("Sys>Vendrakola Move 1 2"));
+    QVERIFY(m_stars->checkParamCount(m, 2));
+    QCOMPARE(m_stars->checkParamCountAtMost(m, 3), 2);
+    QCOMPARE(m_stars->checkParamCountAtLeast(m, 2), 2);
+    QVERIFY(!m_stars->checkParamCount(m, 1));
+    QCOMPARE(m_stars->checkParamCountAtMost(m, 1), -1);
+    QCOMPARE(m_stars->checkParamCountAtLeast(m, 3), -1);
+    QCOMPARE(linesUpToSentinel(), (QStringList{"Vendrakola>Sys @Move Er: Number of Params shuld be 1",
+                                               "Vendrakola>Sys @Move Er: Number of Params shuld be 1",
+                                               "Vendrakola>Sys @Move Er: Number of Params shuld be 3"}));
+}
+
+void TestStars::history()
+{
+    StarsSettings s = m_stars->settings();
+    s.host = "stars.example";
+    m_stars->setSettings(s);
+    m_stars->newHost();
+    m_stars->newHost(); // the same host again
+    s.port = "6057";
+    m_stars->setSettings(s);
+    m_stars->newPort();
+    s.host = "two words";
+    m_stars->setSettings(s);
+    m_stars->newHost();
+    QFile file(Stars::historyFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), "A: stars.example\nP: 6057\nA: two words\n");
+    file.close();
+
+    // Read back, a host typed with blanks gives its first word.
+    const StarsHistory h = Stars::readHistory();
+    QCOMPARE(h.host, "two");
+    QCOMPARE(h.port, "6057");
+    m_stars->restoreHistory();
+    QCOMPARE(m_stars->settings().host, "two");
+    QCOMPARE(m_stars->settings().port, "6057");
+
+    QVERIFY(QFile::remove(Stars::historyFile()));
+    m_stars->restoreHistory();
+    QCOMPARE(m_stars->settings().host, "");
+    QCOMPARE(m_stars->settings().port, "");
+}
+
+QTEST_GUILESS_MAIN(TestStars)
+#include "tst_stars.moc"

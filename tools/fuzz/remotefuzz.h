@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArrayView>
+
+// Fuzz entry for what a controlling program sends to the TCP line server: the
+// bytes arrive in pieces (the first byte sets their size), are cut into whole
+// lines under a small length cap and read as requests. An accepted request
+// must hand on two lines, the peer's line being one command without a
+// trailing backslash whose word is the request's and whose paths and tag pass
+// the checks it was accepted by.
+void fuzzLinkLines(QByteArrayView bytes);
+
+// Fuzz entry for what a STARS server sends: the bytes arrive in pieces (the
+// first byte sets their size) at a client with a key file, which logs in and
+// answers. Every line the client writes must be one line, and no progress
+// line may hold a key.
+void fuzzStarsInput(QByteArrayView bytes);
