@@ -1,6 +1,7 @@
 #include "analyzer.h"
 
 #include "panels/standinnote.h"
+#include "panels/sumupctrl.h"
 #include "widgets/spektrane.h"
 
 Analyzer::Analyzer(QWidget *parent)
@@ -11,6 +12,10 @@ Analyzer::Analyzer(QWidget *parent)
     setObjectName(QStringLiteral("Analyzer"));
     showStandInNote(this, tr("Analyzer"), tr("The analysis panel is not built yet."));
     m_spektrane->setWindowTitle(tr("Analyzing Spectrum"));
+    // The range list of the sum-up, which the panel's form holds as "SumUpC".
+    auto *sumUp = new SumUpCtrl(this);
+    sumUp->setObjectName(QStringLiteral("SumUpC"));
+    sumUp->hide();
 }
 
 Analyzer::~Analyzer()

@@ -13,8 +13,8 @@ class LCFReference;
 class Spektrane;
 
 // STAND-IN for the analysis panel until the 2-D analysis exists. It has the
-// panel's signals, its spectrum window ("Analyzing Spectrum") and its "Sum Up
-// Img" map, and takes the spectra it is asked to analyse without analysing
+// panel's signals, its spectrum window ("Analyzing Spectrum"), its "Sum Up
+// Img" map and the sum-up range list (a SumUpCtrl child named "SumUpC"), and takes the spectra it is asked to analyse without analysing
 // them; it has no worker thread, no reference or element rows, and no current
 // map unless one is set. The real panel replaces it whole.
 class Analyzer : public QWidget
