@@ -2,6 +2,7 @@
 // and sending spectra to the network.
 #include "body.h"
 
+#include "image/tiffdata.h"
 #include "image/tiffwriter.h"
 #include "panels/analyzer.h"
 #include "panels/savedatacfg.h"
