@@ -1,6 +1,8 @@
 // Per-pixel spectrum files of a 256 x 256 x 120 stack with 1 x 1 windows
 // (65536 spectra): the whole write, in MB/s of file written, beside the
-// spectra alone, which gives the share spent computing them.
+// spectra alone, which gives the share spent computing them. CPU times are
+// those of the whole process (all threads), so that MB per CPU second stays
+// comparable on a shared machine; the file is formatted by up to 8 threads.
 
 #include "image/tiffdata.h"
 #include "saving/spectrafile.h"
@@ -35,8 +37,8 @@ struct Stacks {
                 img->allocate(TiffData::Tiff16, 0, side, side);
                 for (int y = 0; y < side; ++y)
                     for (int x = 0; x < side; ++x) {
-                        const double i0 = 30000 + (x * 7 + y * 13) % 500;
-                        img->setValue(x, y, s == &i0 ? i0 : i0 * std::exp(-absorb - 0.001 * ((x + y + k) % 17)));
+                        const double beam = 30000 + (x * 7 + y * 13) % 500;
+                        img->setValue(x, y, s == &i0 ? beam : beam * std::exp(-absorb - 0.001 * ((x + y + k) % 17)));
                     }
                 img->energy = e;
                 s->append(img);
@@ -86,6 +88,7 @@ BENCHMARK(BM_SpectraFile)
     ->Arg(int(SpectraKind::Raw))
     ->Arg(int(SpectraKind::Normalized))
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 // The spectra of every window alone, built as the file writer builds them.
@@ -114,6 +117,7 @@ BENCHMARK(BM_SpectraOnly)
     ->Arg(int(SpectraKind::Raw))
     ->Arg(int(SpectraKind::Normalized))
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 } // namespace

@@ -6,6 +6,10 @@
 #include <QDebug>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 namespace {
 
 const char *title(SpectraKind kind)
@@ -42,6 +46,8 @@ void appendPoints(std::string &out, const Spectrum &s)
 
 // Buffered output, handed to the file in large pieces.
 constexpr size_t flushAt = size_t(1) << 20;
+// Windows formatted at once, shared out among the threads.
+constexpr size_t batchWindows = 2048;
 
 bool flush(QSaveFile &file, std::string &buf)
 {
@@ -101,6 +107,40 @@ void appendSpectraLine(std::string &out, const SpectraFileSpec &spec, const Stac
     out += '\n';
 }
 
+namespace {
+
+struct Centre {
+    int cx;
+    int cy;
+};
+
+// Formats the lines of `centres` in `threads` contiguous parts at once, each
+// into its own buffer, and appends them in order.
+void appendLines(std::string &out, const std::vector<Centre> &centres, unsigned threads, const SpectraFileSpec &spec,
+                 const StackSpectra &spectra, const ShiftAt &shiftAt)
+{
+    const size_t n = centres.size();
+    const size_t parts = std::min<size_t>(threads, n);
+    if (parts <= 1) {
+        for (const Centre &c : centres)
+            appendSpectraLine(out, spec, spectra, shiftAt, c.cx, c.cy);
+        return;
+    }
+    std::vector<std::string> texts(parts);
+    {
+        std::vector<std::jthread> workers;
+        for (size_t t = 0; t < parts; ++t)
+            workers.emplace_back([&, t] {
+                for (size_t i = n * t / parts; i < n * (t + 1) / parts; ++i)
+                    appendSpectraLine(texts[t], spec, spectra, shiftAt, centres[i].cx, centres[i].cy);
+            });
+    }
+    for (const std::string &t : texts)
+        out += t;
+}
+
+} // namespace
+
 SpectraFileResult writeSpectraFile(const QString &name, const SpectraFileSpec &spec, const StackSpectra &spectra,
                                    const ShiftAt &shiftAt, const SpectraProgress &progress)
 {
@@ -110,34 +150,37 @@ SpectraFileResult writeSpectraFile(const QString &name, const SpectraFileSpec &s
         return SpectraFileResult::CantOpen;
     }
     std::string buf = spectraFileHeader(spec);
-    buf.reserve(flushAt + (flushAt >> 2));
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     AnalyzeCond g = spec.grid;
     const qint64 total = g.windowCount();
     qint64 done = 0;
     const double yRange = g.y1 - g.y0;
-    bool ok = true;
+    std::vector<Centre> batch;
+    bool more = true;
     g.start();
-    do {
-        if (g.newRow) {
-            if (done > 0 && progress && !progress(done, total)) {
-                file.cancelWriting();
-                qDebug() << "Save Xafs Spectra : stopped, nothing kept of" << name;
-                return SpectraFileResult::Cancelled;
+    while (more) {
+        // Whole rows, until the batch is large enough to share out.
+        batch.clear();
+        do {
+            if (g.newRow) {
+                if (batch.size() >= batchWindows)
+                    break;
+                qDebug() << "Save Xafs Spectra : Progress" << (yRange != 0 ? (g.cy - g.y0) / yRange * 100 : 0.0);
             }
-            qDebug() << "Save Xafs Spectra : Progress" << (yRange != 0 ? (g.cy - g.y0) / yRange * 100 : 0.0);
+            batch.push_back({g.cx, g.cy});
+            more = g.next();
+        } while (more);
+        appendLines(buf, batch, threads, spec, spectra, shiftAt);
+        done += qint64(batch.size());
+        if (buf.size() >= flushAt && !flush(file, buf))
+            break;
+        if (progress && !progress(done, total)) {
+            file.cancelWriting();
+            qDebug() << "Save Xafs Spectra : stopped, nothing kept of" << name;
+            return SpectraFileResult::Cancelled;
         }
-        appendSpectraLine(buf, spec, spectra, shiftAt, g.cx, g.cy);
-        ++done;
-        if (buf.size() >= flushAt)
-            ok = flush(file, buf);
-    } while (ok && g.next());
-    if (ok && progress && !progress(done, total)) {
-        file.cancelWriting();
-        qDebug() << "Save Xafs Spectra : stopped, nothing kept of" << name;
-        return SpectraFileResult::Cancelled;
     }
-    ok = ok && flush(file, buf);
-    if (!ok || !file.commit()) {
+    if (!flush(file, buf) || !file.commit()) {
         qDebug() << "Save Xafs Spectra : could not write" << name << file.errorString();
         file.cancelWriting();
         return SpectraFileResult::WriteFailed;

@@ -34,8 +34,10 @@ struct SpectraFileSpec
 };
 
 // The energy shift in eV at an image point, written on each absorption line.
+// Called from several threads at once while writeSpectraFile works.
 using ShiftAt = std::function<double(int x, int y)>;
-// Told (windows done, windows in all) after each row; returns false to stop.
+// Told (windows done, windows in all) after each batch of whole rows, on the
+// calling thread while no line is being built; returns false to stop.
 using SpectraProgress = std::function<bool(qint64 done, qint64 total)>;
 
 enum class SpectraFileResult { Written, CantOpen, WriteFailed, Cancelled };
@@ -46,7 +48,9 @@ std::string spectraFileHeader(const SpectraFileSpec &spec);
 void appendSpectraLine(std::string &out, const SpectraFileSpec &spec, const StackSpectra &spectra,
                        const ShiftAt &shiftAt, int cx, int cy);
 
-// Writes the whole file under `name` through a buffer. The file appears under
+// Writes the whole file under `name` through a buffer, the lines of each
+// batch of rows built by several threads (the spectra are read concurrently,
+// as StackSpectra allows). The file appears under
 // its name only once it is complete: a stopped or failed write leaves no file
 // of that name behind (an earlier one stays as it was). Writes "Can't open"
 // and the name, or the failure, as a debug line.

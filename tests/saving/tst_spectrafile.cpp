@@ -68,6 +68,7 @@ private slots:
     void normalizedLine();
     void shiftOnAbsorptionLines();
     void binIsTheViewBin();
+    void manyWindowsInOrder();
     void cancelKeepsNoFile();
     void cancelKeepsEarlierFile();
     void cantOpen();
@@ -178,19 +179,44 @@ void TestSpectraFile::binIsTheViewBin()
     QVERIFY(QByteArray::fromStdString(out).startsWith("2 2 8900 312 8950 342 "));
 }
 
+void TestSpectraFile::manyWindowsInOrder()
+{
+    // 6000 windows of one pixel: several batches, each shared among threads,
+    // give the bytes of a plain walk one line after the other.
+    Scene scene;
+    const StackSpectra spectra(scene.i1, scene.i0, scene.settings);
+    const SpectraFileSpec s = spec(SpectraKind::RawXafs, 0, 0);
+    const ShiftAt shift = [](int x, int y) { return 0.01 * x - 0.02 * y; };
+    std::string want = spectraFileHeader(s);
+    AnalyzeCond g = s.grid;
+    g.start();
+    do
+        appendSpectraLine(want, s, spectra, shift, g.cx, g.cy);
+    while (g.next());
+    const QString name = dir.filePath("many.dat");
+    QList<qint64> seen;
+    const SpectraProgress record = [&seen](qint64 done, qint64) {
+        seen.append(done);
+        return true;
+    };
+    QCOMPARE(writeSpectraFile(name, s, spectra, shift, record), SpectraFileResult::Written);
+    QVERIFY(fileBytes(name) == QByteArray::fromStdString(want));
+    QVERIFY(seen.size() > 1);
+    QCOMPARE(seen.last(), 6000);
+}
+
 void TestSpectraFile::cancelKeepsNoFile()
 {
     Scene scene;
     const StackSpectra spectra(scene.i1, scene.i0, scene.settings);
     const QString name = dir.filePath("cancelled.dat");
     QList<qint64> seen;
-    const SpectraProgress stopAtThirdRow = [&seen](qint64 done, qint64 total) {
+    const SpectraProgress stop = [&seen](qint64 done, qint64 total) {
         seen.append(done);
-        return total == 240 && done < 60;
+        return total != 240;
     };
-    QCOMPARE(writeSpectraFile(name, spec(SpectraKind::RawXafs), spectra, {}, stopAtThirdRow),
-             SpectraFileResult::Cancelled);
-    QCOMPARE(seen, QList<qint64>({20, 40, 60}));
+    QCOMPARE(writeSpectraFile(name, spec(SpectraKind::RawXafs), spectra, {}, stop), SpectraFileResult::Cancelled);
+    QCOMPARE(seen.size(), 1);
     QVERIFY(!QFile::exists(name));
     QCOMPARE(QDir(dir.path()).entryList({"cancelled*"}, QDir::Files), QStringList());
 }
