@@ -1,5 +1,6 @@
 #include "bodyfixture.h"
 
+#include "../saving/mapfixture.h"
 #include "../stack/stackfixtures.h"
 #include "image/tiffdata.h"
 #include "panels/analyzer.h"
@@ -139,27 +140,10 @@ void TestBodySave::screenWithoutPicture()
     QVERIFY(events().isEmpty());
 }
 
-namespace {
-
-// A 100 x 60 map of windows of half size 2, each holding its column number.
-void fillMap(Analyzed2DRes &map)
-{
-    AnalyzeCond c;
-    c.setArea(100, 60, 2, 2, QRectF(0, 0, 100, 60), 0, 0);
-    map.setAnalyzeCond(c);
-    c.start();
-    do
-        map.setData(c.cx, c.cy, c.xw, c.yw, (c.cx - 2) / 5);
-    while (c.next());
-    map.genImg();
-}
-
-} // namespace
-
 void TestBodySave::mapAsTiff()
 {
     Analyzed2DRes map;
-    fillMap(map);
+    fillColumnMap(map);
     m_body->analyzer->setCurrentResultMap(&map);
     m_body->saveData(m_dir.filePath("map.tif"));
     TiffData back;
@@ -174,7 +158,7 @@ void TestBodySave::mapAsTiff()
 void TestBodySave::mapAsText()
 {
     Analyzed2DRes map;
-    fillMap(map);
+    fillColumnMap(map);
     m_body->analyzer->setCurrentResultMap(&map);
     m_body->saveDataCfg->setSaveAsText();
     m_body->saveDataCfg->setSaveTextAsSSV();

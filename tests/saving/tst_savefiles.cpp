@@ -1,6 +1,7 @@
 #include "analysis/analyzecond.h"
 #include "analysis/analyzed2dres.h"
 #include "golden.h"
+#include "mapfixture.h"
 #include "image/tiffdata.h"
 #include "saving/imageinfo.h"
 #include "saving/mapsave.h"
@@ -105,28 +106,10 @@ void TestSaveFiles::spectrumBlockEmptyStacks()
     QVERIFY(block.endsWith("# Analyze Bin H   : 0\n---\n"));
 }
 
-namespace {
-
-// A 100 x 60 map scanned with windows of half size 2 (steps 5), each
-// window's value its column of windows.
-void fillMap(Analyzed2DRes &map)
-{
-    AnalyzeCond c;
-    c.setArea(100, 60, 2, 2, QRectF(0, 0, 100, 60), 0, 0);
-    map.setAnalyzeCond(c);
-    c.start();
-    do
-        map.setData(c.cx, c.cy, c.xw, c.yw, (c.cx - 2) / 5);
-    while (c.next());
-    map.genImg();
-}
-
-} // namespace
-
 void TestSaveFiles::mapTiffAsAnalyzed()
 {
     Analyzed2DRes map;
-    fillMap(map);
+    fillColumnMap(map);
     const QString name = dir.filePath("map-0.tif");
     QVERIFY(saveMapTiff(name, &map, true, true, 0, 19));
     TiffData back;
@@ -140,7 +123,7 @@ void TestSaveFiles::mapTiffAsAnalyzed()
 void TestSaveFiles::mapTiffFullSize()
 {
     Analyzed2DRes map;
-    fillMap(map);
+    fillColumnMap(map);
     const QString name = dir.filePath("map-full.tif");
     QVERIFY(saveMapTiff(name, &map, false, true, 0, 19));
     TiffData back;
