@@ -2,18 +2,457 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>AElemsConds</name>
+    <message>
+        <source>Analyze Elems Conditions</source>
+        <translation>元素解析の条件</translation>
+    </message>
+    <message>
+        <source>BG Values : </source>
+        <translation>BG値 : </translation>
+    </message>
+    <message>
+        <source>dmut</source>
+        <translation>dmut</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>dmut-Ratio</source>
+        <translation>dmut比</translation>
+    </message>
+    <message>
+        <source>dE</source>
+        <translation>dE</translation>
+    </message>
+    <message>
+        <source>ROI</source>
+        <translation>ROI</translation>
+    </message>
+    <message>
+        <source>-1</source>
+        <translation>-1</translation>
+    </message>
+    <message>
+        <source>NROI</source>
+        <translation>NROI</translation>
+    </message>
+</context>
+<context>
     <name>Analyzer</name>
     <message>
         <source>Analyzer</source>
         <translation>解析パネル</translation>
     </message>
     <message>
-        <source>The analysis panel is not built yet.</source>
-        <translation>解析パネルはまだ作られていません。</translation>
-    </message>
-    <message>
         <source>Analyzing Spectrum</source>
         <translation>解析中のスペクトル</translation>
+    </message>
+    <message>
+        <source>2D Analysis</source>
+        <translation>2次元解析</translation>
+    </message>
+    <message>
+        <source>Analyze</source>
+        <translation>解析</translation>
+    </message>
+    <message>
+        <source>0%</source>
+        <translation>0%</translation>
+    </message>
+    <message>
+        <source>Disp. on Time</source>
+        <translation>逐次表示</translation>
+    </message>
+    <message>
+        <source>Save Cond.</source>
+        <translation>条件保存</translation>
+    </message>
+    <message>
+        <source>Exec. Gen dEge Map</source>
+        <translation>dEdgeマップ作成</translation>
+    </message>
+    <message>
+        <source>Show dEge Map</source>
+        <translation>dEdgeマップ表示</translation>
+    </message>
+    <message>
+        <source>    dEdge at Cursor</source>
+        <translation>    カーソル位置のdEdge</translation>
+    </message>
+    <message>
+        <source>0.0</source>
+        <translation>0.0</translation>
+    </message>
+    <message>
+        <source>[eV]</source>
+        <translation>[eV]</translation>
+    </message>
+    <message>
+        <source>Mid Point</source>
+        <translation>中点</translation>
+    </message>
+    <message>
+        <source>Mid Ratio (a)</source>
+        <translation>中点比 (a)</translation>
+    </message>
+    <message>
+        <source>0.5</source>
+        <translation>0.5</translation>
+    </message>
+    <message>
+        <source>(Mid = ( Post - Pre ) * a + Pre</source>
+        <translation>(中点 = ( 吸収端後 - 吸収端前 ) * a + 吸収端前</translation>
+    </message>
+    <message>
+        <source>Comp. with</source>
+        <translation>比較</translation>
+    </message>
+    <message>
+        <source>Comp. Target</source>
+        <translation>比較対象</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>ファイル</translation>
+    </message>
+    <message>
+        <source>Step at</source>
+        <translation>ステップ位置</translation>
+    </message>
+    <message>
+        <source>9000</source>
+        <translation>9000</translation>
+    </message>
+    <message>
+        <source>(Step Gen Params: </source>
+        <translation>(ステップ生成条件: </translation>
+    </message>
+    <message>
+        <source>SW</source>
+        <translation>幅</translation>
+    </message>
+    <message>
+        <source>300</source>
+        <translation>300</translation>
+    </message>
+    <message>
+        <source>dE</source>
+        <translation>dE</translation>
+    </message>
+    <message>
+        <source>0.01</source>
+        <translation>0.01</translation>
+    </message>
+    <message>
+        <source>[eV] )</source>
+        <translation>[eV] )</translation>
+    </message>
+    <message>
+        <source>Seek Min. Params:</source>
+        <translation>最小値探索条件:</translation>
+    </message>
+    <message>
+        <source>Comp. Range</source>
+        <translation>比較範囲</translation>
+    </message>
+    <message>
+        <source>20</source>
+        <translation>20</translation>
+    </message>
+    <message>
+        <source>Init. Step</source>
+        <translation>初期刻み</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>Min. Step</source>
+        <translation>最小刻み</translation>
+    </message>
+    <message>
+        <source>0.1</source>
+        <translation>0.1</translation>
+    </message>
+    <message>
+        <source>Exec. LCF / MLCF Analysis</source>
+        <translation>LCF / MLCF解析</translation>
+    </message>
+    <message>
+        <source>Show Zansa Map</source>
+        <translation>残差マップ表示</translation>
+    </message>
+    <message>
+        <source>(</source>
+        <translation>(</translation>
+    </message>
+    <message>
+        <source>as Old</source>
+        <translation>旧方式</translation>
+    </message>
+    <message>
+        <source>)</source>
+        <translation>)</translation>
+    </message>
+    <message>
+        <source>MLCF</source>
+        <translation>MLCF</translation>
+    </message>
+    <message>
+        <source>Zansa at Cursor</source>
+        <translation>カーソル位置の残差</translation>
+    </message>
+    <message>
+        <source>Fitting Range: </source>
+        <translation>フィット範囲: </translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>30000</source>
+        <translation>30000</translation>
+    </message>
+    <message>
+        <source>Reference Spectra</source>
+        <translation>参照スペクトル</translation>
+    </message>
+    <message>
+        <source>Add Ref</source>
+        <translation>参照追加</translation>
+    </message>
+    <message>
+        <source>Show View</source>
+        <translation>ビュー表示</translation>
+    </message>
+    <message>
+        <source>Image Type:</source>
+        <translation>画像の種類:</translation>
+    </message>
+    <message>
+        <source>Ratio</source>
+        <translation>比率</translation>
+    </message>
+    <message>
+        <source>Max.</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>1.0</source>
+        <translation>1.0</translation>
+    </message>
+    <message>
+        <source>Min.</source>
+        <translation>最小</translation>
+    </message>
+    <message>
+        <source>Fixed Scale</source>
+        <translation>スケール固定</translation>
+    </message>
+    <message>
+        <source>DMut</source>
+        <translation>DMut</translation>
+    </message>
+    <message>
+        <source>Upper Limit V.</source>
+        <translation>上限値</translation>
+    </message>
+    <message>
+        <source>10</source>
+        <translation>10</translation>
+    </message>
+    <message>
+        <source>Element Analysis</source>
+        <translation>元素解析</translation>
+    </message>
+    <message>
+        <source>    Target Element Names</source>
+        <translation>    対象元素名</translation>
+    </message>
+    <message>
+        <source>Sort by A. No.</source>
+        <translation>原子番号順</translation>
+    </message>
+    <message>
+        <source>Set STD</source>
+        <translation>標準設定</translation>
+    </message>
+    <message>
+        <source>Correlation</source>
+        <translation>相関</translation>
+    </message>
+    <message>
+        <source>Cor. Th.</source>
+        <translation>相関閾値</translation>
+    </message>
+    <message>
+        <source>0.9</source>
+        <translation>0.9</translation>
+    </message>
+    <message>
+        <source>Show Res. Elems A.</source>
+        <translation>元素解析結果表示</translation>
+    </message>
+    <message>
+        <source>ReCalc Cor.</source>
+        <translation>相関再計算</translation>
+    </message>
+    <message>
+        <source>Show Map of</source>
+        <translation>マップ表示:</translation>
+    </message>
+    <message>
+        <source>dMut of The Elem.</source>
+        <translation>元素のdMut</translation>
+    </message>
+    <message>
+        <source>N. dMut of The Elem.</source>
+        <translation>元素の規格化dMut</translation>
+    </message>
+    <message>
+        <source>Cor. Th</source>
+        <translation>相関閾値</translation>
+    </message>
+    <message>
+        <source>Mut+</source>
+        <translation>Mut+</translation>
+    </message>
+    <message>
+        <source>Mut-</source>
+        <translation>Mut-</translation>
+    </message>
+    <message>
+        <source>ROI</source>
+        <translation>ROI</translation>
+    </message>
+    <message>
+        <source>N.ROI</source>
+        <translation>規格化ROI</translation>
+    </message>
+    <message>
+        <source>Residual Absorption Analysis</source>
+        <translation>残留吸収解析</translation>
+    </message>
+    <message>
+        <source>Res = mut(</source>
+        <translation>残留 = mut(</translation>
+    </message>
+    <message>
+        <source>8200</source>
+        <translation>8200</translation>
+    </message>
+    <message>
+        <source> [eV])- dmut x</source>
+        <translation> [eV])- dmut x</translation>
+    </message>
+    <message>
+        <source>Show dmut</source>
+        <translation>dmut表示</translation>
+    </message>
+    <message>
+        <source>Show the Rest</source>
+        <translation>残留表示</translation>
+    </message>
+    <message>
+        <source>Show Ratio</source>
+        <translation>比率表示</translation>
+    </message>
+    <message>
+        <source>Feature Val. Analysis</source>
+        <translation>特徴値解析</translation>
+    </message>
+    <message>
+        <source>T.Mervik.F.V</source>
+        <translation>T.Mervik.F.V</translation>
+    </message>
+    <message>
+        <source>Step[eV]</source>
+        <translation>刻み[eV]</translation>
+    </message>
+    <message>
+        <source>Elim Reg[eV].</source>
+        <translation>除外幅[eV]</translation>
+    </message>
+    <message>
+        <source>dM</source>
+        <translation>dM</translation>
+    </message>
+    <message>
+        <source>dE12</source>
+        <translation>dE12</translation>
+    </message>
+    <message>
+        <source>E2-E1</source>
+        <translation>E2-E1</translation>
+    </message>
+    <message>
+        <source>Show FV Map</source>
+        <translation>特徴値マップ表示</translation>
+    </message>
+    <message>
+        <source>Sum Up</source>
+        <translation>積算</translation>
+    </message>
+    <message>
+        <source>Process Maps</source>
+        <translation>マップ処理</translation>
+    </message>
+    <message>
+        <source>Sub.</source>
+        <translation>差</translation>
+    </message>
+    <message>
+        <source>Div.</source>
+        <translation>商</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>マスク</translation>
+    </message>
+    <message>
+        <source>Process</source>
+        <translation>処理</translation>
+    </message>
+    <message>
+        <source>Select Map 1</source>
+        <translation>マップ1選択</translation>
+    </message>
+    <message>
+        <source>Capture</source>
+        <translation>取り込み</translation>
+    </message>
+    <message>
+        <source>Select Map 2</source>
+        <translation>マップ2選択</translation>
+    </message>
+    <message>
+        <source>Map1</source>
+        <translation>マップ1</translation>
+    </message>
+    <message>
+        <source>Map2</source>
+        <translation>マップ2</translation>
+    </message>
+    <message>
+        <source>Processed</source>
+        <translation>処理結果</translation>
+    </message>
+    <message>
+        <source>Show Analyzer2</source>
+        <translation>解析パネル2表示</translation>
+    </message>
+    <message>
+        <source>Select Ref%1</source>
+        <translation>参照%1選択</translation>
     </message>
 </context>
 <context>
@@ -539,6 +978,145 @@
     </message>
 </context>
 <context>
+    <name>ElemCtrl</name>
+    <message>
+        <source>Frame</source>
+        <translation>フレーム</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <translation>基準</translation>
+    </message>
+    <message>
+        <source>H</source>
+        <translation>H</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>0.0</source>
+        <translation>0.0</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Expected Absorption Edge.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;予想される吸収端。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>[eV]</source>
+        <translation>[eV]</translation>
+    </message>
+    <message>
+        <source>Pre/Post dE</source>
+        <translation>前後dE</translation>
+    </message>
+    <message>
+        <source>20</source>
+        <translation>20</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;dmut is calculated as mu(E0+dE) - mu(E0-dE).&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;dmut は mu(E0+dE) - mu(E0-dE) として計算します。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>[eV] Th</source>
+        <translation>[eV] 閾値</translation>
+    </message>
+    <message>
+        <source>0.5</source>
+        <translation>0.5</translation>
+    </message>
+    <message>
+        <source>dmut</source>
+        <translation>dmut</translation>
+    </message>
+    <message>
+        <source>Ratio</source>
+        <translation>比率</translation>
+    </message>
+    <message>
+        <source>1.0</source>
+        <translation>1.0</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Relative strength of the dmut against the dmut of selecte element as Target.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;基準に選んだ元素の dmut に対する dmut の相対強度。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>dE</source>
+        <translation>dE</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Position of the absorption edge, where the mut is ( mu(E0+dE) + mu(E0-dE) ) / 2.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;吸収端の位置。mut が ( mu(E0+dE) + mu(E0-dE) ) / 2 となる点です。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>ROI</source>
+        <translation>ROI</translation>
+    </message>
+    <message>
+        <source>7000</source>
+        <translation>7000</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Start position of the ROI.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;ROI の開始位置。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>7005</source>
+        <translation>7005</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;End position of the ROI.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;ROI の終了位置。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Th dmut</source>
+        <translation>dmut閾値</translation>
+    </message>
+    <message>
+        <source>0.1</source>
+        <translation>0.1</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Threshold value of the dmut.&lt;/p&gt;&lt;p&gt;When the dmut is less than the Threshold, most of the values (ROI, dmut,...) is set at BG Val.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;dmut の閾値。&lt;/p&gt;&lt;p&gt;dmut が閾値より小さいとき、ほとんどの値 (ROI, dmut, ...) は BG値 になります。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>No Neg</source>
+        <translation>負値なし</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;When the ROI is negative, the BG value is used instead of the calculated one.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;ROI が負のとき、計算値の代わりに BG値 を使います。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;ROI Value&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;ROI 値&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Normalized ROI value calculated as ROI / dmut.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;ROI / dmut として計算した規格化 ROI 値。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Std. Ratio</source>
+        <translation>標準比率</translation>
+    </message>
+    <message>
+        <source>Use</source>
+        <translation>使用</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>表示</translation>
+    </message>
+</context>
+<context>
     <name>EngOfFilesSetup</name>
     <message>
         <source>Frame</source>
@@ -646,6 +1224,45 @@
     <message>
         <source>The image processor is not built yet.</source>
         <translation>画像処理はまだ作られていません。</translation>
+    </message>
+</context>
+<context>
+    <name>LCFReference</name>
+    <message>
+        <source>LCFReference</source>
+        <translation>LCF参照</translation>
+    </message>
+    <message>
+        <source>  dE [eV]</source>
+        <translation>  dE [eV]</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>dMut</source>
+        <translation>dMut</translation>
+    </message>
+    <message>
+        <source>at</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>[eV]  </source>
+        <translation>[eV]  </translation>
+    </message>
+    <message>
+        <source>Victreen</source>
+        <translation>Victoreen</translation>
+    </message>
+    <message>
+        <source>[%]  </source>
+        <translation>[%]  </translation>
+    </message>
+    <message>
+        <source>mut</source>
+        <translation>mut</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,23 @@
 // The values that travel between the analysis panel and its worker thread.
 // All are plain records: copied into a queued signal, never shared by pointer.
 
+// The analyses of one spectrum, in the order the panel sends their requests.
+enum class AnalysisKind : int { Lcf = 0, DEdge = 1, Elems = 2, Ra = 3, Fv = 4 };
+constexpr int analysisKindCount = 5;
+
+// Names one request: the exchange it belongs to (a 2-D run's number, 0 outside
+// runs, and the exchange's number) and its kind. The worker hands it back with
+// the answer, so the asker counts only the answers it awaits.
+struct RequestTag {
+    quint64 run = 0;
+    quint64 point = 0;
+    AnalysisKind kind = AnalysisKind::Lcf;
+
+    bool sameExchange(const RequestTag &o) const { return run == o.run && point == o.point; }
+    friend bool operator==(const RequestTag &, const RequestTag &) = default;
+};
+Q_DECLARE_METATYPE(RequestTag)
+
 // What the analyses found so far. Every analysis overwrites only its own fields
 // (lists are emptied before they are filled), so a completion also carries the
 // last values of the other kinds.

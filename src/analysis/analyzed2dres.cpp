@@ -31,6 +31,12 @@ Analyzed2DRes::Analyzed2DRes(const QString& name)
 
 Analyzed2DRes::~Analyzed2DRes() = default;
 
+void Analyzed2DRes::setName(const QString& name)
+{
+    m_name = name;
+    setObjectName(name);
+}
+
 MapRange Analyzed2DRes::displayRange() const
 {
     return rangeWith(m_fixedScale, {m_scaleMin, m_scaleMax});

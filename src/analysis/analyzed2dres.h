@@ -56,6 +56,8 @@ public:
 
     int no() const { return m_no; }
     const QString& name() const { return m_name; }
+    // Renames the map (its object name follows); nothing else changes.
+    void setName(const QString& name);
     // The grid of the map: its width and height are the map's size.
     const AnalyzeCond& cond() const { return m_cond; }
     int width() const { return m_cond.width; }

@@ -14,36 +14,36 @@ AnalyzeProc::AnalyzeProc(QObject *parent)
 }
 
 void AnalyzeProc::analyzeSpectrum0(const XafsSpectrum &s, const QList<LCFRefInput> &refs, bool isMLCF, double sE0,
-                                   double eE0, const SuggestElm &sElm)
+                                   double eE0, const SuggestElm &sElm, const RequestTag &tag)
 {
     if (isMLCF)
-        analyzeSpectrumByMLCF(s, refs, isMLCF, sE0, eE0, sElm);
+        analyzeSpectrumByMLCF(s, refs, isMLCF, sE0, eE0, sElm, tag);
     else if (lcfOld)
-        analyzeSpectrumByLCF_Old(s, refs, isMLCF, sE0, eE0, sElm);
+        analyzeSpectrumByLCF_Old(s, refs, isMLCF, sE0, eE0, sElm, tag);
     else
-        analyzeSpectrumByLCF(s, refs, isMLCF, sE0, eE0, sElm);
+        analyzeSpectrumByLCF(s, refs, isMLCF, sE0, eE0, sElm, tag);
 }
 
 void AnalyzeProc::analyzeSpectrumByLCF(const XafsSpectrum &s, const QList<LCFRefInput> &refs, bool, double sE0,
-                                       double eE0, const SuggestElm &sElm)
+                                       double eE0, const SuggestElm &sElm, const RequestTag &tag)
 {
-    fit(LcfKind::Lcf, s, refs, sE0, eE0, sElm);
+    fit(LcfKind::Lcf, s, refs, sE0, eE0, sElm, tag);
 }
 
 void AnalyzeProc::analyzeSpectrumByLCF_Old(const XafsSpectrum &s, const QList<LCFRefInput> &refs, bool, double sE0,
-                                           double eE0, const SuggestElm &sElm)
+                                           double eE0, const SuggestElm &sElm, const RequestTag &tag)
 {
-    fit(LcfKind::LcfOld, s, refs, sE0, eE0, sElm);
+    fit(LcfKind::LcfOld, s, refs, sE0, eE0, sElm, tag);
 }
 
 void AnalyzeProc::analyzeSpectrumByMLCF(const XafsSpectrum &s, const QList<LCFRefInput> &refs, bool, double sE0,
-                                        double eE0, const SuggestElm &sElm)
+                                        double eE0, const SuggestElm &sElm, const RequestTag &tag)
 {
-    fit(LcfKind::Mlcf, s, refs, sE0, eE0, sElm);
+    fit(LcfKind::Mlcf, s, refs, sE0, eE0, sElm, tag);
 }
 
 void AnalyzeProc::fit(LcfKind kind, const XafsSpectrum &s, const QList<LCFRefInput> &refs, double sE0, double eE0,
-                      const SuggestElm &sElm)
+                      const SuggestElm &sElm, const RequestTag &tag)
 {
     refSet = std::make_shared<const LcfReferenceSet>(refs, refSet.get());
     LcfOutcome out = fitter.fit(kind, s, *refSet, sE0, eE0);
@@ -58,18 +58,18 @@ void AnalyzeProc::fit(LcfKind kind, const XafsSpectrum &s, const QList<LCFRefInp
     results.lcfFitted = out.fitted;
     if (!out.fitted) {
         // z and the fitted curve stay those of the last fit.
-        emit finished(results);
+        emit finished(results, tag);
         return;
     }
     results.z = out.z;
     results.fitCurve = makeFitCurve(out.curve, kind, sElm);
-    emit newZ(results.z);
-    emit finished(results);
+    emit newZ(results.z, tag);
+    emit finished(results, tag);
 }
 
 void AnalyzeProc::analyzeSpectrumDEdge0(const XafsSpectrum &s, const SuggestElm &sElm, bool isMidPoint,
                                         double midRatio, const XafsSpectrum &ref, double cwRangeEV, double cwInitDEeV,
-                                        double cwMinDEeV)
+                                        double cwMinDEeV, const RequestTag &tag)
 {
     DEdgeOutcome out;
     if (isMidPoint) {
@@ -85,11 +85,11 @@ void AnalyzeProc::analyzeSpectrumDEdge0(const XafsSpectrum &s, const SuggestElm 
     results.dEdge = out.dEdge;
     results.lcfFitted = false;
     if (out.found)
-        emit newDEdge(results.dEdge);
-    emit finished(results);
+        emit newDEdge(results.dEdge, tag);
+    emit finished(results, tag);
 }
 
-void AnalyzeProc::analyzeSpectrumRA(const XafsSpectrum &s, double raFactor, double atEV)
+void AnalyzeProc::analyzeSpectrumRA(const XafsSpectrum &s, double raFactor, double atEV, const RequestTag &tag)
 {
     const RaValues v = residualAbsorption(s, raFactor, atEV);
     if (!v.refusal.isEmpty())
@@ -98,11 +98,11 @@ void AnalyzeProc::analyzeSpectrumRA(const XafsSpectrum &s, double raFactor, doub
     results.raScaledDMut = v.scaledDMut;
     results.raRest = v.rest;
     results.lcfFitted = false;
-    emit finished(results);
+    emit finished(results, tag);
 }
 
 void AnalyzeProc::analyzeSpectrumElems0(const XafsSpectrum &s, const QList<ElemRowConds> &rows, int mainT,
-                                        const ElemBGValues &bg)
+                                        const ElemBGValues &bg, const RequestTag &tag)
 {
     ElemResults r = analyzeElements(s, rows, mainT, bg);
     results.elemsDMut0 = std::move(r.dMut0);
@@ -113,12 +113,13 @@ void AnalyzeProc::analyzeSpectrumElems0(const XafsSpectrum &s, const QList<ElemR
     results.elemsROI = std::move(r.roi);
     results.elemsNROI = std::move(r.nroi);
     results.lcfFitted = false;
-    emit finishedAElems(results);
+    emit finishedAElems(results, tag);
 }
 
-void AnalyzeProc::analyzeSpectrumFV(const XafsSpectrum &s, const SuggestElm &se, double elimReg)
+void AnalyzeProc::analyzeSpectrumFV(const XafsSpectrum &s, const SuggestElm &se, double elimReg,
+                                    const RequestTag &tag)
 {
-    emit finishedAFV(analyzeFeatureValue(s, se.edgeEV, elimReg));
+    emit finishedAFV(analyzeFeatureValue(s, se.edgeEV, elimReg), tag);
 }
 
 void AnalyzeProc::setLcfOld(bool f)

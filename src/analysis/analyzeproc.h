@@ -28,32 +28,34 @@ public:
 public slots:
     // The fit request: MLCF when isMLCF, else the older LCF when set so, else LCF.
     void analyzeSpectrum0(const XafsSpectrum &s, const QList<LCFRefInput> &refs, bool isMLCF, double sE0,
-                          double eE0, const SuggestElm &sElm);
+                          double eE0, const SuggestElm &sElm, const RequestTag &tag = RequestTag());
     void analyzeSpectrumByLCF(const XafsSpectrum &s, const QList<LCFRefInput> &refs, bool isMLCF, double sE0,
-                              double eE0, const SuggestElm &sElm);
+                              double eE0, const SuggestElm &sElm, const RequestTag &tag = RequestTag());
     void analyzeSpectrumByLCF_Old(const XafsSpectrum &s, const QList<LCFRefInput> &refs, bool isMLCF, double sE0,
-                                  double eE0, const SuggestElm &sElm);
+                                  double eE0, const SuggestElm &sElm, const RequestTag &tag = RequestTag());
     void analyzeSpectrumByMLCF(const XafsSpectrum &s, const QList<LCFRefInput> &refs, bool isMLCF, double sE0,
-                               double eE0, const SuggestElm &sElm);
+                               double eE0, const SuggestElm &sElm, const RequestTag &tag = RequestTag());
     void analyzeSpectrumDEdge0(const XafsSpectrum &s, const SuggestElm &sElm, bool isMidPoint, double midRatio,
-                               const XafsSpectrum &ref, double cwRangeEV, double cwInitDEeV, double cwMinDEeV);
-    void analyzeSpectrumRA(const XafsSpectrum &s, double raFactor, double atEV);
+                               const XafsSpectrum &ref, double cwRangeEV, double cwInitDEeV, double cwMinDEeV,
+                               const RequestTag &tag = RequestTag());
+    void analyzeSpectrumRA(const XafsSpectrum &s, double raFactor, double atEV, const RequestTag &tag = RequestTag());
     void analyzeSpectrumElems0(const XafsSpectrum &s, const QList<ElemRowConds> &rows, int mainT,
-                               const ElemBGValues &bg);
-    void analyzeSpectrumFV(const XafsSpectrum &s, const SuggestElm &se, double elimReg);
+                               const ElemBGValues &bg, const RequestTag &tag = RequestTag());
+    void analyzeSpectrumFV(const XafsSpectrum &s, const SuggestElm &se, double elimReg,
+                           const RequestTag &tag = RequestTag());
     void setLcfOld(bool f);
     void setContAccess(bool f);
 
 signals:
-    void finished(const AnalyzeResults &r);
-    void finishedAElems(const AnalyzeResults &r);
-    void finishedAFV(const FeatureValue &fv);
-    void newZ(double z);
-    void newDEdge(double dEdge);
+    void finished(const AnalyzeResults &r, const RequestTag &tag);
+    void finishedAElems(const AnalyzeResults &r, const RequestTag &tag);
+    void finishedAFV(const FeatureValue &fv, const RequestTag &tag);
+    void newZ(double z, const RequestTag &tag);
+    void newDEdge(double dEdge, const RequestTag &tag);
 
 private:
     void fit(LcfKind kind, const XafsSpectrum &s, const QList<LCFRefInput> &refs, double sE0, double eE0,
-             const SuggestElm &sElm);
+             const SuggestElm &sElm, const RequestTag &tag);
 
     bool contAccess = false;
     AnalyzeResults results;

@@ -16,6 +16,7 @@ void registerAnalysisMetaTypes()
         qRegisterMetaType<ElemRowConds>("ElemRowConds");
         qRegisterMetaType<ElemBGValues>("ElemBGValues");
         qRegisterMetaType<FeatureValue>("FeatureValue");
+        qRegisterMetaType<RequestTag>("RequestTag");
         qRegisterMetaType<QList<LCFRefInput>>("QList<LCFRefInput>");
         qRegisterMetaType<QList<ElemRowConds>>("QList<ElemRowConds>");
         return true;

@@ -5,6 +5,7 @@
 #include "image/tiffdata.h"
 #include "image/tiffwriter.h"
 #include "panels/analyzer.h"
+#include "panels/lcfreference.h"
 #include "panels/savedatacfg.h"
 #include "panels/sumupctrl.h"
 #include "saving/imageinfo.h"
@@ -23,6 +24,18 @@ namespace {
 QString eventText(const QString &event, const QString &arg)
 {
     return QStringLiteral("%1 %2").arg(event, arg);
+}
+
+// The first LCF reference row whose map is shown, 0 when none is: the number
+// that goes into the names of saved maps.
+int shownRefNo(const Analyzer &a)
+{
+    const QList<LCFReference *> &refs = a.lcfRefs();
+    for (int i = 0; i < refs.size(); ++i) {
+        if (refs[i]->Show->isChecked())
+            return i;
+    }
+    return 0;
 }
 
 } // namespace
@@ -53,15 +66,24 @@ void Body::saveImageWNum(const QString &fname, const QString &num)
     saveImage(SaveNames::viewPictureWithNumber(fname, num));
 }
 
-void Body::saveAllImages(const QString &)
+void Body::saveAllImages(const QString &fname)
 {
-    // STAND-IN: the reference rows come with the analysis panel; until then
-    // there are no reference maps to save.
+    // Map type 0 (dMut), then 1 (ratio), of every row that takes part.
+    const QList<LCFReference *> &refs = analyzer->lcfRefs();
+    for (int t = 0; t < 2; ++t) {
+        for (int r = 0; r < refs.size(); ++r) {
+            if (!refs[r]->takesPart())
+                continue;
+            const Analyzed2DRes *map = analyzer->refResultMap(r, t);
+            if (map && map->hasData() && map->img())
+                savePicture(*map->img(), SaveNames::referenceMap(fname, r, t));
+        }
+    }
 }
 
 void Body::saveData(const QString &fname)
 {
-    const int n = analyzer->shownRefNo();
+    const int n = shownRefNo(*analyzer);
     if (saveDataCfg->SaveAsTiff->isChecked()) {
         qDebug() << "selected tiff";
         saveDataAsTiff(fname, n);
@@ -185,9 +207,8 @@ void Body::doSumUp()
 {
     AnalyzeCond ac;
     setupAnalyzeCond(ac); // with no I1 image the grid stays empty, and so does the map
-    Analyzed2DRes *map = analyzer->sumUpMap();
-    const auto *ctrl = analyzer->findChild<SumUpCtrl *>(QStringLiteral("SumUpC"));
-    sumUp(ac, i1Images, ctrl ? ctrl->ranges : QList<SumUpRange>(), *map);
+    Analyzed2DRes *map = &analyzer->sumUpMap;
+    sumUp(ac, i1Images, analyzer->SumUpC->ranges, *map);
     map->genImg();
     if (!map->img() || !map->img()->save(QStringLiteral("sumUpImg.png")))
         qDebug() << "Can't save" << QDir::current().absoluteFilePath(QStringLiteral("sumUpImg.png"));

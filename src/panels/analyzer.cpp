@@ -1,37 +1,253 @@
 #include "analyzer.h"
 
-#include "panels/standinnote.h"
-#include "panels/sumupctrl.h"
+#include "analysis/analyzeproc.h"
+#include "analysis/edgeposition.h"
+#include "analysis/elementrows.h"
+#include "analysis/metatypes.h"
+#include "panels/elemctrl.h"
+#include "panels/lcfreference.h"
+#include "widgets/fieldtext.h"
+#include "widgets/fieldwidth.h"
+#include "widgets/filedialog.h"
 #include "widgets/spektrane.h"
 
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QGridLayout>
+#include <QThread>
+
 Analyzer::Analyzer(QWidget *parent)
-    : QWidget(parent)
-    , m_spektrane(new Spektrane)
-    , m_sumUpMap(QStringLiteral("Sum Up Img"))
+    : QFrame(parent)
 {
-    setObjectName(QStringLiteral("Analyzer"));
-    showStandInNote(this, tr("Analyzer"), tr("The analysis panel is not built yet."));
-    m_spektrane->setWindowTitle(tr("Analyzing Spectrum"));
-    // The range list of the sum-up, which the panel's form holds as "SumUpC".
-    auto *sumUp = new SumUpCtrl(this);
-    sumUp->setObjectName(QStringLiteral("SumUpC"));
-    sumUp->hide();
+    registerAnalysisMetaTypes();
+    setupUi(this);
+
+    hideSections();
+    connectSections();
+
+    modeGroup = std::make_unique<QButtonGroup>();
+    modeGroup->addButton(Sel2DA);
+    modeGroup->addButton(SelZZImgProc2_ProcMaps);
+    Sel2DA->setChecked(true);
+
+    m_specView = std::make_unique<Spektrane>();
+    m_specView->setWindowTitle(tr("Analyzing Spectrum"));
+    m_specView->addSpectrum(&m_fitted);
+    m_specView->pens << QPen(QColor(128, 192, 0), 2);
+
+    imageSelGroup = std::make_unique<QButtonGroup>();
+    for (int i = 0; i < 4; ++i)
+        addNewRef();
+
+    startWorker();
+    wireImageSelection();
+
+    setFVEStep();
+    setFVElimReg();
+    connect(FVeStep, &QLineEdit::editingFinished, this, &Analyzer::setFVEStep);
+    connect(FVElimReg, &QLineEdit::editingFinished, this, &Analyzer::setFVElimReg);
+
+    imageTypeGroup = std::make_unique<QButtonGroup>();
+    imageTypeGroup->addButton(SelRatio);
+    imageTypeGroup->addButton(SelDMut);
+
+    connect(AddRef, &QPushButton::clicked, this, &Analyzer::addNewRef);
+    connect(ShowView, &QPushButton::clicked, this, &Analyzer::showXv);
+    connect(AskAnalyze, &QPushButton::clicked, this, &Analyzer::askAnalyze);
+    connect(AskSumUp, &QPushButton::clicked, this, &Analyzer::askSumUp);
+
+    connectWorker();
+    connect(imageSelGroup.get(), &QButtonGroup::idClicked, this, &Analyzer::selectedNewRef);
+    for (QAbstractButton *b : {static_cast<QAbstractButton *>(SelRatio), static_cast<QAbstractButton *>(FixedScale),
+                               static_cast<QAbstractButton *>(UseUpperLimit)})
+        connect(b, &QAbstractButton::toggled, this, &Analyzer::colorScaleChanged);
+    for (QLineEdit *e : {DMutScaleMax, DMutScaleMin, RatioScaleMax, RatioScaleMin, UpperLimitV})
+        connect(e, &QLineEdit::editingFinished, this, &Analyzer::colorScaleChanged);
+    connect(AsOldLCF, &QCheckBox::toggled, proc, &AnalyzeProc::setLcfOld);
+
+    wireDEdge();
+    connect(ShowAnalyzer2, &QPushButton::clicked, this, &Analyzer::showAnalyzer2);
+
+    initAElems();
+    for (QLineEdit *result : {DispDEdge, DispZansa, FVdM, FVdE12, ElemsCorrelation})
+        keepRoomFor(result);
+    // The processing choices start on subtraction, showing the processed map.
+    ProcTypeSub->setChecked(true);
+    ShowProcessedMap->setChecked(true);
+
+    // The worker stops with the application's event loop, the panel may live longer.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Analyzer::stopWorker);
 }
 
 Analyzer::~Analyzer()
 {
-    delete m_spektrane;
+    stopWorker();
+    delete proc;
+    delete procThread;
+    // The view draws the rows' spectra and the fitted curve: it goes first.
+    m_specView.reset();
 }
 
-void Analyzer::analyzeSpectrum(XafsSpectrum &, SuggestElm sElm)
+// --- Construction -------------------------------------------------------------
+
+void Analyzer::hideSections()
 {
-    curSElm = sElm;
-    ++m_analyzed;
+    show2DADEdgeAParams(false);
+    show2DAMLCFAParams(true);
+    show2DAElemAParams(false);
+    show2DARAAParams(false);
+    show2DAFVAParams(false);
+    showZZImgProc1Params(false);
+    showZZImgProc2Params(false);
 }
 
-Analyzed2DRes *Analyzer::refResultMap(int, int) const
+void Analyzer::connectSections()
 {
-    return nullptr;
+    connect(Sel2DADEdgeA, &QCheckBox::toggled, this, &Analyzer::show2DADEdgeAParams);
+    connect(Sel2DAMLCFA, &QCheckBox::toggled, this, &Analyzer::show2DAMLCFAParams);
+    connect(Sel2DAElemA, &QCheckBox::toggled, this, &Analyzer::show2DAElemAParams);
+    connect(Sel2DARAA, &QCheckBox::toggled, this, &Analyzer::show2DARAAParams);
+    connect(Sel2DAFVA, &QCheckBox::toggled, this, &Analyzer::show2DAFVAParams);
+    connect(SelZZImgProc1_SumUp, &QRadioButton::toggled, this, &Analyzer::showZZImgProc1Params);
+    connect(SelZZImgProc2_ProcMaps, &QRadioButton::toggled, this, &Analyzer::showZZImgProc2Params);
+}
+
+void Analyzer::startWorker()
+{
+    procThread = new QThread;
+    proc = new AnalyzeProc;
+    proc->moveToThread(procThread);
+    procThread->start(QThread::InheritPriority);
+    contAccess = false;
+}
+
+void Analyzer::connectWorker()
+{
+    connect(this, &Analyzer::analyzeSpectrum0, proc, &AnalyzeProc::analyzeSpectrum0);
+    connect(this, &Analyzer::analyzeSpectrumDEdge0, proc, &AnalyzeProc::analyzeSpectrumDEdge0);
+    connect(this, &Analyzer::analyzeSpectrumElems0, proc, &AnalyzeProc::analyzeSpectrumElems0);
+    connect(this, &Analyzer::analyzeSpectrumRA, proc, &AnalyzeProc::analyzeSpectrumRA);
+    connect(this, &Analyzer::analyzeSpectrumFV, proc, &AnalyzeProc::analyzeSpectrumFV);
+    connect(proc, &AnalyzeProc::finished, this, &Analyzer::analyze2DFinished);
+    connect(proc, &AnalyzeProc::finishedAElems, this, &Analyzer::analyze2DElemsFinished);
+    connect(proc, &AnalyzeProc::finishedAFV, this, &Analyzer::analyze2DFVFinished);
+    connect(proc, &AnalyzeProc::newZ, this, &Analyzer::noticedNewZ);
+    connect(proc, &AnalyzeProc::newDEdge, this, &Analyzer::noticedNewDEdge);
+}
+
+void Analyzer::wireImageSelection()
+{
+    // Batch image numbers: the rows at construction 0 to 3, these 4 to 10.
+    const int n = int(m_lcfRefs.size());
+    mapRadios = {ShowDEdge, ShowZ, ShowResElemsA, ShowDMuT, ShowRest, ShowRatio, SelZZImgProc1_SumUp};
+    for (int i = 0; i < mapRadios.size(); ++i)
+        imageSelGroup->addButton(mapRadios[i], n + i);
+    ShowDEdge->setChecked(true);
+}
+
+void Analyzer::wireDEdge()
+{
+    dEdgeModeGroup = std::make_unique<QButtonGroup>();
+    dEdgeModeGroup->addButton(DEdgeMidPoint);
+    dEdgeModeGroup->addButton(DEdgeCompWith);
+    DEdgeMidPoint->setChecked(true);
+    DEdgeCWSelectBox->setEnabled(true);
+    connect(DEdgeCompWith, &QRadioButton::toggled, this, &Analyzer::toggledDEdgeCompWith);
+    snapshotRunParameters();
+
+    dEdgeTargetGroup = std::make_unique<QButtonGroup>();
+    dEdgeTargetGroup->addButton(DEdgeCWFile);
+    dEdgeTargetGroup->addButton(DEdgeCWStep);
+    DEdgeCWFile->setChecked(true);
+    connect(DEdgeCWFileSelect, &XafsFileSelect::newFile, this, &Analyzer::selectedNewDEdgeCWFile);
+    // A cleared comparison file leaves nothing to compare with.
+    connect(DEdgeCWFileSelect, &XafsFileSelect::cleared, this, [this] { m_cwRef = XafsSpectrum(); });
+}
+
+void Analyzer::initAElems()
+{
+    corAboveTh = false;
+    setCorTh(0.999);
+    connect(SetSTD, &QPushButton::clicked, this, &Analyzer::setElemsStd);
+    connect(this, &Analyzer::setNewCorrelation, this, &Analyzer::setCorrelation);
+    connect(CorTh, &QLineEdit::editingFinished, this, &Analyzer::newCorTh);
+    connect(ReCalcCor, &QPushButton::clicked, this, &Analyzer::recalcCorMap);
+    connect(AElemNames, &QLineEdit::editingFinished, this, &Analyzer::newElems);
+
+    // Read at every paint, so edits of the rows show at once.
+    m_specView->elemRows = [this] {
+        QList<EdgeMark> marks;
+        for (const ElemCtrl *e : m_elems)
+            marks << EdgeMark{e->Name->text(), e->eng()};
+        return marks;
+    };
+
+    elemsDispGroup = std::make_unique<QButtonGroup>();
+    const QList<QAbstractButton *> modes = {ShowElemsDMut0,    ShowElemsDMutN,    ShowElemsCorr,
+                                            ShowElemsCorrTh,   ShowElemsMutPlus,  ShowElemsMutMinus,
+                                            ShowElemsDE,       ShowElemsROI,      ShowElemsNROI};
+    for (int i = 0; i < modes.size(); ++i)
+        elemsDispGroup->addButton(modes[i], i);
+    ShowElemsDMut0->setChecked(true);
+    connect(elemsDispGroup.get(), &QButtonGroup::buttonClicked, this, &Analyzer::changedSelection);
+}
+
+void Analyzer::stopWorker()
+{
+    if (!procThread || procThread->isFinished())
+        return;
+    procThread->quit();
+    procThread->wait();
+}
+
+// --- Sections and windows -------------------------------------------------------
+
+void Analyzer::show2DADEdgeAParams(bool f)
+{
+    TwoDA_1_DEdge_Params1->setVisible(f);
+    TwoDA_1_DEdge_Params2->setVisible(f);
+    emit minimizeMe();
+}
+
+void Analyzer::show2DAMLCFAParams(bool f)
+{
+    TwoDA_2_LCF_Params1->setVisible(f);
+    TwoDA_2_LCF_Params2->setVisible(f);
+    emit minimizeMe();
+}
+
+void Analyzer::show2DAElemAParams(bool f)
+{
+    TwoDA_3_ElemA_Params1->setVisible(f);
+    TwoDA_3_ElemA_Params2->setVisible(f);
+    emit minimizeMe();
+}
+
+void Analyzer::show2DARAAParams(bool f)
+{
+    TwoDA_4_ResAbsA_Params->setVisible(f);
+    emit minimizeMe();
+}
+
+void Analyzer::show2DAFVAParams(bool f)
+{
+    TwoDA_5_FeatureVA_Params->setVisible(f);
+    emit minimizeMe();
+}
+
+void Analyzer::showZZImgProc1Params(bool f)
+{
+    ZZ_ImgProc1_Params1->setVisible(f);
+    ZZ_ImgProc1_Params2->setVisible(f);
+    emit minimizeMe();
+}
+
+void Analyzer::showZZImgProc2Params(bool f)
+{
+    ZZ_ImgProc2_Params1->setVisible(f);
+    ZZ_ImgProc2_Params2->setVisible(f);
+    emit minimizeMe();
 }
 
 void Analyzer::minimizeUi()
@@ -42,5 +258,870 @@ void Analyzer::minimizeUi()
 void Analyzer::show()
 {
     QWidget::show();
-    m_spektrane->show();
+    m_specView->show();
+}
+
+void Analyzer::showXv()
+{
+    m_specView->show();
+}
+
+// --- LCF rows ---------------------------------------------------------------------
+
+void Analyzer::addNewRef()
+{
+    auto *row = new LCFReference;
+    m_lcfRefs << row;
+    const int n = int(m_lcfRefs.size());
+    row->XFS->Select->setText(tr("Select Ref%1").arg(n));
+    row->XFS->setUse(n < 3);
+    static_cast<QGridLayout *>(TwoDA_2_LCF_RefBase->layout())->addWidget(row, n - 1, 0);
+    resize(width(), height() + 22);
+    fdGroup.addDialog(row->XFS->fileDialog());
+    imageSelGroup->addButton(row->Show, n - 1);
+    m_specView->addSpectrum(row);
+    connect(row, &LCFReference::newFileSelected, m_specView.get(), &Spektrane::update);
+    connect(row, &LCFReference::newDeltaE, this, &Analyzer::reAnalyzeSpectrum);
+}
+
+void Analyzer::selectedNewRef(int)
+{
+    emit changedSelection();
+}
+
+void Analyzer::setLCFMode(int f)
+{
+    MLCF->setChecked(f == 1);
+}
+
+void Analyzer::setLCFAsOld(bool f)
+{
+    AsOldLCF->setChecked(f);
+}
+
+void Analyzer::setLCFRange(double fromEV, double toEV)
+{
+    LCFRange1->setText(fieldText(fromEV));
+    LCFRange2->setText(fieldText(toEV));
+}
+
+void Analyzer::setLCFStd(int no, bool use, double dE, const QString &fname, const QString &isVic)
+{
+    if (no < 0 || no >= m_lcfRefs.size())
+        return;
+    m_lcfRefs[no]->setStd(use, dE, fname, isVic);
+}
+
+void Analyzer::selectImage(int id)
+{
+    const int first = 4; // the batch number of "ShowDEdge"
+    if (id >= first && id < first + mapRadios.size())
+        mapRadios[id - first]->setChecked(true);
+    else if (id >= 0 && id < m_lcfRefs.size())
+        m_lcfRefs[id]->Show->setChecked(true);
+    emit changedSelection();
+}
+
+// --- Small setters ----------------------------------------------------------------
+
+void Analyzer::setRaEnergy(double eng)
+{
+    RAAtEV->setText(fieldText(eng));
+}
+
+void Analyzer::setRaFactor(double factor)
+{
+    RAFactor->setText(fieldText(factor));
+}
+
+void Analyzer::setContAccess(bool f)
+{
+    if (f != contAccess) {
+        // Answers of an exchange begun on the other side of a run's start or end count for nothing.
+        m_answers.await(0, 0, {});
+    }
+    contAccess = f;
+    QMetaObject::invokeMethod(proc, [p = proc, f] { p->setContAccess(f); }, Qt::QueuedConnection);
+    if (!f && elemsRebuildDeferred)
+        newElems();
+}
+
+void Analyzer::toggledDEdgeCompWith(bool)
+{
+    DEdgeCWSelectBox->setEnabled(true);
+}
+
+void Analyzer::selectedNewDEdgeCWFile(const QString &fname)
+{
+    XafsSpectrum ref;
+    const bool ok = ref.readAndNormalize(fname);
+    DEdgeCWFileSelect->fileNameValid(ok);
+    // A file that cannot be read leaves nothing to compare with (the requests
+    // are then answered with nothing found), not the previous spectrum.
+    m_cwRef = ok ? ref : XafsSpectrum();
+}
+
+bool Analyzer::genDEdgeStepRef()
+{
+    QString why;
+    const std::optional<XafsSpectrum> step = ::genDEdgeStepRef(stepAtEV(), stepWidthEV(), stepDEeV(), &why);
+    if (!step) {
+        qDebug().noquote() << "step spectrum refused:" << why;
+        return false;
+    }
+    m_cwRef = *step;
+    // The run's driver builds it for the run it is starting.
+    if (contAccess)
+        m_runSetup.cwRef = m_cwRef;
+    return true;
+}
+
+void Analyzer::setFVEStep()
+{
+    fvEStep = fieldDouble(FVeStep->text());
+}
+
+void Analyzer::setFVElimReg()
+{
+    fvElimReg = fieldDouble(FVElimReg->text());
+}
+
+void Analyzer::setNormalize(bool f)
+{
+    if (m_specView)
+        m_specView->setNormalize(f);
+}
+
+void Analyzer::setEnergyCorrection(bool f)
+{
+    if (m_specView)
+        m_specView->setEnergyCorrection(f);
+}
+
+// --- Command setters --------------------------------------------------------------
+
+void Analyzer::setDEdgeSelectMode(int mode)
+{
+    if (mode == 0)
+        DEdgeMidPoint->setChecked(true);
+    else if (mode == 1)
+        DEdgeCompWith->setChecked(true);
+}
+
+void Analyzer::setDEdgeCompTarget(int target)
+{
+    if (target == 0)
+        DEdgeCWFile->setChecked(true);
+    else if (target == 1)
+        DEdgeCWStep->setChecked(true);
+}
+
+void Analyzer::selectAnalysisMode(int type)
+{
+    switch (type) {
+    case 0:
+        Sel2DA->setChecked(true);
+        Sel2DAMLCFA->setChecked(true);
+        break;
+    case 1:
+        Sel2DA->setChecked(true);
+        Sel2DARAA->setChecked(true);
+        break;
+    case 2:
+        Sel2DA->setChecked(true);
+        Sel2DAElemA->setChecked(true);
+        break;
+    case 3:
+        SelZZImgProc1_SumUp->setChecked(true);
+        break;
+    case 4:
+        SelZZImgProc2_ProcMaps->setChecked(true);
+        break;
+    case 5:
+        Sel2DA->setChecked(true);
+        Sel2DADEdgeA->setChecked(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void Analyzer::setMainMode(int mode)
+{
+    if (mode == 0)
+        Sel2DA->setChecked(true);
+    else if (mode == 1)
+        SelZZImgProc2_ProcMaps->setChecked(true);
+}
+
+void Analyzer::setImageType(int type)
+{
+    if (type == 0)
+        SelRatio->setChecked(true);
+    else if (type == 1)
+        SelDMut->setChecked(true);
+}
+
+void Analyzer::setSubMode(int main, int sub, bool on)
+{
+    if (main != 0)
+        return;
+    const QList<QCheckBox *> kinds = {Sel2DADEdgeA, Sel2DAMLCFA, Sel2DAElemA, Sel2DARAA, Sel2DAFVA};
+    if (sub >= 0 && sub < kinds.size())
+        kinds[sub]->setChecked(on);
+}
+
+// --- Parameter getters ------------------------------------------------------------
+
+double Analyzer::lcfRangeFrom() const
+{
+    return fieldDouble(LCFRange1->text());
+}
+
+double Analyzer::lcfRangeTo() const
+{
+    return fieldDouble(LCFRange2->text());
+}
+
+double Analyzer::dEdgeMidRatio() const
+{
+    return fieldDouble(DEdgeMidRatio->text());
+}
+
+double Analyzer::cwFullRangeEV() const
+{
+    return fieldDouble(DEdgeCWFullRangeEV->text());
+}
+
+double Analyzer::cwInitDEeV() const
+{
+    return fieldDouble(DEdgeCWInitDEeV->text());
+}
+
+double Analyzer::cwMinDEeV() const
+{
+    return fieldDouble(DEdgeCWMinDEeV->text());
+}
+
+double Analyzer::stepAtEV() const
+{
+    return fieldDouble(DEdgeCWStepAt->text());
+}
+
+double Analyzer::stepWidthEV() const
+{
+    return fieldDouble(DEdgeCWStepWeV->text());
+}
+
+double Analyzer::stepDEeV() const
+{
+    return fieldDouble(DEdgeCWStepDEeV->text());
+}
+
+double Analyzer::raFactor() const
+{
+    return fieldDouble(RAFactor->text());
+}
+
+double Analyzer::raAtEV() const
+{
+    return fieldDouble(RAAtEV->text());
+}
+
+double Analyzer::upperLimitV() const
+{
+    return fieldDouble(UpperLimitV->text());
+}
+
+// --- Requests -----------------------------------------------------------------------
+
+QList<LCFRefInput> Analyzer::lcfRefInputs() const
+{
+    QList<LCFRefInput> refs;
+    for (const LCFReference *row : m_lcfRefs)
+        refs << row->refInput();
+    return refs;
+}
+
+QList<ElemRowConds> Analyzer::elemRowConds() const
+{
+    QList<ElemRowConds> rows;
+    for (const ElemCtrl *row : m_elems)
+        rows << row->conds();
+    return rows;
+}
+
+ElemBGValues Analyzer::elemBGValues() const
+{
+    return AElemsCds->values();
+}
+
+int Analyzer::elemsMainTarget() const
+{
+    return elemsTargetGroup ? elemsTargetGroup->checkedId() : 0;
+}
+
+XafsSpectrum Analyzer::lcfTarget(const XafsSpectrum &s) const
+{
+    return ::lcfTarget(s, lcfRangeFrom(), lcfRangeTo());
+}
+
+AnalysisSetup Analyzer::currentSetup() const
+{
+    AnalysisSetup setup;
+    setup.setRuns(AnalysisKind::Lcf, Sel2DAMLCFA->isChecked());
+    setup.setRuns(AnalysisKind::DEdge, Sel2DADEdgeA->isChecked());
+    setup.setRuns(AnalysisKind::Elems, Sel2DAElemA->isChecked());
+    setup.setRuns(AnalysisKind::Ra, Sel2DARAA->isChecked());
+    setup.setRuns(AnalysisKind::Fv, Sel2DAFVA->isChecked());
+    setup.refs = lcfRefInputs();
+    setup.isMLCF = MLCF->isChecked();
+    setup.lcfFrom = lcfRangeFrom();
+    setup.lcfTo = lcfRangeTo();
+    setup.isMidPoint = snapIsMidPoint;
+    setup.midRatio = snapMidRatio;
+    setup.cwRef = m_cwRef;
+    setup.cwRangeEV = snapCwRangeEV;
+    setup.cwInitDEeV = snapCwInitDEeV;
+    setup.cwMinDEeV = snapCwMinDEeV;
+    setup.elemRows = elemRowConds();
+    setup.mainT = elemsMainTarget();
+    setup.elemBG = elemBGValues();
+    setup.raFactor = snapRaFactor;
+    setup.raAtEV = snapRaAtEV;
+    setup.fvElimReg = fvElimReg;
+    return setup;
+}
+
+void Analyzer::snapshotRunParameters()
+{
+    snapIsMidPoint = DEdgeMidPoint->isChecked();
+    snapMidRatio = dEdgeMidRatio();
+    snapCwRangeEV = cwFullRangeEV();
+    snapCwInitDEeV = cwInitDEeV();
+    snapCwMinDEeV = cwMinDEeV();
+    snapRaFactor = raFactor();
+    snapRaAtEV = raAtEV();
+}
+
+void Analyzer::initAnalyzeSpectrum()
+{
+    snapshotRunParameters();
+    ++m_run;
+    m_runSetup = currentSetup();
+}
+
+void Analyzer::analyzeSpectrum(XafsSpectrum &s, SuggestElm sElm)
+{
+    curSElm = sElm;
+    if (contAccess) {
+        sendRequests(s, sElm, m_runSetup);
+        return;
+    }
+    if (!Sel2DA->isChecked())
+        return;
+    sendRequests(s, sElm, currentSetup());
+}
+
+void Analyzer::sendRequests(const XafsSpectrum &s, const SuggestElm &sElm, const AnalysisSetup &setup)
+{
+    const QList<AnalysisKind> kinds = setup.runningKinds();
+    const quint64 run = contAccess ? m_run : 0;
+    const quint64 point = ++m_point;
+    m_answers.await(run, point, kinds);
+    if (kinds.isEmpty()) {
+        // A run's point that asks nothing is complete at once, after the caller has returned.
+        if (contAccess)
+            QMetaObject::invokeMethod(this, &Analyzer::finished, Qt::QueuedConnection);
+        return;
+    }
+    const auto tag = [run, point](AnalysisKind kind) { return RequestTag{run, point, kind}; };
+    if (setup.runs(AnalysisKind::Lcf))
+        emit analyzeSpectrum0(::lcfTarget(s, setup.lcfFrom, setup.lcfTo), setup.refs, setup.isMLCF, setup.lcfFrom,
+                              setup.lcfTo, sElm, tag(AnalysisKind::Lcf));
+    if (setup.runs(AnalysisKind::DEdge))
+        emit analyzeSpectrumDEdge0(s, sElm, setup.isMidPoint, setup.midRatio, setup.cwRef, setup.cwRangeEV * 0.5,
+                                   setup.cwInitDEeV, setup.cwMinDEeV, tag(AnalysisKind::DEdge));
+    if (setup.runs(AnalysisKind::Elems))
+        emit analyzeSpectrumElems0(s, setup.elemRows, setup.mainT, setup.elemBG, tag(AnalysisKind::Elems));
+    if (setup.runs(AnalysisKind::Ra))
+        emit analyzeSpectrumRA(s, setup.raFactor, setup.raAtEV, tag(AnalysisKind::Ra));
+    if (setup.runs(AnalysisKind::Fv))
+        emit analyzeSpectrumFV(s, sElm, setup.fvElimReg, tag(AnalysisKind::Fv));
+}
+
+void Analyzer::analyzeAndShowSpectrum(XafsSpectrum s, SuggestElm sElm)
+{
+    curSpectrum = s;
+    analyzeSpectrum(curSpectrum, sElm);
+    m_specView->setTargetSpectrum(curSpectrum);
+}
+
+void Analyzer::reAnalyzeSpectrum()
+{
+    // A run's exchanges are the run's alone.
+    if (contAccess)
+        return;
+    analyzeSpectrum(curSpectrum, curSElm);
+}
+
+void Analyzer::countDown()
+{
+    if (m_answers.pending() == 0)
+        emit finished();
+}
+
+void Analyzer::analyze2DFinished(const AnalyzeResults &r, const RequestTag &tag)
+{
+    if (!m_answers.take(tag))
+        return;
+    m_lastResults = r;
+    if (r.lcfFitted) {
+        m_fitted = r.fitCurve;
+        if (!contAccess) {
+            const qsizetype n = std::min({r.fitRows.size(), r.fractions.size(), r.amounts.size()});
+            for (qsizetype i = 0; i < n; ++i) {
+                const int row = r.fitRows[i];
+                if (row < 0 || row >= m_lcfRefs.size())
+                    continue;
+                m_lcfRefs[row]->setRatio(r.fractions[i]);
+                m_lcfRefs[row]->setTValue(r.amounts[i]);
+            }
+        }
+    }
+    if (!contAccess)
+        m_specView->update();
+    countDown();
+}
+
+void Analyzer::analyze2DElemsFinished(const AnalyzeResults &r, const RequestTag &tag)
+{
+    if (!m_answers.take(tag))
+        return;
+    m_lastResults = r;
+    if (Sel2DAElemA->isChecked() && !contAccess) {
+        for (qsizetype i = 0; i < m_elems.size(); ++i) {
+            ElemCtrl *row = m_elems[i];
+            if (i < r.elemsDMut0.size())
+                row->setDMut(r.elemsDMut0[i]);
+            if (i < r.elemsDMutN.size())
+                row->setRatio(r.elemsDMutN[i]);
+            if (i < r.elemsDE.size())
+                row->setDE(r.elemsDE[i]);
+            if (i < r.elemsROI.size())
+                row->setROI(r.elemsROI[i]);
+            if (i < r.elemsNROI.size())
+                row->setNROI(r.elemsNROI[i]);
+        }
+        calcCorrelation();
+    }
+    if (!contAccess)
+        m_specView->update();
+    countDown();
+}
+
+void Analyzer::analyze2DFVFinished(const FeatureValue &fv, const RequestTag &tag)
+{
+    if (!m_answers.take(tag))
+        return;
+    m_lastFeatureValue = fv;
+    if (!contAccess) {
+        FVdM->setText(fieldText(fv.height));
+        FVdE12->setText(fieldText(fv.valleyE - fv.peakE));
+        FVE2E1->setText(QStringLiteral("(%1-%2)").arg(fieldText(fv.valleyE), fieldText(fv.peakE)));
+        m_specView->update();
+    }
+    countDown();
+}
+
+void Analyzer::noticedNewZ(double z, const RequestTag &tag)
+{
+    if (m_answers.isAwaited(tag))
+        DispZansa->setText(fieldText(z));
+}
+
+void Analyzer::noticedNewDEdge(double dEdge, const RequestTag &tag)
+{
+    if (m_answers.isAwaited(tag))
+        DispDEdge->setText(fieldText(dEdge));
+}
+
+// --- The current map and the colour scales ------------------------------------------
+
+int Analyzer::imageType() const
+{
+    if (SelDMut->isChecked())
+        return 0;
+    return SelRatio->isChecked() ? 1 : 0;
+}
+
+Analyzed2DRes *Analyzer::refResultMap(int row, int type) const
+{
+    if (row < 0 || row >= m_lcfRefs.size())
+        return nullptr;
+    const QList<Analyzed2DRes *> &maps = m_lcfRefs[row]->maps;
+    return (type >= 0 && type < maps.size()) ? maps[type] : maps[0];
+}
+
+Analyzed2DRes *Analyzer::currentResultMap()
+{
+    // By the checked button, never by its number: rows added after
+    // construction share numbers with the map radios.
+    Analyzed2DRes *r = nullptr;
+    const QAbstractButton *checked = imageSelGroup->checkedButton();
+    for (int i = 0; i < m_lcfRefs.size(); ++i) {
+        if (checked == m_lcfRefs[i]->Show)
+            r = refResultMap(i, imageType());
+    }
+    if (ShowZ->isChecked())
+        r = &zansaMap;
+    if (ShowDEdge->isChecked())
+        r = &dEdgeMap;
+    if (ShowDMuT->isChecked() && dMutMap.hasData())
+        r = &dMutMap;
+    if (ShowRest->isChecked() && restMap.hasData())
+        r = &restMap;
+    if (ShowRatio->isChecked() && ratioMap.hasData())
+        r = &ratioMap;
+    if (ShowResElemsA->isChecked() && !m_elems.isEmpty() && elemsShowGroup) {
+        const QAbstractButton *shown = elemsShowGroup->checkedButton();
+        const ElemCtrl *e = nullptr;
+        for (const ElemCtrl *row : m_elems) {
+            if (row->Show == shown)
+                e = row;
+        }
+        if (e) {
+            if (ShowElemsDMut0->isChecked())
+                r = e->resMaps[ElemCtrl::MapDMut0];
+            else if (ShowElemsDMutN->isChecked())
+                r = e->resMaps[ElemCtrl::MapDMutN];
+            else if (ShowElemsCorr->isChecked())
+                r = &elemsCorMap;
+            else if (ShowElemsCorrTh->isChecked())
+                r = &elemsCorThMap;
+            else if (ShowElemsMutPlus->isChecked())
+                r = e->resMaps[ElemCtrl::MapMutPlus];
+            else if (ShowElemsMutMinus->isChecked())
+                r = e->resMaps[ElemCtrl::MapMutMinus];
+            else if (ShowElemsDE->isChecked())
+                r = e->resMaps[ElemCtrl::MapDE];
+            else if (ShowElemsROI->isChecked())
+                r = e->resMaps[ElemCtrl::MapROI];
+            else if (ShowElemsNROI->isChecked())
+                r = e->resMaps[ElemCtrl::MapNROI];
+        }
+    }
+    if (SelZZImgProc1_SumUp->isChecked())
+        r = &sumUpMap;
+    if (SelZZImgProc2_ProcMaps->isChecked()) {
+        if (ShowMap1->isChecked())
+            r = &eShiftMap1;
+        if (ShowMap2->isChecked())
+            r = &eShiftMap2;
+        if (ShowProcessedMap->isChecked())
+            r = &processedMap;
+    }
+    return r;
+}
+
+void Analyzer::applyScales(Analyzed2DRes &map, bool fixed, double min, double max, bool useLimit, double limit)
+{
+    map.setFixedScale(fixed);
+    map.setScale(min, max);
+    map.setUpperLimit(useLimit, limit);
+}
+
+void Analyzer::colorScaleChanged()
+{
+    const bool fixed = FixedScale->isChecked();
+    const double dMutMin = dMutScaleMin();
+    const double dMutMax = dMutScaleMax();
+    const double ratioMin = ratioScaleMin();
+    const double ratioMax = ratioScaleMax();
+    const bool useLimit = UseUpperLimit->isChecked();
+    const double limit = upperLimitV();
+    for (LCFReference *row : m_lcfRefs) {
+        applyScales(*row->maps[0], fixed, dMutMin, dMutMax, useLimit, limit);
+        applyScales(*row->maps[1], fixed, ratioMin, ratioMax, useLimit, limit);
+    }
+    for (Analyzed2DRes *map : {&zansaMap, &dEdgeMap, &dMutMap, &restMap})
+        applyScales(*map, fixed, dMutMin, dMutMax, useLimit, limit);
+    applyScales(ratioMap, fixed, ratioMin, ratioMax, useLimit, limit);
+    for (ElemCtrl *row : m_elems) {
+        for (Analyzed2DRes *map : row->resMaps)
+            applyScales(*map, fixed, dMutMin, dMutMax, useLimit, limit);
+    }
+    emit changedSelection();
+}
+
+void Analyzer::setFixedScale(bool f)
+{
+    FixedScale->setChecked(f);
+    colorScaleChanged();
+}
+
+void Analyzer::setUseUpperLimit(bool f)
+{
+    UseUpperLimit->setChecked(f);
+    colorScaleChanged();
+}
+
+void Analyzer::setUpperLimitV(double v)
+{
+    UpperLimitV->setText(fieldText(v));
+    colorScaleChanged();
+}
+
+void Analyzer::setDMutScaleMax(double max)
+{
+    DMutScaleMax->setText(fieldText(max));
+    colorScaleChanged();
+}
+
+void Analyzer::setDMutScaleMin(double min)
+{
+    DMutScaleMin->setText(fieldText(min));
+    colorScaleChanged();
+}
+
+void Analyzer::setRatioScaleMax(double max)
+{
+    RatioScaleMax->setText(fieldText(max));
+    colorScaleChanged();
+}
+
+void Analyzer::setRatioScaleMin(double min)
+{
+    RatioScaleMin->setText(fieldText(min));
+    colorScaleChanged();
+}
+
+double Analyzer::ratioScaleMax() const
+{
+    return fieldDouble(RatioScaleMax->text());
+}
+
+double Analyzer::ratioScaleMin() const
+{
+    return fieldDouble(RatioScaleMin->text());
+}
+
+double Analyzer::dMutScaleMax() const
+{
+    return fieldDouble(DMutScaleMax->text());
+}
+
+double Analyzer::dMutScaleMin() const
+{
+    return fieldDouble(DMutScaleMin->text());
+}
+
+// --- Element rows ---------------------------------------------------------------------
+
+void Analyzer::setTargetElements(const QString &elements)
+{
+    AElemNames->setText(elements);
+    newElems();
+}
+
+void Analyzer::newElems()
+{
+    // A running run records into the rows' maps: the list is built once it is over.
+    if (contAccess) {
+        elemsRebuildDeferred = true;
+        return;
+    }
+    elemsRebuildDeferred = false;
+    rebuildElems();
+}
+
+void Analyzer::rebuildElems()
+{
+    elemsTargetGroup = std::make_unique<QButtonGroup>();
+    elemsShowGroup = std::make_unique<QButtonGroup>();
+    connect(elemsShowGroup.get(), &QButtonGroup::buttonClicked, this, &Analyzer::changedSelection);
+
+    auto *layout = static_cast<QGridLayout *>(AElemBaseFrame->layout());
+    for (ElemCtrl *row : m_elems) {
+        layout->removeWidget(row);
+        delete row;
+    }
+    m_elems.clear();
+
+    QList<ElementEdge> items = parseElementNames(AElemNames->text());
+    if (SortByANo->isChecked())
+        sortByAtomicNumber(items);
+    for (int i = 0; i < items.size(); ++i) {
+        auto *row = new ElemCtrl;
+        row->setElement(items[i].z, items[i].edge, items[i].name);
+        m_elems << row;
+        layout->addWidget(row, i, 0);
+        elemsTargetGroup->addButton(row->MainTarget, i);
+        elemsShowGroup->addButton(row->Show, i);
+    }
+    if (!m_elems.isEmpty()) {
+        m_elems.first()->MainTarget->setChecked(true);
+        m_elems.first()->Show->setChecked(true);
+    }
+    m_specView->update();
+}
+
+void Analyzer::calcCorrelation()
+{
+    CorrelationSums sums;
+    for (const ElemCtrl *row : m_elems) {
+        if (row->Use->isChecked())
+            sums.add(row->ratio, row->stdRatio);
+    }
+    if (const std::optional<double> cor = sums.cosine())
+        emit setNewCorrelation(*cor);
+}
+
+void Analyzer::setCorrelation(double cor)
+{
+    m_elemsCor = cor;
+    if (inSetCorrelation)
+        return;
+    inSetCorrelation = true;
+    ElemsCorrelation->setText(fieldText(cor));
+    const bool above = cor > m_corTh;
+    if (above != corAboveTh) {
+        ElemsCorrelation->setStyleSheet(above ? QStringLiteral("background-color: rgb(211, 255, 241);")
+                                              : QStringLiteral("background-color: rgb(176, 192, 192);"));
+        corAboveTh = above;
+    }
+    inSetCorrelation = false;
+}
+
+void Analyzer::setCorTh(double th)
+{
+    CorTh->setText(fieldText(th));
+    m_corTh = th;
+    recalcCorMap();
+}
+
+void Analyzer::newCorTh()
+{
+    setCorTh(fieldDouble(CorTh->text()));
+}
+
+void Analyzer::recalcCorMap()
+{
+    if (!m_elems.isEmpty()) {
+        AnalyzeCond c = elemsCorMap.cond();
+        c.start();
+        const double rows = double(c.y1) - c.y0;
+        do {
+            if (c.newRow)
+                setProgress(rows > 0 ? (c.cy - c.y0) / rows * 100 : 0);
+            // Windows centred outside the map have no values of their own.
+            if (!c.centreInMap())
+                continue;
+            CorrelationSums sums;
+            for (const ElemCtrl *row : m_elems) {
+                if (row->Use->isChecked())
+                    sums.add(row->resMaps[ElemCtrl::MapDMutN]->valueAt(c.cx, c.cy), row->stdRatio);
+            }
+            const double cor = sums.cosine().value_or(0);
+            elemsCorMap.setData(c.cx, c.cy, c.xw, c.yw, cor);
+            elemsCorThMap.setData(c.cx, c.cy, c.xw, c.yw, cor < m_corTh ? 0 : cor);
+        } while (c.next());
+    }
+    setProgress(100);
+    elemsCorMap.genImg();
+    elemsCorThMap.genImg();
+    emit changedSelection();
+}
+
+void Analyzer::setElemsStd()
+{
+    for (ElemCtrl *row : m_elems)
+        row->setStdRatio(row->ratio);
+    recalcCorMap();
+}
+
+void Analyzer::setProgress(double perCent)
+{
+    Progress->setText(QString::asprintf("%5.2f", perCent));
+}
+
+ElemCtrl *Analyzer::elemRowByNameOrIndex(const QString &nameOrIndex) const
+{
+    for (ElemCtrl *row : m_elems) {
+        if (row->Name->text() == nameOrIndex)
+            return row;
+    }
+    const int i = fieldInt(nameOrIndex);
+    return (i >= 0 && i < m_elems.size()) ? m_elems[i] : nullptr;
+}
+
+QList<ElemCtrl *> Analyzer::elemRowsNamed(const QString &name) const
+{
+    QList<ElemCtrl *> rows;
+    for (ElemCtrl *row : m_elems) {
+        if (row->Name->text() == name)
+            rows << row;
+    }
+    return rows;
+}
+
+void Analyzer::elemsSelectTarget(const QString &nameOrIndex)
+{
+    if (ElemCtrl *row = elemRowByNameOrIndex(nameOrIndex)) {
+        row->MainTarget->setChecked(true);
+        emit changedSelection();
+    }
+}
+
+void Analyzer::elemsSelectShow(const QString &nameOrIndex)
+{
+    if (ElemCtrl *row = elemRowByNameOrIndex(nameOrIndex)) {
+        row->Show->setChecked(true);
+        emit changedSelection();
+    }
+}
+
+void Analyzer::elemsSetUse(const QString &nameOrIndex, bool f)
+{
+    if (ElemCtrl *row = elemRowByNameOrIndex(nameOrIndex))
+        row->Use->setChecked(f);
+}
+
+void Analyzer::setSortByAN(bool f)
+{
+    SortByANo->setChecked(f);
+}
+
+void Analyzer::elemsSetDEVs(double v)
+{
+    for (ElemCtrl *row : m_elems)
+        row->setPrePostDE(v);
+}
+
+void Analyzer::elemsSelectDispMode(int m)
+{
+    if (QAbstractButton *b = elemsDispGroup->button(m))
+        b->setChecked(true);
+    // Checking from code emits no click.
+    emit changedSelection();
+}
+
+void Analyzer::elemsSetROI(const QString &name, double start, double end)
+{
+    for (ElemCtrl *row : elemRowsNamed(name)) {
+        row->setROIs(start);
+        row->setROIe(end);
+    }
+}
+
+void Analyzer::elemsSetThDMut(const QString &name, double v)
+{
+    for (ElemCtrl *row : elemRowsNamed(name))
+        row->setThDMut(v);
+}
+
+void Analyzer::elemsSetNoNeg(const QString &name, bool f)
+{
+    for (ElemCtrl *row : elemRowsNamed(name))
+        row->NoNeg->setChecked(f);
 }

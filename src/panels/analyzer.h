@@ -1,23 +1,42 @@
 #pragma once
 
+#include "analysis/analysissetup.h"
+#include "analysis/analysisvalues.h"
 #include "analysis/analyzecond.h"
 #include "analysis/analyzed2dres.h"
+#include "analysis/answercount.h"
 #include "calibration/empheader.h"
 #include "spectrum/xafsspectrum.h"
+#include "widgets/fdgroup.h"
 
+#include "ui_analyzer.h"
+
+#include <QFrame>
 #include <QList>
-#include <QPointer>
-#include <QWidget>
 
+#include <memory>
+
+class AnalyzeProc;
+class ElemCtrl;
 class LCFReference;
+class QAbstractButton;
+class QButtonGroup;
+class QThread;
 class Spektrane;
 
-// STAND-IN for the analysis panel until the 2-D analysis exists. It has the
-// panel's signals, its spectrum window ("Analyzing Spectrum"), its "Sum Up
-// Img" map and the sum-up range list (a SumUpCtrl child named "SumUpC"), and takes the spectra it is asked to analyse without analysing
-// them; it has no worker thread, no reference or element rows, and no current
-// map unless one is set. The real panel replaces it whole.
-class Analyzer : public QWidget
+// The control window of the 2-D analyses. Its form holds every analysis
+// parameter; it owns the result maps of all kinds, the LCF reference rows, the
+// element rows, the spectrum view "Analyzing Spectrum" and the worker that
+// analyses spectra in a thread of its own. It turns one spectrum into requests
+// for the worker and counts their answers, showing them in its rows and fields
+// unless a 2-D run feeds the worker; it tells the main window which map to show.
+//
+// Every exchange with the worker is tagged with a run and an exchange number;
+// only the answers of the exchange awaited last count. While a 2-D run is
+// going (continuous access) the panel analyses with the setup taken at the
+// run's start, so edits of rows, element lists and switches never reach it,
+// and the element rows are rebuilt only once the run is over.
+class Analyzer : public QFrame, public Ui_Analyzer
 {
     Q_OBJECT
 
@@ -25,44 +44,258 @@ public:
     explicit Analyzer(QWidget *parent = nullptr);
     ~Analyzer() override;
 
-    Spektrane *spektrane() const { return m_spektrane; }
-
-    // The map the panel shows now; null when none applies.
-    Analyzed2DRes *currentResultMap() const { return m_currentMap; }
-    // Stand-in only: lets the main window be driven with a map.
-    void setCurrentResultMap(Analyzed2DRes *map) { m_currentMap = map; }
-
-    // Takes s for analysis; the stand-in keeps the count and the element.
-    void analyzeSpectrum(XafsSpectrum &s, SuggestElm sElm);
-    int analyzedCount() const { return m_analyzed; }
-
-    int shownRefNo() const { return 0; }
+    // --- Rows and maps -------------------------------------------------------
+    const QList<LCFReference *> &lcfRefs() const { return m_lcfRefs; }
+    const QList<ElemCtrl *> &elems() const { return m_elems; }
+    // The map the radio buttons select; null when it does not exist or has no
+    // data. Changes nothing.
+    Analyzed2DRes *currentResultMap();
+    // Map `type` (0 dMut, 1 ratio; others 0) of LCF row `row`; null for no such row.
     Analyzed2DRes *refResultMap(int row, int type) const;
-    QList<LCFReference *> lcfRefs() const { return {}; }
-    Analyzed2DRes *sumUpMap() { return &m_sumUpMap; }
+    // 0 while "SelDMut" is checked, else 1 while "SelRatio" is, else 0.
+    int imageType() const;
 
-    XafsSpectrum curSpectrum; // the spectrum the main window hands over
+    // --- Requests ------------------------------------------------------------
+    // The setup of the next single-spectrum analysis: the switches, rows and
+    // fields as they stand, with the edge-position and residual-absorption
+    // values of the last snapshot.
+    AnalysisSetup currentSetup() const;
+    // The setup a running 2-D run analyses with, taken by initAnalyzeSpectrum.
+    const AnalysisSetup &runSetup() const { return m_runSetup; }
+    QList<LCFRefInput> lcfRefInputs() const;
+    QList<ElemRowConds> elemRowConds() const;
+    ElemBGValues elemBGValues() const;
+    // The main target's row: the checked id of the rows' target group, 0
+    // before the first rows are built.
+    int elemsMainTarget() const;
+    // The LCF target "limited-S" of s over "LCFRange1" to "LCFRange2".
+    XafsSpectrum lcfTarget(const XafsSpectrum &s) const;
+    // Replaces the comparison spectrum by the step spectrum of the "Step at"
+    // fields. Parameters that would make no or an unbounded spectrum are
+    // refused with a debug line and keep the previous comparison spectrum.
+    bool genDEdgeStepRef();
+    const XafsSpectrum &cwRef() const { return m_cwRef; }
+
+    // --- Answers -------------------------------------------------------------
+    int pending() const { return m_answers.pending(); }
+    // The exchange awaited last; `finished` reports that its answers are in.
+    quint64 awaitedRun() const { return m_answers.run(); }
+    quint64 awaitedPoint() const { return m_answers.point(); }
+    const AnalyzeResults &lastResults() const { return m_lastResults; }
+    const FeatureValue &lastFeatureValue() const { return m_lastFeatureValue; }
+    bool isContAccess() const { return contAccess; }
+    const XafsSpectrum &fitted() const { return m_fitted; }
+
+    // --- Parameter getters: the fields as numbers (0 for no number) ------------
+    double lcfRangeFrom() const;
+    double lcfRangeTo() const;
+    double dEdgeMidRatio() const;
+    double cwFullRangeEV() const;
+    double cwInitDEeV() const;
+    double cwMinDEeV() const;
+    double stepAtEV() const;
+    double stepWidthEV() const;
+    double stepDEeV() const;
+    double raFactor() const;
+    double raAtEV() const;
+    double upperLimitV() const;
+
+    // --- Command setters: they only check buttons; other values do nothing ---
+    void setDEdgeSelectMode(int mode);
+    void setDEdgeCompTarget(int target);
+    void selectAnalysisMode(int type);
+    void setMainMode(int mode);
+    void setImageType(int type);
+    void setSubMode(int main, int sub, bool on);
+
+    // --- Element commands --------------------------------------------------------
+    void setCorTh(double th);
+    void elemsSelectTarget(const QString &nameOrIndex);
+    void elemsSelectShow(const QString &nameOrIndex);
+    void setSortByAN(bool f);
+    void elemsSetDEVs(double v);
+    void elemsSelectDispMode(int m);
+    void elemsSetUse(const QString &nameOrIndex, bool f);
+    void elemsSetROI(const QString &name, double start, double end);
+    void elemsSetThDMut(const QString &name, double v);
+    void elemsSetNoNeg(const QString &name, bool f);
+    double elemsCor() const { return m_elemsCor; }
+    double corTh() const { return m_corTh; }
+
+    // The suggested element of the last analyzeSpectrum.
     SuggestElm curSElm;
+    // The spectrum kept by analyzeAndShowSpectrum, analysed again by reAnalyzeSpectrum.
+    XafsSpectrum curSpectrum;
+
+    // The panel's own result maps.
+    Analyzed2DRes zansaMap{QStringLiteral("a2d Zansa")};
+    Analyzed2DRes dEdgeMap{QStringLiteral("a2d dEdge")};
+    Analyzed2DRes dMutMap{QStringLiteral("a2d DMut")};
+    Analyzed2DRes restMap{QStringLiteral("a2d Rest")};
+    Analyzed2DRes ratioMap{QStringLiteral("a2d Rati")};
+    Analyzed2DRes elemsCorMap{QStringLiteral("a2d ElemsCor")};
+    Analyzed2DRes elemsCorThMap{QStringLiteral("a2d ElemsCorTh")};
+    Analyzed2DRes fvMap{QStringLiteral("a2d FV")};
+    Analyzed2DRes sumUpMap{QStringLiteral("Sum Up Img")};
+    Analyzed2DRes processedMap{QStringLiteral("Processed Map")};
+    Analyzed2DRes eShiftMap1{QStringLiteral("E-Shift Map 1")};
+    Analyzed2DRes eShiftMap2{QStringLiteral("E-Shift Map 2")};
+    static constexpr int refMapKinds = 2;
 
 public slots:
-    // Shrinks the panel to its minimum size.
+    void show2DADEdgeAParams(bool f);
+    void show2DAMLCFAParams(bool f);
+    void show2DAElemAParams(bool f);
+    void show2DARAAParams(bool f);
+    void show2DAFVAParams(bool f);
+    void showZZImgProc1Params(bool f);
+    void showZZImgProc2Params(bool f);
+    // Shrinks the panel to the smallest size its layout allows.
     void minimizeUi();
-    // Shows the panel and its spectrum window.
+    // Shows the panel, then its spectrum view.
     void show();
+    void showXv();
+    Spektrane *spektrane() const { return m_specView.get(); }
+    void addNewRef();
+    void selectedNewRef(int i);
+    void setLCFMode(int f);
+    void setLCFAsOld(bool f);
+    void setLCFRange(double fromEV, double toEV);
+    void setLCFStd(int no, bool use, double dE, const QString &fname, const QString &isVic);
+    // Checks the radio of a batch image number: the map radios keep 4 to 10
+    // ("ShowDEdge" to "SelZZImgProc1_SumUp"), other numbers name LCF rows.
+    void selectImage(int id);
+    void setRaEnergy(double eng);
+    void setRaFactor(double factor);
+    void setContAccess(bool f);
+    void toggledDEdgeCompWith(bool f);
+    void selectedNewDEdgeCWFile(const QString &fname);
+    void setFVEStep();
+    void setFVElimReg();
+    void setNormalize(bool f);
+    void setEnergyCorrection(bool f);
+    void setTargetElements(const QString &elements);
+
+    // Requests and answers.
+    void initAnalyzeSpectrum();
+    void analyzeSpectrum(XafsSpectrum &s, SuggestElm sElm);
+    void analyzeAndShowSpectrum(XafsSpectrum s, SuggestElm sElm);
+    void reAnalyzeSpectrum();
+    void analyze2DFinished(const AnalyzeResults &r, const RequestTag &tag);
+    void analyze2DElemsFinished(const AnalyzeResults &r, const RequestTag &tag);
+    void analyze2DFVFinished(const FeatureValue &fv, const RequestTag &tag);
+    void noticedNewZ(double z, const RequestTag &tag);
+    void noticedNewDEdge(double dEdge, const RequestTag &tag);
+
+    // Colour scales.
+    void colorScaleChanged();
+    void setFixedScale(bool f);
+    void setUseUpperLimit(bool f);
+    void setUpperLimitV(double v);
+    void setDMutScaleMax(double max);
+    void setDMutScaleMin(double min);
+    void setRatioScaleMax(double max);
+    void setRatioScaleMin(double min);
+    double ratioScaleMax() const;
+    double ratioScaleMin() const;
+    double dMutScaleMax() const;
+    double dMutScaleMin() const;
+
+    // Element analysis and progress.
+    void newElems();
+    void setElemsStd();
+    void calcCorrelation();
+    void recalcCorMap();
+    void newCorTh();
+    void setCorrelation(double cor);
+    void setProgress(double perCent);
 
 signals:
     void minimizeMe();
-    void askAnalyzeCond(AnalyzeCond &ac);
     void askAnalyze();
+    void analyzeSpectrum0(const XafsSpectrum &s, const QList<LCFRefInput> &refs, bool isMLCF, double sE0, double eE0,
+                          const SuggestElm &sElm, const RequestTag &tag);
+    void analyzeSpectrumDEdge0(const XafsSpectrum &s, const SuggestElm &sElm, bool isMidPoint, double midRatio,
+                               const XafsSpectrum &ref, double cwRangeEV, double cwInitDEeV, double cwMinDEeV,
+                               const RequestTag &tag);
+    // Every request sent for the awaited exchange has been answered.
     void finished();
+    void analyzeSpectrumElems0(const XafsSpectrum &s, const QList<ElemRowConds> &rows, int mainT,
+                               const ElemBGValues &bg, const RequestTag &tag);
+    void analyzeSpectrumRA(const XafsSpectrum &s, double raFactor, double atEV, const RequestTag &tag);
+    void analyzeSpectrumFV(const XafsSpectrum &s, const SuggestElm &se, double elimReg, const RequestTag &tag);
     void changedSelection();
-    void loadMap(const QString &fname, Analyzed2DRes &map, EMPHeader &header);
+    void setNewCorrelation(double cor);
     void askSumUp();
+    void loadMap(const QString &fname, Analyzed2DRes &map, EMPHeader &header);
+    void askAnalyzeCond(AnalyzeCond &ac);
     void showAnalyzer2();
 
 private:
-    Spektrane *m_spektrane;
-    Analyzed2DRes m_sumUpMap;
-    QPointer<Analyzed2DRes> m_currentMap;
-    int m_analyzed = 0;
+    void hideSections();
+    void connectSections();
+    void startWorker();
+    void connectWorker();
+    void wireImageSelection();
+    void wireDEdge();
+    void initAElems();
+    // Quits the worker's thread and waits for it; requests still queued are dropped.
+    void stopWorker();
+    // Sends the requests of `setup` for s as a new exchange.
+    void sendRequests(const XafsSpectrum &s, const SuggestElm &sElm, const AnalysisSetup &setup);
+    void countDown();
+    ElemCtrl *elemRowByNameOrIndex(const QString &nameOrIndex) const;
+    QList<ElemCtrl *> elemRowsNamed(const QString &name) const;
+    void rebuildElems();
+    void snapshotRunParameters();
+    void applyScales(Analyzed2DRes &map, bool fixed, double min, double max, bool useLimit, double limit);
+
+    std::unique_ptr<Spektrane> m_specView;
+    std::unique_ptr<QButtonGroup> imageSelGroup;
+    std::unique_ptr<QButtonGroup> modeGroup;
+    std::unique_ptr<QButtonGroup> imageTypeGroup;
+    std::unique_ptr<QButtonGroup> dEdgeModeGroup;
+    std::unique_ptr<QButtonGroup> dEdgeTargetGroup;
+    std::unique_ptr<QButtonGroup> elemsDispGroup;
+    std::unique_ptr<QButtonGroup> elemsTargetGroup;
+    std::unique_ptr<QButtonGroup> elemsShowGroup;
+    // The map radios in the order of their batch image numbers 4 to 10.
+    QList<QAbstractButton *> mapRadios;
+    QList<LCFReference *> m_lcfRefs;
+    QList<ElemCtrl *> m_elems;
+    FDGroup fdGroup;
+    XafsSpectrum m_fitted;
+    XafsSpectrum m_cwRef;
+
+    QThread *procThread = nullptr;
+    AnalyzeProc *proc = nullptr;
+    bool contAccess = false;
+
+    // The exchanges: the run number counts the 2-D runs, the point number
+    // every exchange, so no two exchanges share a tag.
+    quint64 m_run = 0;
+    quint64 m_point = 0;
+    AnswerCount m_answers;
+    AnalysisSetup m_runSetup;
+    AnalyzeResults m_lastResults;
+    FeatureValue m_lastFeatureValue;
+
+    // The run parameters of edge position and residual absorption, renewed by
+    // initAnalyzeSpectrum only.
+    bool snapIsMidPoint = true;
+    double snapMidRatio = 0.5;
+    double snapCwRangeEV = 20;
+    double snapCwInitDEeV = 1;
+    double snapCwMinDEeV = 0.1;
+    double snapRaFactor = 1.0;
+    double snapRaAtEV = 8200;
+    double fvEStep = 0.01;
+    double fvElimReg = 1;
+
+    double m_elemsCor = 1.0;
+    double m_corTh = 0.999;
+    bool corAboveTh = false;
+    bool inSetCorrelation = false;
+    // An element list edited during a run, to be built when the run is over.
+    bool elemsRebuildDeferred = false;
 };

@@ -1,27 +1,149 @@
 #include "elemctrl.h"
 
-#include <QHBoxLayout>
-#include <QLineEdit>
+#include "analysis/analyzed2dres.h"
+#include "core/textutil.h"
+#include "core/victoreen.h"
+#include "widgets/fieldtext.h"
+#include "widgets/fieldwidth.h"
 
-ElemCtrl::ElemCtrl(QWidget* parent)
+namespace {
+// The map names; "%1 " and the row's name go before each once it has one.
+const char *const mapNames[ElemCtrl::MapKinds] = {"Elem Ctrl 0",  "Elem Ctrl N",   "Elem Ctrl MP",  "Elem Ctrl MM",
+                                                  "Elem Ctrl DE", "Elem Ctrl ROI", "Elem Ctrl NROI"};
+// Width of the ROI and NROI fields in characters.
+constexpr int roiWidth = 5;
+}
+
+ElemCtrl::ElemCtrl(QWidget *parent)
     : QFrame(parent)
-    , Name(new QLineEdit(this))
-    , Eng(new QLineEdit(this))
 {
-    setObjectName(QStringLiteral("ElemCtrl"));
-    Name->setObjectName(QStringLiteral("Name"));
-    Name->setReadOnly(true);
-    Name->setAlignment(Qt::AlignCenter);
-    Eng->setObjectName(QStringLiteral("Eng"));
-    Eng->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(Name);
-    row->addWidget(Eng);
+    setupUi(this);
+    // Room for the longest names, edge energies and results; the row is
+    // designed wider than most screens and its fields would shrink to nothing.
+    keepRoomFor(Name, QStringLiteral("Mm-L3"));
+    keepRoomFor(No, QStringLiteral("100"));
+    for (QLineEdit *energy : {Eng, ROIs, ROIe})
+        keepRoomFor(energy, QStringLiteral("99999.9"));
+    for (QLineEdit *result : {DMuT, Ratio, DE})
+        keepRoomFor(result);
+    for (QLineEdit *cut : {ROI, NROI})
+        keepRoomFor(cut, QString(roiWidth, u'0'));
+    for (const char *name : mapNames)
+        resMaps << new Analyzed2DRes(QString::fromLatin1(name));
+    connect(StdRatio, &QLineEdit::editingFinished, this, &ElemCtrl::newStdRatio);
+}
+
+ElemCtrl::~ElemCtrl()
+{
+    qDeleteAll(resMaps);
+}
+
+void ElemCtrl::setElement(int z_, int edge_, const QString &name)
+{
+    z = z_;
+    edge = edge_;
+    setName(name);
+    No->setText(QString::number(z));
+    Eng->setText(fieldText(edgeEnergyKeV(z, edge) * 1000));
+}
+
+void ElemCtrl::setName(const QString &name)
+{
+    Name->setText(name);
+    for (int k = 0; k < MapKinds; ++k)
+        resMaps[k]->setName(QStringLiteral("%1 %2").arg(name, QString::fromLatin1(mapNames[k])));
 }
 
 double ElemCtrl::eng() const
 {
-    // QString::toDouble gives 0 for a text that is no number.
-    return Eng->text().toDouble();
+    return fieldDouble(Eng->text());
+}
+
+double ElemCtrl::prePostDE() const
+{
+    return fieldDouble(PrePostDE->text());
+}
+
+double ElemCtrl::roiS() const
+{
+    return fieldDouble(ROIs->text());
+}
+
+double ElemCtrl::roiE() const
+{
+    return fieldDouble(ROIe->text());
+}
+
+double ElemCtrl::thDMut() const
+{
+    return fieldDouble(ThDMut->text());
+}
+
+ElemRowConds ElemCtrl::conds() const
+{
+    ElemRowConds c;
+    c.eng = eng();
+    c.prePostDE = prePostDE();
+    c.roiS = roiS();
+    c.roiE = roiE();
+    c.thDMut = thDMut();
+    c.noNeg = NoNeg->isChecked();
+    return c;
+}
+
+void ElemCtrl::setDMut(double v)
+{
+    DMuT->setText(fieldText(v));
+}
+
+void ElemCtrl::setRatio(double v)
+{
+    ratio = v;
+    Ratio->setText(fieldText(v));
+}
+
+void ElemCtrl::setDE(double v)
+{
+    DE->setText(fieldText(v));
+}
+
+void ElemCtrl::setROI(double v)
+{
+    ROI->setText(numberInWidth(v, roiWidth));
+}
+
+void ElemCtrl::setNROI(double v)
+{
+    NROI->setText(numberInWidth(v, roiWidth));
+}
+
+void ElemCtrl::newStdRatio()
+{
+    setStdRatio(fieldDouble(StdRatio->text()));
+}
+
+void ElemCtrl::setStdRatio(double v)
+{
+    StdRatio->setText(fieldText(v));
+    stdRatio = v;
+}
+
+void ElemCtrl::setPrePostDE(double v)
+{
+    PrePostDE->setText(fieldText(v));
+}
+
+void ElemCtrl::setROIs(double v)
+{
+    ROIs->setText(fieldText(v));
+}
+
+void ElemCtrl::setROIe(double v)
+{
+    ROIe->setText(fieldText(v));
+}
+
+void ElemCtrl::setThDMut(double v)
+{
+    ThDMut->setText(fieldText(v));
 }

@@ -1,23 +1,63 @@
 #pragma once
 
+#include "analysis/analysisvalues.h"
+
+#include "ui_elemctrl.h"
+
 #include <QFrame>
+#include <QList>
 
-class QLineEdit;
+class Analyzed2DRes;
 
-// STAND-IN: the element row of the analysis panel is not built yet. This class
-// carries only what the spectrum plot reads of a row, the "Name" field and the
-// edge energy of the "Eng" field, under their final names. It analyses nothing,
-// holds no maps and has no form; the real row replaces it whole.
-class ElemCtrl : public QFrame
+// One row of the element analysis: an element and absorption edge with the
+// settings of its analysis in fields, the results of the last single-spectrum
+// analysis, its standard ratio for the correlation, and its seven result maps.
+// GUI thread.
+class ElemCtrl : public QFrame, public Ui_ElemCtrl
 {
     Q_OBJECT
 
 public:
-    explicit ElemCtrl(QWidget* parent = nullptr);
+    // The kinds of the row's result maps, by index into resMaps.
+    enum MapKind { MapDMut0 = 0, MapDMutN, MapMutPlus, MapMutMinus, MapDE, MapROI, MapNROI, MapKinds };
 
-    // Edge energy in eV from the "Eng" field; 0 when it is not a number.
+    explicit ElemCtrl(QWidget *parent = nullptr);
+    ~ElemCtrl() override;
+
+    // Takes the element: "No" shows z, "Eng" the edge energy in eV from the
+    // edge table (0 where the table has no such edge or element).
+    void setElement(int z, int edge, const QString &name);
+    // "Name" := name; the maps are named after it.
+    void setName(const QString &name);
+
+    // The settings fields as numbers (0 for a text that is no number).
     double eng() const;
+    double prePostDE() const;
+    double roiS() const;
+    double roiE() const;
+    double thDMut() const;
+    // The row's settings as an element request carries them.
+    ElemRowConds conds() const;
 
-    QLineEdit* Name; // element and edge, such as "Fe-K"; read-only
-    QLineEdit* Eng;
+    // Results of a single-spectrum analysis. ROI and NROI are cut to five
+    // characters, never inside an exponent.
+    void setDMut(double v);
+    void setRatio(double v);
+    void setDE(double v);
+    void setROI(double v);
+    void setNROI(double v);
+
+    int z = 0;
+    int edge = 0;
+    double ratio = 1.0;    // the last analysis' edge jump over the main target's
+    double stdRatio = 1.0; // the standard ratio, shown in "StdRatio"
+    QList<Analyzed2DRes *> resMaps; // owned, by MapKind
+
+public slots:
+    void newStdRatio();
+    void setStdRatio(double v);
+    void setPrePostDE(double v);
+    void setROIs(double v);
+    void setROIe(double v);
+    void setThDMut(double v);
 };

@@ -58,12 +58,13 @@ class Requests : public QObject
 
 signals:
     void fit(const XafsSpectrum &s, const QList<LCFRefInput> &refs, bool isMLCF, double sE0, double eE0,
-             const SuggestElm &sElm);
+             const SuggestElm &sElm, const RequestTag &tag);
     void dEdge(const XafsSpectrum &s, const SuggestElm &sElm, bool isMidPoint, double midRatio, const XafsSpectrum &ref,
-               double cwRangeEV, double cwInitDEeV, double cwMinDEeV);
-    void ra(const XafsSpectrum &s, double raFactor, double atEV);
-    void elems(const XafsSpectrum &s, const QList<ElemRowConds> &rows, int mainT, const ElemBGValues &bg);
-    void fv(const XafsSpectrum &s, const SuggestElm &se, double elimReg);
+               double cwRangeEV, double cwInitDEeV, double cwMinDEeV, const RequestTag &tag);
+    void ra(const XafsSpectrum &s, double raFactor, double atEV, const RequestTag &tag);
+    void elems(const XafsSpectrum &s, const QList<ElemRowConds> &rows, int mainT, const ElemBGValues &bg,
+               const RequestTag &tag);
+    void fv(const XafsSpectrum &s, const SuggestElm &se, double elimReg, const RequestTag &tag);
     void lcfOld(bool f);
 };
 
@@ -75,20 +76,29 @@ class Answers : public QObject
 public:
     void listenTo(AnalyzeProc *proc)
     {
-        connect(proc, &AnalyzeProc::finished, this, [this](const AnalyzeResults &r) {
+        connect(proc, &AnalyzeProc::finished, this, [this](const AnalyzeResults &r, const RequestTag &tag) {
             kinds << QStringLiteral("finished");
             results << r;
+            tags << tag;
         });
-        connect(proc, &AnalyzeProc::finishedAElems, this, [this](const AnalyzeResults &r) {
+        connect(proc, &AnalyzeProc::finishedAElems, this, [this](const AnalyzeResults &r, const RequestTag &tag) {
             kinds << QStringLiteral("finishedAElems");
             results << r;
+            tags << tag;
         });
-        connect(proc, &AnalyzeProc::finishedAFV, this, [this](const FeatureValue &) {
+        connect(proc, &AnalyzeProc::finishedAFV, this, [this](const FeatureValue &, const RequestTag &tag) {
             kinds << QStringLiteral("finishedAFV");
             results << AnalyzeResults();
+            tags << tag;
         });
-        connect(proc, &AnalyzeProc::newZ, this, [this](double) { kinds << QStringLiteral("newZ"); });
-        connect(proc, &AnalyzeProc::newDEdge, this, [this](double) { kinds << QStringLiteral("newDEdge"); });
+        connect(proc, &AnalyzeProc::newZ, this, [this](double, const RequestTag &tag) {
+            kinds << QStringLiteral("newZ");
+            tags << tag;
+        });
+        connect(proc, &AnalyzeProc::newDEdge, this, [this](double, const RequestTag &tag) {
+            kinds << QStringLiteral("newDEdge");
+            tags << tag;
+        });
     }
     qsizetype completions() const
     {
@@ -97,6 +107,7 @@ public:
 
     QStringList kinds;
     QList<AnalyzeResults> results;
+    QList<RequestTag> tags; // of every answer and notice, in order
 };
 
 class TestAnalyzeProc : public QObject
@@ -124,6 +135,7 @@ void TestAnalyzeProc::registersTheValueTypes()
     QCOMPARE(QMetaType::fromName("ElemRowConds"), QMetaType::fromType<ElemRowConds>());
     QCOMPARE(QMetaType::fromName("ElemBGValues"), QMetaType::fromType<ElemBGValues>());
     QCOMPARE(QMetaType::fromName("FeatureValue"), QMetaType::fromType<FeatureValue>());
+    QCOMPARE(QMetaType::fromName("RequestTag"), QMetaType::fromType<RequestTag>());
     QCOMPARE(QMetaType::fromName("QList<LCFRefInput>"), QMetaType::fromType<QList<LCFRefInput>>());
     QCOMPARE(QMetaType::fromName("QList<ElemRowConds>"), QMetaType::fromType<QList<ElemRowConds>>());
     QCOMPARE(QMetaType::fromName("XafsSpectrum"), QMetaType::fromType<XafsSpectrum>());
@@ -317,15 +329,23 @@ void TestAnalyzeProc::everyRequestIsAnsweredOnceOnTheWorkerThread()
     noEdge.edgeEV = NaN;
 
     QStringList expected;
+    QList<RequestTag> expectedTags;
+    quint64 point = 0;
+    // Every request gets a tag of its own; its answer (and notice) brings it back.
+    auto tag = [&](AnalysisKind kind, int answers) {
+        const RequestTag t{7, ++point, kind};
+        expectedTags << QList<RequestTag>(answers, t);
+        return t;
+    };
     auto fit = [&](const XafsSpectrum &t, const QList<LCFRefInput> &r, bool mlcf, double from, bool fitted) {
-        emit send.fit(t, r, mlcf, from, 9200, SuggestElm());
+        emit send.fit(t, r, mlcf, from, 9200, SuggestElm(), tag(AnalysisKind::Lcf, fitted ? 2 : 1));
         if (fitted)
             expected << QStringLiteral("newZ");
         expected << QStringLiteral("finished");
     };
     auto edge = [&](const XafsSpectrum &t, bool mid, double ratio, const XafsSpectrum &c, double step, double minStep,
                     bool found) {
-        emit send.dEdge(t, SuggestElm(), mid, ratio, c, 10, step, minStep);
+        emit send.dEdge(t, SuggestElm(), mid, ratio, c, 10, step, minStep, tag(AnalysisKind::DEdge, found ? 2 : 1));
         if (found)
             expected << QStringLiteral("newDEdge");
         expected << QStringLiteral("finished");
@@ -355,18 +375,18 @@ void TestAnalyzeProc::everyRequestIsAnsweredOnceOnTheWorkerThread()
     edge(empty, false, 0.5, ref, 1, 0.1, false);
     for (const auto &[spectrum, factor, at] : {std::tuple{s, 1.0, 8950.0}, {s, 1.0, NaN}, {s, NaN, 8950.0},
                                               {empty, 1.0, 8950.0}}) {
-        emit send.ra(spectrum, factor, at);
+        emit send.ra(spectrum, factor, at, tag(AnalysisKind::Ra, 1));
         expected << QStringLiteral("finished");
     }
     for (const auto &[spectrum, list, mainT] : {std::tuple{s, elementRows(), 0}, {s, QList<ElemRowConds>(), 0},
                                                {empty, elementRows(), 0}, {s, elementRows(), -1},
                                                {s, elementRows(), 7}, {s, badRows, 1}}) {
-        emit send.elems(spectrum, list, mainT, ElemBGValues());
+        emit send.elems(spectrum, list, mainT, ElemBGValues(), tag(AnalysisKind::Elems, 1));
         expected << QStringLiteral("finishedAElems");
     }
     for (const auto &[spectrum, se, elimReg] :
          {std::tuple{s, SuggestElm(), 1.0}, {empty, SuggestElm(), 1.0}, {s, SuggestElm(), NaN}, {s, noEdge, 1.0}}) {
-        emit send.fv(spectrum, se, elimReg);
+        emit send.fv(spectrum, se, elimReg, tag(AnalysisKind::Fv, 1));
         expected << QStringLiteral("finishedAFV");
     }
     const qsizetype requests = expected.count(QStringLiteral("finished")) + expected.count(QStringLiteral("finishedAElems"))
@@ -375,6 +395,7 @@ void TestAnalyzeProc::everyRequestIsAnsweredOnceOnTheWorkerThread()
     QTRY_COMPARE_WITH_TIMEOUT(answers.completions(), requests, 20000);
     QTest::qWait(100); // nothing further arrives
     QCOMPARE(answers.kinds, expected);
+    QCOMPARE(answers.tags, expectedTags);
     for (const AnalyzeResults &r : answers.results) {
         for (double v : {r.z, r.dEdge, r.raDMut, r.raScaledDMut, r.raRest})
             QVERIFY(std::isfinite(v));

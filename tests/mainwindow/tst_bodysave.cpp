@@ -81,7 +81,7 @@ void TestBodySave::cleanup()
     m_body->i1Images.clear();
     m_body->i0Images.clear();
     m_body->imageW = m_body->imageH = -1;
-    m_body->analyzer->setCurrentResultMap(nullptr);
+    m_body->analyzer->dMutMap.clear();
     QDir::setCurrent(m_oldCurrent);
 }
 
@@ -142,9 +142,8 @@ void TestBodySave::screenWithoutPicture()
 
 void TestBodySave::mapAsTiff()
 {
-    Analyzed2DRes map;
-    fillColumnMap(map);
-    m_body->analyzer->setCurrentResultMap(&map);
+    fillColumnMap(m_body->analyzer->dMutMap);
+    m_body->analyzer->ShowDMuT->setChecked(true);
     m_body->saveData(m_dir.filePath("map.tif"));
     TiffData back;
     QVERIFY(back.readTiff(m_dir.filePath("map-0.tif")));
@@ -157,9 +156,8 @@ void TestBodySave::mapAsTiff()
 
 void TestBodySave::mapAsText()
 {
-    Analyzed2DRes map;
-    fillColumnMap(map);
-    m_body->analyzer->setCurrentResultMap(&map);
+    fillColumnMap(m_body->analyzer->dMutMap);
+    m_body->analyzer->ShowDMuT->setChecked(true);
     m_body->saveDataCfg->setSaveAsText();
     m_body->saveDataCfg->setSaveTextAsSSV();
     m_body->saveData(m_dir.filePath("map.tif"));
@@ -241,7 +239,7 @@ void TestBodySave::flatDark()
 void TestBodySave::sumUpWithoutImages()
 {
     m_body->doSumUp();
-    QCOMPARE(m_body->analyzer->sumUpMap()->width(), 0);
+    QCOMPARE(m_body->analyzer->sumUpMap.width(), 0);
     QVERIFY(!QFile::exists(m_dir.filePath("sumUpImg.png")));
 }
 
@@ -251,12 +249,11 @@ void TestBodySave::sumUp()
     m_body->dispA->setSelectedArea(0, 0, 100, 60);
     m_body->aHWidth_->setText("2");
     m_body->aVWidth_->setText("2");
-    auto *ctrl = m_body->analyzer->findChild<SumUpCtrl *>("SumUpC");
-    QVERIFY(ctrl);
+    SumUpCtrl *ctrl = m_body->analyzer->SumUpC;
     ctrl->ranges = {{1, 3}, {-4, 1}};
     m_body->doSumUp();
     ctrl->ranges.clear();
-    const Analyzed2DRes *map = m_body->analyzer->sumUpMap();
+    const Analyzed2DRes *map = &m_body->analyzer->sumUpMap;
     // Window (2, 2): 25 pixels of 104 + 10 k for frames 0, 1 and 2.
     QCOMPARE(map->valueAt(2, 2), 25.0 * (104 + 114 + 124));
     QCOMPARE(map->valueAt(0, 4), map->valueAt(2, 2));

@@ -1,7 +1,5 @@
-#include "panels/analyzer.h"
 #include "panels/analyzer2.h"
 #include "panels/calibctrl.h"
-#include "widgets/spektrane.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -11,7 +9,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-// What the stand-ins of the analysis, auxiliary and calibration windows
+// What the stand-ins of the auxiliary and calibration windows
 // already do for the main window.
 class TestPanelStandIns : public QObject
 {
@@ -24,7 +22,6 @@ private slots:
     void analyzer2Fields_data();
     void analyzer2Fields();
     void analyzer2Signals();
-    void analyzerShowsItsSpectrumWindow();
 };
 
 void TestPanelStandIns::calibrationProgress_data()
@@ -97,20 +94,6 @@ void TestPanelStandIns::analyzer2Signals()
     QVERIFY(!a.UseErrPMask->isEnabled());
     a.setErrPMaskFileName("/data/bad.txt");
     QCOMPARE(a.ErrPMaskFileName->text(), "/data/bad.txt");
-}
-
-void TestPanelStandIns::analyzerShowsItsSpectrumWindow()
-{
-    Analyzer a;
-    QCOMPARE(a.spektrane()->windowTitle(), "Analyzing Spectrum");
-    QCOMPARE(a.sumUpMap()->name(), "Sum Up Img");
-    QCOMPARE(a.currentResultMap(), nullptr);
-    a.show();
-    QVERIFY(a.isVisible());
-    QVERIFY(a.spektrane()->isVisible());
-    a.resize(500, 500);
-    a.minimizeUi();
-    QVERIFY(a.width() < 500);
 }
 
 QTEST_MAIN(TestPanelStandIns)

@@ -1,0 +1,130 @@
+#include "lcfreference.h"
+
+#include "analysis/analyzed2dres.h"
+#include "spectrum/victline.h"
+#include "widgets/fieldtext.h"
+#include "widgets/fieldwidth.h"
+
+LCFReference::LCFReference(QWidget *parent)
+    : QFrame(parent)
+{
+    setupUi(this);
+    Show->setStyleSheet(QStringLiteral(
+        "::indicator:unchecked { background-color: #ccddcc; border-radius: 5px; border: 2px solid #999999; }"
+        "::indicator:checked   { background-color: #ffffaa; border-radius: 5px; border: 2px solid #ffaa00; }"));
+    maps << new Analyzed2DRes(QStringLiteral("LCF Ref 1")) << new Analyzed2DRes(QStringLiteral("LCF Ref 2"));
+    XFS->showUse(true);
+    for (QLineEdit *result : {DMut, MidE, T})
+        keepRoomFor(result);
+
+    useOffset = true;
+    setDeltaE(fieldDouble(DeltaE->text()));
+    fraction = 0;
+
+    connect(XFS, &XafsFileSelect::newFile, this, &LCFReference::newFile);
+    connect(XFS, &XafsFileSelect::cleared, this, &LCFReference::clearedFile);
+    connect(DeltaE, &QLineEdit::editingFinished, this, &LCFReference::editedDeltaE);
+    connect(IsVictreen, &QCheckBox::toggled, this, &LCFReference::toggledIsVictreen);
+}
+
+LCFReference::~LCFReference()
+{
+    qDeleteAll(maps);
+}
+
+bool LCFReference::takesPart() const
+{
+    return XFS->Use->isChecked() && XFS->fileChosen && !points.isEmpty();
+}
+
+LCFRefInput LCFReference::refInput() const
+{
+    LCFRefInput in;
+    in.use = takesPart();
+    in.dE = eShift;
+    in.spectrum = *this;
+    return in;
+}
+
+void LCFReference::setRatio(double f)
+{
+    fraction = f;
+    R->setText(QString::asprintf("%5.2f", f * 100));
+}
+
+void LCFReference::setTValue(double v)
+{
+    T->setText(fieldText(v));
+}
+
+bool LCFReference::isVictoreenArg(const QString &isVic)
+{
+    if (isVic.isEmpty() || isVic.toUpper() == QLatin1String("VIC"))
+        return true;
+    bool ok = false;
+    const int n = isVic.toInt(&ok, 10);
+    return ok && n > 0;
+}
+
+int LCFReference::fitMode() const
+{
+    return IsVictreen->isChecked() ? VictLine::Victoreen : VictLine::Straight;
+}
+
+void LCFReference::setDeltaE(double dE)
+{
+    eShift = dE;
+    offset = dE;
+}
+
+void LCFReference::emptySpectrum()
+{
+    const double dE = eShift;
+    static_cast<XafsSpectrum &>(*this) = XafsSpectrum();
+    useOffset = true;
+    setDeltaE(dE);
+    DMut->clear();
+    MidE->clear();
+}
+
+void LCFReference::newFile(const QString &fname)
+{
+    if (!readFile(fname)) {
+        XFS->fileNameValid(false);
+        // Nothing of an earlier reference may stay on show or in the fits.
+        emptySpectrum();
+        emit newFileSelected();
+        return;
+    }
+    XFS->fileNameValid(true);
+    normalize(fitMode(), fitMode());
+    DMut->setText(fieldText(dMut));
+    MidE->setText(fieldText(midx));
+    emit newFileSelected();
+}
+
+void LCFReference::clearedFile()
+{
+    emptySpectrum();
+    emit newFileSelected();
+}
+
+void LCFReference::toggledIsVictreen(bool)
+{
+    normalize(fitMode(), fitMode());
+}
+
+void LCFReference::editedDeltaE()
+{
+    setDeltaE(fieldDouble(DeltaE->text()));
+    emit newDeltaE();
+}
+
+void LCFReference::setStd(bool use, double dE, const QString &fname, const QString &isVic)
+{
+    IsVictreen->setChecked(isVictoreenArg(isVic));
+    XFS->load(fname);
+    XFS->setUse(use);
+    setDeltaE(dE);
+    DeltaE->setText(fieldText(dE));
+}

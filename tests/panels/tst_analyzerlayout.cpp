@@ -1,0 +1,107 @@
+#include "analyzerfixtures.h"
+
+#include "core/translation.h"
+#include "core/victoreen.h"
+#include "panels/analyzer.h"
+#include "panels/elemctrl.h"
+#include "panels/lcfreference.h"
+#include "support/layoutcheck.h"
+#include "support/privateconfig.h"
+#include "widgets/spektrane.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSignalSpy>
+#include <QStyleFactory>
+#include <QTranslator>
+
+using namespace panelfixtures;
+
+// The analysis panel as a user reads it after a cursor analysis, in English
+// and Japanese: three reference rows with files, five element rows, every
+// kind of analysis open; no control cut, covered or too small for its text,
+// and every number shown whole. With VK_SCREENSHOT_DIR set the pictures are
+// saved there for a look.
+class TestAnalyzerLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void laidOut_data();
+    void laidOut();
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_refs;
+};
+
+void TestAnalyzerLayout::initTestCase()
+{
+    // As start-up sets it.
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    loadVictoreenTable();
+    QVERIFY(m_dir.isValid());
+    for (int kind = 0; kind < 3; ++kind)
+        m_refs << writeSpectrum(m_dir, QStringLiteral("ref%1.dat").arg(kind), referenceMu(kind));
+}
+
+void TestAnalyzerLayout::laidOut_data()
+{
+    QTest::addColumn<bool>("japanese");
+    QTest::newRow("English") << false;
+    QTest::newRow("Japanese") << true;
+}
+
+void TestAnalyzerLayout::laidOut()
+{
+    QFETCH(bool, japanese);
+    QTranslator translator;
+    if (japanese)
+        QVERIFY(installJapaneseTranslation(*qApp, translator));
+    {
+        Analyzer a;
+        for (int row = 0; row < 3; ++row)
+            a.setLCFStd(row, true, 0, m_refs[row], "0");
+        for (QCheckBox *kind : {a.Sel2DAMLCFA, a.Sel2DADEdgeA, a.Sel2DAElemA, a.Sel2DARAA, a.Sel2DAFVA})
+            kind->setChecked(true);
+        a.setTargetElements("Fe Co Ni Cu Zn");
+        a.LCFRange1->setText("8870");
+        a.LCFRange2->setText("9150");
+        a.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&a));
+
+        SuggestElm sElm;
+        QSignalSpy finished(&a, &Analyzer::finished);
+        a.analyzeAndShowSpectrum(mixture(0.3, 0.7, sElm), sElm);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        a.minimizeUi();
+        QTest::qWait(50);
+
+        // The answers are on show.
+        QVERIFY(!a.lcfRefs()[0]->R->text().isEmpty());
+        QCOMPARE(a.elems().size(), 5);
+        QVERIFY(!a.elems()[3]->DMuT->text().isEmpty());
+
+        const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            const QString name = QStringLiteral("analyzer-%1.png").arg(japanese ? "ja" : "en");
+            QVERIFY(a.grab().save(QDir(dir).filePath(name)));
+            a.spektrane()->resize(900, 600);
+            a.spektrane()->show();
+            QVERIFY(QTest::qWaitForWindowExposed(a.spektrane()));
+            QVERIFY(a.spektrane()->grab().save(QDir(dir).filePath("analyzer-view-" + name.mid(9))));
+        }
+
+        const QList<QWidget *> all = layoutcheck::controls(&a);
+        QVERIFY(all.size() > 100);
+        const QStringList faults = layoutcheck::faults(&a, all);
+        // The fields' room covers their whole text, so numbers are read whole.
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; ")));
+    }
+    if (japanese)
+        QCoreApplication::removeTranslator(&translator);
+}
+
+VK_TEST_MAIN_PRIVATE_CONFIG(TestAnalyzerLayout)
+#include "tst_analyzerlayout.moc"

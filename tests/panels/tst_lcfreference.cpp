@@ -1,0 +1,192 @@
+#include "analyzerfixtures.h"
+
+#include "analysis/lcffit.h"
+#include "panels/lcfreference.h"
+#include "support/privateconfig.h"
+#include "widgets/fieldtext.h"
+#include "widgets/xafsfileselect.h"
+
+#include <QSignalSpy>
+
+using namespace panelfixtures;
+
+// A reference row of the linear-combination fits: loading, failing and
+// clearing its file, its dE and background form, and the fit's display.
+class TestLCFReference : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void setStdBackgroundSwitch_data();
+    void setStdBackgroundSwitch();
+    void loadsAndNormalises();
+    void unreadableFileTakesNoPart();
+    void clearedFileTakesNoPart();
+    void dEFromCommandEqualsEdited();
+    void toggledBackgroundKeepsShownValues();
+    void ratioFormat_data();
+    void ratioFormat();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_ref;
+};
+
+void TestLCFReference::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_ref = writeSpectrum(m_dir, "ref.dat", referenceMu(0));
+}
+
+void TestLCFReference::setStdBackgroundSwitch_data()
+{
+    QTest::addColumn<QString>("isVic");
+    QTest::addColumn<bool>("victoreen");
+    QTest::newRow("vic") << "vic" << true;
+    QTest::newRow("VIC") << "VIC" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("2") << "2" << true;
+    QTest::newRow("0") << "0" << false;
+    QTest::newRow("-1") << "-1" << false;
+    QTest::newRow("no") << "no" << false;
+    QTest::newRow("2.5") << "2.5" << false;
+    QTest::newRow("beyond 32 bits") << "4294967296" << false;
+}
+
+void TestLCFReference::setStdBackgroundSwitch()
+{
+    QFETCH(QString, isVic);
+    QFETCH(bool, victoreen);
+    LCFReference row;
+    row.IsVictreen->setChecked(!victoreen);
+    row.setStd(true, 0, m_ref, isVic);
+    QCOMPARE(row.IsVictreen->isChecked(), victoreen);
+    XafsSpectrum expected(referenceMu(0), QString(), victoreen ? 0 : 1, victoreen ? 0 : 1, 0, SuggestElm());
+    QCOMPARE(row.dMut, expected.dMut);
+}
+
+void TestLCFReference::loadsAndNormalises()
+{
+    LCFReference row;
+    QSignalSpy loaded(&row, &LCFReference::newFileSelected);
+    QSignalSpy edited(&row, &LCFReference::newDeltaE);
+    row.setStd(true, 0, m_ref, "0");
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(edited.size(), 0);
+    const XafsSpectrum expected(referenceMu(0), QString(), 1, 1, 0, SuggestElm());
+    QCOMPARE(row.points, expected.points);
+    QCOMPARE(row.DMut->text(), fieldText(expected.dMut));
+    QCOMPARE(row.MidE->text(), fieldText(expected.midx));
+    QCOMPARE(row.XFS->Selected->styleSheet(), "background-color: rgb(255, 255, 224);");
+    QVERIFY(row.takesPart());
+    row.XFS->setUse(false);
+    QVERIFY(!row.takesPart());
+    QVERIFY(!row.refInput().use);
+}
+
+void TestLCFReference::unreadableFileTakesNoPart()
+{
+    LCFReference row;
+    row.setStd(true, 0, m_ref, "0");
+    QSignalSpy changed(&row, &LCFReference::newFileSelected);
+    row.setStd(true, 2, m_dir.filePath("missing.dat"), "0");
+    QCOMPARE(row.XFS->Selected->styleSheet(), "background-color: rgb(255, 240, 240);");
+    QVERIFY(row.XFS->fileChosen);
+    QVERIFY(row.points.isEmpty());
+    QCOMPARE(row.dMut, 0.0);
+    QVERIFY(row.DMut->text().isEmpty());
+    QVERIFY(row.MidE->text().isEmpty());
+    QVERIFY(!row.takesPart());
+    QCOMPARE(changed.size(), 1); // the view drops the old curve
+    QCOMPARE(row.offset, 2.0);   // dE stays in force for the next file
+}
+
+void TestLCFReference::clearedFileTakesNoPart()
+{
+    LCFReference row;
+    row.DeltaE->setText("1.25");
+    emit row.DeltaE->editingFinished();
+    row.XFS->load(m_ref);
+    QVERIFY(row.takesPart());
+    QSignalSpy changed(&row, &LCFReference::newFileSelected);
+    row.XFS->Clear->click();
+    QVERIFY(!row.takesPart());
+    QVERIFY(row.points.isEmpty());
+    QVERIFY(row.useOffset);
+    QCOMPARE(row.offset, 1.25);
+    QCOMPARE(row.eShift, 1.25);
+    QCOMPARE(changed.size(), 1);
+}
+
+void TestLCFReference::dEFromCommandEqualsEdited()
+{
+    LCFReference byCommand;
+    byCommand.setStd(true, 1.5, m_ref, "0");
+    QCOMPARE(byCommand.DeltaE->text(), "1.5");
+    QCOMPARE(byCommand.offset, 1.5);
+    QCOMPARE(byCommand.eShift, 1.5);
+
+    LCFReference edited;
+    edited.setStd(true, 0, m_ref, "0");
+    QSignalSpy changed(&edited, &LCFReference::newDeltaE);
+    edited.DeltaE->setText("1.5");
+    emit edited.DeltaE->editingFinished();
+    QCOMPARE(changed.size(), 1);
+
+    // Both place the reference 1.5 eV lower in a fit.
+    const XafsSpectrum target = mixture(0.5, 0.5);
+    LcfFitter fitter;
+    const QList<LCFRefInput> a{byCommand.refInput()};
+    const QList<LCFRefInput> b{edited.refInput()};
+    const LcfOutcome fa = fitter.fit(LcfKind::Lcf, target, LcfReferenceSet(a), 8870, 9150);
+    const LcfOutcome fb = fitter.fit(LcfKind::Lcf, target, LcfReferenceSet(b), 8870, 9150);
+    QVERIFY(fa.fitted);
+    QCOMPARE(fa.fractions, fb.fractions);
+    QCOMPARE(fa.z, fb.z);
+    LCFReference unshifted;
+    unshifted.setStd(true, 0, m_ref, "0");
+    const LcfOutcome f0 = fitter.fit(LcfKind::Lcf, target, LcfReferenceSet({unshifted.refInput()}), 8870, 9150);
+    QVERIFY(f0.z != fa.z);
+
+    // A dE that is no number counts 0.
+    edited.DeltaE->setText("x");
+    emit edited.DeltaE->editingFinished();
+    QCOMPARE(edited.offset, 0.0);
+}
+
+void TestLCFReference::toggledBackgroundKeepsShownValues()
+{
+    LCFReference row;
+    row.setStd(true, 0, m_ref, "0");
+    const QString dMut = row.DMut->text();
+    const QList<QPointF> straight = row.normalized.points;
+    row.IsVictreen->setChecked(true);
+    QVERIFY(row.normalized.points != straight);
+    QCOMPARE(row.DMut->text(), dMut);
+}
+
+void TestLCFReference::ratioFormat_data()
+{
+    QTest::addColumn<double>("f");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("0.05") << 0.05 << " 5.00";
+    QTest::newRow("1") << 1.0 << "100.00";
+    QTest::newRow("negative") << -0.1234 << "-12.34";
+    QTest::newRow("0") << 0.0 << " 0.00";
+}
+
+void TestLCFReference::ratioFormat()
+{
+    QFETCH(double, f);
+    QFETCH(QString, shown);
+    LCFReference row;
+    row.setRatio(f);
+    QCOMPARE(row.R->text(), shown);
+    QCOMPARE(row.fraction, f);
+    row.setTValue(0.000123456789);
+    QCOMPARE(row.T->text(), "0.000123457");
+}
+
+VK_TEST_MAIN_PRIVATE_CONFIG(TestLCFReference)
+#include "tst_lcfreference.moc"
