@@ -949,6 +949,14 @@
         <source>Dark check</source>
         <translation>ダークチェック</translation>
     </message>
+    <message>
+        <source>Tiff File (*.tif)</source>
+        <translation>TIFF ファイル (*.tif)</translation>
+    </message>
+    <message>
+        <source>Data File (*.dat)</source>
+        <translation>データファイル (*.dat)</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>
@@ -1550,8 +1558,44 @@
         <translation>データ保存の設定</translation>
     </message>
     <message>
-        <source>The save settings are not built yet.</source>
-        <translation>保存の設定はまだ作られていません。</translation>
+        <source>Save as Tiff</source>
+        <translation>TIFF で保存</translation>
+    </message>
+    <message>
+        <source>Save as Text data</source>
+        <translation>テキストデータで保存</translation>
+    </message>
+    <message>
+        <source>Fixed Scale</source>
+        <translation>固定スケール</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>最小</translation>
+    </message>
+    <message>
+        <source>  Max</source>
+        <translation>  最大</translation>
+    </message>
+    <message>
+        <source>Save as Analyzed Area Size and Resolution</source>
+        <translation>解析領域のサイズと分解能で保存</translation>
+    </message>
+    <message>
+        <source>Comma Separated</source>
+        <translation>カンマ区切り</translation>
+    </message>
+    <message>
+        <source>Space Separated</source>
+        <translation>空白区切り</translation>
+    </message>
+    <message>
+        <source>X Y Val : 1point/1line</source>
+        <translation>X Y 値 : 1点/1行</translation>
+    </message>
+    <message>
+        <source>Val1 Val2 Val3... : each Y line</source>
+        <translation>値1 値2 値3... : Y 行ごと</translation>
     </message>
 </context>
 <context>
@@ -1767,6 +1811,29 @@
     <message>
         <source>The statistics panel is not built yet.</source>
         <translation>統計パネルはまだ作られていません。</translation>
+    </message>
+</context>
+<context>
+    <name>SumUpCtrl</name>
+    <message>
+        <source>Sum Up Control</source>
+        <translation>積算の設定</translation>
+    </message>
+    <message>
+        <source>Sum Up Img No. From:</source>
+        <translation>積算する画像番号 開始:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>終了:</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>追加</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>削除</translation>
     </message>
 </context>
 <context>

@@ -78,6 +78,29 @@ bool writeExposure(TIFF *tif, double exposureMs)
 
 } // namespace
 
+bool TiffWriter::writePicture(const QString &name, const QImage &picture)
+{
+    if (picture.isNull())
+        return false;
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    TIFF *tif = TIFFOpen(QFile::encodeName(name).constData(), "w");
+    if (!tif)
+        return false;
+    bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(rgb.width()))
+              && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(rgb.height()))
+              && TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE)
+              && TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) && TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3)
+              && TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8) && TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG)
+              && TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT)
+              && TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+    // Scan lines of a QImage are padded to 4 bytes; the file's are not.
+    for (int y = 0; ok && y < rgb.height(); ++y)
+        ok = TIFFWriteScanline(tif, const_cast<uchar *>(rgb.constScanLine(y)), uint32_t(y), 0) >= 0;
+    ok = TIFFFlush(tif) && ok;
+    TIFFClose(tif);
+    return ok;
+}
+
 // exposureMs < 0: no EXIF directory.
 bool TiffWriter::writeImage(const QString &name, int width, int height, const quint16 *data, double exposureMs)
 {

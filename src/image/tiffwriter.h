@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QtGlobal>
 
 // Writes 16-bit gray TIFF images, uncompressed: saved maps, the flat and dark
-// images, and sample data.
+// images, and sample data; and pictures as 8-bit RGB TIFF.
 class TiffWriter
 {
 public:
@@ -16,6 +17,9 @@ public:
     bool writeWithExposure(const QString &name, int width, int height, const quint16 *data, double exposureMs);
     bool writeFlat(const QString &name, int width, int height);
     bool writeDark(const QString &name, int width, int height);
+    // A picture (a colour bar, a view) as 8-bit RGB, uncompressed; false for a
+    // null picture or on any failure.
+    bool writePicture(const QString &name, const QImage &picture);
 
 private:
     bool writeImage(const QString &name, int width, int height, const quint16 *data, double exposureMs);

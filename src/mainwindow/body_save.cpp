@@ -2,59 +2,189 @@
 // and sending spectra to the network.
 #include "body.h"
 
-// STAND-IN: every slot here is filled with the saving work; until then
-// nothing is written and nothing is announced.
+#include "image/tiffdata.h"
+#include "image/tiffwriter.h"
+#include "panels/analyzer.h"
+#include "panels/lcfreference.h"
+#include "panels/savedatacfg.h"
+#include "panels/sumupctrl.h"
+#include "saving/imageinfo.h"
+#include "saving/mapsave.h"
+#include "saving/savenames.h"
+#include "saving/spectrumblock.h"
+#include "saving/sumup.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QPainter>
+
+namespace {
+
+// The STARS event text: the event name, a blank, the argument.
+QString eventText(const QString &event, const QString &arg)
+{
+    return QStringLiteral("%1 %2").arg(event, arg);
+}
+
+// The first LCF reference row whose map is shown, 0 when none is: the number
+// that goes into the names of saved maps.
+int shownRefNo(const Analyzer &a)
+{
+    const QList<LCFReference *> &refs = a.lcfRefs();
+    for (int i = 0; i < refs.size(); ++i) {
+        if (refs[i]->Show->isChecked())
+            return i;
+    }
+    return 0;
+}
+
+} // namespace
 
 void Body::showSaveDataDialog()
 {
+    if (saveDataCfg->SaveAsTiff->isChecked())
+        dataSaveDialog->setNameFilters({tr("Tiff File (*.tif)"), tr("Any Files (* *.*)")});
+    else
+        dataSaveDialog->setNameFilters({tr("Data File (*.dat)"), tr("Any Files (* *.*)")});
+    dataSaveDialog->show();
 }
 
-void Body::saveImage(const QString &)
+void Body::saveImage(const QString &fname)
 {
+    const QString name = SaveNames::viewPicture(fname);
+    // A file that was not written is never announced.
+    if (savePicture(dispA->viewImage(), name))
+        stars->sendEvent(QString(), eventText(QStringLiteral("SavedImage"), name));
+    else
+        qDebug() << "Can't save the view picture" << name;
+    savePicture(CBar->barImage(), SaveNames::viewColorBar(name));
+    writeImageInfo(SaveNames::imageInfo(name), dispA->viewWindow());
 }
 
-void Body::saveImageWNum(const QString &, const QString &)
+void Body::saveImageWNum(const QString &fname, const QString &num)
 {
+    saveImage(SaveNames::viewPictureWithNumber(fname, num));
 }
 
-void Body::saveAllImages(const QString &)
+void Body::saveAllImages(const QString &fname)
 {
+    // Map type 0 (dMut), then 1 (ratio), of every row that takes part.
+    const QList<LCFReference *> &refs = analyzer->lcfRefs();
+    for (int t = 0; t < 2; ++t) {
+        for (int r = 0; r < refs.size(); ++r) {
+            if (!refs[r]->takesPart())
+                continue;
+            const Analyzed2DRes *map = analyzer->refResultMap(r, t);
+            if (map && map->hasData() && map->img())
+                savePicture(*map->img(), SaveNames::referenceMap(fname, r, t));
+        }
+    }
 }
 
-void Body::saveData(const QString &)
+void Body::saveData(const QString &fname)
 {
+    const int n = shownRefNo(*analyzer);
+    if (saveDataCfg->SaveAsTiff->isChecked()) {
+        qDebug() << "selected tiff";
+        saveDataAsTiff(fname, n);
+        savePicture(CBar->barImage(), SaveNames::mapColorBar(fname, n));
+    } else {
+        qDebug() << "selected text";
+        saveDataAsText(fname, n);
+    }
 }
 
-void Body::saveDataAsText(const QString &, int)
+void Body::saveDataAsText(const QString &fname, int ext)
 {
+    saveDataAsText(QFileInfo(SaveNames::mapText(fname, ext)), analyzer->currentResultMap(),
+                   saveDataCfg->TiffAsAnalyzed->isChecked(), saveDataCfg->DataCommaSeparated->isChecked(),
+                   saveDataCfg->DataXYVal->isChecked());
 }
 
-void Body::saveDataAsTiff(const QString &, int)
+void Body::saveDataAsTiff(const QString &fname, int ext)
 {
+    saveDataAsTiff(SaveNames::mapTiff(fname, ext), analyzer->currentResultMap(),
+                   saveDataCfg->TiffAsAnalyzed->isChecked(), saveDataCfg->TiffFixedScale->isChecked(),
+                   saveDataCfg->tiffScaleMin(), saveDataCfg->tiffScaleMax());
 }
 
-void Body::saveDataAsText(const QFileInfo &, Analyzed2DRes *, bool, bool, bool)
+void Body::saveDataAsText(const QFileInfo &fo, Analyzed2DRes *a2dr, bool, bool csv, bool xyv)
 {
+    if (!a2dr || a2dr->data().empty())
+        return;
+    const QString written = Analyzed2DRes::saveAsText(a2dr, fo, csv, xyv);
+    if (!written.isEmpty())
+        stars->sendEvent(QString(), eventText(QStringLiteral("SavedDataAsText"), written));
 }
 
-void Body::saveDataAsTiff(const QString &, Analyzed2DRes *, bool, bool, double, double)
+void Body::saveDataAsTiff(const QString &fname, Analyzed2DRes *a2dr, bool asAnalyzed, bool isFixedScale, double min,
+                          double max)
 {
+    if (!a2dr || !a2dr->hasData())
+        return;
+    if (!saveMapTiff(fname, a2dr, asAnalyzed, isFixedScale, min, max))
+        qDebug() << "Can't save the map" << fname;
 }
 
-void Body::saveScreenAs(const QString &)
+void Body::saveScreenAs(const QString &fname)
 {
+    const QString name = SaveNames::screenPicture(fname);
+    // The view's canvas with the picture and the overlay over it; nothing
+    // while the view shows no picture.
+    QImage screen;
+    if (dispA->shownPicture() && !dispA->size().isEmpty()) {
+        screen = QImage(dispA->size(), QImage::Format_RGB32);
+        screen.fill(Qt::black);
+        QPainter p(&screen);
+        dispA->drawImage(&p);
+        draw(&p);
+    }
+    if (!screen.isNull() && screen.save(name, "PNG"))
+        stars->sendEvent(QString(), eventText(QStringLiteral("SavedScreen"), name));
+    else
+        qDebug() << "Can't save the screen picture" << name;
 }
 
-void Body::savedXafsData(const QString &)
+void Body::savedXafsData(const QString &fname)
 {
+    qDebug() << "saved xafs data" << fname;
+    stars->sendEvent(QString(), eventText(QStringLiteral("SavedXafsData"), fname));
 }
 
-void Body::sendXafsDataToStars(const QByteArray &)
+void Body::sendXafsDataToStars(const QByteArray &data)
 {
+    SpectrumBlockInfo info;
+    if (!i1Images.isEmpty())
+        info.i1File = i1Images.first()->fileName;
+    if (!i0Images.isEmpty())
+        info.i0File = i0Images.first()->fileName;
+    info.x = curX;
+    info.y = curY;
+    info.viewHW = viewHWidth();
+    info.viewVW = viewVWidth();
+    info.analyzeHW = analyzeHWidth();
+    info.analyzeVW = analyzeVWidth();
+    const QByteArray block = spectrumBlock(info, data);
+    if (useStars)
+        stars->sendEvent(QString(), eventText(QStringLiteral("SendXafsData"), spectrumBlockEvent(block)));
+    if (client->isEnabled())
+        client->send(block);
 }
 
 void Body::saveFlatDark()
 {
+    // Before any image the size is unknown: a file of no size is no image.
+    if (imageW < 1 || imageH < 1) {
+        qDebug() << "No image: flat.dat and dark.dat are not written";
+        return;
+    }
+    TiffWriter writer;
+    const QString flat = QStringLiteral("flat.dat");
+    const QString dark = QStringLiteral("dark.dat");
+    if (!writer.writeFlat(flat, imageW, imageH))
+        qDebug() << "Can't save" << QDir::current().absoluteFilePath(flat);
+    if (!writer.writeDark(dark, imageW, imageH))
+        qDebug() << "Can't save" << QDir::current().absoluteFilePath(dark);
 }
 
 void Body::saveEachSpectrum(const QString &)
@@ -75,4 +205,11 @@ void Body::saveEachRawSpectrum(const QString &)
 
 void Body::doSumUp()
 {
+    AnalyzeCond ac;
+    setupAnalyzeCond(ac); // with no I1 image the grid stays empty, and so does the map
+    Analyzed2DRes *map = &analyzer->sumUpMap;
+    sumUp(ac, i1Images, analyzer->SumUpC->ranges, *map);
+    map->genImg();
+    if (!map->img() || !map->img()->save(QStringLiteral("sumUpImg.png")))
+        qDebug() << "Can't save" << QDir::current().absoluteFilePath(QStringLiteral("sumUpImg.png"));
 }

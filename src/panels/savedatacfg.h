@@ -1,13 +1,40 @@
 #pragma once
 
+#include "ui_savedatacfg.h"
+
+#include <QButtonGroup>
 #include <QFrame>
 
-// The save-settings panel. SHELL: the main window only shows it so far; its
-// fields and setters come with the saving work.
-class SaveDataCfg : public QFrame
+// The save-settings panel: TIFF or text, the TIFF scale and resolution, the
+// text separator and layout. The data saves read its widgets when they run;
+// it keeps nothing of its own.
+class SaveDataCfg : public QFrame, public Ui::SaveDataCfg
 {
     Q_OBJECT
 
 public:
     explicit SaveDataCfg(QWidget *parent = nullptr);
+
+    // The scale fields as numbers; text that is not a number counts as 0.
+    double tiffScaleMin() const;
+    double tiffScaleMax() const;
+
+public slots:
+    // Enables the TIFF settings when f, else the text settings.
+    void toggledSaveAs(bool f);
+    void setSaveAsTiff();
+    void setSaveAsText();
+    void setSaveTiffScaleFixed(bool f);
+    void setSaveTiffScaleMin(double min);
+    void setSaveTiffScaleMax(double max);
+    void setSaveTiffAsAnalyzed(bool f);
+    void setSaveTextAsCSV();
+    void setSaveTextAsSSV();
+    void setSaveTextAsXYVal();
+    void setSaveTextAsValValVal();
+
+private:
+    // The text radios share one frame; these make pairs of them.
+    QButtonGroup separatorGroup;
+    QButtonGroup layoutGroup;
 };

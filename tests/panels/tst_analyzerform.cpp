@@ -3,6 +3,7 @@
 #include "panels/analyzer.h"
 #include "panels/elemctrl.h"
 #include "panels/lcfreference.h"
+#include "panels/sumupctrl.h"
 #include "support/privateconfig.h"
 #include "support/widgetstate.h"
 #include "widgets/spektrane.h"
@@ -65,7 +66,7 @@ QWidget *formWidget(QWidget *panel, const QString &name, int *count)
         bool own = true;
         for (QWidget *p = w->parentWidget(); p && p != panel; p = p->parentWidget()) {
             if (qobject_cast<LCFReference *>(p) || qobject_cast<ElemCtrl *>(p) || qobject_cast<AElemsConds *>(p)
-                || qobject_cast<XafsFileSelect *>(p))
+                || qobject_cast<XafsFileSelect *>(p) || qobject_cast<SumUpCtrl *>(p))
                 own = false;
         }
         if (own) {
@@ -243,7 +244,7 @@ void TestAnalyzerForm::widgets_data()
     row("ZZ_ImgProc1_Params1", "QFrame", "", "hidden");
     row("ZZ_ImgProc1_Params2", "QFrame", "", "hidden");
     row("AskSumUp", "QPushButton", "Sum Up", "");
-    row("SumUpC", "QFrame", "", "");
+    row("SumUpC", "SumUpCtrl", "", "");
     row("SelZZImgProc2_ProcMaps", "QRadioButton", "Process Maps", "unchecked");
     row("ZZ_ImgProc2_Params1", "QFrame", "", "hidden");
     row("ZZ_ImgProc2_Params2", "QFrame", "", "hidden");

@@ -1,0 +1,57 @@
+#include "savenames.h"
+
+#include "core/textutil.h"
+
+namespace SaveNames {
+
+QString mapTiff(const QString &fname, int n)
+{
+    return fileNameWithTag(changeSuffix(fname, QStringLiteral("tif"), false, true), QString::number(n), true);
+}
+
+QString mapText(const QString &fname, int n)
+{
+    return fileNameWithTag(changeSuffix(fname, QStringLiteral("dat"), false, true), QString::number(n), true);
+}
+
+QString mapColorBar(const QString &fname, int n)
+{
+    return fileNameWithTag(fileNameWithTag(fname, QString::number(n), true), QStringLiteral("-cBar"), true);
+}
+
+QString viewPicture(const QString &fname)
+{
+    return changeSuffix(fname, QStringLiteral("png"), true, true);
+}
+
+QString viewPictureWithNumber(const QString &fname, const QString &num)
+{
+    return viewPicture(fileNameWithTag(fname, num, true));
+}
+
+QString viewColorBar(const QString &picture)
+{
+    return fileNameWithTag(picture, QStringLiteral("cBar"), true);
+}
+
+QString imageInfo(const QString &picture)
+{
+    return changeSuffix(picture, QStringLiteral("info"), false, true);
+}
+
+QString referenceMap(const QString &fname, int row, int type)
+{
+    return fileNameWithTag(fname, QStringLiteral("%1-%2").arg(row).arg(type), true);
+}
+
+QString screenPicture(const QString &fname)
+{
+    return changeSuffix(fname, QStringLiteral("png"), false, true);
+}
+
+QString spectraFile(const QString &fname)
+{
+    return changeSuffix(fname, QStringLiteral("dat"), false, true);
+}
+
+} // namespace SaveNames

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// The names under which the main window saves pictures, maps and spectra,
+// derived from the name the user or a command gave. Every result is an
+// absolute path; relative names are taken against the working folder.
+namespace SaveNames {
+
+// A result map as TIFF: folder/base-n.tif, whatever suffix the name had.
+QString mapTiff(const QString &fname, int n);
+// A result map as text: folder/base-n.dat.
+QString mapText(const QString &fname, int n);
+// The colour-bar copy of a map saved as TIFF: folder/base-n--cBar.suffix with
+// the name's own suffix (a bare "." when it has none).
+QString mapColorBar(const QString &fname, int n);
+
+// The picture of the view: the name itself when it has a suffix, else
+// name.png.
+QString viewPicture(const QString &fname);
+// The same with "-num" added to the base name first.
+QString viewPictureWithNumber(const QString &fname, const QString &num);
+// The colour-bar copy of a view picture: folder/base-cBar.suffix.
+QString viewColorBar(const QString &picture);
+// The information file beside a view picture: its suffix replaced by "info".
+QString imageInfo(const QString &picture);
+// The map of reference row r and map type t: folder/base-r-t.suffix.
+QString referenceMap(const QString &fname, int row, int type);
+
+// The screen picture: the suffix always replaced by "png".
+QString screenPicture(const QString &fname);
+// A per-pixel spectrum file: the suffix always replaced by "dat".
+QString spectraFile(const QString &fname);
+
+} // namespace SaveNames

@@ -1,0 +1,189 @@
+#include "spectrafile.h"
+
+#include "saving/numbertext.h"
+#include "stack/stackspectra.h"
+
+#include <QDebug>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const char *title(SpectraKind kind)
+{
+    switch (kind) {
+    case SpectraKind::Normalized:
+        return "# Vendrakola Save Normalized Xafs Spectra 1.0\n";
+    case SpectraKind::RawXafs:
+        return "# Vendrakola Save Raw Xafs Spectra 1.0\n";
+    case SpectraKind::Raw:
+        break;
+    }
+    return "# Vendrakola Save Raw Spectra 1.0\n";
+}
+
+void appendPair(std::string &out, const char *label, long long a, long long b)
+{
+    out += label;
+    appendInt(out, a);
+    out += ' ';
+    appendInt(out, b);
+    out += '\n';
+}
+
+void appendPoints(std::string &out, const Spectrum &s)
+{
+    for (qsizetype i = 0; i < s.points.size(); ++i) {
+        out += ' ';
+        appendG6(out, s.effectiveX(i));
+        out += ' ';
+        appendG6(out, s.points.at(i).y());
+    }
+}
+
+// Buffered output, handed to the file in large pieces.
+constexpr size_t flushAt = size_t(1) << 20;
+// Windows formatted at once, shared out among the threads.
+constexpr size_t batchWindows = 2048;
+
+bool flush(QSaveFile &file, std::string &buf)
+{
+    const bool ok = file.write(buf.data(), qint64(buf.size())) == qint64(buf.size());
+    buf.clear();
+    return ok;
+}
+
+} // namespace
+
+std::string spectraFileHeader(const SpectraFileSpec &spec)
+{
+    const AnalyzeCond &g = spec.grid;
+    std::string out = title(spec.kind);
+    out += "# X-Range (x0, x1), steps : ";
+    appendInt(out, g.x0);
+    out += ' ';
+    appendPair(out, "", g.x1, g.windowsPerRow());
+    out += "# Y-Range (y0, y1), steps : ";
+    appendInt(out, g.y0);
+    out += ' ';
+    appendPair(out, "", g.y1, g.windowRows());
+    appendPair(out, "# Full Width, Height      : ", g.width, g.height);
+    appendPair(out, "# Bin Half Width, Height  : ", g.xw, g.yw);
+    appendPair(out, "# Step dX, dY             : ", g.xStep, g.yStep);
+    out += "# End of Header\n";
+    return out;
+}
+
+void appendSpectraLine(std::string &out, const SpectraFileSpec &spec, const StackSpectra &spectra,
+                       const ShiftAt &shiftAt, int cx, int cy)
+{
+    appendInt(out, cx);
+    out += ' ';
+    appendInt(out, cy);
+    if (spec.kind == SpectraKind::Raw) {
+        appendPoints(out, spectra.rawSpectrumAt(cx, cy, spec.binHW, spec.binVW));
+        out += '\n';
+        return;
+    }
+    const double shift = shiftAt ? shiftAt(cx, cy) : 0.0;
+    out += ' ';
+    appendG6(out, shift);
+    const Spectrum s = spectra.spectrumAt(cx, cy, spec.binHW, spec.binVW);
+    if (spec.kind == SpectraKind::RawXafs) {
+        appendPoints(out, s);
+    } else {
+        const XafsSpectrum xs(s, QStringLiteral("Body-SaveEach"), spec.bgMode, spec.bgMode, shift, spec.sElm);
+        const QList<QPointF> &v = xs.postLocal.points;
+        for (qsizetype i = 0; i < xs.points.size(); ++i) {
+            out += ' ';
+            appendG6(out, xs.effectiveX(i));
+            out += ' ';
+            appendG6(out, i < v.size() ? v.at(i).y() : 0.0);
+        }
+    }
+    out += '\n';
+}
+
+namespace {
+
+struct Centre {
+    int cx;
+    int cy;
+};
+
+// Formats the lines of `centres` in `threads` contiguous parts at once, each
+// into its own buffer, and appends them in order.
+void appendLines(std::string &out, const std::vector<Centre> &centres, unsigned threads, const SpectraFileSpec &spec,
+                 const StackSpectra &spectra, const ShiftAt &shiftAt)
+{
+    const size_t n = centres.size();
+    const size_t parts = std::min<size_t>(threads, n);
+    if (parts <= 1) {
+        for (const Centre &c : centres)
+            appendSpectraLine(out, spec, spectra, shiftAt, c.cx, c.cy);
+        return;
+    }
+    std::vector<std::string> texts(parts);
+    {
+        std::vector<std::jthread> workers;
+        for (size_t t = 0; t < parts; ++t)
+            workers.emplace_back([&, t] {
+                for (size_t i = n * t / parts; i < n * (t + 1) / parts; ++i)
+                    appendSpectraLine(texts[t], spec, spectra, shiftAt, centres[i].cx, centres[i].cy);
+            });
+    }
+    for (const std::string &t : texts)
+        out += t;
+}
+
+} // namespace
+
+SpectraFileResult writeSpectraFile(const QString &name, const SpectraFileSpec &spec, const StackSpectra &spectra,
+                                   const ShiftAt &shiftAt, const SpectraProgress &progress)
+{
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        qDebug() << "Can't open" << name;
+        return SpectraFileResult::CantOpen;
+    }
+    std::string buf = spectraFileHeader(spec);
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    AnalyzeCond g = spec.grid;
+    const qint64 total = g.windowCount();
+    qint64 done = 0;
+    const double yRange = g.y1 - g.y0;
+    std::vector<Centre> batch;
+    bool more = true;
+    g.start();
+    while (more) {
+        // Whole rows, until the batch is large enough to share out.
+        batch.clear();
+        do {
+            if (g.newRow) {
+                if (batch.size() >= batchWindows)
+                    break;
+                qDebug() << "Save Xafs Spectra : Progress" << (yRange != 0 ? (g.cy - g.y0) / yRange * 100 : 0.0);
+            }
+            batch.push_back({g.cx, g.cy});
+            more = g.next();
+        } while (more);
+        appendLines(buf, batch, threads, spec, spectra, shiftAt);
+        done += qint64(batch.size());
+        if (buf.size() >= flushAt && !flush(file, buf))
+            break;
+        if (progress && !progress(done, total)) {
+            file.cancelWriting();
+            qDebug() << "Save Xafs Spectra : stopped, nothing kept of" << name;
+            return SpectraFileResult::Cancelled;
+        }
+    }
+    if (!flush(file, buf) || !file.commit()) {
+        qDebug() << "Save Xafs Spectra : could not write" << name << file.errorString();
+        file.cancelWriting();
+        return SpectraFileResult::WriteFailed;
+    }
+    return SpectraFileResult::Written;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class Analyzed2DRes;
+class TiffData;
+struct AnalyzeCond;
+
+// A range of I1 image numbers, counted from 0: from included, to excluded.
+struct SumUpRange
+{
+    int from = 0;
+    int to = 0;
+
+    bool operator==(const SumUpRange &) const = default;
+};
+
+// The range of two field texts; a text that is not a decimal integer in range
+// counts as 0. No check of order or sign.
+SumUpRange sumUpRangeOf(const QString &from, const QString &to);
+// "from-to", as the range list shows it.
+QString sumUpRangeText(const SumUpRange &r);
+
+// Fills `map` over the grid `cond`: every window gets the sum of the raw
+// counts of its box in each image whose number lies in one of the ranges (an
+// image in two ranges counts twice). Numbers outside the stack add nothing.
+// The map is cleared first and takes the grid; no picture is made.
+void sumUp(const AnalyzeCond &cond, const QList<TiffData *> &images, const QList<SumUpRange> &ranges,
+           Analyzed2DRes &map);

@@ -1,0 +1,264 @@
+#include "bodyfixture.h"
+
+#include "../saving/mapfixture.h"
+#include "../stack/stackfixtures.h"
+#include "image/tiffdata.h"
+#include "panels/analyzer.h"
+#include "panels/savedatacfg.h"
+#include "panels/sumupctrl.h"
+#include "widgets/imgdispa.h"
+
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The main window's saves: the files they write and the events they send,
+// only for files that were written.
+class TestBodySave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void viewPictureWithoutImage();
+    void viewPictureWithImage();
+    void viewPictureUnwritableFolder();
+    void screenWithoutPicture();
+    void mapAsTiff();
+    void mapAsText();
+    void mapWithoutCurrentMap();
+    void spectrumBlockToPeers();
+    void spectrumBlockWithoutStars();
+    void savedXafsDataEvent();
+    void flatDarkWithoutImage();
+    void flatDark();
+    void sumUpWithoutImages();
+    void sumUp();
+
+private:
+    QStringList events() const;
+    void loadStacks();
+    BodyFixture m_fixture;
+    Body *m_body = nullptr;
+    QTemporaryDir m_dir;
+    QString m_oldCurrent;
+};
+
+QStringList TestBodySave::events() const
+{
+    QStringList e;
+    for (const auto &[ch, text] : m_fixture.remote.stars->events) {
+        if (ch.isEmpty())
+            e << text;
+    }
+    return e;
+}
+
+void TestBodySave::initTestCase()
+{
+    m_body = &m_fixture.make();
+    m_oldCurrent = QDir::currentPath();
+}
+
+void TestBodySave::init()
+{
+    // Fixed-name files land in the working folder: a fresh one per test.
+    QVERIFY(m_dir.isValid());
+    QDir(m_dir.path()).removeRecursively();
+    QDir().mkpath(m_dir.path());
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    m_fixture.remote.stars->events.clear();
+    m_fixture.remote.client->sent.clear();
+}
+
+void TestBodySave::cleanup()
+{
+    m_body->dispA->setData(nullptr);
+    qDeleteAll(m_body->i1Images);
+    qDeleteAll(m_body->i0Images);
+    m_body->i1Images.clear();
+    m_body->i0Images.clear();
+    m_body->imageW = m_body->imageH = -1;
+    m_body->analyzer->dMutMap.clear();
+    QDir::setCurrent(m_oldCurrent);
+}
+
+// 100 x 60 stacks of 4 frames: I1 pixel (x, y) of frame k holds
+// 100 + x + y + 10 k, every I0 pixel 1000.
+void TestBodySave::loadStacks()
+{
+    for (int k = 0; k < 4; ++k) {
+        TiffData *i1 = newImage(100, 60, 8900 + 50 * k, [k](int x, int y) { return 100 + x + y + 10 * k; });
+        i1->fileName = QStringLiteral("/data/i1_%1.tif").arg(k);
+        m_body->i1Images.append(i1);
+        TiffData *i0 = newImage(100, 60, 8900 + 50 * k, [](int, int) { return 1000; });
+        i0->fileName = QStringLiteral("/data/i0_%1.tif").arg(k);
+        m_body->i0Images.append(i0);
+    }
+    m_body->imageW = 100;
+    m_body->imageH = 60;
+}
+
+void TestBodySave::viewPictureWithoutImage()
+{
+    m_body->saveImage(m_dir.filePath("v"));
+    QVERIFY(!QFile::exists(m_dir.filePath("v.png")));
+    QVERIFY(events().isEmpty());
+    // The colour bar and the view window are there all the same.
+    QVERIFY(QFile::exists(m_dir.filePath("v-cBar.png")));
+    QVERIFY(QFile::exists(m_dir.filePath("v.info")));
+}
+
+void TestBodySave::viewPictureWithImage()
+{
+    loadStacks();
+    m_body->dispA->setData(m_body->i1Images.first());
+    m_body->saveImageWNum(m_dir.filePath("v.jpg"), "007");
+    const QString name = m_dir.filePath("v-007.jpg");
+    QVERIFY(QFile::exists(name));
+    QCOMPARE(QImageReader(name).format(), "jpeg");
+    QVERIFY(QFile::exists(m_dir.filePath("v-007-cBar.jpg")));
+    QVERIFY(QFile::exists(m_dir.filePath("v-007.info")));
+    QCOMPARE(events(), QStringList{"SavedImage " + name});
+    QCOMPARE(QImage(m_dir.filePath("v-007-cBar.jpg")).size(), QSize(20, 600));
+}
+
+void TestBodySave::viewPictureUnwritableFolder()
+{
+    loadStacks();
+    m_body->dispA->setData(m_body->i1Images.first());
+    m_body->saveImage(m_dir.filePath("no/such/folder/v.png"));
+    QVERIFY(events().isEmpty());
+}
+
+void TestBodySave::screenWithoutPicture()
+{
+    m_body->saveScreenAs(m_dir.filePath("s.dat"));
+    QVERIFY(!QFile::exists(m_dir.filePath("s.png")));
+    QVERIFY(events().isEmpty());
+}
+
+void TestBodySave::mapAsTiff()
+{
+    fillColumnMap(m_body->analyzer->dMutMap);
+    m_body->analyzer->ShowDMuT->setChecked(true);
+    m_body->saveData(m_dir.filePath("map.tif"));
+    TiffData back;
+    QVERIFY(back.readTiff(m_dir.filePath("map-0.tif")));
+    QCOMPARE(back.width, 20); // one pixel per window
+    QCOMPARE(back.height, 12);
+    QVERIFY(QFile::exists(m_dir.filePath("map-0--cBar.tif")));
+    QVERIFY(!QFile::exists(m_dir.filePath("map-0.dat")));
+    QVERIFY(events().isEmpty());
+}
+
+void TestBodySave::mapAsText()
+{
+    fillColumnMap(m_body->analyzer->dMutMap);
+    m_body->analyzer->ShowDMuT->setChecked(true);
+    m_body->saveDataCfg->setSaveAsText();
+    m_body->saveDataCfg->setSaveTextAsSSV();
+    m_body->saveData(m_dir.filePath("map.tif"));
+    m_body->saveDataCfg->setSaveAsTiff();
+    m_body->saveDataCfg->setSaveTextAsCSV();
+    const QString name = m_dir.filePath("map-0.dat");
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    QVERIFY(lines.first().startsWith("## 240301"));
+    QVERIFY(lines.contains("7 2 1"));
+    QVERIFY(!QFile::exists(m_dir.filePath("map-0--cBar.tif")));
+    QCOMPARE(events(), QStringList{"SavedDataAsText " + name});
+}
+
+void TestBodySave::mapWithoutCurrentMap()
+{
+    m_body->saveDataCfg->setSaveAsText();
+    m_body->saveData(m_dir.filePath("map.tif"));
+    m_body->saveDataCfg->setSaveAsTiff();
+    m_body->saveData(m_dir.filePath("map.tif"));
+    QVERIFY(!QFile::exists(m_dir.filePath("map-0.dat")));
+    QVERIFY(!QFile::exists(m_dir.filePath("map-0.tif")));
+    QVERIFY(events().isEmpty());
+}
+
+void TestBodySave::spectrumBlockToPeers()
+{
+    loadStacks();
+    m_body->curX = 12;
+    m_body->curY = 3;
+    m_body->useStars = true;
+    m_body->sendXafsDataToStars("8900 0.5\n");
+    QCOMPARE(m_fixture.remote.client->sent.size(), 1);
+    const QByteArray block = m_fixture.remote.client->sent.first();
+    QVERIFY(block.startsWith("# I1      : /data/i1_0.tif\n# I0      : /data/i0_0.tif\n# Point x : 12\n"));
+    QVERIFY(block.endsWith("\n8900 0.5\n---\n"));
+    QCOMPARE(events(), QStringList{"SendXafsData " + QString::fromUtf8(block).replace('\n', '|')});
+}
+
+void TestBodySave::spectrumBlockWithoutStars()
+{
+    m_body->useStars = false;
+    m_body->sendXafsDataToStars("x\n");
+    m_body->useStars = true;
+    QVERIFY(events().isEmpty());
+    QCOMPARE(m_fixture.remote.client->sent.size(), 1);
+    QVERIFY(m_fixture.remote.client->sent.first().startsWith("# I1      : --\n# I0      : --\n"));
+}
+
+void TestBodySave::savedXafsDataEvent()
+{
+    m_body->savedXafsData("/data/s");
+    QCOMPARE(events(), QStringList{"SavedXafsData /data/s"});
+}
+
+void TestBodySave::flatDarkWithoutImage()
+{
+    m_body->saveFlatDark();
+    QVERIFY(!QFile::exists(m_dir.filePath("flat.dat")));
+    QVERIFY(!QFile::exists(m_dir.filePath("dark.dat")));
+}
+
+void TestBodySave::flatDark()
+{
+    m_body->imageW = 7;
+    m_body->imageH = 5;
+    m_body->saveFlatDark();
+    for (auto [name, v] : {std::pair{"flat.dat", 1.0}, std::pair{"dark.dat", 0.0}}) {
+        TiffData back;
+        QVERIFY(back.readTiff(m_dir.filePath(name)));
+        QCOMPARE(back.width, 7);
+        QCOMPARE(back.height, 5);
+        QCOMPARE(back.value(0, 0), v);
+        QCOMPARE(back.value(6, 4), v);
+    }
+}
+
+void TestBodySave::sumUpWithoutImages()
+{
+    m_body->doSumUp();
+    QCOMPARE(m_body->analyzer->sumUpMap.width(), 0);
+    QVERIFY(!QFile::exists(m_dir.filePath("sumUpImg.png")));
+}
+
+void TestBodySave::sumUp()
+{
+    loadStacks();
+    m_body->dispA->setSelectedArea(0, 0, 100, 60);
+    m_body->aHWidth_->setText("2");
+    m_body->aVWidth_->setText("2");
+    SumUpCtrl *ctrl = m_body->analyzer->SumUpC;
+    ctrl->ranges = {{1, 3}, {-4, 1}};
+    m_body->doSumUp();
+    ctrl->ranges.clear();
+    const Analyzed2DRes *map = &m_body->analyzer->sumUpMap;
+    // Window (2, 2): 25 pixels of 104 + 10 k for frames 0, 1 and 2.
+    QCOMPARE(map->valueAt(2, 2), 25.0 * (104 + 114 + 124));
+    QCOMPARE(map->valueAt(0, 4), map->valueAt(2, 2));
+    QVERIFY(QFile::exists(m_dir.filePath("sumUpImg.png")));
+}
+
+QTEST_MAIN(TestBodySave)
+#include "tst_bodysave.moc"

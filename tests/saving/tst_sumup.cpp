@@ -1,0 +1,160 @@
+#include "../stack/stackfixtures.h"
+#include "analysis/analyzecond.h"
+#include "analysis/analyzed2dres.h"
+#include "saving/sumup.h"
+
+#include <QtTest>
+
+namespace {
+
+constexpr int W = 20;
+constexpr int H = 10;
+
+// Image j holds j + 1 at every pixel, so a window's sum tells which images
+// were added and how often.
+struct Images {
+    QList<TiffData *> list;
+    explicit Images(int n)
+    {
+        for (int j = 0; j < n; ++j)
+            list.append(newImage(W, H, 9000 + j, [j](int, int) { return j + 1; }));
+    }
+    ~Images() { qDeleteAll(list); }
+};
+
+AnalyzeCond grid(int xw = 2, int yw = 2)
+{
+    AnalyzeCond c;
+    c.setArea(W, H, xw, yw, QRectF(0, 0, W, H), 0, 0);
+    return c;
+}
+
+// The per-pixel count of the sum in the window centred on (2, 2): the sum of
+// (j + 1) over the images taken, times the 25 pixels of a window.
+double sumOf(const QList<int> &images)
+{
+    double s = 0;
+    for (int j : images)
+        s += (j + 1) * 25;
+    return s;
+}
+
+QList<int> span(int from, int to)
+{
+    QList<int> l;
+    for (int j = from; j < to; ++j)
+        l.append(j);
+    return l;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(SumUpRange)
+
+class TestSumUp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ranges_data();
+    void ranges();
+    void rangeFields_data();
+    void rangeFields();
+    void windowsAreTiled();
+    void hugeRangeIsClamped();
+    void noImages();
+};
+
+void TestSumUp::ranges_data()
+{
+    QTest::addColumn<int>("stack");
+    QTest::addColumn<QList<SumUpRange>>("ranges");
+    QTest::addColumn<QList<int>>("taken");
+    QTest::newRow("default range over 81 images") << 81 << QList<SumUpRange>{{0, 1000}} << span(0, 81);
+    QTest::newRow("overlap counts twice") << 30 << QList<SumUpRange>{{10, 20}, {15, 16}}
+                                          << span(10, 20) + QList<int>{15};
+    QTest::newRow("empty range") << 10 << QList<SumUpRange>{{5, 5}} << QList<int>{};
+    QTest::newRow("reversed range") << 10 << QList<SumUpRange>{{7, 3}} << QList<int>{};
+    QTest::newRow("below zero") << 10 << QList<SumUpRange>{{-5, 2}} << span(0, 2);
+    QTest::newRow("beyond the stack") << 10 << QList<SumUpRange>{{8, 12}, {40, 50}} << span(8, 10);
+    QTest::newRow("two apart") << 60 << QList<SumUpRange>{{0, 10}, {40, 50}} << span(0, 10) + span(40, 50);
+}
+
+void TestSumUp::ranges()
+{
+    QFETCH(int, stack);
+    QFETCH(QList<SumUpRange>, ranges);
+    QFETCH(QList<int>, taken);
+    Images images(stack);
+    Analyzed2DRes map;
+    sumUp(grid(), images.list, ranges, map);
+    QCOMPARE(map.width(), W);
+    QCOMPARE(map.valueAt(2, 2), sumOf(taken));
+}
+
+void TestSumUp::rangeFields_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("expFrom");
+    QTest::addColumn<int>("expTo");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("defaults") << "0" << "1000" << 0 << 1000 << "0-1000";
+    QTest::newRow("not numbers") << "abc" << "1.5" << 0 << 0 << "0-0";
+    QTest::newRow("out of range") << "99999999999" << "-3" << 0 << -3 << "0--3";
+    QTest::newRow("blanks") << " 7" << "9 " << 7 << 9 << "7-9";
+}
+
+void TestSumUp::rangeFields()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(int, expFrom);
+    QFETCH(int, expTo);
+    QFETCH(QString, text);
+    const SumUpRange r = sumUpRangeOf(from, to);
+    QCOMPARE(r, SumUpRange({expFrom, expTo}));
+    QCOMPARE(sumUpRangeText(r), text);
+}
+
+void TestSumUp::windowsAreTiled()
+{
+    // Images whose pixels differ, so each window's sum is its own.
+    QList<TiffData *> list;
+    for (int j = 0; j < 3; ++j)
+        list.append(newImage(W, H, 9000 + j, [j](int x, int y) { return x + 10 * y + j; }));
+    Analyzed2DRes map;
+    sumUp(grid(), list, {{0, 3}}, map);
+    for (int cx : {2, 7, 12, 17}) {
+        const double sum = list[0]->boxSum(cx, 7, 2, 2) + list[1]->boxSum(cx, 7, 2, 2) + list[2]->boxSum(cx, 7, 2, 2);
+        for (int y = 5; y < 10; ++y)
+            for (int x = cx - 2; x <= cx + 2; ++x)
+                QCOMPARE(map.valueAt(x, y), sum);
+    }
+    QVERIFY(map.valueAt(2, 2) != map.valueAt(7, 2));
+    qDeleteAll(list);
+}
+
+void TestSumUp::hugeRangeIsClamped()
+{
+    Images images(3);
+    Analyzed2DRes map;
+    // Walking two billion numbers for each of the 200 windows would not end
+    // within the test's time.
+    sumUp(grid(0, 0), images.list, {{0, 2000000000}, {-2000000000, 1}}, map);
+    QCOMPARE(map.valueAt(5, 5), 1.0 + 2.0 + 3.0 + 1.0);
+}
+
+void TestSumUp::noImages()
+{
+    Analyzed2DRes map;
+    AnalyzeCond none; // as the grid stays while no I1 image is loaded
+    sumUp(none, {}, {{0, 1000}}, map);
+    QCOMPARE(map.width(), 0);
+    QVERIFY(map.data().empty());
+    map.genImg();
+    QVERIFY(!map.img());
+}
+
+QTEST_GUILESS_MAIN(TestSumUp)
+#include "tst_sumup.moc"
