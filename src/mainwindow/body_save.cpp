@@ -208,7 +208,7 @@ void Body::doSumUp()
     AnalyzeCond ac;
     setupAnalyzeCond(ac); // with no I1 image the grid stays empty, and so does the map
     Analyzed2DRes *map = &analyzer->sumUpMap;
-    sumUp(ac, i1Images, analyzer->SumUpC->ranges, *map);
+    sumUp(ac, i1Images.images(), analyzer->SumUpC->ranges, *map);
     map->genImg();
     if (!map->img() || !map->img()->save(QStringLiteral("sumUpImg.png")))
         qDebug() << "Can't save" << QDir::current().absoluteFilePath(QStringLiteral("sumUpImg.png"));

@@ -76,8 +76,6 @@ void TestBodySave::init()
 void TestBodySave::cleanup()
 {
     m_body->dispA->setData(nullptr);
-    qDeleteAll(m_body->i1Images);
-    qDeleteAll(m_body->i0Images);
     m_body->i1Images.clear();
     m_body->i0Images.clear();
     m_body->imageW = m_body->imageH = -1;
