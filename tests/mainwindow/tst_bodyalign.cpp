@@ -139,14 +139,16 @@ void TestBodyAlign::imageOutsideTheStackTakesNoShift()
     take(0);
     p.EdgeDetect->click();
     p.SetRef->click();
+    // Selecting A hands it to the processor, which may align it at once.
     b.SelectI1Files->Selected->setCurrentIndex(1);
+    const QPoint shiftOfA = shiftOf(a);
     QSignalSpy sent(&p, &ImgProc::imgShift);
     p.setImgData(foreign.get());
     QCOMPARE(sent.count(), 1);
     QCOMPARE(sent.at(0), (QVariantList{5, 5}));
     p.SetShift->click();
     QCOMPARE(shiftOf(ref), QPoint(0, 0));
-    QCOMPARE(shiftOf(a), QPoint(0, 0));
+    QCOMPARE(shiftOf(a), shiftOfA);
     QCOMPARE(shiftOf(foreign.get()), QPoint(0, 0));
 }
 

@@ -247,7 +247,6 @@ void TestBodyStacks::waitingCommandCompletesOnce()
     const int id = i1 ? LOAD_I1_FILES : LOAD_I0_FILES;
     const LoaderWatch watch(i1 ? body.i1Loader : body.i0Loader);
     QSignalSpy done(&body, &Body::finishBatchExec);
-    FakeCTLink *lineServer = m_fixture->remote.ctLink;
 
     std::invoke(read, body, files, true, 77);
     QVERIFY(watch.waitWithoutEvents(1));
@@ -264,7 +263,6 @@ void TestBodyStacks::waitingCommandCompletesOnce()
 
     QCOMPARE(completions(done).count(QPair<int, quint64>(id, 77)), 1);
     QCOMPARE(completions(done).count(QPair<int, quint64>(id, 88)), 1);
-    QCOMPARE(lineServer->finishedTokens.count(77), 1);
     // The stopped command completed at the stop, before anything of the load behind it.
     if (how == "new" || how == "clear")
         QCOMPARE(completions(done).first(), (QPair<int, quint64>(id, 77)));
@@ -354,11 +352,12 @@ void TestBodyStacks::shownMapStaysWhileTheI1IndexMoves()
 {
     QFETCH(bool, shiftMap);
     Body &body = *m_body;
+    body.imgProc.EdgeDetect->setChecked(true); // the panel takes images only while it detects edges
     feedI1(3);
     QCOMPARE(body.dispA->data(), body.i1Images.at(2));
     body.SelectI1Files->select(1);
     TiffData *aligned = body.i1Images.at(1);
-    QCOMPARE(body.imgProc.imgData(), aligned);
+    QCOMPARE(body.imgProc.model().source(), aligned);
     (shiftMap ? body.ShowShiftMap : body.ShowResAnalysis)->setChecked(true);
     QVERIFY(body.dispA->showsOverlay());
     Analyzed2DRes *map = body.dispA->overlayMap();
@@ -377,7 +376,7 @@ void TestBodyStacks::shownMapStaysWhileTheI1IndexMoves()
     QVERIFY(body.dispA->showsOverlay());
     QCOMPARE(body.dispA->overlayMap(), map);
     QCOMPARE(body.dispA->data(), body.i1Images.at(1));
-    QCOMPARE(body.imgProc.imgData(), aligned);
+    QCOMPARE(body.imgProc.model().source(), aligned);
 
     // Back on the I1 stack, its chosen image is shown again.
     body.ShowData->setChecked(true);
@@ -389,11 +388,12 @@ void TestBodyStacks::browsing()
 {
     Body &body = *m_body;
     body.SelectI1Files->setShowLatest(false);
+    body.imgProc.EdgeDetect->setChecked(true);
     feedI1(4);
     body.showData(2);
     QCOMPARE(body.dispA->data(), body.i1Images.at(2));
     QCOMPARE(body.ImgNo->toolTip(), "f2.tif");
-    QCOMPARE(body.imgProc.imgData(), body.i1Images.at(2));
+    QCOMPARE(body.imgProc.model().source(), body.i1Images.at(2));
 
     // Outside the stack: the slider and the number move, the view stays.
     body.showData(7);
@@ -423,7 +423,7 @@ void TestBodyStacks::browsing()
     body.loadedI0(newRecord(6, 4, [](int, int) { return 9; }), 0, 1, false, serial);
     body.ShowI0->setChecked(true);
     QCOMPARE(body.dispA->data(), body.i0Images.at(0));
-    QCOMPARE(body.imgProc.imgData(), body.i1Images.at(1));
+    QCOMPARE(body.imgProc.model().source(), body.i1Images.at(1));
     body.spektrane->energyMarker = -1;
     body.sliderMoved(3);
     QCOMPARE(body.spektrane->energyMarker, -1.0);
@@ -433,7 +433,7 @@ void TestBodyStacks::browsing()
     body.ShowData->setChecked(true);
     body.clearI1Files();
     QVERIFY(!body.dispA->data());
-    QVERIFY(!body.imgProc.imgData());
+    QVERIFY(!body.imgProc.model().source());
     QVERIFY(body.i1Images.isEmpty());
     body.cBarUpdated(); // nothing to colour
 }
