@@ -5,14 +5,17 @@
 #include "image/tiffdata.h"
 #include "image/tiffwriter.h"
 #include "panels/analyzer.h"
+#include "panels/calibctrl.h"
 #include "panels/lcfreference.h"
 #include "panels/savedatacfg.h"
 #include "panels/sumupctrl.h"
 #include "saving/imageinfo.h"
 #include "saving/mapsave.h"
 #include "saving/savenames.h"
+#include "saving/spectrafile.h"
 #include "saving/spectrumblock.h"
 #include "saving/sumup.h"
+#include "stack/stackspectra.h"
 
 #include <QDebug>
 #include <QDir>
@@ -187,20 +190,56 @@ void Body::saveFlatDark()
         qDebug() << "Can't save" << QDir::current().absoluteFilePath(dark);
 }
 
-void Body::saveEachSpectrum(const QString &)
+namespace {
+
+// One per-pixel spectrum file of the given kind over the analysis grid,
+// written behind a progress dialog that can stop it.
+void writeEachSpectrum(Body &b, const QString &fname, SpectraKind kind)
 {
+    SpectraFileSpec spec;
+    spec.kind = kind;
+    if (!b.setupAnalyzeCond(spec.grid))
+        return; // no I1 image
+    spec.binHW = b.viewHWidth();
+    spec.binVW = b.viewVWidth();
+    if (kind == SpectraKind::Normalized) {
+        spec.sElm = b.suggestElm();
+        spec.bgMode = b.calibCtrl->TargetBGVictreen->isChecked() ? VictLine::Victoreen : VictLine::Straight;
+    }
+    const QString name = SaveNames::spectraFile(fname);
+    const StackSpectra spectra(b.i1Images, b.i0Images, b.spectrumSettings());
+    const ShiftAt shift = [&b](int x, int y) { return b.eShiftAt(x, y); };
+    b.runLongPass(Body::tr("Saving spectra to %1").arg(name), [&](const Body::PassProgress &progress) {
+        writeSpectraFile(name, spec, spectra, kind == SpectraKind::Raw ? ShiftAt() : shift,
+                         [&progress](qint64 done, qint64 total) { return progress(done, total); });
+    });
 }
 
-void Body::saveEachNormalizedXafsSpectrum(const QString &)
+} // namespace
+
+void Body::saveEachSpectrum(const QString &fname)
 {
+    if (SaveAsNormalizedXAFS->isChecked())
+        saveEachNormalizedXafsSpectrum(fname);
+    if (SaveAsRawXAFS->isChecked())
+        saveEachRawXafsSpectrum(fname);
+    if (SaveAsRaw->isChecked())
+        saveEachRawSpectrum(fname);
 }
 
-void Body::saveEachRawXafsSpectrum(const QString &)
+void Body::saveEachNormalizedXafsSpectrum(const QString &fname)
 {
+    writeEachSpectrum(*this, fname, SpectraKind::Normalized);
 }
 
-void Body::saveEachRawSpectrum(const QString &)
+void Body::saveEachRawXafsSpectrum(const QString &fname)
 {
+    writeEachSpectrum(*this, fname, SpectraKind::RawXafs);
+}
+
+void Body::saveEachRawSpectrum(const QString &fname)
+{
+    writeEachSpectrum(*this, fname, SpectraKind::Raw);
 }
 
 void Body::doSumUp()

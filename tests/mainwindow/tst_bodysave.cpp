@@ -36,6 +36,9 @@ private slots:
     void flatDark();
     void sumUpWithoutImages();
     void sumUp();
+    void eachSpectrumFile_data();
+    void eachSpectrumFile();
+    void eachSpectrumWithoutImages();
 
 private:
     QStringList events() const;
@@ -256,6 +259,52 @@ void TestBodySave::sumUp()
     QCOMPARE(map->valueAt(2, 2), 25.0 * (104 + 114 + 124));
     QCOMPARE(map->valueAt(0, 4), map->valueAt(2, 2));
     QVERIFY(QFile::exists(m_dir.filePath("sumUpImg.png")));
+}
+
+void TestBodySave::eachSpectrumFile_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("title");
+    QTest::addColumn<QByteArray>("firstLine");
+    QTest::newRow("normalised") << "SaveAsNormalizedXAFS" << QByteArray("# Vendrakola Save Normalized Xafs Spectra 1.0")
+                                << QByteArray("2 2 0 8900 ");
+    QTest::newRow("raw absorption") << "SaveAsRawXAFS" << QByteArray("# Vendrakola Save Raw Xafs Spectra 1.0")
+                                    << QByteArray("2 2 0 8900 2.26336 ");
+    QTest::newRow("raw intensity") << "SaveAsRaw" << QByteArray("# Vendrakola Save Raw Spectra 1.0")
+                                   << QByteArray("2 2 8900 104 8950 114 9000 124 9050 134");
+}
+
+void TestBodySave::eachSpectrumFile()
+{
+    QFETCH(QString, button);
+    QFETCH(QByteArray, title);
+    QFETCH(QByteArray, firstLine);
+    loadStacks();
+    m_body->dispA->setSelectedArea(0, 0, 100, 60);
+    m_body->aHWidth_->setText("2");
+    m_body->aVWidth_->setText("2");
+    m_body->vHWidth_->setText("0");
+    m_body->vVWidth_->setText("0");
+    m_body->findChild<QRadioButton *>(button)->setChecked(true);
+    m_body->saveEachSpectrum(m_dir.filePath("spectra.txt"));
+    m_body->SaveAsNormalizedXAFS->setChecked(true);
+    QVERIFY(!QFile::exists(m_dir.filePath("spectra.txt")));
+    QFile f(m_dir.filePath("spectra.dat"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = f.readAll().split('\n');
+    lines.removeLast();
+    QCOMPARE(lines.size(), 7 + 240);
+    QCOMPARE(lines[0], title);
+    QCOMPARE(lines[1], "# X-Range (x0, x1), steps : 0 100 20");
+    QCOMPARE(lines[2], "# Y-Range (y0, y1), steps : 0 60 12");
+    QVERIFY2(lines[7].startsWith(firstLine), lines[7].constData());
+    QVERIFY(lines[8].startsWith("7 2 "));
+}
+
+void TestBodySave::eachSpectrumWithoutImages()
+{
+    m_body->saveEachSpectrum(m_dir.filePath("spectra.dat"));
+    QVERIFY(!QFile::exists(m_dir.filePath("spectra.dat")));
 }
 
 QTEST_MAIN(TestBodySave)
