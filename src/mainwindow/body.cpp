@@ -199,6 +199,9 @@ Body::~Body()
     i0Images.clear();
     delete darkImage;
     darkImage = nullptr;
+    // Kept for a run that the calibration's release above ended unannounced.
+    qDeleteAll(retiredImages);
+    retiredImages.clear();
 
     qDeleteAll(subWindows);
     subWindows.clear();

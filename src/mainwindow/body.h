@@ -348,6 +348,13 @@ private:
     void takeI1View();
     void stopLoad(LoadTiff *loader, LoadRequests &requests, EX_CMD_ID id);
     void dropImages(ImageStack &stack);
+    // Deletes an image, or keeps it in retiredImages while a long pass or a
+    // run may read it.
+    void retireImage(TiffData *image);
+    // A long pass or a run that reads the images begins or ends; the last to
+    // end deletes the images retired meanwhile.
+    void beginLongPass();
+    void endLongPass();
     void loadEnded(EX_CMD_ID id, const QList<quint64> &tokens);
 
     // Construction steps and wiring groups, in the order they run.
@@ -381,6 +388,8 @@ private:
     std::optional<CalibCommand> calibCommandPending;
     // The commands waiting for the runs they started, by run number.
     QHash<quint64, CalibCommand> calibCommands;
+    // The run that counts as a long pass while its workers read the images; 0: none.
+    quint64 calibPassRun = 0;
     void wireAnalyzer();
     void wireAnalyzer2();
     void wireSaving();

@@ -31,9 +31,12 @@ CalibSettings Body::calibSettings() const
 
 std::shared_ptr<const StackSpectra> Body::calibrationSpectra()
 {
-    // STAND-IN: the stacks become ImageStacks with the spectrum engine; until
-    // then no run has spectra to read.
-    return nullptr;
+    if (i1Images.isEmpty())
+        return nullptr;
+    // Copies of the stacks: a reload during the run changes Body's stacks,
+    // not the run's, and the images it drops are retired until the run's
+    // workers are done (calibrationEnded).
+    return StackSpectra::snapshot(i1Images, i0Images, spectrumSettings());
 }
 
 void Body::execCalibrationFor(int id, quint64 token)
@@ -67,6 +70,7 @@ void Body::execCalibration()
         return;
     }
     if (!setupAnalyzeCond(calibCond)) {
+        reportActivity(Stars::Activity::Calibration, false);
         completeCalibCommand(cmd);
         return;
     }
@@ -80,10 +84,12 @@ void Body::execCalibration()
     if (request.plan->usable()) {
         request.spectra = calibrationSpectra();
         if (!request.spectra) {
+            reportActivity(Stars::Activity::Calibration, false);
             completeCalibCommand(cmd);
             return;
         }
         calibrating = true;
+        reportActivity(Stars::Activity::Calibration, true);
         debugWithTime(QStringLiteral("Start Calibration"));
         const TiffData *first = i1Images.first();
         calibCtrl->Width->setText(QString::number(first->width));
@@ -96,14 +102,28 @@ void Body::execCalibration()
     // A refused request (no standard, unusable search steps) comes back as
     // refused, with the plan's reason in a debug line.
     const quint64 run = calibRun->start(request);
+    if (calibrating) {
+        calibPassRun = run;
+        beginLongPass();
+    }
     if (cmd)
         calibCommands.insert(run, *cmd);
 }
 
 void Body::calibrationEnded(quint64 run, AreaScanRunner::End how)
 {
+    if (run == calibPassRun) {
+        // A stopped run's workers finish the window in hand: the images they
+        // read are released only afterwards.
+        calibRun->waitForWorkers();
+        calibPassRun = 0;
+        endLongPass();
+    }
     if (how == AreaScanRunner::End::Completed)
         emit doFinishCalib();
+    // A refusal's end comes a turn later, perhaps while a new run goes on.
+    if (!calibrating)
+        reportActivity(Stars::Activity::Calibration, false);
     const auto it = calibCommands.constFind(run);
     if (it == calibCommands.cend())
         return;

@@ -87,6 +87,27 @@ void Body::dropImages(ImageStack &stack)
         stack.clear();
 }
 
+void Body::retireImage(TiffData *image)
+{
+    if (longPasses > 0 && image)
+        retiredImages << image;
+    else
+        delete image;
+}
+
+void Body::beginLongPass()
+{
+    ++longPasses;
+}
+
+void Body::endLongPass()
+{
+    if (--longPasses > 0)
+        return;
+    qDeleteAll(retiredImages);
+    retiredImages.clear();
+}
+
 bool Body::takeImage(TiffData *data, int fNo, int totalFiles, quint64 serial, const LoadRequests &requests,
                      SelectDataFiles *panel, ImageStack &stack)
 {

@@ -62,8 +62,7 @@ Spectrum Body::columnProfile(int x, int hw, int vw, bool asAbsorption)
 
 void Body::clearDark()
 {
-    delete darkImage;
-    darkImage = nullptr;
+    retireImage(std::exchange(darkImage, nullptr));
     DarkFileName->clear();
 }
 
@@ -169,12 +168,9 @@ void Body::runLongPass(const QString &label, const std::function<void(const Pass
         QCoreApplication::processEvents();
         return !dialog.wasCanceled();
     };
-    ++longPasses;
+    beginLongPass();
     pass(progress);
-    if (--longPasses == 0) {
-        qDeleteAll(retiredImages);
-        retiredImages.clear();
-    }
+    endLongPass();
 }
 
 void Body::darkCheck()

@@ -34,9 +34,20 @@ void ImageStack::append(TiffData *image)
     images_.append(image);
 }
 
+std::unique_ptr<ImageStack> ImageStack::borrowedCopy() const
+{
+    auto copy = std::make_unique<ImageStack>();
+    copy->owns_ = false;
+    copy->images_ = images_;
+    copy->order_ = order_;
+    copy->energies_ = energies_;
+    return copy;
+}
+
 void ImageStack::clear()
 {
-    qDeleteAll(images_);
+    if (owns_)
+        qDeleteAll(images_);
     images_.clear();
     order_.clear();
     energies_.clear();

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <memory>
 #include <vector>
 
 class TiffData;
@@ -23,9 +24,14 @@ public:
     ImageStack(const ImageStack &) = delete;
     ImageStack &operator=(const ImageStack &) = delete;
 
-    // Takes ownership; a null image is ignored.
+    // A stack of the same images in the same order that does not own them:
+    // it stays as it is while this one grows or is cleared, and deletes
+    // nothing. Whoever reads it keeps the images alive meanwhile.
+    std::unique_ptr<ImageStack> borrowedCopy() const;
+
+    // Takes ownership (a borrowed copy does not); a null image is ignored.
     void append(TiffData *image);
-    // Deletes every image.
+    // Deletes every image it owns.
     void clear();
     // Empties the stack without deleting: the images, in load order, now
     // belong to the caller.
@@ -64,6 +70,7 @@ public:
     void energiesChanged();
 
 private:
+    bool owns_ = true;
     QList<TiffData *> images_;
     std::vector<qsizetype> order_; // load index of the k-th lowest energy
     std::vector<double> energies_; // the energies in that order

@@ -118,6 +118,17 @@ StackSpectra::StackSpectra(const ImageStack &i1, const ImageStack &i0, SpectrumS
     }
 }
 
+std::shared_ptr<const StackSpectra> StackSpectra::snapshot(const ImageStack &i1, const ImageStack &i0,
+                                                           SpectrumSettings settings)
+{
+    std::shared_ptr<const ImageStack> heldI1 = i1.borrowedCopy();
+    std::shared_ptr<const ImageStack> heldI0 = i0.borrowedCopy();
+    auto spectra = std::make_shared<StackSpectra>(*heldI1, *heldI0, std::move(settings));
+    spectra->heldI1_ = std::move(heldI1);
+    spectra->heldI0_ = std::move(heldI0);
+    return spectra;
+}
+
 bool StackSpectra::inside(int x, int y) const
 {
     return x >= 0 && y >= 0 && x < settings_.imageW && y < settings_.imageH;

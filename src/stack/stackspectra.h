@@ -5,6 +5,8 @@
 #include <QList>
 #include <QRectF>
 
+#include <memory>
+
 class ImageStack;
 class TiffData;
 class XafsSpectrum;
@@ -47,7 +49,8 @@ struct SpectrumSettings {
 // Every reading is const and keeps no state between calls: the engine may be
 // called from several threads at once while the stacks, the dark image and the
 // settings stay unchanged. It refers to the stacks and the dark image, which
-// must outlive it.
+// must outlive it; a snapshot() keeps copies of the stacks instead, so that
+// only the images have to.
 //
 // Bins are (2|hw|+1) x (2|vw|+1) pixels centred on (x, y), in the images'
 // shifted coordinates; pixels outside an image count 0, while the pixel
@@ -58,6 +61,11 @@ public:
     // Writes one debug line when a dark image is set with an exposure that
     // cannot scale it.
     StackSpectra(const ImageStack &i1, const ImageStack &i0, SpectrumSettings settings);
+    // Over borrowed copies of the stacks as they stand, which it keeps: the
+    // stacks may grow or be cleared while a run reads it on other threads.
+    // Their images and the dark image must stay alive as long as it is read.
+    static std::shared_ptr<const StackSpectra> snapshot(const ImageStack &i1, const ImageStack &i0,
+                                                        SpectrumSettings settings);
 
     // One point per group of eBins I1 frames in load order (a short last
     // group averages the frames it has): (mean energy, absorption value).
@@ -89,6 +97,9 @@ private:
     bool inside(int x, int y) const;
     Spectrum profile(bool row, int line, int hw, int vw, bool asAbsorption, qsizetype imageNo) const;
 
+    // Held by a snapshot; declared before the references to them.
+    std::shared_ptr<const ImageStack> heldI1_;
+    std::shared_ptr<const ImageStack> heldI0_;
     const ImageStack &i1_;
     const ImageStack &i0_;
     SpectrumSettings settings_;

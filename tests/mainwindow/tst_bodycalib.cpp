@@ -1,6 +1,8 @@
 #include "bodyfixture.h"
 
 #include "calibration/calibfixtures.h"
+#include "stackfiles.h"
+#include "widgets/imgdispa.h"
 #include "panels/calibctrl.h"
 
 #include <QSignalSpy>
@@ -27,8 +29,13 @@ private slots:
     void loadIntoOtherMapLeavesShiftMap();
     void sizeCheckRefusesOtherSize();
     void clearShiftMap();
+    void runRecoversShifts();
+    void reloadDuringRun();
 
 private:
+    // Edge stacks of w x h whose right half has its edge 2 eV above the left
+    // half's, shown in the view with all of the image selected.
+    void fillStacks(int w, int h);
     // A 6 x 4 energy-shift map as a run over that grid leaves it.
     void fillShiftMap();
     // The panel's standard: the synthetic edge, read from a file.
@@ -232,6 +239,73 @@ void TestBodyCalib::clearShiftMap()
     // Deglitching an empty map changes nothing.
     m_body->NormalizeEShift->click();
     QCOMPARE(m_body->eShiftMap.width(), 0);
+}
+
+void TestBodyCalib::fillStacks(int w, int h)
+{
+    QVERIFY(calibfixtures::fillEdgeStacks(m_body->i1Images, m_body->i0Images, w, h,
+                                          [w](int x, int) { return x < w / 2 ? 0.0 : 2.0; }));
+    m_body->imageW = w;
+    m_body->imageH = h;
+    m_body->showData(0);
+    m_body->dispA->setSelectedArea(0, 0, w, h);
+}
+
+void TestBodyCalib::runRecoversShifts()
+{
+    loadStandard();
+    fillStacks(12, 6);
+    m_body->aHWidth_->setText(QStringLiteral("1"));
+    m_body->aVWidth_->setText(QStringLiteral("1"));
+    m_body->vHWidth_->setText(QStringLiteral("1"));
+    m_body->vVWidth_->setText(QStringLiteral("1"));
+    m_body->calibRunOptions.workers = 2;
+    FakeStars *stars = m_fixture->remote.stars;
+
+    // The panel's button, as a click reaches it.
+    emit m_body->calibCtrl->execCalibration();
+    QTRY_VERIFY(m_body->calibrating);
+    QVERIFY(stars->isActive(Stars::Activity::Calibration));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_body->calibrating, 60000);
+    QVERIFY(!stars->isActive(Stars::Activity::Calibration));
+
+    QCOMPARE(m_body->eShiftMap.width(), 12);
+    QCOMPARE(m_body->eShiftMap.height(), 6);
+    for (const auto &[x, shift] : {std::pair{1, 0.0}, std::pair{4, 0.0}, std::pair{7, 2.0}, std::pair{10, 2.0}})
+        QVERIFY2(std::fabs(m_body->eShiftAt(x, 1) - shift) < 0.3,
+                 qPrintable(QStringLiteral("x %1: %2").arg(x).arg(m_body->eShiftAt(x, 1))));
+    QVERIFY(m_body->calibCtrl->DEAvr->text().toDouble() > 0.5);
+}
+
+void TestBodyCalib::reloadDuringRun()
+{
+    // Under the address sanitizer: the run's workers go on reading the
+    // images and the dark image that the main window drops meanwhile.
+    loadStandard();
+    fillStacks(48, 48);
+    m_body->darkImage = newRecord(48, 48, [](int, int) { return 10.0; });
+    m_body->DarkExpTime->setText(QStringLiteral("50"));
+    m_body->aHWidth_->setText(QStringLiteral("0"));
+    m_body->aVWidth_->setText(QStringLiteral("0"));
+    m_body->calibRunOptions.workers = 4;
+
+    QSignalSpy done(m_body, &Body::finishBatchExec);
+    m_body->execCalibrationFor(149, 8);
+    QVERIFY(m_body->calibrating);
+    QTest::qWait(30);
+    m_body->clearI1Files();
+    m_body->clearI0Files();
+    m_body->clearDark();
+    QVERIFY(m_body->i1Images.isEmpty());
+    QVERIFY(m_body->calibrating);
+    // A new stack comes in while the run still reads the old one.
+    QVERIFY(calibfixtures::fillEdgeStacks(m_body->i1Images, m_body->i0Images, 4, 4, [](int, int) { return 0.0; }));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!m_body->calibrating, 120000);
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(done.at(0).at(1).value<quint64>(), quint64(8));
+    QCOMPARE(m_body->eShiftMap.width(), 48);
+    QVERIFY(std::fabs(m_body->eShiftAt(40, 20) - 2.0) < 0.3);
 }
 
 QTEST_MAIN(TestBodyCalib)

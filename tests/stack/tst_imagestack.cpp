@@ -113,6 +113,26 @@ private slots:
         QCOMPARE(stack.loadIndexByEnergy(0), qsizetype(1));
         qDeleteAll(released);
     }
+
+    // A borrowed copy keeps the images and their energy order while the
+    // stack it came from grows and is emptied, and deletes none of them.
+    void borrowedCopyStaysAsItWas()
+    {
+        ImageStack stack;
+        for (double e : {3.0, 1.0, 2.0})
+            stack.append(newImage(1, 1, e, [](int, int) { return 0; }));
+        const QList<TiffData *> loaded = stack.images();
+        std::unique_ptr<ImageStack> copy = stack.borrowedCopy();
+        stack.append(newImage(1, 1, 0.5, [](int, int) { return 0; }));
+        QCOMPARE(copy->images(), loaded);
+        QCOMPARE(copy->energyByEnergy(0), 1.0);
+        QCOMPARE(copy->loadIndexByEnergy(0), qsizetype(1));
+        QList<TiffData *> released = stack.release();
+        copy->clear();
+        copy.reset();
+        // Still alive: the address sanitizer would report a double delete.
+        qDeleteAll(released);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestImageStack)
