@@ -93,6 +93,10 @@ public:
     // run it started ends, is stopped or is refused, or at once when it
     // started nothing. A run the user started is left running ("Err:").
     void execCalibrationFor(int id, quint64 token);
+    // "analyzer_exec_2da" and its three twins: starts a 2-D run for a
+    // command; finishBatchExec(id, token) comes once when it ends, is refused
+    // or is stopped. A run the user started is left running.
+    void exec2DAnalysisFor(int id, quint64 token, const QString &additionalTag);
     // Writes `map` as an energy-shift map file with the calibration's header.
     void saveEMap(const QString &fname, const Analyzed2DRes &map);
 
@@ -356,6 +360,8 @@ private:
     void beginLongPass();
     void endLongPass();
     void loadEnded(EX_CMD_ID id, const QList<quint64> &tokens);
+    // Tells the STARS node whether the series of that load id still loads.
+    void reportLoadActivity(EX_CMD_ID id);
 
     // Construction steps and wiring groups, in the order they run.
     void startLoaders();

@@ -1,8 +1,601 @@
-// Batch commands: the start-up script and the command executor.
+// Batch commands: the start-up script and the command executor. Every word
+// writes the widget a user would change or calls the slot a user's click
+// reaches, so that a script and the GUI cannot drift apart.
 #include "body.h"
 
+#include "batch/cmdtables.h"
 #include "core/paramstore.h"
+#include "panels/aelemsconds.h"
+#include "panels/analyzer.h"
 #include "panels/batchctrl.h"
+#include "panels/calibctrl.h"
+#include "panels/lcfreference.h"
+#include "panels/savedatacfg.h"
+#include "remote/linkrequest.h"
+#include "widgets/colorbar.h"
+#include "widgets/fieldtext.h"
+#include "widgets/imgdispa.h"
+#include "widgets/selectdatafiles.h"
+
+#include <QDebug>
+#include <QDir>
+
+namespace {
+
+// The four readings of an argument, the same for every command.
+bool switchArg(const CmdLine &cmd, qsizetype i = 0)
+{
+    bool ok = false;
+    return cmd.arg(i).toInt(&ok, 10) == 1 && ok;
+}
+
+int intArg(const CmdLine &cmd, qsizetype i = 0)
+{
+    return fieldInt(cmd.arg(i));
+}
+
+double numArg(const CmdLine &cmd, qsizetype i = 0)
+{
+    return fieldDouble(cmd.arg(i));
+}
+
+QString numText(const CmdLine &cmd, qsizetype i = 0)
+{
+    return fieldText(numArg(cmd, i));
+}
+
+// How a command completes: inside the executor, or later by the work it
+// started (a load, a run), which completes it exactly once.
+enum class Completion { Now, Later, Error };
+
+// The files of "_of_pattern": the folder's plain files (not hidden) whose
+// names match any filter (all without one), in name order. The filters only
+// select names inside the folder; a separator joins folder and name when
+// the folder text lacks one.
+QStringList patternFiles(const QString &folder, const QStringList &filters)
+{
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QStringList names = dir.entryList(filters, QDir::Files, QDir::Name);
+    QString prefix = folder;
+    if (!prefix.isEmpty() && !prefix.endsWith(u'/') && !prefix.endsWith(u'\\'))
+        prefix += u'/';
+    QStringList files;
+    files.reserve(names.size());
+    for (const QString &name : names)
+        files << prefix + name;
+    return files;
+}
+
+// The first LCF row whose "Show" is checked; 0 when none is.
+int shownRefNo(const Analyzer &analyzer)
+{
+    const QList<LCFReference *> &rows = analyzer.lcfRefs();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i]->Show->isChecked())
+            return i;
+    }
+    return 0;
+}
+
+// Ids 0 to 40: the image series (and "Use_I0"). The words come in pairs, one
+// per series.
+Completion execSeriesCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
+{
+    const auto panel = [&](EX_CMD_ID i1Id) { return id == i1Id ? b.SelectI1Files : b.SelectI0Files; };
+    switch (id) {
+    case CLEAR_I1_FILES:
+        b.clearI1Files();
+        break;
+    case CLEAR_I0_FILES:
+        b.clearI0Files();
+        break;
+    case SET_I1_ENERGY_PATTERN:
+    case SET_I0_ENERGY_PATTERN:
+        panel(SET_I1_ENERGY_PATTERN)->setEngByNameRegExp(cmd.firstArg());
+        break;
+    case LOAD_I1_FILES:
+    case LOAD_I0_FILES:
+    case LOAD_I1_FILES_OF_PATTERN:
+    case LOAD_I0_FILES_OF_PATTERN: {
+        const bool i1 = id == LOAD_I1_FILES || id == LOAD_I1_FILES_OF_PATTERN;
+        const EX_CMD_ID loadId = i1 ? LOAD_I1_FILES : LOAD_I0_FILES;
+        const bool isNew = cmd.firstArg().toUpper() == QStringLiteral("NEW");
+        QStringList files;
+        if (id == LOAD_I1_FILES || id == LOAD_I0_FILES) {
+            // The mode word is always there; without a file nothing loads.
+            if (cmd.args.size() < 2) {
+                emit b.finishBatchExec(loadId, cmd.token);
+                return Completion::Later;
+            }
+            files = cmd.args.mid(1);
+        } else {
+            files = patternFiles(cmd.arg(1), cmd.args.mid(2));
+        }
+        if (i1)
+            b.readI1FilesFor(files, isNew, cmd.token);
+        else
+            b.readI0FilesFor(files, isNew, cmd.token);
+        return Completion::Later;
+    }
+    case USE_I0:
+        b.UseI0->setChecked(switchArg(cmd));
+        break;
+    case CUT_F_I1:
+    case CUT_F_I0:
+        panel(CUT_F_I1)->setCutF(intArg(cmd));
+        break;
+    case CUT_L_I1:
+    case CUT_L_I0:
+        panel(CUT_L_I1)->setCutL(intArg(cmd));
+        break;
+    case SKIP_I1:
+    case SKIP_I0:
+        panel(SKIP_I1)->setSkip(intArg(cmd));
+        break;
+    case SHOW_LATEST_I1:
+    case SHOW_LATEST_I0:
+        panel(SHOW_LATEST_I1)->setShowLatest(switchArg(cmd));
+        break;
+    case ENG_BY_NAME_I1:
+    case ENG_BY_NAME_I0:
+        panel(ENG_BY_NAME_I1)->setEngByName(true);
+        break;
+    case ENG_BY_NAME_REG_EXP_I1:
+    case ENG_BY_NAME_REG_EXP_I0:
+        panel(ENG_BY_NAME_REG_EXP_I1)->setEngByNameRegExp(cmd.firstArg());
+        break;
+    case ENG_BY_NAME_FACTOR_I1:
+    case ENG_BY_NAME_FACTOR_I0:
+        panel(ENG_BY_NAME_FACTOR_I1)->setEngByNameFactor(numArg(cmd));
+        break;
+    case ENG_BY_CALC_I1:
+    case ENG_BY_CALC_I0:
+        panel(ENG_BY_CALC_I1)->setEngByCalc(switchArg(cmd));
+        break;
+    case ENG_CALC_BASE_I1:
+    case ENG_CALC_BASE_I0:
+        panel(ENG_CALC_BASE_I1)->setEngCalcStart(numArg(cmd));
+        break;
+    case ENG_CALC_DELTA_I1:
+    case ENG_CALC_DELTA_I0:
+        panel(ENG_CALC_DELTA_I1)->setEngCalcDelta(numArg(cmd));
+        break;
+    case ENG_CALC_END_I1:
+    case ENG_CALC_END_I0:
+        panel(ENG_CALC_END_I1)->setEngCalcEnd(numArg(cmd));
+        break;
+    case ENG_CALC_NUM_I1:
+    case ENG_CALC_NUM_I0:
+        panel(ENG_CALC_NUM_I1)->setEngCalcNum(intArg(cmd));
+        break;
+    case ENG_CALC_EVEN_IN_ENG_I1:
+    case ENG_CALC_EVEN_IN_ENG_I0:
+        panel(ENG_CALC_EVEN_IN_ENG_I1)->setEvenInEng(switchArg(cmd));
+        break;
+    case ENG_CALC_EVEN_IN_DEG_I1:
+    case ENG_CALC_EVEN_IN_DEG_I0:
+        panel(ENG_CALC_EVEN_IN_DEG_I1)->setEvenInDeg(switchArg(cmd));
+        break;
+    case ENG_CALC_DISP_UNIT_I1:
+    case ENG_CALC_DISP_UNIT_I0:
+        panel(ENG_CALC_DISP_UNIT_I1)->setDispUnit(intArg(cmd));
+        break;
+    case ENG_BY_REF_I1:
+    case ENG_BY_REF_I0:
+        panel(ENG_BY_REF_I1)->setEngByRef(cmd.firstArg());
+        break;
+    default:
+        return Completion::Error;
+    }
+    return Completion::Now;
+}
+
+// Ids 41 to 79: the main window's settings, display and saving.
+Completion execMainCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
+{
+    const auto setInt = [&](QLineEdit *field) { field->setText(QString::number(intArg(cmd))); };
+    switch (id) {
+    case SET_FLUO_TYPE:
+        b.FluoType->setChecked(switchArg(cmd));
+        break;
+    case SUGGEST_ELM:
+        b.UseSuggestElm->setChecked(switchArg(cmd));
+        b.newElmSuggested();
+        break;
+    case SUGGESTING_ELM:
+        b.SuggestingElm->setText(cmd.firstArg());
+        b.newElmSuggested();
+        break;
+    case SUGGESTING_EDGE:
+        b.SuggestingEdge->setCurrentIndex(intArg(cmd));
+        b.newEdgeSuggested(b.SuggestingEdge->currentIndex());
+        break;
+    case SUGGESTING_EDGE_EV:
+        b.SuggestingEeV->setText(cmd.firstArg());
+        break;
+    case SUGGESTING_PRE_END_EV:
+        b.DPreE->setText(cmd.firstArg());
+        break;
+    case SUGGESTING_POST_START_EV:
+        b.DPostS->setText(cmd.firstArg());
+        break;
+    case SET_I0_DARK_AREA:
+        b.setI0DarkArea();
+        break;
+    case SET_I1_DARK_AREA:
+        b.setI1DarkArea();
+        break;
+    case CLEAR_I0_DARK_AREA:
+        b.clearI0DarkArea();
+        break;
+    case CLEAR_I1_DARK_AREA:
+        b.clearI1DarkArea();
+        break;
+    case SET_BAND_W:
+        setInt(b.vHWidth_);
+        setInt(b.aHWidth_);
+        break;
+    case SET_BAND_H:
+        setInt(b.vVWidth_);
+        setInt(b.aVWidth_);
+        break;
+    case SET_VIEW_W:
+        setInt(b.vHWidth_);
+        break;
+    case SET_VIEW_H:
+        setInt(b.vVWidth_);
+        break;
+    case SET_ANALYZE_W:
+        setInt(b.aHWidth_);
+        break;
+    case SET_ANALYZE_H:
+        setInt(b.aVWidth_);
+        break;
+    case SELECT_DISP_IMAGE:
+    case SELECT_DISP_IMAGE_I1:
+    case SELECT_DISP_IMAGE_I0:
+    case SELECT_DISP_IMAGE_ESHIFT:
+    case SELECT_DISP_IMAGE_ANALYZED: {
+        const int k = id == SELECT_DISP_IMAGE ? intArg(cmd) : int(id) - int(SELECT_DISP_IMAGE_I1);
+        if (QAbstractButton *radio = b.dispGroup.button(k))
+            radio->setChecked(true);
+        break;
+    }
+    case SEEK_IMAGE:
+        b.seekImage(intArg(cmd));
+        break;
+    case SAVE_IMAGE:
+        b.saveImage(cmd.firstArg());
+        break;
+    case SAVE_IMAGE_W_NUM:
+        b.saveImageWNum(cmd.arg(0), cmd.arg(1));
+        break;
+    case SAVE_ALL_IMAGES:
+        b.saveAllImages(cmd.firstArg());
+        break;
+    case SAVE_DATA:
+        b.saveData(cmd.firstArg());
+        break;
+    case SAVE_DATA_AS_TIFF:
+        b.saveDataAsTiff(cmd.firstArg(), shownRefNo(*b.analyzer));
+        break;
+    case MOVE_POSITION:
+        b.dispA->setRealMousePos(intArg(cmd, 0), intArg(cmd, 1));
+        break;
+    case SAVE_SPECTRA:
+        b.spektrane->saveData(cmd.firstArg());
+        break;
+    case CBAR_SET_RANGE:
+        b.CBar->setDisplayRange(numArg(cmd, 0), numArg(cmd, 1));
+        b.CBar->paintCBar();
+        break;
+    case CBAR_SET_ALL:
+        b.cBarUpdated();
+        break;
+    case SELECT_REGION:
+        b.dispA->setSelectedArea(intArg(cmd, 0), intArg(cmd, 1), intArg(cmd, 2), intArg(cmd, 3));
+        break;
+    case SCALE_RESET:
+        b.dispA->resetImageViewWindow();
+        break;
+    case ZOOM_IN:
+        b.dispA->setViewWAsSelectedArea();
+        break;
+    case SELECT_QS_FITTED_ESHIFT:
+        b.QuadSurfFittedEShift->setChecked(switchArg(cmd));
+        break;
+    case SPEKTRANE_NORMALIZE:
+        b.spektrane->setNormalize(switchArg(cmd));
+        break;
+    case SPEKTRANE_ENERUGY_CORRECTION:
+        b.spektrane->setEnergyCorrection(switchArg(cmd));
+        break;
+    default:
+        return Completion::Error;
+    }
+    return Completion::Now;
+}
+
+// Ids 80 to 145: the analysis panel.
+Completion execAnalyzerCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
+{
+    Analyzer &a = *b.analyzer;
+    switch (id) {
+    case ANALYZER_SHOW_WINDOW:
+        a.show();
+        break;
+    case ANALYZER_SELECT_ANALYSIS_MODE:
+        a.selectAnalysisMode(intArg(cmd));
+        break;
+    case ANALYZER_MAIN_MODE:
+        a.setMainMode(intArg(cmd));
+        break;
+    case ANALYZER_SUB_MODE:
+        for (qsizetype k = 0; k + 1 < cmd.args.size(); ++k)
+            a.setSubMode(intArg(cmd), int(k), switchArg(cmd, k + 1));
+        break;
+    case ANALYZER_SELECT_MAIN_MODE_2DA:
+        a.setMainMode(0);
+        break;
+    case ANALYZER_SELECT_SUB_MODE_DEDGE:
+    case ANALYZER_SELECT_SUB_MODE_LCF:
+    case ANALYZER_SELECT_SUB_MODE_ELEMS:
+    case ANALYZER_SELECT_SUB_MODE_RA:
+        a.setSubMode(0, int(id) - int(ANALYZER_SELECT_SUB_MODE_DEDGE), switchArg(cmd));
+        break;
+    case ANALYZER_SELECT_MAIN_MODE_PROCMAPS:
+        a.setMainMode(1);
+        break;
+    case ANALYZER_VIEW_NORMALIZE:
+        a.setNormalize(switchArg(cmd));
+        break;
+    case ANALYZER_VIEW_ENERUGY_CORRECTION:
+        a.setEnergyCorrection(switchArg(cmd));
+        break;
+    case ANALYZER_SELECT_IMAGE:
+        a.selectImage(intArg(cmd));
+        break;
+    case ANALYZER_SET_FIXED_SCALE:
+        a.setFixedScale(switchArg(cmd));
+        break;
+    case ANALYZER_SET_SCALE_MAX:
+        a.setDMutScaleMax(numArg(cmd));
+        a.setRatioScaleMax(numArg(cmd));
+        break;
+    case ANALYZER_SET_SCALE_MIN:
+        a.setDMutScaleMin(numArg(cmd));
+        a.setRatioScaleMin(numArg(cmd));
+        break;
+    case ANALYZER_SET_DMUT_SCALE_MAX:
+        a.setDMutScaleMax(numArg(cmd));
+        break;
+    case ANALYZER_SET_DMUT_SCALE_MIN:
+        a.setDMutScaleMin(numArg(cmd));
+        break;
+    case ANALYZER_SET_RATIO_SCALE_MAX:
+        a.setRatioScaleMax(numArg(cmd));
+        break;
+    case ANALYZER_SET_RATIO_SCALE_MIN:
+        a.setRatioScaleMin(numArg(cmd));
+        break;
+    case ANALYZER_DEDGE_SELECT_MODE:
+        a.setDEdgeSelectMode(intArg(cmd));
+        break;
+    case ANALYZER_DEDGE_SELECT_MODE_MIDP:
+        a.setDEdgeSelectMode(0);
+        break;
+    case ANALYZER_DEDGE_SELECT_MODE_COMP:
+        a.setDEdgeSelectMode(1);
+        break;
+    case ANALYZER_DEDGE_MID_POINT_RATIO:
+        a.DEdgeMidRatio->setText(numText(cmd));
+        break;
+    case ANALYZER_DEDGE_COMP_TARGET:
+        a.setDEdgeCompTarget(intArg(cmd));
+        break;
+    case ANALZYER_DEDGE_COMP_W_FILE:
+        a.setDEdgeCompTarget(0);
+        break;
+    case ANALYZER_DEDGE_COMP_FILE_NAME:
+        a.DEdgeCWFileSelect->load(cmd.firstArg());
+        break;
+    case ANALYZER_DEDGE_COMP_W_STEP:
+        a.setDEdgeCompTarget(1);
+        break;
+    case ANALYZER_DEDGE_COMP_STEP_PARAMS:
+        a.DEdgeCWStepAt->setText(numText(cmd, 0));
+        a.DEdgeCWStepWeV->setText(numText(cmd, 1));
+        a.DEdgeCWStepDEeV->setText(numText(cmd, 2));
+        break;
+    case ANALYZER_DEDGE_COMP_PARAMS:
+        a.DEdgeCWFullRangeEV->setText(numText(cmd, 0));
+        a.DEdgeCWInitDEeV->setText(numText(cmd, 1));
+        a.DEdgeCWMinDEeV->setText(numText(cmd, 2));
+        break;
+    case ANALYZER_SET_LCF_STD:
+        a.setLCFStd(intArg(cmd, 0), switchArg(cmd, 1), numArg(cmd, 2), cmd.arg(3), cmd.arg(4));
+        break;
+    case ANALYZER_SET_LCF_MODE:
+    case ANALYZER_SET_MLCF:
+        a.MLCF->setChecked(switchArg(cmd));
+        break;
+    case ANALYZER_SET_LCF_AS_OLD:
+        a.setLCFAsOld(switchArg(cmd));
+        break;
+    case ANALYZER_SELECT_IMAGE_TYPE:
+        a.setImageType(intArg(cmd));
+        break;
+    case ANALYZER_SET_LCF_RANGE:
+        a.setLCFRange(numArg(cmd, 0), numArg(cmd, 1));
+        break;
+    case ANALYZER_TARGET_ELEMENTS:
+        a.setTargetElements(cmd.firstArg());
+        break;
+    case ANALYZER_ELEMS_SELECT_TARGET:
+        a.elemsSelectTarget(cmd.firstArg());
+        b.dispImgSelected(true);
+        break;
+    case ANALYZER_ELEMS_SORT_BY_AN:
+        a.setSortByAN(switchArg(cmd));
+        break;
+    case ANALYZER_ELEMS_SELECT_SHOW:
+        a.elemsSelectShow(cmd.firstArg());
+        b.dispImgSelected(true);
+        break;
+    case ANALYZER_ELEMS_SET_DEVS:
+        a.elemsSetDEVs(numArg(cmd));
+        break;
+    case ANALYZER_ELEMS_SET_CORR_TH:
+        a.setCorTh(numArg(cmd));
+        break;
+    case ANALYZER_ELEMS_SELECT_DISP_MODE:
+        a.elemsSelectDispMode(intArg(cmd));
+        break;
+    case ANALYZER_ELEMS_SET_USE:
+        a.elemsSetUse(cmd.arg(0), switchArg(cmd, 1));
+        break;
+    case ANALYZER_ELEMS_ROI:
+        a.elemsSetROI(cmd.arg(0), numArg(cmd, 1), numArg(cmd, 2));
+        break;
+    case ANALYZER_ELEMS_THDMUT:
+        a.elemsSetThDMut(cmd.arg(0), numArg(cmd, 1));
+        break;
+    case ANALYZER_ELEMS_NO_NEG:
+        a.elemsSetNoNeg(cmd.arg(0), switchArg(cmd, 1));
+        break;
+    // The background values are read from the second argument.
+    case ANALYZER_ELEMS_BG_DMUT:
+        a.AElemsCds->setBGVDMut(numArg(cmd, 1));
+        break;
+    case ANALYZER_ELEMS_BG_DMUTR:
+        a.AElemsCds->setBGVDMutR(numArg(cmd, 1));
+        break;
+    case ANALYZER_ELEMS_BG_DE:
+        a.AElemsCds->setBGVDE(numArg(cmd, 1));
+        break;
+    case ANALYZER_ELEMS_BG_ROI:
+        a.AElemsCds->setBGVROI(numArg(cmd, 1));
+        break;
+    case ANALYZER_ELEMS_BG_NROI:
+        a.AElemsCds->setBGVNROI(numArg(cmd, 1));
+        break;
+    case ANALYZER_SET_RA_ENERGY:
+        a.setRaEnergy(numArg(cmd));
+        break;
+    case ANALYZER_SET_RA_FACTOR:
+        a.setRaFactor(numArg(cmd));
+        break;
+    case ANALYZER_2DA_AUTO_SAVE:
+    case ANALYZER_2DA_SAVE_BASE_FOLDER:
+    case ANALYZER_2DA_SAVE_BASE_NAME:
+    case ANALYZER_2DA_SAVE_ADDITIONAL_TAG:
+    case ANALYZER_2DA_SAVE_AS_TIFF:
+    case ANALYZER_2DA_SAVE_AS_PNG:
+    case ANALYZER_2DA_SAVE_AS_TEXT:
+        // STAND-IN: the automatic-saving settings come with their panel.
+        break;
+    default:
+        return Completion::Error;
+    }
+    return Completion::Now;
+}
+
+// Ids 146 to 168: the calibration, statistics and save-data settings panels.
+Completion execPanelCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
+{
+    CalibCtrl &calib = *b.calibCtrl;
+    SaveDataCfg &save = *b.saveDataCfg;
+    switch (id) {
+    case CALIB_SHOW_WINDOW:
+        calib.show();
+        break;
+    case CALIB_LOAD_STD:
+        calib.loadStd(cmd.firstArg());
+        break;
+    case CALIB_SET_EDGE_EV:
+        calib.setEdgeEV(cmd.firstArg());
+        break;
+    case CALIB_EXEC:
+        b.execCalibrationFor(id, cmd.token);
+        return Completion::Later;
+    case CALIB_LOAD_MAP: {
+        EMPHeader header;
+        b.loadMap(cmd.firstArg(), b.eShiftMap, header);
+        break;
+    }
+    case CALIB_CLEAR_MAP:
+        b.clearShiftMap();
+        break;
+    case CALIB_SAVE_MAP:
+        b.saveEMap(cmd.firstArg());
+        break;
+    case CALIB_TYPE:
+        (intArg(cmd) == 1 ? calib.CalibTypeInnerP : calib.CalibTypeDMidX)->setChecked(true);
+        break;
+    case STATS_SHOW_WINDOW:
+        b.stats.setVisible(cmd.firstArg().isEmpty() || switchArg(cmd));
+        break;
+    case STATS_BINS:
+    case STATS_OVER_IMAGE:
+    case STATS_IN_SELECTED_REGION:
+        // STAND-IN: the statistics fields come with the statistics panel.
+        break;
+    case SAVEDATACFG_SHOW_WINDOW:
+        save.show();
+        break;
+    case SAVEDATACFG_SAVE_AS_TIFF:
+        qDebug() << "setting save as tiff";
+        save.setSaveAsTiff();
+        break;
+    case SAVEDATACFG_SAVE_AS_TEXT:
+        qDebug() << "setting save as text";
+        save.setSaveAsText();
+        break;
+    case SAVEDATACFG_TIFF_FIX_SCALE:
+        save.setSaveTiffScaleFixed(switchArg(cmd));
+        break;
+    case SAVEDATACFG_TIFF_SCALE_MIN:
+        save.setSaveTiffScaleMin(numArg(cmd));
+        break;
+    case SAVEDATACFG_TIFF_SCALE_MAX:
+        save.setSaveTiffScaleMax(numArg(cmd));
+        break;
+    case SAVEDATACFG_TIFF_AS_ANALYZED:
+        save.setSaveTiffAsAnalyzed(switchArg(cmd));
+        break;
+    case SAVEDATACFG_TEXT_AS_CSV:
+        save.setSaveTextAsCSV();
+        break;
+    case SAVEDATACFG_TEXT_AS_SSV:
+        save.setSaveTextAsSSV();
+        break;
+    case SAVEDATACFG_TEXT_AS_XYZ:
+        save.setSaveTextAsXYVal();
+        break;
+    case SAVEDATACFG_TEXT_AS_VALS:
+        save.setSaveTextAsValValVal();
+        break;
+    default:
+        return Completion::Error;
+    }
+    return Completion::Now;
+}
+
+// The four run words start the same run and complete with the same id.
+void execRunCmd(Body &b, const CmdLine &cmd)
+{
+    QString tag = cmd.firstArg();
+    // The tag becomes part of result file names.
+    if (!tag.isEmpty() && !isPlainNameComponent(tag)) {
+        qDebug().noquote() << QStringLiteral("Err: %1 : tag refused, not a plain file name").arg(cmd.command);
+        b.batchCtrl->Log(QStringLiteral("Err: %1 : tag \"%2\" refused; running without it\n")
+                             .arg(cmd.command, tag));
+        tag.clear();
+    }
+    b.exec2DAnalysisFor(ANALYZER_EXEC_LCF, cmd.token, tag);
+}
+
+} // namespace
 
 void Body::runStartupScript()
 {
@@ -12,9 +605,48 @@ void Body::runStartupScript()
     batchCtrl->dispatchCmds(script);
 }
 
-void Body::execCmdSlot(const CmdLine &cmd, bool)
+void Body::execCmdSlot(const CmdLine &cmd, bool inRem)
 {
-    // STAND-IN: the executor comes with the command effects. Completing at
-    // once keeps a script from hanging on a word nobody runs yet.
-    emit finishBatchExec(NOT_EX_CMD, cmd.token);
+    if (inRem) {
+        emit finishBatchExec(NOT_EX_CMD, cmd.token);
+        return;
+    }
+    const EX_CMD_ID id = exCmdId(cmd);
+    Completion done = Completion::Error;
+    switch (id) {
+    case ANALYZER_EXEC_2DA:
+    case ANALYZER_EXEC_LCF:
+    case ANALYZER_EXEC_ELEMS:
+    case ANALYZER_EXEC_RA:
+        execRunCmd(*this, cmd);
+        return;
+    case QUIT:
+        // Completed before the windows close, so that no peer waits on it.
+        emit finishBatchExec(id, cmd.token);
+        emit finishing();
+        return;
+    default:
+        if (id <= ENG_BY_REF_I1)
+            done = execSeriesCmd(*this, id, cmd);
+        else if (id <= SPEKTRANE_ENERUGY_CORRECTION)
+            done = execMainCmd(*this, id, cmd);
+        else if (id <= ANALYZER_2DA_SAVE_AS_TEXT)
+            done = execAnalyzerCmd(*this, id, cmd);
+        else if (id < QUIT)
+            done = execPanelCmd(*this, id, cmd);
+    }
+    if (done == Completion::Now) {
+        emit finishBatchExec(id, cmd.token);
+    } else if (done == Completion::Error) {
+        // A word with a number but no effect.
+        if (!isBatchCmd(CmdLine(cmd.command)))
+            batchCtrl->showCmdErr(cmd);
+        emit finishBatchExec(NOT_EX_CMD, cmd.token);
+    }
+}
+
+// Replaced by the 2-D run driver.
+void Body::exec2DAnalysisFor(int id, quint64 token, const QString &)
+{
+    emit finishBatchExec(id, token);
 }

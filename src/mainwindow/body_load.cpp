@@ -47,6 +47,7 @@ void Body::readI1FilesFor(const QStringList &files, bool newFile, quint64 token)
     LoadJob job = SelectI1Files->loadJob(files);
     job.loadCmdId = LOAD_I1_FILES;
     job.serial = i1Requests.add(token);
+    reportLoadActivity(LOAD_I1_FILES);
     emit loadI1Files(job);
 }
 
@@ -57,6 +58,7 @@ void Body::readI0FilesFor(const QStringList &files, bool newFile, quint64 token)
     LoadJob job = SelectI0Files->loadJob(files);
     job.loadCmdId = LOAD_I0_FILES;
     job.serial = i0Requests.add(token);
+    reportLoadActivity(LOAD_I0_FILES);
     emit loadI0Files(job);
 }
 
@@ -67,10 +69,19 @@ void Body::stopLoad(LoadTiff *loader, LoadRequests &requests, EX_CMD_ID id)
     // it would wait for ever.
     for (quint64 token : requests.stop())
         emit finishBatchExec(id, token);
+    reportLoadActivity(id);
+}
+
+void Body::reportLoadActivity(EX_CMD_ID id)
+{
+    const bool i1 = id == LOAD_I1_FILES;
+    reportActivity(i1 ? Stars::Activity::LoadI1 : Stars::Activity::LoadI0,
+                   (i1 ? i1Requests : i0Requests).loading());
 }
 
 void Body::loadEnded(EX_CMD_ID id, const QList<quint64> &tokens)
 {
+    reportLoadActivity(id);
     if (tokens.isEmpty())
         emit finishBatchExec(id, 0);
     for (quint64 token : tokens)

@@ -1,0 +1,563 @@
+#include "bodyfixture.h"
+#include "stackfiles.h"
+
+#include "panels/aelemsconds.h"
+#include "panels/analyzer.h"
+#include "panels/batchctrl.h"
+#include "panels/calibctrl.h"
+#include "panels/savedatacfg.h"
+#include "support/messagecapture.h"
+#include "widgets/colorbar.h"
+#include "widgets/eofsetup.h"
+#include "widgets/imgdispa.h"
+#include "widgets/selectdatafiles.h"
+#include "widgets/selectdatafilesadditionalsetup.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The command executor on a main window with its real panels: every word's
+// effect on the widget a user would change, and the completion each command
+// gets, exactly once and with its request token.
+class TestBodyExec : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void effects_data();
+    void effects();
+    void inRemDoesNothing();
+    void wordWithoutEffectTakesErrorPath();
+    void viewCommands();
+    void runWordsComplete_data();
+    void runWordsComplete();
+    void foreignTagIsRefused();
+    void calibExecCompletesWhenRunEnds();
+    void quitCompletesAndCloses();
+    void loadsCompleteWhenLoaderEnds();
+    void patternLoad_data();
+    void patternLoad();
+
+private:
+    // Runs one line as the interpreter sends it; returns the completions.
+    QList<QList<QVariant>> exec(const QString &line, bool inRem = false);
+    // "root:Name": a widget of the main window or of one of its panels.
+    QObject *find(const QString &target) const;
+
+    std::unique_ptr<BodyFixture> m_fixture;
+    Body *m_body = nullptr;
+    quint64 m_token = 100;
+    QTemporaryDir m_dir;
+};
+
+void TestBodyExec::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QDir::setCurrent(m_dir.path());
+    m_fixture = std::make_unique<BodyFixture>();
+    m_body = &m_fixture->make();
+}
+
+void TestBodyExec::cleanupTestCase()
+{
+    m_fixture.reset();
+}
+
+QList<QList<QVariant>> TestBodyExec::exec(const QString &line, bool inRem)
+{
+    CmdLine cmd(line);
+    cmd.token = ++m_token;
+    QSignalSpy done(m_body, &Body::finishBatchExec);
+    m_body->execCmdSlot(cmd, inRem);
+    return done;
+}
+
+QObject *TestBodyExec::find(const QString &target) const
+{
+    const QString root = target.section(u':', 0, 0);
+    const QString name = target.section(u':', 1);
+    Body &b = *m_body;
+    QObject *base = nullptr;
+    if (root == u"body")
+        base = &b;
+    else if (root == u"i1" || root == u"i0")
+        base = root == u"i1" ? b.SelectI1Files : b.SelectI0Files;
+    else if (root == u"i1eof" || root == u"i0eof")
+        base = (root == u"i1eof" ? b.SelectI1Files : b.SelectI0Files)->eofSetup();
+    else if (root == u"i1add" || root == u"i0add")
+        base = (root == u"i1add" ? b.SelectI1Files : b.SelectI0Files)->additionalSetup();
+    else if (root == u"analyzer")
+        base = b.analyzer;
+    else if (root == u"aspek")
+        base = b.analyzer->spektrane();
+    else if (root == u"spek")
+        base = b.spektrane;
+    else if (root == u"calib")
+        base = b.calibCtrl;
+    else if (root == u"save")
+        base = b.saveDataCfg;
+    else if (root == u"stats")
+        base = &b.stats;
+    if (!base || name.isEmpty())
+        return base;
+    return base->objectName() == name ? base : base->findChild<QObject *>(name);
+}
+
+void TestBodyExec::effects_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("target"); // empty: the completion alone
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("value");
+
+    const auto row = [](const char *name, const QString &line, int id, const QString &target = QString(),
+                        const QByteArray &property = QByteArray(), const QVariant &value = QVariant()) {
+        QTest::newRow(name) << line << id << target << property << value;
+    };
+    const QByteArray text = "text";
+    const QByteArray checked = "checked";
+    const QByteArray index = "currentIndex";
+    const QByteArray visible = "visible";
+
+    // Image series, ids 0 to 40.
+    row("clear_I1_files", "clear_I1_files", 0);
+    row("clear_I0_files", "clear_I0_files", 1);
+    row("set_i1_energy_pattern", "set_i1_energy_pattern E(\\d+)", 2, "i1eof:Pattern", text, "E(\\d+)");
+    row("set_i0_energy_pattern", "set_i0_energy_pattern abc", 3, "i0eof:Pattern", text, "abc");
+    row("Use_I0 1", "Use_I0 1", 8, "body:UseI0", checked, true);
+    row("Use_I0 2", "Use_I0 2", 8, "body:UseI0", checked, false);
+    row("Use_I0 back", "Use_I0 1", 8, "body:UseI0", checked, true);
+    row("Use_I0 yes", "Use_I0 yes", 8, "body:UseI0", checked, false);
+    row("Use_I0 1.0", "Use_I0 1", 8, "body:UseI0", checked, true);
+    row("Use_I0 1.0 is no switch", "Use_I0 1.0", 8, "body:UseI0", checked, false);
+    row("Use_I0 missing", "Use_I0", 8, "body:UseI0", checked, false);
+    row("cut_f_i0", "cut_f_i0 3", 9, "i0:CutFirst", text, "3");
+    row("cut_f_i1", "cut_f_i1 abc", 10, "i1:CutFirst", text, "0");
+    row("cut_l_i0", "cut_l_i0 4", 11, "i0:CutLast", text, "4");
+    row("cut_l_i1", "cut_l_i1 2", 12, "i1:CutLast", text, "2");
+    row("skip_i0", "skip_i0 3", 13, "i0:Skip", text, "3");
+    row("skip_i1", "skip_i1 2", 14, "i1:Skip", text, "2");
+    row("show_latest_i0", "show_latest_i0 1", 15, "i0add:ShowLatest", checked, true);
+    row("show_latest_i1 0", "show_latest_i1 0", 16, "i1add:ShowLatest", checked, false);
+    row("show_latest_i1 1", "show_latest_i1 1", 16, "i1add:ShowLatest", checked, true);
+    row("eng_by_calc_i1", "eng_by_calc_i1 1", 24, "i1eof:FromFileNum", checked, true);
+    row("eng_by_name_i1", "eng_by_name_i1", 18, "i1eof:FromFileName", checked, true);
+    row("eng_by_calc_i0", "eng_by_calc_i0 1", 23, "i0eof:FromFileNum", checked, true);
+    row("eng_by_name_i0", "eng_by_name_i0", 17, "i0eof:FromFileName", checked, true);
+    row("eng_by_name_reg_exp_i0", "eng_by_name_reg_exp_i0 ^x", 19, "i0eof:Pattern", text, "^x");
+    row("eng_by_name_reg_exp_i1", "eng_by_name_reg_exp_i1 y$", 20, "i1eof:Pattern", text, "y$");
+    row("eng_by_name_factor_i0", "eng_by_name_factor_i0 0.123456789", 21, "i0eof:Factor", text, "0.123457");
+    row("eng_by_name_factor_i1", "eng_by_name_factor_i1 2", 22, "i1eof:Factor", text, "2");
+    row("eng_calc_base_i0", "eng_calc_base_i0 9000", 25, "i0eof:Start", text, "9000");
+    row("eng_calc_base_i1", "eng_calc_base_i1 8000", 26, "i1eof:Start", text, "8000");
+    row("eng_calc_delta_i0", "eng_calc_delta_i0 1.5", 27, "i0eof:Delta", text, "1.5");
+    row("eng_calc_delta_i1", "eng_calc_delta_i1 2.5", 28, "i1eof:Delta", text, "2.5");
+    row("eng_calc_end_i0", "eng_calc_end_i0 9100", 29, "i0eof:End", text, "9100");
+    row("eng_calc_end_i1", "eng_calc_end_i1 8100", 30, "i1eof:End", text, "8100");
+    row("eng_calc_num_i0", "eng_calc_num_i0 11", 31, "i0eof:NumOfPoints", text, "11");
+    row("eng_calc_num_i1", "eng_calc_num_i1 21", 32, "i1eof:NumOfPoints", text, "21");
+    row("eng_calc_even_in_deg_i0", "eng_calc_even_in_deg_i0 1", 35, "i0eof:EvenInAngle", checked, true);
+    row("eng_calc_even_in_deg_i1", "eng_calc_even_in_deg_i1 1", 36, "i1eof:EvenInAngle", checked, true);
+    row("eng_calc_even_in_eng_i0", "eng_calc_even_in_eng_i0 1", 33, "i0eof:EvenInEnergy", checked, true);
+    row("eng_calc_even_in_eng_i1", "eng_calc_even_in_eng_i1 1", 34, "i1eof:EvenInEnergy", checked, true);
+    row("eng_calc_disp_unit_i0", "eng_calc_disp_unit_i0 1", 37, "i0eof:DisplayUnit", index, 1);
+    row("eng_calc_disp_unit_i0 beyond", "eng_calc_disp_unit_i0 99", 37, "i0eof:DisplayUnit", index, 1);
+    row("eng_calc_disp_unit_i1", "eng_calc_disp_unit_i1 1", 38, "i1eof:DisplayUnit", index, 1);
+    row("eng_by_ref_i0", "eng_by_ref_i0 " + QDir::current().filePath("none.dat"), 39, "i0eof:FromRefFile",
+        checked, true);
+    row("eng_by_ref_i1", "eng_by_ref_i1 " + QDir::current().filePath("none.dat"), 40, "i1eof:RefFilePath", text,
+        QDir::current().filePath("none.dat"));
+
+    // Main-window settings, ids 41 to 57.
+    row("set_fluo_type", "set_fluo_type 1", 41, "body:FluoType", checked, true);
+    row("Suggest_Elm", "Suggest_Elm 1", 42, "body:UseSuggestElm", checked, true);
+    row("Suggesting_Edge", "Suggesting_Edge 0", 44, "body:SuggestingEdge", index, 0);
+    row("Suggesting_Elm", "Suggesting_Elm Cu", 43, "body:SuggestingElm", text, "Cu");
+    row("Suggesting_Elm refreshes eV", "Suggesting_Elm Cu", 43, "body:SuggestingEeV", text, tableEdgeEV(29, 0));
+    row("Suggesting_Edge_eV", "Suggesting_Edge_eV 8979", 45, "body:SuggestingEeV", text, "8979");
+    row("Suggesting_Pre_End_eV", "Suggesting_Pre_End_eV -30", 46, "body:DPreE", text, "-30");
+    row("Suggesting_Post_Start_eV", "Suggesting_Post_Start_eV 50", 47, "body:DPostS", text, "50");
+    row("clear_i0_dark_area", "clear_i0_dark_area", 50);
+    row("clear_i1_dark_area", "clear_i1_dark_area", 51);
+    row("set_band_w view", "set_band_w abc", 52, "body:vHWidth_", text, "0");
+    row("set_band_w analysis", "set_band_w abc", 52, "body:aHWidth_", text, "0");
+    row("set_band_h view", "set_band_h 3", 53, "body:vVWidth_", text, "3");
+    row("set_band_h analysis", "set_band_h 3", 53, "body:aVWidth_", text, "3");
+    row("set_view_w", "set_view_w 4", 54, "body:vHWidth_", text, "4");
+    row("set_view_h", "set_view_h 5", 55, "body:vVWidth_", text, "5");
+    row("set_analyze_w", "set_analyze_w 6", 56, "body:aHWidth_", text, "6");
+    row("set_analyze_h", "set_analyze_h 7", 57, "body:aVWidth_", text, "7");
+
+    // Display, ids 59 to 79.
+    row("select_disp_image 2", "select_disp_image 2", 59, "body:ShowShiftMap", checked, true);
+    row("select_disp_image 7", "select_disp_image 7", 59, "body:ShowShiftMap", checked, true);
+    row("select_disp_image_i0", "select_disp_image_i0", 61, "body:ShowI0", checked, true);
+    row("select_disp_image_analyzed", "select_disp_image_analyzed", 63, "body:ShowResAnalysis", checked, true);
+    row("select_disp_image_eShift", "select_disp_image_eShift", 62, "body:ShowShiftMap", checked, true);
+    row("select_disp_image_i1", "select_disp_image_i1", 60, "body:ShowData", checked, true);
+    row("select_qs_fitted_eShift", "select_qs_fitted_eShift 1", 77, "body:QuadSurfFittedEShift", checked, true);
+    row("spektrane_normalize 0", "spektrane_normalize 0", 78, "spek:Normalized", checked, false);
+    row("spektrane_normalize 1", "spektrane_normalize 1", 78, "spek:Normalized", checked, true);
+    row("spektrane_enerugy_correction", "spektrane_enerugy_correction 1", 79, "spek:ECorrect", checked, true);
+    row("cbar_set_all", "cbar_set_all", 73);
+    row("set_i0_dark_area", "set_i0_dark_area", 48);
+    row("set_i1_dark_area", "set_i1_dark_area", 49);
+    // Nothing to save yet: the savers say so, the commands complete.
+    row("save_image", "save_image img.png", 65);
+    row("save_image_w_num", "save_image_w_num img 3", 66);
+    row("save_all_images", "save_all_images all", 67);
+    row("save_data", "save_data data", 68);
+    row("save_data_as_tiff", "save_data_as_tiff data", 69);
+    row("save_spectra", "save_spectra spectra", 71);
+
+    // Analysis panel, ids 80 to 145.
+    row("analyzer_show_window", "analyzer_show_window", 80, "analyzer:", visible, true);
+    row("analyzer_select_analysis_mode", "analyzer_select_analysis_mode 2", 81, "analyzer:Sel2DAElemA", checked, true);
+    row("analyzer_main_mode 1", "analyzer_main_mode 1", 82, "analyzer:SelZZImgProc2_ProcMaps", checked, true);
+    row("analyzer_select_main_mode_2da", "analyzer_select_main_mode_2da", 84, "analyzer:Sel2DA", checked, true);
+    row("analyzer_select_main_mode_procMaps", "analyzer_select_main_mode_procMaps", 90,
+        "analyzer:SelZZImgProc2_ProcMaps", checked, true);
+    row("analyzer_main_mode 0", "analyzer_main_mode 0", 82, "analyzer:Sel2DA", checked, true);
+    row("analyzer_select_sub_mode_LCF", "analyzer_select_sub_mode_LCF 1", 86, "analyzer:Sel2DAMLCFA", checked, true);
+    row("analyzer_sub_mode dEdge", "analyzer_sub_mode 0 1 0 1", 83, "analyzer:Sel2DADEdgeA", checked, true);
+    row("analyzer_sub_mode LCF", "analyzer_sub_mode 0 1 0 1", 83, "analyzer:Sel2DAMLCFA", checked, false);
+    row("analyzer_sub_mode elems", "analyzer_sub_mode 0 1 0 1", 83, "analyzer:Sel2DAElemA", checked, true);
+    row("analyzer_sub_mode alone", "analyzer_sub_mode 0", 83, "analyzer:Sel2DADEdgeA", checked, true);
+    row("analyzer_select_sub_mode_dEdge", "analyzer_select_sub_mode_dEdge 0", 85, "analyzer:Sel2DADEdgeA", checked,
+        false);
+    row("analyzer_select_sub_mode_elems", "analyzer_select_sub_mode_elems 0", 87, "analyzer:Sel2DAElemA", checked,
+        false);
+    row("analyzer_select_sub_mode_ra", "analyzer_select_sub_mode_ra 1", 88, "analyzer:Sel2DARAA", checked, true);
+    row("analyzer_view_normalize", "analyzer_view_normalize 1", 91, "aspek:Normalized", checked, true);
+    row("analyzer_view_enerugy_correction", "analyzer_view_enerugy_correction 1", 92, "aspek:ECorrect", checked,
+        true);
+    row("analyzer_select_image beyond", "analyzer_select_image 99", 93);
+    row("analyzer_set_fixed_scale", "analyzer_set_fixed_scale 1", 94, "analyzer:FixedScale", checked, true);
+    row("analyzer_set_scale_max dMut", "analyzer_set_scale_max 2", 95, "analyzer:DMutScaleMax", text, "2");
+    row("analyzer_set_scale_max ratio", "analyzer_set_scale_max 2", 95, "analyzer:RatioScaleMax", text, "2");
+    row("analyzer_set_scale_min dMut", "analyzer_set_scale_min -1", 96, "analyzer:DMutScaleMin", text, "-1");
+    row("analyzer_set_scale_min ratio", "analyzer_set_scale_min -1", 96, "analyzer:RatioScaleMin", text, "-1");
+    row("analyzer_set_dMut_scale_max", "analyzer_set_dMut_scale_max 3", 97, "analyzer:DMutScaleMax", text, "3");
+    row("analyzer_set_dMut_scale_min", "analyzer_set_dMut_scale_min 0.5", 98, "analyzer:DMutScaleMin", text, "0.5");
+    row("analyzer_set_ratio_scale_max", "analyzer_set_ratio_scale_max 4", 99, "analyzer:RatioScaleMax", text, "4");
+    row("analyzer_set_ratio_scale_min", "analyzer_set_ratio_scale_min 1", 100, "analyzer:RatioScaleMin", text, "1");
+    row("analyzer_dEdge_select_mode", "analyzer_dEdge_select_mode 1", 102, "analyzer:DEdgeCompWith", checked, true);
+    row("analyzer_dEdge_select_mode_midp", "analyzer_dEdge_select_mode_midp", 103, "analyzer:DEdgeMidPoint", checked,
+        true);
+    row("analyzer_dEdge_select_mode_comp", "analyzer_dEdge_select_mode_comp", 104, "analyzer:DEdgeCompWith", checked,
+        true);
+    row("analyzer_dEdge_mid_point_ratio", "analyzer_dEdge_mid_point_ratio 0.25", 105, "analyzer:DEdgeMidRatio", text,
+        "0.25");
+    row("analyzer_dEdge_comp_target", "analyzer_dEdge_comp_target 1", 106, "analyzer:DEdgeCWStep", checked, true);
+    row("analzyer_dEdge_comp_w_file", "analzyer_dEdge_comp_w_file", 107, "analyzer:DEdgeCWFile", checked, true);
+    row("analyzer_dEdge_comp_w_step", "analyzer_dEdge_comp_w_step", 109, "analyzer:DEdgeCWStep", checked, true);
+    row("analyzer_dEdge_comp_step_params at", "analyzer_dEdge_comp_step_params 8980 2 0.5", 110,
+        "analyzer:DEdgeCWStepAt", text, "8980");
+    row("analyzer_dEdge_comp_step_params dE", "analyzer_dEdge_comp_step_params 8980 2 0.5", 110,
+        "analyzer:DEdgeCWStepDEeV", text, "0.5");
+    row("analyzer_dEdge_comp_params range", "analyzer_dEdge_comp_params 20 1 0.01", 111,
+        "analyzer:DEdgeCWFullRangeEV", text, "20");
+    row("analyzer_dEdge_comp_params min", "analyzer_dEdge_comp_params 20 1 0.01", 111, "analyzer:DEdgeCWMinDEeV",
+        text, "0.01");
+    row("analyzer_set_LCF_std beyond", "analyzer_set_LCF_std 99 1 0 x.dat 0", 112);
+    row("analyzer_set_LCF_mode", "analyzer_set_LCF_mode 1", 113, "analyzer:MLCF", checked, true);
+    row("analyzer_set_MLCF", "analyzer_set_MLCF 0", 114, "analyzer:MLCF", checked, false);
+    row("analyzer_set_LCF_as_old", "analyzer_set_LCF_as_old 1", 115, "analyzer:AsOldLCF", checked, true);
+    row("analyzer_select_image_type 0", "analyzer_select_image_type 0", 116, "analyzer:SelRatio", checked, true);
+    row("analyzer_select_image_type 1", "analyzer_select_image_type 1", 116, "analyzer:SelDMut", checked, true);
+    row("analyzer_set_LCF_range", "analyzer_set_LCF_range 8950 9050", 118, "analyzer:LCFRange2", text, "9050");
+    row("analyzer_target_elements", "analyzer_target_elements Fe-K", 119, "analyzer:AElemNames", text, "Fe-K");
+    row("analyzer_elems_select_target", "analyzer_elems_select_target Fe-K", 120);
+    row("analyzer_elems_sort_by_an", "analyzer_elems_sort_by_an 1", 121, "analyzer:SortByANo", checked, true);
+    row("analyzer_elems_select_show", "analyzer_elems_select_show 0", 122);
+    row("analyzer_elems_set_deVs", "analyzer_elems_set_deVs 20", 123);
+    row("analyzer_elems_set_corr_th", "analyzer_elems_set_corr_th 0.7", 124, "analyzer:CorTh", text, "0.7");
+    row("analyzer_elems_select_disp_mode", "analyzer_elems_select_disp_mode 1", 125);
+    row("analyzer_elems_set_use", "analyzer_elems_set_use Fe-K 1", 126);
+    row("analyzer_elems_roi", "analyzer_elems_roi Fe-K 7100 7200", 127);
+    row("analyzer_elems_thdmut", "analyzer_elems_thdmut Fe-K 0.1", 128);
+    row("analyzer_elems_no_neg", "analyzer_elems_no_neg Fe-K 1", 129);
+    row("analyzer_elems_bg_dMut", "analyzer_elems_bg_dMut 0.5 0.2", 130, "analyzer:BGVDMut", text, "0.2");
+    row("analyzer_elems_bg_dMutR", "analyzer_elems_bg_dMutR 0.5 0.3", 131, "analyzer:BGVDMutR", text, "0.3");
+    row("analyzer_elems_bg_dE", "analyzer_elems_bg_dE 0.5 4", 132, "analyzer:BGVDE", text, "4");
+    row("analyzer_elems_bg_ROI", "analyzer_elems_bg_ROI 0.5 5", 133, "analyzer:BGVROI", text, "5");
+    row("analyzer_elems_bg_NROI", "analyzer_elems_bg_NROI 0.5 6", 134, "analyzer:BGVNROI", text, "6");
+    row("analyzer_set_ra_energy", "analyzer_set_ra_energy 9000", 136, "analyzer:RAAtEV", text, "9000");
+    row("analyzer_set_ra_factor", "analyzer_set_ra_factor 1.5", 137, "analyzer:RAFactor", text, "1.5");
+    row("analyzer_dEdge_comp_file_name", "analyzer_dEdge_comp_file_name " + QDir::current().filePath("cw.dat"), 108);
+    row("analyzer_2da_auto_save", "analyzer_2da_auto_save 1", 139);
+    row("analyzer_2da_save_base_folder", "analyzer_2da_save_base_folder out", 140);
+    row("analyzer_2da_save_base_name", "analyzer_2da_save_base_name scan", 141);
+    row("analyzer_2da_save_additional_tag", "analyzer_2da_save_additional_tag t", 142);
+    row("analyzer_2da_save_as_tiff", "analyzer_2da_save_as_tiff 1", 143);
+    row("analyzer_2da_save_as_png", "analyzer_2da_save_as_png 1", 144);
+    row("analyzer_2da_save_as_text", "analyzer_2da_save_as_text 1", 145);
+
+    // Calibration, statistics and save-data settings, ids 146 to 168.
+    row("calib_show_window", "calib_show_window", 146, "calib:", visible, true);
+    row("calib_set_edge_eV", "calib_set_edge_eV 8979.5", 148, "calib:EdgeEeV", text, "8979.5");
+    row("calib_type 1", "calib_type 1", 153, "calib:CalibTypeInnerP", checked, true);
+    row("calib_type 2", "calib_type 2", 153, "calib:CalibTypeDMidX", checked, true);
+    row("calib_type back", "calib_type 1", 153, "calib:CalibTypeInnerP", checked, true);
+    row("calib_type missing", "calib_type", 153, "calib:CalibTypeDMidX", checked, true);
+    row("calib_clear_map", "calib_clear_map", 151, "calib:Width", text, "0");
+    row("calib_load_std missing", "calib_load_std " + QDir::current().filePath("none.dat"), 147);
+    row("calib_save_map", "calib_save_map " + QDir::current().filePath("map"), 152);
+    row("stats_bins", "stats_bins 10", 155);
+    row("stats_over_image", "stats_over_image 1", 156);
+    row("stats_in_selected_region", "stats_in_selected_region 1", 157);
+    row("calib_load_map missing", "calib_load_map " + QDir::current().filePath("none.emp"), 150);
+    row("stats_show_window", "stats_show_window", 154, "stats:", visible, true);
+    row("stats_show_window 0", "stats_show_window 0", 154, "stats:", visible, false);
+    row("stats_show_window 1", "stats_show_window 1", 154, "stats:", visible, true);
+    row("saveDataCfg_show_window", "saveDataCfg_show_window", 158, "save:", visible, true);
+    row("saveDataCfg_save_as_text", "saveDataCfg_save_as_text", 160, "save:SaveAsTextData", checked, true);
+    row("saveDataCfg_save_as_tiff", "saveDataCfg_save_as_tiff", 159, "save:SaveAsTiff", checked, true);
+    row("saveDataCfg_tiff_fix_scale", "saveDataCfg_tiff_fix_scale 0", 161, "save:TiffFixedScale", checked, false);
+    row("saveDataCfg_tiff_scale_min", "saveDataCfg_tiff_scale_min 0.5", 162, "save:TiffScaleMin", text, "0.5");
+    row("saveDataCfg_tiff_scale_max", "saveDataCfg_tiff_scale_max 1e7", 163, "save:TiffScaleMax", text, "1e+07");
+    row("saveDataCfg_tiff_as_analyzed", "saveDataCfg_tiff_as_analyzed 0", 164, "save:TiffAsAnalyzed", checked,
+        false);
+    row("saveDataCfg_text_as_ssv", "saveDataCfg_text_as_ssv", 166, "save:DataSpaceSeparated", checked, true);
+    row("saveDataCfg_text_as_csv", "saveDataCfg_text_as_csv", 165, "save:DataCommaSeparated", checked, true);
+    row("saveDataCfg_text_as_vals", "saveDataCfg_text_as_vals", 168, "save:DataValValVal", checked, true);
+    row("saveDataCfg_text_as_xyz", "saveDataCfg_text_as_xyz", 167, "save:DataXYVal", checked, true);
+}
+
+void TestBodyExec::effects()
+{
+    QFETCH(QString, line);
+    QFETCH(int, id);
+    QFETCH(QString, target);
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, value);
+
+    const MessageCapture quiet;
+    const QList<QList<QVariant>> done = exec(line);
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done.at(0).at(0).toInt(), id);
+    QCOMPARE(done.at(0).at(1).value<quint64>(), m_token);
+    if (target.isEmpty())
+        return;
+    QObject *widget = find(target);
+    QVERIFY2(widget, qPrintable(target));
+    QCOMPARE(widget->property(property.constData()), value);
+}
+
+void TestBodyExec::inRemDoesNothing()
+{
+    QSignalSpy finishing(m_body, &Body::finishing);
+    m_body->UseI0->setChecked(false);
+    for (const char *line : {"quit", "Use_I0 1", "load_I1_files NEW a.tif"}) {
+        const QList<QList<QVariant>> done = exec(QString::fromLatin1(line), true);
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(done.at(0).at(0).toInt(), int(NOT_EX_CMD));
+    }
+    QVERIFY(!m_body->UseI0->isChecked());
+    QCOMPARE(finishing.count(), 0);
+}
+
+void TestBodyExec::wordWithoutEffectTakesErrorPath()
+{
+    const MessageCapture quiet;
+    m_body->batchCtrl->clearLog();
+    const QList<QList<QVariant>> done = exec(QStringLiteral("analyzer_select_main_mode_sumUp 1"));
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done.at(0).at(0).toInt(), int(NOT_EX_CMD));
+    QCOMPARE(done.at(0).at(1).value<quint64>(), m_token);
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), "Err: analyzer_select_main_mode_sumUp 1\n");
+}
+
+void TestBodyExec::viewCommands()
+{
+    Body &b = *m_body;
+    b.i1Images.append(newRecord(64, 48, [](int x, int y) { return x + 100 * y; }));
+    b.i1Images.append(newRecord(64, 48, [](int x, int) { return x; }));
+    b.i1Images.at(1)->energy = 1;
+    b.imageW = 64;
+    b.imageH = 48;
+    QCOMPARE(exec(QStringLiteral("select_disp_image_i1")).size(), 1);
+    QCOMPARE(exec(QStringLiteral("seek_image 1")).at(0).at(0).toInt(), 64);
+    QCOMPARE(b.dispA->data(), b.i1Images.at(1));
+    QCOMPARE(b.ImgNo->text(), "1");
+
+    QSignalSpy newArea(b.dispA, &ImgDispA::newAreaSelected);
+    QCOMPARE(exec(QStringLiteral("select_region 10 20 30 50")).at(0).at(0).toInt(), 74);
+    QVERIFY(b.dispA->isAreaSelected());
+    QCOMPARE(b.dispA->selectedArea(), QRectF(10, 20, 20, 30));
+    QCOMPARE(newArea.count(), 0);
+    QCOMPARE(exec(QStringLiteral("zoom_in")).at(0).at(0).toInt(), 76);
+    QCOMPARE(b.dispA->viewWindow(), QRectF(10, 20, 20, 30));
+    QCOMPARE(exec(QStringLiteral("scale_reset")).at(0).at(0).toInt(), 75);
+    QCOMPARE(b.dispA->viewWindow().height(), 48.0);
+
+    QCOMPARE(exec(QStringLiteral("cbar_set_range 10 200")).at(0).at(0).toInt(), 72);
+    QCOMPARE(b.CBar->displayMin(), 10.0);
+    QCOMPARE(b.CBar->displayMax(), 200.0);
+
+    QCOMPARE(exec(QStringLiteral("move_position 5 7")).at(0).at(0).toInt(), 70);
+    QCOMPARE(b.dispA->cursorPos(), QPointF(5, 7));
+    b.clearI1Files();
+}
+
+void TestBodyExec::runWordsComplete_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("analyzer_exec_2da") << "analyzer_exec_2da";
+    QTest::newRow("analyzer_exec_LCF") << "analyzer_exec_LCF tagged";
+    QTest::newRow("analyzer_exec_elems") << "analyzer_exec_elems";
+    QTest::newRow("analyzer_exec_ra") << "analyzer_exec_ra";
+}
+
+void TestBodyExec::runWordsComplete()
+{
+    QFETCH(QString, line);
+    // Without images no run starts: completed with 117, whichever word.
+    const QList<QList<QVariant>> done = exec(line);
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done.at(0).at(0).toInt(), int(ANALYZER_EXEC_LCF));
+    QCOMPARE(done.at(0).at(1).value<quint64>(), m_token);
+}
+
+void TestBodyExec::foreignTagIsRefused()
+{
+    const MessageCapture quiet;
+    m_body->batchCtrl->clearLog();
+    const QList<QList<QVariant>> done = exec(QStringLiteral("analyzer_exec_2da ../up"));
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done.at(0).at(0).toInt(), int(ANALYZER_EXEC_LCF));
+    QVERIFY(m_body->batchCtrl->BatchLogs->toPlainText().startsWith("Err: analyzer_exec_2da"));
+    m_body->batchCtrl->clearLog();
+    exec(QStringLiteral("analyzer_exec_2da plain_tag-1"));
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), "");
+}
+
+void TestBodyExec::calibExecCompletesWhenRunEnds()
+{
+    Body &b = *m_body;
+    // Without a standard the run is refused: one completion, with its id.
+    b.i1Images.append(newRecord(8, 8, [](int, int) { return 100; }));
+    b.i1Images.append(newRecord(8, 8, [](int, int) { return 90; }));
+    b.imageW = b.imageH = 8;
+    b.showData(0);
+    const MessageCapture quiet;
+    CmdLine cmd(QStringLiteral("calib_exec"));
+    cmd.token = 77;
+    QSignalSpy done(&b, &Body::finishBatchExec);
+    b.execCmdSlot(cmd, false);
+    QTRY_COMPARE(done.count(), 1);
+    QCOMPARE(done.at(0).at(0).toInt(), int(CALIB_EXEC));
+    QCOMPARE(done.at(0).at(1).value<quint64>(), quint64(77));
+    QTest::qWait(20);
+    QCOMPARE(done.count(), 1);
+    b.clearI1Files();
+}
+
+void TestBodyExec::quitCompletesAndCloses()
+{
+    QSignalSpy finishing(m_body, &Body::finishing);
+    const QList<QList<QVariant>> done = exec(QStringLiteral("quit"));
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done.at(0).at(0).toInt(), int(QUIT));
+    QCOMPARE(finishing.count(), 1);
+}
+
+void TestBodyExec::loadsCompleteWhenLoaderEnds()
+{
+    Body &b = *m_body;
+    const QStringList files = writeSeries(QStringLiteral("load"), 3, 4, 4, [](int i, int, int) { return 100 + i; });
+    QCOMPARE(files.size(), 3);
+    energiesByFileNumber(b.SelectI1Files);
+    b.SelectI1Files->setCutF(0);
+    b.SelectI1Files->setCutL(0);
+    b.SelectI1Files->setSkip(1);
+    const MessageCapture quiet;
+    FakeStars *stars = m_fixture->remote.stars;
+
+    // Without a file nothing loads and the command completes at once.
+    QList<QList<QVariant>> done = exec(QStringLiteral("load_I1_files NEW"));
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done.at(0).at(0).toInt(), int(LOAD_I1_FILES));
+
+    const auto load = [&](const QString &line, qsizetype images) {
+        CmdLine cmd(line);
+        cmd.token = ++m_token;
+        QSignalSpy ended(&b, &Body::finishBatchExec);
+        b.execCmdSlot(cmd, false);
+        QCOMPARE(ended.count(), 0);
+        QVERIFY(stars->isActive(Stars::Activity::LoadI1));
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 30000);
+        QCOMPARE(ended.at(0).at(0).toInt(), int(LOAD_I1_FILES));
+        QCOMPARE(ended.at(0).at(1).value<quint64>(), m_token);
+        QVERIFY(!stars->isActive(Stars::Activity::LoadI1));
+        QCOMPARE(b.i1Images.size(), images);
+    };
+    load(QStringLiteral("load_I1_files new %1 %2").arg(files[0], files[1]), 2);
+    load(QStringLiteral("load_I1_files add %1").arg(files[2]), 3);
+    // The first argument is always the mode word, never a file.
+    load(QStringLiteral("load_I1_files %1 %2").arg(files[0], files[1]), 4);
+    QCOMPARE(QFileInfo(b.i1Images.last()->fileName).fileName(), QFileInfo(files[1]).fileName());
+    load(QStringLiteral("load_I1_files NEW %1").arg(files[2]), 1);
+    b.clearI1Files();
+}
+
+void TestBodyExec::patternLoad_data()
+{
+    QTest::addColumn<QString>("folderSuffix");
+    QTest::addColumn<QString>("filters");
+    QTest::addColumn<QStringList>("names");
+    const QStringList tifs{"p_a.tif", "p_b.tif", "p_c.tif"};
+    QTest::newRow("with separator") << "/" << "*.tif" << tifs;
+    QTest::newRow("without separator") << "" << "*.tif" << tifs;
+    QTest::newRow("two filters") << "/" << "p_a.* p_c.*" << QStringList{"p_a.tif", "p_c.tif"};
+    // A filter names files inside the folder only.
+    QTest::newRow("filter leaving the folder") << "/" << "../*.tif" << QStringList{};
+}
+
+void TestBodyExec::patternLoad()
+{
+    QFETCH(QString, folderSuffix);
+    QFETCH(QString, filters);
+    QFETCH(QStringList, names);
+    Body &b = *m_body;
+    QDir here = QDir::current();
+    here.mkpath(QStringLiteral("pattern/sub"));
+    QDir::setCurrent(here.filePath(QStringLiteral("pattern")));
+    // Written in an order other than their names', with a file of another kind,
+    // a hidden file and a folder beside them.
+    for (const QString &name : {QStringLiteral("p_c"), QStringLiteral("p_a"), QStringLiteral("p_b"),
+                                QStringLiteral(".hidden")}) {
+        if (QFile::exists(name + ".tif"))
+            continue;
+        writeSeries(name, 1, 2, 2, [](int, int, int) { return 1; });
+        QVERIFY(QFile::rename(name + "000.tif", name + ".tif"));
+    }
+    QFile(QStringLiteral("notes.txt")).open(QIODevice::WriteOnly);
+    QDir::setCurrent(here.path());
+    energiesByFileNumber(b.SelectI0Files);
+    b.SelectI0Files->setCutF(0);
+    b.SelectI0Files->setCutL(0);
+    b.SelectI0Files->setSkip(1);
+
+    const MessageCapture quiet;
+    const QString folder = here.filePath(QStringLiteral("pattern")) + folderSuffix;
+    CmdLine cmd(QStringLiteral("load_I0_files_of_pattern new %1 %2").arg(folder, filters));
+    cmd.token = ++m_token;
+    QSignalSpy done(&b, &Body::finishBatchExec);
+    b.execCmdSlot(cmd, false);
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 30000);
+    QCOMPARE(done.at(0).at(0).toInt(), int(LOAD_I0_FILES));
+    QCOMPARE(done.at(0).at(1).value<quint64>(), m_token);
+    QStringList loaded;
+    for (const TiffData *img : b.i0Images)
+        loaded << QFileInfo(img->fileName).fileName();
+    QCOMPARE(loaded, names);
+    b.clearI0Files();
+}
+
+QTEST_MAIN(TestBodyExec)
+#include "tst_bodyexec.moc"
