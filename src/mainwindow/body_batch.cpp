@@ -9,7 +9,6 @@
 #include "panels/analyzer.h"
 #include "panels/batchctrl.h"
 #include "panels/calibctrl.h"
-#include "panels/lcfreference.h"
 #include "panels/savedatacfg.h"
 #include "remote/linkrequest.h"
 #include "widgets/colorbar.h"
@@ -64,17 +63,6 @@ QStringList patternFiles(const QString &folder, const QStringList &filters)
     for (const QString &name : names)
         files << prefix + name;
     return files;
-}
-
-// The first LCF row whose "Show" is checked; 0 when none is.
-int shownRefNo(const Analyzer &analyzer)
-{
-    const QList<LCFReference *> &rows = analyzer.lcfRefs();
-    for (int i = 0; i < rows.size(); ++i) {
-        if (rows[i]->Show->isChecked())
-            return i;
-    }
-    return 0;
 }
 
 // Ids 0 to 40: the image series (and "Use_I0"). The words come in pairs, one
@@ -277,7 +265,7 @@ Completion execMainCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         b.saveData(cmd.firstArg());
         break;
     case SAVE_DATA_AS_TIFF:
-        b.saveDataAsTiff(cmd.firstArg(), shownRefNo(*b.analyzer));
+        b.saveDataAsTiff(cmd.firstArg(), b.analyzer->shownRefNo());
         break;
     case MOVE_POSITION:
         b.dispA->setRealMousePos(intArg(cmd, 0), intArg(cmd, 1));

@@ -748,6 +748,15 @@ void Analyzer::noticedNewDEdge(double dEdge, const RequestTag &tag)
 
 // --- The current map and the colour scales ------------------------------------------
 
+int Analyzer::shownRefNo() const
+{
+    for (int i = 0; i < m_lcfRefs.size(); ++i) {
+        if (m_lcfRefs[i]->Show->isChecked())
+            return i;
+    }
+    return 0;
+}
+
 int Analyzer::imageType() const
 {
     if (SelDMut->isChecked())

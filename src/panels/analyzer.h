@@ -54,6 +54,9 @@ public:
     Analyzed2DRes *refResultMap(int row, int type) const;
     // 0 while "SelDMut" is checked, else 1 while "SelRatio" is, else 0.
     int imageType() const;
+    // The first LCF row whose "Show" is checked, 0 when none is: the number
+    // that goes into the names of saved maps.
+    int shownRefNo() const;
 
     // --- Requests ------------------------------------------------------------
     // The setup of the next single-spectrum analysis: the switches, rows and
