@@ -194,10 +194,15 @@ Completion execMainCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         b.SuggestingElm->setText(cmd.firstArg());
         b.newElmSuggested();
         break;
-    case SUGGESTING_EDGE:
-        b.SuggestingEdge->setCurrentIndex(intArg(cmd));
-        b.newEdgeSuggested(b.SuggestingEdge->currentIndex());
+    case SUGGESTING_EDGE: {
+        // An edge the box does not have changes nothing.
+        const int edge = intArg(cmd);
+        if (edge >= 0 && edge < b.SuggestingEdge->count()) {
+            b.SuggestingEdge->setCurrentIndex(edge);
+            b.newEdgeSuggested(edge);
+        }
         break;
+    }
     case SUGGESTING_EDGE_EV:
         b.SuggestingEeV->setText(cmd.firstArg());
         break;

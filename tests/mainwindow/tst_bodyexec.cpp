@@ -175,7 +175,9 @@ void TestBodyExec::effects_data()
     // Main-window settings, ids 41 to 57.
     row("set_fluo_type", "set_fluo_type 1", 41, "body:FluoType", checked, true);
     row("Suggest_Elm", "Suggest_Elm 1", 42, "body:UseSuggestElm", checked, true);
-    row("Suggesting_Edge", "Suggesting_Edge 0", 44, "body:SuggestingEdge", index, 0);
+    row("Suggesting_Edge", "Suggesting_Edge 1", 44, "body:SuggestingEdge", index, 1);
+    row("Suggesting_Edge beyond", "Suggesting_Edge 99", 44, "body:SuggestingEdge", index, 1);
+    row("Suggesting_Edge K", "Suggesting_Edge 0", 44, "body:SuggestingEdge", index, 0);
     row("Suggesting_Elm", "Suggesting_Elm Cu", 43, "body:SuggestingElm", text, "Cu");
     row("Suggesting_Elm refreshes eV", "Suggesting_Elm Cu", 43, "body:SuggestingEeV", text, tableEdgeEV(29, 0));
     row("Suggesting_Edge_eV", "Suggesting_Edge_eV 8979", 45, "body:SuggestingEeV", text, "8979");

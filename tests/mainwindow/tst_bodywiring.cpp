@@ -137,10 +137,9 @@ void TestBodyWiring::commandsCrossFromBatchThread()
     cmd.token = 77;
     emit body.batchDispatcher->execCmdSig(cmd, false);
     QCOMPARE(done.count(), 0);
-    // Until the executor is built every command completes at once, unrun,
-    // with the token it came with.
+    // Run on the GUI thread, completed with its id and the token it came with.
     QTRY_COMPARE(done.count(), 1);
-    QCOMPARE(done.at(0).at(0).toInt(), int(NOT_EX_CMD));
+    QCOMPARE(done.at(0).at(0).toInt(), int(SEEK_IMAGE));
     QCOMPARE(done.at(0).at(1).toULongLong(), 77u);
 }
 
