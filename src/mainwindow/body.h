@@ -2,6 +2,7 @@
 
 #include "analysis/analyzecond.h"
 #include "analysis/analyzed2dres.h"
+#include "analysis/twodrun.h"
 #include "batch/cmdline.h"
 #include "batch/excmdid.h"
 #include "calibration/calibrationrun.h"
@@ -23,6 +24,7 @@
 #include "ui_Body.h"
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
@@ -123,6 +125,19 @@ public:
     // kept until the pass ends.
     using PassProgress = std::function<bool(qsizetype done, qsizetype total)>;
     void runLongPass(const QString &label, const std::function<void(const PassProgress &)> &pass);
+
+    // ---- 2-D runs (body_analysis.cpp)
+    // Starts a 2-D run for a command (a run the command started before is
+    // stopped instead, as the panel's button does). The command completes
+    // exactly once: when its run ends, is stopped or is refused, or at once
+    // when it started nothing. A run the user started is never stopped or
+    // replaced by a command: refused with an "Err:" line, completed at once.
+    void exec2DAnalysisFor(int id, quint64 token, const QString &additionalTag);
+    // The run's workers and their batches; the defaults use every core.
+    AreaScanRunner::Options twoDRunOptions;
+    std::unique_ptr<TwoDRun> twoDRun; // made after the maps, released before them and the stacks
+    // The feature values of the last run, one per recorded window in window order.
+    QList<FeatureValue> runFeatureValues;
 
     // ---- Members, in the order they are made
     QThread *i1LoaderThread = nullptr;
@@ -291,6 +306,12 @@ public slots:
     void saveResImages();
     void setupResAnalysisImage();
     void startCollectQInfo();
+    void autoSaveAsPng(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
+                       const QImage *img);
+    void autoSaveAsTiff(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
+                        Analyzed2DRes *a2dr, double min, double max);
+    void autoSaveAsText(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
+                        Analyzed2DRes *a2dr);
 
     // ---- Energy calibration and the energy-shift map (body_calib.cpp)
     void newStdFile();
@@ -381,6 +402,21 @@ private:
     std::optional<CalibCommand> calibCommandPending;
     // The commands waiting for the runs they started, by run number.
     QHash<quint64, CalibCommand> calibCommands;
+    // 2-D runs (body_analysis.cpp).
+    struct TwoDSnapshot;
+    // Refused before anything changed: the reason in a debug line.
+    void refuse2DAnalysis(const QString &reason, std::optional<CalibCommand> cmd);
+    // The maps of the run kinds get the grid and their numbers; the lists point at them.
+    void setUp2DMaps(const AnalysisSetup &setup);
+    KindSwitches twoDKindsOn() const; // the run kinds whose switches are still on
+    void twoDRunEnded(quint64 run, AreaScanRunner::End how);
+    void twoDRecordedSome();
+    void release2DSnapshot();
+    std::optional<CalibCommand> twoDCommandPending; // handed by exec2DAnalysisFor to start2DAnalysis
+    QHash<quint64, CalibCommand> twoDCommands;      // the commands waiting for their runs
+    std::shared_ptr<TwoDSnapshot> twoDSnapshot;     // what the run's workers read
+    KindSwitches runKinds{};
+    qint64 lastOnTimeImagesMs = 0; // of the last images drawn during a run ("DispOnTime")
     void wireAnalyzer();
     void wireAnalyzer2();
     void wireSaving();

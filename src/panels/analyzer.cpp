@@ -6,6 +6,7 @@
 #include "analysis/metatypes.h"
 #include "panels/elemctrl.h"
 #include "panels/lcfreference.h"
+#include "panels/twodasaveconds.h"
 #include "widgets/fieldtext.h"
 #include "widgets/fieldwidth.h"
 #include "widgets/filedialog.h"
@@ -68,6 +69,8 @@ Analyzer::Analyzer(QWidget *parent)
 
     wireDEdge();
     connect(ShowAnalyzer2, &QPushButton::clicked, this, &Analyzer::showAnalyzer2);
+    twoDASaveConds = std::make_unique<TwoDASaveConds>();
+    connect(TwoDASaveCondsB, &QPushButton::clicked, twoDASaveConds.get(), &QWidget::show);
 
     initAElems();
     for (QLineEdit *result : {DispDEdge, DispZansa, FVdM, FVdE12, ElemsCorrelation})
@@ -87,6 +90,7 @@ Analyzer::~Analyzer()
     delete procThread;
     // The view draws the rows' spectra and the fitted curve: it goes first.
     m_specView.reset();
+    twoDASaveConds.reset();
 }
 
 // --- Construction -------------------------------------------------------------

@@ -23,6 +23,7 @@ class QAbstractButton;
 class QButtonGroup;
 class QThread;
 class Spektrane;
+class TwoDASaveConds;
 
 // The control window of the 2-D analyses. Its form holds every analysis
 // parameter; it owns the result maps of all kinds, the LCF reference rows, the
@@ -141,6 +142,9 @@ public:
     Analyzed2DRes eShiftMap1{QStringLiteral("E-Shift Map 1")};
     Analyzed2DRes eShiftMap2{QStringLiteral("E-Shift Map 2")};
     static constexpr int refMapKinds = 2;
+
+    // The settings of the automatic saving after a run ("TwoDASaveCondsB" shows it).
+    std::unique_ptr<TwoDASaveConds> twoDASaveConds;
 
 public slots:
     void show2DADEdgeAParams(bool f);
