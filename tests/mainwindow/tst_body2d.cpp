@@ -32,6 +32,7 @@ private slots:
     void autoSaveWritesTheTree();
     void autoSaveIsRepeatable();
     void autoSaveIntoFolderThatCannotBeMade();
+    void screenshot();
 
 private:
     // An 8 x 6 stack of 60 energies: the edge at 9020 eV left of x = 4, at
@@ -300,6 +301,17 @@ void TestBody2D::autoSaveIntoFolderThatCannotBeMade()
     QVERIFY(lines.messages().join(u'\n').contains(QStringLiteral("file/sub")));
     // Nothing falls back into the working folder.
     QCOMPARE(filesUnder(m_dir->path()), QStringList{"file"});
+}
+
+void TestBody2D::screenshot()
+{
+    const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("VK_SCREENSHOT_DIR not set");
+    TwoDASaveConds *conds = m_body->analyzer->twoDASaveConds.get();
+    conds->show();
+    QVERIFY(QTest::qWaitForWindowExposed(conds));
+    QVERIFY(conds->grab().save(QDir(dir).filePath(QStringLiteral("twodasaveconds.png"))));
 }
 
 VK_TEST_MAIN_PRIVATE_CONFIG(TestBody2D)
