@@ -213,7 +213,6 @@ void BM_OnePointInFlight(benchmark::State &state)
     }
     thread.quit();
     thread.wait();
-    worker.moveToThread(QThread::currentThread());
     state.counters["points/s"] = benchmark::Counter(double(points), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_OnePointInFlight)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
