@@ -1,4 +1,5 @@
 #include "bodyfixture.h"
+#include "samplescan.h"
 
 #include "image/tiffdata.h"
 #include "panels/analyzer2.h"
@@ -56,17 +57,8 @@ void TestBodySample::initTestCase()
     QVERIFY(m_dir.isValid());
     QDir::setCurrent(m_dir.path());
     m_sample = m_dir.filePath(QStringLiteral("sample"));
-    QProcess tool;
-    tool.start(QStringLiteral(MAKE_SAMPLE), {m_sample});
-    QVERIFY(tool.waitForFinished(60000));
-    QCOMPARE(tool.exitCode(), 0);
+    QVERIFY(makeSampleScan(m_sample));
     const QDir folder(m_sample);
-    QStringList i1Files, i0Files;
-    for (const QString &f : folder.entryList({QStringLiteral("x_*.tif")}, QDir::Files, QDir::Name))
-        i1Files << folder.filePath(f);
-    for (const QString &f : folder.entryList({QStringLiteral("i0_*.tif")}, QDir::Files, QDir::Name))
-        i0Files << folder.filePath(f);
-    QCOMPARE(i1Files.size(), 120);
 
     m_fixture = std::make_unique<BodyFixture>();
     const QString badPixels = folder.filePath(QStringLiteral("badpixels.txt"));
@@ -75,19 +67,7 @@ void TestBodySample::initTestCase()
     m_body = &body;
     body.show();
     QVERIFY(QTest::qWaitForWindowExposed(&body));
-
-    // The energy is in the names: the preset pattern for them.
-    const QString pattern = QStringLiteral("\\d\\d\\d\\d_\\d\\deV");
-    for (SelectDataFiles *panel : {body.SelectI1Files, body.SelectI0Files}) {
-        panel->setEngByName(true);
-        panel->setEngByNameRegExp(pattern);
-    }
-    const MessageCapture quiet; // the loaders' progress lines
-    emit body.darkDialog.fileSelected(folder.filePath(QStringLiteral("dark.tif")));
-    QSignalSpy done(&body, &Body::finishBatchExec);
-    emit body.SelectI1Files->filesSelected(i1Files, true);
-    emit body.SelectI0Files->filesSelected(i0Files, true);
-    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 240000);
+    QVERIFY(loadSampleScan(body, m_sample));
 }
 
 void TestBodySample::cleanupTestCase()
