@@ -1,7 +1,9 @@
 #include "bodyfixture.h"
 
 #include "image/tiffdata.h"
+#include "panels/analyzer.h"
 #include "panels/analyzer2.h"
+#include "widgets/crosssview.h"
 #include "spectrum/victline.h"
 #include "support/messagecapture.h"
 #include "widgets/imgdispa.h"
@@ -43,6 +45,7 @@ private slots:
     void edgeOfEachRegion_data();
     void edgeOfEachRegion();
     void screenshot();
+    void cursorOnARegion();
 
 private:
     QTemporaryDir m_dir;
@@ -159,6 +162,61 @@ void TestBodySample::screenshot()
     body.sliderMoved(70);
     QTest::qWait(100);
     QVERIFY(body.grab().save(QDir(dir).filePath(QStringLiteral("main-window-sample-i1.png"))));
+}
+
+// The cursor on region A with a map of edge jumps beside it: the plot shows
+// the region's edge, the profiles cross the disc, and the statistics panel
+// shows the jumps of the three regions. The map is filled here window by
+// window from the spectra, as a 2-D analysis of the jump would fill it.
+void TestBodySample::cursorOnARegion()
+{
+    Body &body = *m_body;
+    body.UseSuggestElm->setChecked(true);
+    body.SuggestingElm->setText(QStringLiteral("Cu"));
+    body.newElmSuggested();
+    body.DPreE->setText(QStringLiteral("-30"));
+    body.DPostS->setText(QStringLiteral("30"));
+    Analyzed2DRes *map = body.analyzer->dMutMap;
+    AnalyzeCond c;
+    QVERIFY(body.setupAnalyzeCond(c));
+    map->setAnalyzeCond(c);
+    c.start();
+    do {
+        const XafsSpectrum xs(body.xafsSpectrumAt(c.cx, c.cy, c.xw, c.yw), QStringLiteral("map"),
+                              VictLine::Straight, VictLine::Straight, 0, body.suggestElm());
+        map->setData(c.cx, c.cy, c.xw, c.yw, xs.dMut);
+    } while (c.next());
+    map->genImg();
+    body.analyzer->ShowDMuT->setChecked(true);
+    body.stats.ShowOverImage->setChecked(true);
+    body.stats.Bins->setText(QStringLiteral("40"));
+    body.ShowStatistics->click();
+    body.sliderMoved(70);
+    body.dispA->setRealMousePos(72, 128);
+    QTest::qWait(300);
+    QCOMPARE(body.PosX->text(), "  72");
+    // The plot shows region A's edge.
+    QVERIFY2(std::abs(body.spektrane->target().midx - 8979.0) <= 0.5,
+             qPrintable(QString::number(body.spektrane->target().midx)));
+    // The row through region A dips inside the disc.
+    const QList<QPointF> &row = body.HCross->profile().points;
+    QCOMPARE(row.size(), qsizetype(256));
+    QVERIFY(body.stats.statistics().count > 100);
+
+    const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("VK_SCREENSHOT_DIR not set");
+    const QImage main = body.grab().toImage();
+    const QImage side = body.stats.grab().toImage();
+    QImage both(main.width() + side.width(), std::max(main.height(), side.height()), QImage::Format_RGB32);
+    both.fill(Qt::darkGray);
+    QPainter p(&both);
+    p.drawImage(0, 0, main);
+    p.drawImage(main.width(), 0, side);
+    p.end();
+    QVERIFY(both.save(QDir(dir).filePath(QStringLiteral("issue15-cursor-on-region.png"))));
+    QVERIFY(side.save(QDir(dir).filePath(QStringLiteral("issue15-statistics.png"))));
+    QVERIFY(body.spektrane->grab().save(QDir(dir).filePath(QStringLiteral("issue15-spectrum.png"))));
 }
 
 VK_TEST_MAIN_PRIVATE_CONFIG(TestBodySample)
