@@ -7,6 +7,7 @@
 #include "widgets/imgdispa.h"
 #include "widgets/spektrane.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -173,15 +174,15 @@ void TestBodyCursor::noSpectrumWhileAnalysing()
 void TestBodyCursor::profilesAndValueFollowTheCursor()
 {
     Body &body = *m_body;
+    body.ShowData->setChecked(true);
     body.dispA->setRealMousePos(20, 20);
     QTRY_COMPARE(body.HCross->profile().points.size(), qsizetype(W));
     QCOMPARE(body.VCross->profile().points.size(), qsizetype(H));
     QCOMPARE(body.HCross->position(), 20);
     QCOMPARE(body.VCross->position(), H - 20);
-    // The disc absorbs less than the background: its row profile dips.
+    // Less light passes the disc: its absorption stands above the background.
     const auto &row = body.HCross->profile().points;
-    QVERIFY(row[20].y() < row[50].y());
-    body.ShowData->setChecked(true);
+    QVERIFY(row[20].y() > row[50].y());
     body.SelectI1Files->Selected->setCurrentIndex(0);
     body.dispA->setRealMousePos(20, 20);
     QTRY_COMPARE(body.Value->text(), "300");
@@ -201,9 +202,13 @@ void TestBodyCursor::overlayDrawsBinBoxAndCrossHair()
     const int mid = int(c.realToScreenY(20.5));
     QCOMPARE(img.pixelColor(left, mid), QColor(255, 0, 0));
     // The cross-hair at y = 20, well away from the box.
-    const int farX = int(c.realToScreenX(5));
+    const int farX = int(c.realToScreenX(45));
+    QVERIFY(farX > 0 && farX < img.width());
     const int lineY = int(c.realToScreenY(20));
-    QCOMPARE(img.pixelColor(farX, lineY), QColor(192, 192, 0));
+    int yellow = 0;
+    for (int y = lineY - 1; y <= lineY + 1; ++y)
+        yellow += img.pixelColor(farX, y) == QColor(192, 192, 0) ? 1 : 0;
+    QCOMPARE(yellow, 1);
 }
 
 void TestBodyCursor::positionsDrawnTwiceRestoreThePicture()
@@ -222,40 +227,48 @@ void TestBodyCursor::positionsDrawnTwiceRestoreThePicture()
 void TestBodyCursor::highlightOutlinesWindowsInTheRange()
 {
     Body &body = *m_body;
-    Analyzed2DRes *map = body.analyzer->dMutMap;
-    AnalyzeCond c;
-    c.setArea(W, H, 2, 1, QRectF(0, 0, W, H), 0, 0);
-    map->setAnalyzeCond(c);
-    c.start();
-    do
-        map->setData(c.cx, c.cy, c.xw, c.yw, c.cx < 30 ? 1.0 : 5.0);
-    while (c.next());
-    map->genImg();
-    body.analyzer->ShowDMuT->setChecked(true);
     body.aHWidth_->setText(QStringLiteral("2"));
     body.aVWidth_->setText(QStringLiteral("1"));
+    body.selAreaFull();
+    Analyzed2DRes *map = &body.analyzer->dMutMap;
+    AnalyzeCond c;
+    QVERIFY(body.setupAnalyzeCond(c));
+    map->setAnalyzeCond(c);
+    int right = 0;
+    c.start();
+    do {
+        map->setData(c.cx, c.cy, c.xw, c.yw, c.cx < 30 ? 1.0 : 5.0);
+        right += c.cx < 30 ? 0 : 1;
+    } while (c.next());
+    map->genImg();
+    body.analyzer->ShowDMuT->setChecked(true);
     body.stats.ShowOverImage->setChecked(true);
     body.statsHighlight = true;
     body.statsRangeLo = 4;
     body.statsRangeHi = 6;
     body.curX = 0;
     body.curY = 0;
+    const QList<QRect> windows = body.highlightedWindows();
+    QCOMPARE(windows.size(), qsizetype(right));
+    // Each 2hw x 2vw box is one pixel smaller than the window.
+    for (const QRect &r : windows) {
+        QCOMPARE(r.size(), QSize(4, 2));
+        QVERIFY(r.x() + 2 >= 30);
+    }
     const QImage img = paintedView(body);
     const ChCoord &cc = body.dispA->coord;
+    const QRect first = windows.first();
     const QColor pink(255, 200, 200);
-    // The window at (42, 7): its 2hw x 2vw box from (40, 6); none at (12, 7).
-    QCOMPARE(img.pixelColor(int(cc.realToScreenX(40)), int(cc.realToScreenY(7))), pink);
-    QVERIFY(img.pixelColor(int(cc.realToScreenX(10)), int(cc.realToScreenY(7))) != pink);
-    QCOMPARE(body.highlightedWindows().size(), qsizetype(6 * 13));
-    QCOMPARE(body.highlightedWindows().first(), QRect(32, 0, 4, 2));
+    QCOMPARE(img.pixelColor(int(cc.realToScreenX(first.x())), int(cc.realToScreenY(first.y() + 1))), pink);
+    QVERIFY(img.pixelColor(int(cc.realToScreenX(10)), int(cc.realToScreenY(first.y() + 1))) != pink);
 }
 
 void TestBodyCursor::boundedPaintsAfterAStatisticsRefresh()
 {
     Body &body = *m_body;
-    Analyzed2DRes *map = body.analyzer->dMutMap;
+    Analyzed2DRes *map = &body.analyzer->dMutMap;
     AnalyzeCond c;
-    c.setArea(W, H, 10, 10, QRectF(0, 0, W, H), 0, 0);
+    QVERIFY(body.setupAnalyzeCond(c));
     map->setAnalyzeCond(c);
     c.start();
     do
@@ -271,7 +284,7 @@ void TestBodyCursor::boundedPaintsAfterAStatisticsRefresh()
     body.ShowStatistics->click();
     QTest::qWait(300);
     QVERIFY(body.statsHighlight);
-    QCOMPARE(body.stats.statistics().count, 6);
+    QCOMPARE(body.stats.statistics().count, int(c.windowCount()));
     QVERIFY2(view.paints >= 1 && view.paints <= 3, qPrintable(QString::number(view.paints)));
     QVERIFY2(histogram.paints <= 3, qPrintable(QString::number(histogram.paints)));
 }
@@ -327,15 +340,18 @@ void TestBodyCursor::imageShiftMovesTheSpectrum()
     Body &body = *m_body;
     body.SelectI1Files->Selected->setCurrentIndex(2);
     body.giveProcData();
-    const Spectrum before = body.rawSpectrumAt(27, 20, 0, 0);
+    body.imgProc.EdgeDetect->click();
+    QCOMPARE(body.imgProc.measuredImage(), body.i1Images.at(2));
+    // (12, 20) lies in the disc, (9, 20) outside it.
+    const Spectrum before = body.rawSpectrumAt(12, 20, 0, 0);
     body.setImgShift(3, 0);
-    const Spectrum after = body.rawSpectrumAt(30, 20, 0, 0);
+    const Spectrum after = body.rawSpectrumAt(15, 20, 0, 0);
     QCOMPARE(after.points[2].y(), before.points[2].y());
-    QVERIFY(body.rawSpectrumAt(27, 20, 0, 0).points[2].y() != before.points[2].y());
+    QCOMPARE(body.rawSpectrumAt(12, 20, 0, 0).points[2].y(), 900.0);
     // The other images are not moved.
-    QCOMPARE(body.rawSpectrumAt(27, 20, 0, 0).points[1].y(), before.points[1].y());
+    QCOMPARE(body.rawSpectrumAt(12, 20, 0, 0).points[1].y(), before.points[1].y());
     body.clearAllShifts();
-    QCOMPARE(body.rawSpectrumAt(27, 20, 0, 0).points, before.points);
+    QCOMPARE(body.rawSpectrumAt(12, 20, 0, 0).points, before.points);
 }
 
 void TestBodyCursor::screenSavedWithOverlayAtTheLastPaintSize()

@@ -10,6 +10,7 @@
 #include "widgets/selectdatafiles.h"
 
 #include <QProcess>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -176,7 +177,7 @@ void TestBodySample::cursorOnARegion()
     body.newElmSuggested();
     body.DPreE->setText(QStringLiteral("-30"));
     body.DPostS->setText(QStringLiteral("30"));
-    Analyzed2DRes *map = body.analyzer->dMutMap;
+    Analyzed2DRes *map = &body.analyzer->dMutMap;
     AnalyzeCond c;
     QVERIFY(body.setupAnalyzeCond(c));
     map->setAnalyzeCond(c);
@@ -201,7 +202,7 @@ void TestBodySample::cursorOnARegion()
     // The row through region A dips inside the disc.
     const QList<QPointF> &row = body.HCross->profile().points;
     QCOMPARE(row.size(), qsizetype(256));
-    QVERIFY(body.stats.statistics().count > 100);
+    QCOMPARE(body.stats.statistics().count, int(c.windowCount()));
 
     const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR");
     if (dir.isEmpty())
