@@ -139,9 +139,18 @@ void Stats::draw(QPainter *p)
         const double v = c * w + s.minValue;
         const double x = coord->realToScreenX(v);
         p->drawLine(QPointF(x, bottom), QPointF(x, bottom + 10));
-        const double room = std::max(10.0, DA->height() - bottom - 12);
-        DrawText::drawRotatedText(p, 90, QRectF(x, bottom + 12 + room / 2, room, 14), p->font(),
-                                  Qt::AlignLeft | Qt::AlignVCenter, true, QString::number(v, 'g', 4), 16);
+        // The label reads downward in the room below the tick; the font is
+        // fitted to both sides of its box.
+        const double room = std::max(10.0, DA->height() - bottom - 14);
+        const QString label = QString::number(v, 'g', 4);
+        QRectF measured;
+        const double points = DrawText::fittedPointSize(p, QSizeF(room, 14), p->font(),
+                                                        Qt::AlignLeft | Qt::AlignVCenter, label, 16, measured);
+        QFont font = p->font();
+        if (points > 0)
+            font.setPointSizeF(points);
+        DrawText::drawRotatedText(p, 90, QRectF(x, bottom + 12 + room / 2, room, 14), font,
+                                  Qt::AlignLeft | Qt::AlignVCenter, false, label, 16);
     }
 
     auto meanLines = [&](double m, double sd, const QPen &red, const QPen &yellow) {

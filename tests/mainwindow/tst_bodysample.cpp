@@ -207,13 +207,23 @@ void TestBodySample::cursorOnARegion()
     const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR");
     if (dir.isEmpty())
         QSKIP("VK_SCREENSHOT_DIR not set");
+    // The windows of region A's jumps outlined, as after a drag of the markers.
+    body.stats.setMarkers(0.8, 1.2);
+    body.stats.commitSelection();
+    body.stats.pointedAt(72, 128);
+    QTest::qWait(200);
+    QVERIFY(body.statsHighlight);
+    QCOMPARE(body.statsRangeLo, 0.8);
     const QImage main = body.grab().toImage();
     const QImage side = body.stats.grab().toImage();
-    QImage both(main.width() + side.width(), std::max(main.height(), side.height()), QImage::Format_RGB32);
+    const QImage plot = body.spektrane->grab().toImage();
+    QImage both(main.width() + std::max(side.width(), plot.width()),
+                std::max(main.height(), side.height() + plot.height()), QImage::Format_RGB32);
     both.fill(Qt::darkGray);
     QPainter p(&both);
     p.drawImage(0, 0, main);
     p.drawImage(main.width(), 0, side);
+    p.drawImage(main.width(), side.height(), plot);
     p.end();
     QVERIFY(both.save(QDir(dir).filePath(QStringLiteral("issue15-cursor-on-region.png"))));
     QVERIFY(side.save(QDir(dir).filePath(QStringLiteral("issue15-statistics.png"))));
