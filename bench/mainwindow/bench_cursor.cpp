@@ -4,6 +4,7 @@
 
 #include "image/tiffdata.h"
 #include "mainwindow/body.h"
+#include "quietbody.h"
 #include "widgets/imgdispa.h"
 #include "../widgets/widgetbench.h"
 
@@ -13,18 +14,6 @@ namespace {
 
 constexpr int side = 2048;
 constexpr int frames = 200;
-
-class QuietStars : public Stars
-{
-public:
-    void connectToStars() override {}
-    void sendEvent(const QString &, const QString &) override {}
-};
-class QuietLink : public CTLink
-{
-public:
-    void start() override {}
-};
 
 TiffData *frame(int k, double energy, int base)
 {
@@ -41,10 +30,7 @@ TiffData *frame(int k, double energy, int base)
 
 std::unique_ptr<Body> loadedBody()
 {
-    RemoteLinks links;
-    links.stars = std::make_unique<QuietStars>();
-    links.ctLink = std::make_unique<QuietLink>();
-    auto body = std::make_unique<Body>(std::move(links));
+    std::unique_ptr<Body> body = newQuietBody();
     body->resize(1400, 1000);
     body->show();
     const quint64 s1 = body->i1Requests.add(0);

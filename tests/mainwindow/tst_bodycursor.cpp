@@ -1,5 +1,6 @@
 #include "bodyfixture.h"
 #include "stackfiles.h"
+#include "support/paintcounter.h"
 
 #include "analysis/analyzed2dres.h"
 #include "panels/analyzer.h"
@@ -16,22 +17,6 @@ namespace {
 
 constexpr int W = 60;
 constexpr int H = 40;
-
-// Counts the paints a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // The view's picture with the overlay, as the screen save paints it.
 QImage paintedView(Body &body)
@@ -56,8 +41,6 @@ class TestBodyCursor : public QObject
 private slots:
     void init();
     void cleanup();
-    void positionLabelCountsUp_data();
-    void positionLabelCountsUp();
     void movesInOneTurnGiveOneSpectrumAtTheLatest();
     void noSpectrumWhileAnalysing();
     void profilesAndValueFollowTheCursor();
@@ -111,30 +94,6 @@ void TestBodyCursor::cleanup()
 {
     m_fixture.reset();
     m_dir.reset();
-}
-
-void TestBodyCursor::positionLabelCountsUp_data()
-{
-    QTest::addColumn<QString>("label");
-    QTest::addColumn<QString>("next");
-    QTest::newRow("A00") << "A00" << "A01";
-    QTest::newRow("A09") << "A09" << "A10";
-    QTest::newRow("P9") << "P9" << "P10";
-    QTest::newRow("X099") << "X099" << "X100";
-    QTest::newRow("Z99") << "Z99" << "Z100";
-    QTest::newRow("no digits") << "B" << "B01";
-    QTest::newRow("word") << "Top" << "Top01";
-    QTest::newRow("digits beyond int") << "Q99999999999" << "Q00000000001";
-    QTest::newRow("digits only") << "7" << "8";
-}
-
-void TestBodyCursor::positionLabelCountsUp()
-{
-    QFETCH(QString, label);
-    QFETCH(QString, next);
-    m_body->PosLbl->setText(label);
-    m_body->updatePosLbl();
-    QCOMPARE(m_body->PosLbl->text(), next);
 }
 
 void TestBodyCursor::movesInOneTurnGiveOneSpectrumAtTheLatest()

@@ -1,5 +1,6 @@
 #include "analysis/analyzed2dres.h"
 #include "panels/stats.h"
+#include "support/paintcounter.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -20,22 +21,6 @@ AnalyzeCond columnMap(Analyzed2DRes &map)
     map.genImg();
     return c;
 }
-
-// Counts the paints a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 } // namespace
 
