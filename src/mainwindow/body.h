@@ -212,6 +212,22 @@ public:
     std::unique_ptr<CTLink> ctLink;
     bool showingSpectrum = false;
 
+    // ---- The cursor and the overlay (body_display.cpp)
+    // The canvas size at which the view last painted a picture; empty before.
+    QSize lastPaintSize;
+    // A remembered position: the items of a "[label] x y" text, x and y 0
+    // where they are no integers.
+    struct RememberedPos
+    {
+        QString label;
+        int x = 0;
+        int y = 0;
+    };
+    static RememberedPos rememberedPos(const QString &item);
+    // The analysis windows (2hw x 2vw, at their centres) whose map value lies
+    // in the statistics range; walked again only when their inputs change.
+    const QList<QRect> &highlightedWindows();
+
 public slots:
     // ---- Loading, browsing and the colour bar (body_load.cpp)
     void readI1Files(const QStringList &files, bool newFile);
@@ -354,6 +370,34 @@ private:
     // when the window is destroyed can be drained and their images released.
     QObject loaderInbox;
     bool releasing = false;
+
+    // The cursor (body_display.cpp): moves are gathered and handled once per
+    // turn of the event loop, for the latest position.
+    struct CursorWork
+    {
+        bool queued = false;
+        bool spectrum = false;
+        bool profiles = false;
+    };
+    CursorWork cursorWork;
+    void queueCursorWork();
+    void runCursorWork();
+    void showProfilesAndValues();
+    void drawPositions(QPainter *p);
+    struct HighlightKey
+    {
+        const Analyzed2DRes *map = nullptr;
+        qint64 picture = 0;
+        int x0 = 0, x1 = 0, y0 = 0, y1 = 0, xw = 0, yw = 0, xStep = 0, yStep = 0, hw = 0, vw = 0;
+        double lo = 0, hi = 0;
+        bool operator==(const HighlightKey &) const = default;
+    };
+    struct Highlight
+    {
+        std::optional<HighlightKey> key;
+        QList<QRect> windows;
+    };
+    Highlight highlight;
 
     // Loading and browsing (body_load.cpp).
     bool i1ViewBehind = false;           // images came in while the view waited for the last
