@@ -1,3 +1,5 @@
+#include "mapfixtures.h"
+
 #include "analysis/analyzed2dres.h"
 #include "analysis/elementrows.h"
 #include "analysis/mapprocessing.h"
@@ -37,16 +39,6 @@ AnalyzeCond gridOf(int width, int height, int hw, int hh, const QRectF &area)
     AnalyzeCond c;
     c.setArea(width, height, hw, hh, area, -1, -1);
     return c;
-}
-
-// A width x height map of one-pixel windows with value f(x, y), rendered.
-void fillMap(Analyzed2DRes &map, int width, int height, const std::function<double(int, int)> &f)
-{
-    map.setAnalyzeCond(gridOf(width, height, 0, 0, QRectF(0, 0, width, height)));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            map.setData(x, y, 0, 0, f(x, y));
-    map.genImg();
 }
 
 QList<double> values(const Analyzed2DRes &map)
@@ -91,8 +83,8 @@ void TestMapProcessing::combine()
 void TestMapProcessing::windowsHoldSumsOfEveryCell()
 {
     Analyzed2DRes m1, m2, out;
-    fillMap(m1, 10, 14, [](int x, int y) { return x + 10 * y; });
-    fillMap(m2, 10, 14, [](int, int) { return 1; });
+    mapfixtures::pixelMap(m1, 10, 14, [](int x, int y) { return x + 10 * y; });
+    mapfixtures::pixelMap(m2, 10, 14, [](int, int) { return 1; });
     // Half sizes 2 and 3: windows of 5 x 7 cells tiling the 10 x 14 map.
     QVERIFY(processMaps(m1, m2, gridOf(10, 14, 2, 3, QRectF(0, 0, 10, 14)), MapOperation::Sub, out));
     QCOMPARE(out.width(), 10);
@@ -127,9 +119,9 @@ void TestMapProcessing::operationsOverWindows()
     QFETCH(int, op);
     QFETCH(QList<double>, expected);
     Analyzed2DRes m1, m2, out;
-    fillMap(m1, 2, 2, [](int, int) { return 8; });
+    mapfixtures::pixelMap(m1, 2, 2, [](int, int) { return 8; });
     const QList<double> m2Values{4, 0, -4, 8};
-    fillMap(m2, 2, 2, [&](int x, int y) { return m2Values[y * 2 + x]; });
+    mapfixtures::pixelMap(m2, 2, 2, [&](int x, int y) { return m2Values[y * 2 + x]; });
     QVERIFY(processMaps(m1, m2, gridOf(2, 2, 0, 0, QRectF(0, 0, 2, 2)), MapOperation(op), out));
     QList<double> got;
     for (int y = 0; y < 2; ++y)
@@ -141,8 +133,8 @@ void TestMapProcessing::operationsOverWindows()
 void TestMapProcessing::slotsOfDifferentGrids()
 {
     Analyzed2DRes big, small, out;
-    fillMap(big, 6, 6, [](int, int) { return 1; });
-    fillMap(small, 2, 2, [](int, int) { return 10; });
+    mapfixtures::pixelMap(big, 6, 6, [](int, int) { return 1; });
+    mapfixtures::pixelMap(small, 2, 2, [](int, int) { return 10; });
     // 3 x 3 windows over a 6 x 8 area: map 2 reaches only into the first
     // window; windows of the last row reach past both maps.
     QVERIFY(processMaps(big, small, gridOf(6, 8, 1, 1, QRectF(0, 0, 6, 8)), MapOperation::Sub, out));
@@ -160,8 +152,8 @@ void TestMapProcessing::slotsOfDifferentGrids()
 void TestMapProcessing::slotWithoutDataDoesNothing()
 {
     Analyzed2DRes full, empty, out;
-    fillMap(full, 3, 3, [](int, int) { return 1; });
-    fillMap(out, 2, 2, [](int, int) { return 7; });
+    mapfixtures::pixelMap(full, 3, 3, [](int, int) { return 1; });
+    mapfixtures::pixelMap(out, 2, 2, [](int, int) { return 7; });
     QVERIFY(!processMaps(full, empty, gridOf(3, 3, 0, 0, QRectF(0, 0, 3, 3)), MapOperation::Sub, out));
     QVERIFY(!processMaps(empty, full, gridOf(3, 3, 0, 0, QRectF(0, 0, 3, 3)), MapOperation::Sub, out));
     QCOMPARE(out.width(), 2);
@@ -171,9 +163,9 @@ void TestMapProcessing::slotWithoutDataDoesNothing()
 void TestMapProcessing::emptyAreaLeavesNoCells()
 {
     Analyzed2DRes m1, m2, out;
-    fillMap(m1, 3, 3, [](int, int) { return 1; });
-    fillMap(m2, 3, 3, [](int, int) { return 1; });
-    fillMap(out, 2, 2, [](int, int) { return 7; });
+    mapfixtures::pixelMap(m1, 3, 3, [](int, int) { return 1; });
+    mapfixtures::pixelMap(m2, 3, 3, [](int, int) { return 1; });
+    mapfixtures::pixelMap(out, 2, 2, [](int, int) { return 7; });
     // What the main window leaves in the record without an I1 image.
     QVERIFY(processMaps(m1, m2, AnalyzeCond(), MapOperation::Div, out));
     QCOMPARE(out.width(), 0);
@@ -184,7 +176,7 @@ void TestMapProcessing::emptyAreaLeavesNoCells()
 void TestMapProcessing::capture()
 {
     Analyzed2DRes shown(QStringLiteral("a2d dEdge")), slot(QStringLiteral("E-Shift Map 1"));
-    fillMap(shown, 3, 2, [](int x, int y) { return x - y; });
+    mapfixtures::pixelMap(shown, 3, 2, [](int x, int y) { return x - y; });
     QVERIFY(!captureMap(slot, nullptr));
     QCOMPARE(slot.name(), QStringLiteral("E-Shift Map 1"));
     QVERIFY(captureMap(slot, &shown));

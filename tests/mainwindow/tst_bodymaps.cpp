@@ -1,6 +1,7 @@
 #include "bodyfixture.h"
 #include "stackfiles.h"
 
+#include "analysis/mapfixtures.h"
 #include "calibration/empfile.h"
 #include "panels/analyzer.h"
 #include "panels/analyzer2.h"
@@ -37,21 +38,10 @@ private:
 
 namespace {
 
-void fillMap(Analyzed2DRes &map, int width, int height, const std::function<double(int, int)> &f)
-{
-    AnalyzeCond c;
-    c.setArea(width, height, 0, 0, QRectF(0, 0, width, height), -1, -1);
-    map.setAnalyzeCond(c);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            map.setData(x, y, 0, 0, f(x, y));
-    map.genImg();
-}
-
 QString writeMapFile(const QString &path, const std::function<double(int, int)> &f)
 {
     Analyzed2DRes map;
-    fillMap(map, 4, 4, f);
+    mapfixtures::pixelMap(map, 4, 4, f);
     EMPWriteInput in;
     in.header = empHeaderOf(map.cond(), 0, 0, 8979.0, 3.13553);
     const EMPSaveResult r = saveEMPFile(path, in, map);
@@ -122,8 +112,8 @@ void TestBodyMaps::processOverTheAnalysisArea()
     feed(2, [](int, int, int) { return 100; });
     m_body->aHWidth_->setText(QStringLiteral("2"));
     m_body->aVWidth_->setText(QStringLiteral("0"));
-    fillMap(a.eShiftMap1, 4, 4, [](int x, int) { return x; });
-    fillMap(a.eShiftMap2, 4, 4, [](int, int) { return 1; });
+    mapfixtures::pixelMap(a.eShiftMap1, 4, 4, [](int x, int) { return x; });
+    mapfixtures::pixelMap(a.eShiftMap2, 4, 4, [](int, int) { return 1; });
     a.SelZZImgProc2_ProcMaps->setChecked(true);
     a.AskProcessMaps->click();
     // Windows of 5 x 1 over the shown 4 x 4 image, one a row: each covers

@@ -1,3 +1,4 @@
+#include "analysis/mapfixtures.h"
 #include "core/translation.h"
 #include "panels/analyzer.h"
 #include "panels/analyzer2.h"
@@ -34,26 +35,21 @@ private:
 
 namespace {
 
-void fillMap(Analyzed2DRes &map, int width, int height, double (*f)(int, int))
-{
-    AnalyzeCond c;
-    c.setArea(width, height, 0, 0, QRectF(0, 0, width, height), -1, -1);
-    map.setAnalyzeCond(c);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            map.setData(x, y, 0, 0, f(x, y));
-    map.genImg();
-}
-
 // Feature values as a run over two regions of different compounds gives
-// them: two clusters of peak heights and gaps with some scatter.
+// them: two clusters of peak heights and gaps, each spread roughly normally.
 void fillStats(FVStats &stats)
 {
     QRandomGenerator rng(20);
+    const auto spread = [&rng] {
+        double s = 0;
+        for (int k = 0; k < 4; ++k)
+            s += rng.bounded(2.0) - 1;
+        return s / 2;
+    };
     for (int i = 0; i < 4000; ++i) {
         const bool second = i % 3 == 0;
-        const double h = (second ? 1.35 : 0.95) + 0.06 * rng.bounded(-1.0, 1.0) * (1 + rng.bounded(1.0));
-        const double gap = (second ? 22.0 : 14.0) + 1.5 * rng.bounded(-1.0, 1.0) * (1 + rng.bounded(1.0));
+        const double h = (second ? 1.35 : 0.95) + 0.08 * spread();
+        const double gap = (second ? 22.0 : 14.0) + 2.0 * spread();
         stats.add(FeatureValue{h, 8995, 8995 + gap});
     }
 }
@@ -95,7 +91,7 @@ void TestMapLayout::laidOut()
     const QString lang = japanese ? QStringLiteral("ja") : QStringLiteral("en");
     {
         Analyzer a;
-        fillMap(a.dEdgeMap, 40, 30, [](int x, int y) { return std::sin(x / 6.0) + y / 30.0; });
+        mapfixtures::pixelMap(a.dEdgeMap, 40, 30, [](int x, int y) { return std::sin(x / 6.0) + y / 30.0; });
         a.ShowDEdge->setChecked(true);
         a.captureAsMap1();
         a.Sel2DAMLCFA->setChecked(false);
@@ -111,6 +107,10 @@ void TestMapLayout::laidOut()
         QVERIFY(QFile::exists(QStringLiteral("fvMap.png")));
         QVERIFY(QFile::exists(QStringLiteral("fvHMap.png")));
         check(v, dir, QStringLiteral("issue20-fv-view-%1.png").arg(lang));
+        // A wider colour range shows how the density falls off.
+        v.cRange_->setText(QStringLiteral("0.5"));
+        v.reDraw_->click();
+        check(v, dir, QStringLiteral("issue20-fv-view-range-%1.png").arg(lang));
     }
     {
         Analyzer2 a2;

@@ -1,8 +1,10 @@
+#include "analysis/mapfixtures.h"
 #include "panels/analyzer.h"
 #include "panels/eshiftmapdialog.h"
 #include "panels/fvview.h"
 #include "support/messagecapture.h"
 
+#include <QButtonGroup>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -35,15 +37,6 @@ AnalyzeCond gridOf(int width, int height, int hw, int hh)
     AnalyzeCond c;
     c.setArea(width, height, hw, hh, QRectF(0, 0, width, height), -1, -1);
     return c;
-}
-
-void fill(Analyzed2DRes &map, int width, int height, double v)
-{
-    map.setAnalyzeCond(gridOf(width, height, 0, 0));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            map.setData(x, y, 0, 0, v);
-    map.genImg();
 }
 
 // Answers the panel's area requests as the main window does with images of
@@ -81,6 +74,11 @@ void TestMapPanel::construction()
     QCOMPARE(a.mapOperation(), MapOperation::Mask);
     a.ProcTypeDiv->click();
     QCOMPARE(a.mapOperation(), MapOperation::Div);
+    // With none of the three checked the operation is subtraction.
+    a.ProcTypeDiv->group()->setExclusive(false);
+    a.ProcTypeDiv->setChecked(false);
+    QCOMPARE(a.mapOperation(), MapOperation::Sub);
+    a.ProcTypeDiv->group()->setExclusive(true);
     QCOMPARE(a.map1Dialog()->fileMode(), QFileDialog::ExistingFile);
     QCOMPARE(a.map2Dialog()->acceptMode(), QFileDialog::AcceptOpen);
     QVERIFY(a.map1Dialog()->parent() == nullptr);
@@ -122,8 +120,8 @@ void TestMapPanel::processThroughTheButtons()
     QFETCH(double, expected);
     Analyzer a;
     answerArea(a, 6, 3, 1, 1);
-    fill(a.eShiftMap1, 6, 3, 2);
-    fill(a.eShiftMap2, 6, 3, map2);
+    mapfixtures::pixelMap(a.eShiftMap1, 6, 3, [](int, int) { return 2; });
+    mapfixtures::pixelMap(a.eShiftMap2, 6, 3, [=](int, int) { return map2; });
     a.findChild<QRadioButton *>(radio)->click();
     QSignalSpy changed(&a, &Analyzer::changedSelection);
     a.AskProcessMaps->click();
@@ -139,12 +137,12 @@ void TestMapPanel::processWithoutSlotDataAsksNothing()
 {
     Analyzer a;
     QSignalSpy asked(&a, &Analyzer::askAnalyzeCond);
-    fill(a.eShiftMap1, 2, 2, 1);
+    mapfixtures::pixelMap(a.eShiftMap1, 2, 2, [](int, int) { return 1; });
     a.processMaps();
     QCOMPARE(asked.count(), 0);
     QVERIFY(!a.processedMap.hasData());
     // No I1 image: the main window leaves the area empty, and so is the result.
-    fill(a.eShiftMap2, 2, 2, 1);
+    mapfixtures::pixelMap(a.eShiftMap2, 2, 2, [](int, int) { return 1; });
     a.processMaps();
     QCOMPARE(asked.count(), 1);
     QCOMPARE(a.processedMap.width(), 0);
@@ -153,7 +151,7 @@ void TestMapPanel::processWithoutSlotDataAsksNothing()
 void TestMapPanel::capture()
 {
     Analyzer a;
-    fill(a.dEdgeMap, 3, 2, 4);
+    mapfixtures::pixelMap(a.dEdgeMap, 3, 2, [](int, int) { return 4; });
     a.ShowDEdge->setChecked(true);
     a.CaptureAsMap1->click();
     QCOMPARE(a.eShiftMap1.name(), QStringLiteral("a2d dEdge"));
