@@ -136,9 +136,6 @@ public:
     // The run's workers and their batches; the defaults use every core.
     AreaScanRunner::Options twoDRunOptions;
     std::unique_ptr<TwoDRun> twoDRun; // made after the maps, released before them and the stacks
-    // The feature values of the last run, one per recorded window in window order.
-    QList<FeatureValue> runFeatureValues;
-
     // ---- Members, in the order they are made
     QThread *i1LoaderThread = nullptr;
     QThread *i0LoaderThread = nullptr;

@@ -231,7 +231,7 @@ void Body::start2DAnalysis(const QString &additionalTag)
     analyzer->setProgress(0);
     runKinds = setup.kinds;
     setUp2DMaps(setup);
-    runFeatureValues.clear();
+    analyzer->fvStats.reset();
     lastOnTimeImagesMs = QDateTime::currentMSecsSinceEpoch();
 
     // Images dropped meanwhile are freed only once the workers are done.
@@ -251,7 +251,7 @@ void Body::start2DAnalysis(const QString &additionalTag)
     request.maps.raDMut = raDMutMap;
     request.maps.raRest = raRestMap;
     request.corTh = analyzer->corTh();
-    request.featureValue = [this](const FeatureValue &fv) { runFeatureValues << fv; };
+    request.featureValue = [this](const FeatureValue &fv) { analyzer->fvStats.add(fv); };
     request.options = twoDRunOptions;
     const quint64 run = twoDRun->start(request);
     if (cmd)
@@ -408,6 +408,8 @@ void Body::generateResImages()
         raRestMap->genImg();
         raRatioMap->genImg();
     }
+    if (on[size_t(AnalysisKind::Fv)])
+        analyzer->updateFVMap();
     dispA->setOverlayMap(analyzer->currentResultMap());
 }
 
