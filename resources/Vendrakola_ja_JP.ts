@@ -466,24 +466,24 @@
         <translation>不良画素マスクを使用</translation>
     </message>
     <message>
-        <source>Dark Th.</source>
-        <translation>ダーク閾値</translation>
-    </message>
-    <message>
-        <source>Histg. Max</source>
-        <translation>ヒストグラム上限</translation>
-    </message>
-    <message>
-        <source>Histg. Bins</source>
-        <translation>ヒストグラム分割数</translation>
-    </message>
-    <message>
         <source>Analyzer2</source>
         <translation>解析パネル2</translation>
     </message>
     <message>
-        <source>The rest of this panel is not built yet.</source>
-        <translation>このパネルの残りはまだ作られていません。</translation>
+        <source>Collect Q Info</source>
+        <translation>Q情報を収集</translation>
+    </message>
+    <message>
+        <source>Th</source>
+        <translation>閾値</translation>
+    </message>
+    <message>
+        <source>Histg. Max.</source>
+        <translation>ヒストグラム上限</translation>
+    </message>
+    <message>
+        <source>Bins</source>
+        <translation>分割数</translation>
     </message>
 </context>
 <context>
@@ -957,6 +957,10 @@
         <source>Data File (*.dat)</source>
         <translation>データファイル (*.dat)</translation>
     </message>
+    <message>
+        <source>Saving spectra to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>
@@ -1078,17 +1082,6 @@
     </message>
 </context>
 <context>
-    <name>EShiftMapDialog</name>
-    <message>
-        <source>Energy Shift Map File (*.emp)</source>
-        <translation>エネルギーシフトマップファイル (*.emp)</translation>
-    </message>
-    <message>
-        <source>Any Files (* *.*)</source>
-        <translation>すべてのファイル (* *.*)</translation>
-    </message>
-</context>
-<context>
     <name>ConnectStat</name>
     <message>
         <source>Disconnected</source>
@@ -1109,6 +1102,17 @@
     <message>
         <source>Disconnect</source>
         <translation>切断</translation>
+    </message>
+</context>
+<context>
+    <name>EShiftMapDialog</name>
+    <message>
+        <source>Energy Shift Map File (*.emp)</source>
+        <translation>エネルギーシフトマップファイル (*.emp)</translation>
+    </message>
+    <message>
+        <source>Any Files (* *.*)</source>
+        <translation>すべてのファイル (* *.*)</translation>
     </message>
 </context>
 <context>
@@ -1347,6 +1351,33 @@
     <message>
         <source>Sel.</source>
         <translation>選択</translation>
+    </message>
+</context>
+<context>
+    <name>FVView</name>
+    <message>
+        <source>Show FV</source>
+        <translation>特徴量表示</translation>
+    </message>
+    <message>
+        <source>Kernel:</source>
+        <translation>カーネル:</translation>
+    </message>
+    <message>
+        <source>HW</source>
+        <translation>半幅</translation>
+    </message>
+    <message>
+        <source>Border Val.</source>
+        <translation>境界値</translation>
+    </message>
+    <message>
+        <source>Color Range</source>
+        <translation>色範囲</translation>
+    </message>
+    <message>
+        <source>ReDraw</source>
+        <translation>再描画</translation>
     </message>
 </context>
 <context>

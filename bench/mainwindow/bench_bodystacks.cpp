@@ -6,6 +6,7 @@
 
 #include "image/tiffdata.h"
 #include "mainwindow/body.h"
+#include "quietbody.h"
 #include "../widgets/widgetbench.h"
 
 #include <QFile>
@@ -17,25 +18,9 @@ namespace {
 constexpr int side = 1024;
 constexpr int frames = 64;
 
-// Network ends that stay quiet: a benchmark opens no port and calls no peer.
-class QuietStars : public Stars
-{
-public:
-    void connectToStars() override {}
-    void sendEvent(const QString &, const QString &) override {}
-};
-class QuietLink : public CTLink
-{
-public:
-    void start() override {}
-};
-
 std::unique_ptr<Body> newBody()
 {
-    RemoteLinks links;
-    links.stars = std::make_unique<QuietStars>();
-    links.ctLink = std::make_unique<QuietLink>();
-    return std::make_unique<Body>(std::move(links));
+    return newQuietBody();
 }
 
 // Resident bytes of the process.

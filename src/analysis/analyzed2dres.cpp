@@ -163,6 +163,11 @@ void Analyzed2DRes::setData(int ix, int iy, int xw, int yw, double t)
         m_surfFit.addPoint(ix, iy, t);
 }
 
+void Analyzed2DRes::setDataOutsideRange(int ix, int iy, int xw, int yw, double t)
+{
+    fillMapWindow(m_data, width(), height(), ix, iy, xw, yw, t);
+}
+
 void Analyzed2DRes::genImg()
 {
     m_image = QImage();

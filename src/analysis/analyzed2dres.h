@@ -135,6 +135,9 @@ public slots:
     // Writes t into the (2|xw| + 1) x (2|yw| + 1) window centred on (ix, iy),
     // clipped to the map, and records it in the range and the surface sums.
     void setData(int ix, int iy, int xw, int yw, double t);
+    // The same without touching the range and the surface sums: for values
+    // that stand for "undefined here".
+    void setDataOutsideRange(int ix, int iy, int xw, int yw, double t);
     // Rebuilds the picture through the current colour bar and solves the
     // surface fit.
     void genImg();

@@ -1,5 +1,8 @@
 #include "analysis/residualabsorption.h"
 
+#include "analysis/analyzed2dres.h"
+
+#include <algorithm>
 #include <cmath>
 
 RaValues residualAbsorption(const XafsSpectrum &s, double raFactor, double atEV)
@@ -18,4 +21,25 @@ RaValues residualAbsorption(const XafsSpectrum &s, double raFactor, double atEV)
                           .arg(atEV)
                           .arg(raFactor);
     return refused;
+}
+
+void residualAbsorptionRatio(const Analyzed2DRes &dMut, const Analyzed2DRes &rest, Analyzed2DRes &ratio)
+{
+    const std::span<const double> restData = rest.data();
+    if (restData.empty())
+        return;
+    const double m = *std::min_element(restData.begin(), restData.end());
+    const int w = rest.width();
+    const int h = rest.height();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const double r = restData[size_t(y) * size_t(w) + size_t(x)] - m;
+            const double d = dMut.valueAt(x, y); // 0 outside the dMut map
+            const double q = r / (d + r);
+            if (std::isfinite(q))
+                ratio.setData(x, y, 0, 0, q);
+            else
+                ratio.setDataOutsideRange(x, y, 0, 0, 0);
+        }
+    }
 }

@@ -18,3 +18,12 @@ struct RaValues {
 // would not be finite numbers (a factor or energy that is not, a Victoreen
 // line at 0 eV) are refused: all three 0.
 RaValues residualAbsorption(const XafsSpectrum &s, double raFactor, double atEV);
+
+class Analyzed2DRes;
+
+// The residual-absorption ratio map of a run from its dMut and rest maps: with
+// m the smallest rest value over the whole map (unscanned pixels hold 0 and
+// count), ratio(x, y) = (r - m) / (d + (r - m)) at every pixel of the rest
+// map, d taken as 0 outside the dMut map. Where that is 0 / 0 (or not a finite
+// number) the ratio is 0 and stays out of the map's range.
+void residualAbsorptionRatio(const Analyzed2DRes &dMut, const Analyzed2DRes &rest, Analyzed2DRes &ratio);

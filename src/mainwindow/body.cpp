@@ -169,8 +169,13 @@ Body::Body(RemoteLinks links, QWidget *parent)
 
 Body::~Body()
 {
-    // The calibration's workers read the stacks: they end first.
+    // The workers of the calibration and of a 2-D run read the stacks: they end first.
     calibRun.reset();
+    if (twoDRun) {
+        twoDRun->stop();
+        release2DSnapshot();
+        twoDRun.reset();
+    }
     // Workers go after their threads have stopped; images are released only
     // once no thread, view or panel can still reach them.
     const std::pair<QThread *, LoadTiff *> loaders[] = {{i1LoaderThread, i1Loader}, {i0LoaderThread, i0Loader}};

@@ -2,6 +2,7 @@
 
 #include "analysis/analyzecond.h"
 #include "analysis/analyzed2dres.h"
+#include "analysis/twodrun.h"
 #include "batch/cmdline.h"
 #include "batch/excmdid.h"
 #include "calibration/calibrationrun.h"
@@ -23,6 +24,7 @@
 #include "ui_Body.h"
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
@@ -93,10 +95,6 @@ public:
     // run it started ends, is stopped or is refused, or at once when it
     // started nothing. A run the user started is left running ("Err:").
     void execCalibrationFor(int id, quint64 token);
-    // "analyzer_exec_2da" and its three twins: starts a 2-D run for a
-    // command; finishBatchExec(id, token) comes once when it ends, is refused
-    // or is stopped. A run the user started is left running.
-    void exec2DAnalysisFor(int id, quint64 token, const QString &additionalTag);
     // Writes `map` as an energy-shift map file with the calibration's header.
     void saveEMap(const QString &fname, const Analyzed2DRes &map);
 
@@ -128,6 +126,16 @@ public:
     using PassProgress = std::function<bool(qsizetype done, qsizetype total)>;
     void runLongPass(const QString &label, const std::function<void(const PassProgress &)> &pass);
 
+    // ---- 2-D runs (body_analysis.cpp)
+    // Starts a 2-D run for a command (a run the command started before is
+    // stopped instead, as the panel's button does). The command completes
+    // exactly once: when its run ends, is stopped or is refused, or at once
+    // when it started nothing. A run the user started is never stopped or
+    // replaced by a command: refused with an "Err:" line, completed at once.
+    void exec2DAnalysisFor(int id, quint64 token, const QString &additionalTag);
+    // The run's workers and their batches; the defaults use every core.
+    AreaScanRunner::Options twoDRunOptions;
+    std::unique_ptr<TwoDRun> twoDRun; // made after the maps, released before them and the stacks
     // ---- Members, in the order they are made
     QThread *i1LoaderThread = nullptr;
     QThread *i0LoaderThread = nullptr;
@@ -200,6 +208,22 @@ public:
     std::unique_ptr<Client> client;
     std::unique_ptr<CTLink> ctLink;
     bool showingSpectrum = false;
+
+    // ---- The cursor and the overlay (body_display.cpp)
+    // The canvas size at which the view last painted a picture; empty before.
+    QSize lastPaintSize;
+    // A remembered position: the items of a "[label] x y" text, x and y 0
+    // where they are no integers.
+    struct RememberedPos
+    {
+        QString label;
+        int x = 0;
+        int y = 0;
+    };
+    static RememberedPos rememberedPos(const QString &item);
+    // The analysis windows (2hw x 2vw, at their centres) whose map value lies
+    // in the statistics range; walked again only when their inputs change.
+    const QList<QRect> &highlightedWindows();
 
 public slots:
     // ---- Loading, browsing and the colour bar (body_load.cpp)
@@ -295,6 +319,12 @@ public slots:
     void saveResImages();
     void setupResAnalysisImage();
     void startCollectQInfo();
+    void autoSaveAsPng(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
+                       const QImage *img);
+    void autoSaveAsTiff(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
+                        Analyzed2DRes *a2dr, double min, double max);
+    void autoSaveAsText(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
+                        Analyzed2DRes *a2dr);
 
     // ---- Energy calibration and the energy-shift map (body_calib.cpp)
     void newStdFile();
@@ -337,6 +367,34 @@ private:
     // when the window is destroyed can be drained and their images released.
     QObject loaderInbox;
     bool releasing = false;
+
+    // The cursor (body_display.cpp): moves are gathered and handled once per
+    // turn of the event loop, for the latest position.
+    struct CursorWork
+    {
+        bool queued = false;
+        bool spectrum = false;
+        bool profiles = false;
+    };
+    CursorWork cursorWork;
+    void queueCursorWork();
+    void runCursorWork();
+    void showProfilesAndValues();
+    void drawPositions(QPainter *p);
+    struct HighlightKey
+    {
+        const Analyzed2DRes *map = nullptr;
+        qint64 picture = 0;
+        int x0 = 0, x1 = 0, y0 = 0, y1 = 0, xw = 0, yw = 0, xStep = 0, yStep = 0, hw = 0, vw = 0;
+        double lo = 0, hi = 0;
+        bool operator==(const HighlightKey &) const = default;
+    };
+    struct Highlight
+    {
+        std::optional<HighlightKey> key;
+        QList<QRect> windows;
+    };
+    Highlight highlight;
 
     // Loading and browsing (body_load.cpp).
     bool i1ViewBehind = false;           // images came in while the view waited for the last
@@ -396,6 +454,21 @@ private:
     QHash<quint64, CalibCommand> calibCommands;
     // The run that counts as a long pass while its workers read the images; 0: none.
     quint64 calibPassRun = 0;
+    // 2-D runs (body_analysis.cpp).
+    struct TwoDSnapshot;
+    // Refused before anything changed: the reason in a debug line.
+    void refuse2DAnalysis(const QString &reason, std::optional<CalibCommand> cmd);
+    // The maps of the run kinds get the grid and their numbers; the lists point at them.
+    void setUp2DMaps(const AnalysisSetup &setup);
+    KindSwitches twoDKindsOn() const; // the run kinds whose switches are still on
+    void twoDRunEnded(quint64 run, AreaScanRunner::End how);
+    void twoDRecordedSome();
+    void release2DSnapshot();
+    std::optional<CalibCommand> twoDCommandPending; // handed by exec2DAnalysisFor to start2DAnalysis
+    QHash<quint64, CalibCommand> twoDCommands;      // the commands waiting for their runs
+    std::shared_ptr<TwoDSnapshot> twoDSnapshot;     // what the run's workers read
+    KindSwitches runKinds{};
+    qint64 lastOnTimeImagesMs = 0; // of the last images drawn during a run ("DispOnTime")
     void wireAnalyzer();
     void wireAnalyzer2();
     void wireSaving();

@@ -1,12 +1,27 @@
 // The suggested element, the analysis grid and the 2-D analysis driver.
 #include "body.h"
 
+#include "analysis/residualabsorption.h"
+#include "calibration/calibrationcalc.h"
 #include "core/victoreen.h"
 #include "image/tiffdata.h"
+#include "panels/analyzer.h"
+#include "panels/calibctrl.h"
+#include "panels/elemctrl.h"
+#include "panels/lcfreference.h"
+#include "panels/twodasaveconds.h"
+#include "saving/mapsave.h"
+#include "saving/savenames.h"
 #include "widgets/fieldtext.h"
 #include "widgets/imgdispa.h"
 
+#include <QDateTime>
+#include <QDebug>
+#include <QImageWriter>
+#include <QSaveFile>
+
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -89,33 +104,461 @@ void Body::startCollectQInfo()
 {
 }
 
-// STAND-IN: the 2-D run is filled with the analysis driver; until then a
-// start request does nothing.
+// ---- The 2-D run
 
-void Body::start2DAnalysis(const QString &)
+// What a run's workers read, fixed at its start: lists of the stacks' images
+// of their own (a load or a clear empties the main window's lists, and the
+// images stay alive because the run counts as a long pass until its workers
+// are done), the spectrum settings and each window's energy shift.
+struct Body::TwoDSnapshot {
+    ImageStack i1;
+    ImageStack i0;
+    std::unique_ptr<const StackSpectra> spectra;
+    std::vector<double> shifts; // per window, in walk order
+    ScanGrid grid;
+    int binHalfWidth = 0;
+    int binHalfHeight = 0;
+    int fitMode = 0;
+    SuggestElm sElm;
+
+    explicit TwoDSnapshot(const AnalyzeCond &cond)
+        : grid(cond)
+    {
+    }
+    ~TwoDSnapshot()
+    {
+        // The images belong to the main window.
+        spectra.reset();
+        i1.release();
+        i0.release();
+    }
+    XafsSpectrum spectrumAt(int cx, int cy) const
+    {
+        const qint64 row = (qint64(cy) - grid.cond().y0 - grid.cond().yw) / std::max(grid.cond().yStep, 1);
+        const qint64 col = (qint64(cx) - grid.cond().x0 - grid.cond().xw) / std::max(grid.cond().xStep, 1);
+        const qint64 i = row * grid.perRow() + col;
+        const double shift = (i >= 0 && i < qint64(shifts.size())) ? shifts[size_t(i)] : 0.0;
+        return XafsSpectrum(spectra->spectrumAt(cx, cy, binHalfWidth, binHalfHeight),
+                            QStringLiteral("Body-AaP-%1-%2").arg(cx).arg(cy), fitMode, fitMode, shift, sElm);
+    }
+};
+
+void Body::exec2DAnalysisFor(int id, quint64 token, const QString &additionalTag)
 {
+    if (analyzing && !twoDCommands.contains(twoDRun->currentRun())) {
+        // A command never stops or replaces what the user started.
+        qDebug().noquote() << QStringLiteral("Err: a 2-D analysis started by the user is running");
+        emit finishBatchExec(id, token);
+        return;
+    }
+    twoDCommandPending = CalibCommand{id, token};
+    start2DAnalysis(additionalTag);
+}
+
+void Body::refuse2DAnalysis(const QString &reason, std::optional<CalibCommand> cmd)
+{
+    qDebug().noquote() << QStringLiteral("2-D analysis refused:") << reason;
+    reportActivity(Stars::Activity::Analysis, false);
+    completeCalibCommand(cmd);
+}
+
+void Body::start2DAnalysis(const QString &additionalTag)
+{
+    const std::optional<CalibCommand> cmd = std::exchange(twoDCommandPending, std::nullopt);
+
+    // A second start stops the run going on, without images or saving.
+    if (analyzing) {
+        stop2DAnalysis();
+        completeCalibCommand(cmd);
+        return;
+    }
+    if (!setupAnalyzeCond(analyzeCond)) {
+        refuse2DAnalysis(QStringLiteral("no I1 image"), cmd);
+        return;
+    }
+    if (!additionalTag.isEmpty()) {
+        if (SaveNames::isPlainComponent(additionalTag))
+            analyzer->twoDASaveConds->setAdditionalTag(additionalTag);
+        else
+            qDebug().noquote() << QStringLiteral("Err: the tag is not a plain file name, the run goes on without it:")
+                               << additionalTag;
+    }
+
+    // The step comparison spectrum is made first, so that the run takes it.
+    if (analyzer->Sel2DADEdgeA->isChecked() && analyzer->DEdgeCWStep->isChecked())
+        analyzer->genDEdgeStepRef();
+    analyzer->initAnalyzeSpectrum();
+    const AnalysisSetup &setup = analyzer->runSetup();
+    if (setup.runningKinds().isEmpty()) {
+        refuse2DAnalysis(QStringLiteral("no analysis is switched on"), cmd);
+        return;
+    }
+    if (setup.runs(AnalysisKind::DEdge) && !setup.isMidPoint && setup.cwRef.points.isEmpty()) {
+        refuse2DAnalysis(QStringLiteral("the edge comparison has no reference spectrum"), cmd);
+        return;
+    }
+    const LcfKind lcfKind = setup.isMLCF ? LcfKind::Mlcf : analyzer->AsOldLCF->isChecked() ? LcfKind::LcfOld
+                                                                                          : LcfKind::Lcf;
+    PointAnalysis::ElemCorrelation correlation;
+    for (const ElemCtrl *row : analyzer->elems()) {
+        correlation.use << row->Use->isChecked();
+        correlation.stdRatio << row->stdRatio;
+    }
+    auto analysis = std::make_shared<const PointAnalysis>(setup, lcfKind, std::move(correlation));
+    if (setup.runs(AnalysisKind::Lcf) && analysis->lcfRows().isEmpty()) {
+        refuse2DAnalysis(QStringLiteral("no LCF reference takes part"), cmd);
+        return;
+    }
+
+    auto snapshot = std::make_shared<TwoDSnapshot>(analyzeCond);
+    for (TiffData *img : i1Images)
+        snapshot->i1.append(img);
+    for (TiffData *img : i0Images)
+        snapshot->i0.append(img);
+    snapshot->spectra = std::make_unique<const StackSpectra>(snapshot->i1, snapshot->i0, spectrumSettings());
+    snapshot->binHalfWidth = viewHWidth();
+    snapshot->binHalfHeight = viewVWidth();
+    snapshot->fitMode = calibCtrl->TargetBGVictreen->isChecked() ? VictLine::Victoreen : VictLine::Straight;
+    snapshot->sElm = suggestElm();
+    snapshot->shifts.resize(size_t(snapshot->grid.count()));
+    for (qint64 i = 0; i < snapshot->grid.count(); ++i) {
+        const ScanWindow w = snapshot->grid.window(i);
+        snapshot->shifts[size_t(i)] = eShiftAt(w.cx, w.cy);
+    }
+
+    analyzing = true;
+    analyzer->setContAccess(true);
+    analyzer->setProgress(0);
+    runKinds = setup.kinds;
+    setUp2DMaps(setup);
+    analyzer->fvStats.reset();
+    lastOnTimeImagesMs = QDateTime::currentMSecsSinceEpoch();
+
+    // Images dropped meanwhile are freed only once the workers are done.
+    ++longPasses;
+    twoDSnapshot = snapshot;
+    reportActivity(Stars::Activity::Analysis, true);
+
+    TwoDRun::Request request;
+    request.cond = analyzeCond;
+    request.spectrumAt = [snapshot](int cx, int cy) { return snapshot->spectrumAt(cx, cy); };
+    request.sElm = snapshot->sElm;
+    request.analysis = analysis;
+    request.maps.lcf = lcfMaps;
+    request.maps.zansa = &analyzer->zansaMap;
+    request.maps.dEdge = &analyzer->dEdgeMap;
+    request.maps.elems = elemMaps;
+    request.maps.raDMut = raDMutMap;
+    request.maps.raRest = raRestMap;
+    request.corTh = analyzer->corTh();
+    request.featureValue = [this](const FeatureValue &fv) { analyzer->fvStats.add(fv); };
+    request.options = twoDRunOptions;
+    const quint64 run = twoDRun->start(request);
+    if (cmd)
+        twoDCommands.insert(run, *cmd);
+}
+
+void Body::setUp2DMaps(const AnalysisSetup &setup)
+{
+    int no = 0;
+    lcfMaps.clear();
+    if (setup.runs(AnalysisKind::Lcf)) {
+        const qsizetype n = analyzer->lcfRefs().size();
+        for (int kind = 0; kind < Analyzer::refMapKinds; ++kind) {
+            for (qsizetype row = 0; row < n; ++row)
+                lcfMaps << analyzer->refResultMap(int(row), kind);
+        }
+        lcfMaps << &analyzer->zansaMap;
+        for (Analyzed2DRes *map : std::as_const(lcfMaps)) {
+            map->setAnalyzeCond(analyzeCond);
+            map->setNo(no++);
+        }
+        lcfMaps.removeLast(); // the residual map is the panel's own
+    }
+    if (setup.runs(AnalysisKind::DEdge)) {
+        analyzer->dEdgeMap.setAnalyzeCond(analyzeCond);
+        analyzer->dEdgeMap.setNo(no++);
+    }
+    elemMaps.clear();
+    if (setup.runs(AnalysisKind::Elems)) {
+        for (int kind = 0; kind < ElemCtrl::MapKinds; ++kind) {
+            for (ElemCtrl *row : analyzer->elems())
+                elemMaps << row->resMaps[kind];
+        }
+        elemMaps << &analyzer->elemsCorMap << &analyzer->elemsCorThMap;
+        for (Analyzed2DRes *map : std::as_const(elemMaps))
+            map->setNo(no++);
+        for (Analyzed2DRes *map : std::as_const(elemMaps))
+            map->setAnalyzeCond(analyzeCond);
+    }
+    if (setup.runs(AnalysisKind::Ra)) {
+        raDMutMap = &analyzer->dMutMap;
+        raRestMap = &analyzer->restMap;
+        raRatioMap = &analyzer->ratioMap;
+        for (Analyzed2DRes *map : {raDMutMap, raRestMap, raRatioMap}) {
+            map->setAnalyzeCond(analyzeCond);
+            map->setNo(no++);
+        }
+    }
+    if (setup.runs(AnalysisKind::Fv)) {
+        fvMap = &analyzer->fvMap;
+        fvMap->setAnalyzeCond(analyzeCond);
+        fvMap->setNo(no++);
+    }
+}
+
+KindSwitches Body::twoDKindsOn() const
+{
+    const QAbstractButton *switches[analysisKindCount] = {analyzer->Sel2DAMLCFA, analyzer->Sel2DADEdgeA,
+                                                          analyzer->Sel2DAElemA, analyzer->Sel2DARAA,
+                                                          analyzer->Sel2DAFVA};
+    KindSwitches on{};
+    for (int k = 0; k < analysisKindCount; ++k)
+        on[size_t(k)] = runKinds[size_t(k)] && switches[k]->isChecked();
+    return on;
 }
 
 void Body::stop2DAnalysis()
 {
+    analyzing = false;
+    analyzer->setContAccess(false);
+    // The maps keep what was recorded; nothing of the run arrives afterwards.
+    twoDRun->stop();
+}
+
+void Body::twoDRecordedSome()
+{
+    // A kind switched off during a run stops being recorded.
+    twoDRun->setRecorded(twoDKindsOn());
+    if (!analyzer->DispOnTime->isChecked())
+        return;
+    // A few pictures a second are enough to watch a run grow.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - lastOnTimeImagesMs < 300)
+        return;
+    lastOnTimeImagesMs = now;
+    generateResImages();
+    dispA->update();
+}
+
+void Body::release2DSnapshot()
+{
+    if (!twoDSnapshot)
+        return;
+    // A stopped run's workers finish the window in hand: wait for them.
+    twoDRun->waitForWorkers();
+    twoDSnapshot.reset();
+    if (--longPasses == 0) {
+        qDeleteAll(retiredImages);
+        retiredImages.clear();
+    }
+}
+
+void Body::twoDRunEnded(quint64 run, AreaScanRunner::End how)
+{
+    if (how != AreaScanRunner::End::Refused)
+        release2DSnapshot();
+    if (how == AreaScanRunner::End::Completed) {
+        generateResImages();
+        saveResImages();
+        dispA->update();
+        analyzing = false;
+        analyzer->setContAccess(false);
+        analyzer->setProgress(100);
+    }
+    reportActivity(Stars::Activity::Analysis, false);
+    const auto it = twoDCommands.constFind(run);
+    if (it != twoDCommands.cend()) {
+        const CalibCommand cmd = *it;
+        twoDCommands.erase(it);
+        completeCalibCommand(cmd);
+    }
+    if (how == AreaScanRunner::End::Completed)
+        selectedNewRef();
 }
 
 void Body::analyzeASpectrumFinished()
 {
+    // A run records through its own workers: the panel's exchanges are those
+    // of single spectra, and nothing of them goes into the maps.
 }
 
 void Body::recordResForAPoint()
 {
+    // Recording happens as the run delivers its windows (TwoDRun).
 }
 
 void Body::generateResImages()
 {
-}
-
-void Body::saveResImages()
-{
+    const KindSwitches on = twoDKindsOn();
+    if (on[size_t(AnalysisKind::Lcf)]) {
+        for (Analyzed2DRes *map : std::as_const(lcfMaps))
+            map->genImg();
+        analyzer->zansaMap.genImg();
+    }
+    if (on[size_t(AnalysisKind::DEdge)])
+        analyzer->dEdgeMap.genImg();
+    if (on[size_t(AnalysisKind::Elems)]) {
+        for (Analyzed2DRes *map : std::as_const(elemMaps))
+            map->genImg();
+    }
+    if (on[size_t(AnalysisKind::Ra)] && raDMutMap && raRestMap && raRatioMap) {
+        residualAbsorptionRatio(*raDMutMap, *raRestMap, *raRatioMap);
+        raDMutMap->genImg();
+        raRestMap->genImg();
+        raRatioMap->genImg();
+    }
+    if (on[size_t(AnalysisKind::Fv)])
+        analyzer->updateFVMap();
+    dispA->setOverlayMap(analyzer->currentResultMap());
 }
 
 void Body::setupResAnalysisImage()
 {
+    if (Analyzed2DRes *map = analyzer->currentResultMap())
+        map->genImg();
+}
+
+// ---- Automatic saving
+
+namespace {
+
+// Where an automatic save puts a file: subDir/base.suffix under dir.
+QString autoSavePath(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
+                     const QString &suffix)
+{
+    return dir.absoluteFilePath(subDir + u'/' + SaveNames::autoSaveBase(baseName, addTag) + u'.' + suffix);
+}
+
+// Writes beside the file and puts it in place once complete, so that no
+// half-written file ever stands under the name.
+bool putInPlace(const QString &aside, const QString &path)
+{
+    QFile::remove(path);
+    if (QFile::rename(aside, path))
+        return true;
+    QFile::remove(aside);
+    return false;
+}
+
+} // namespace
+
+void Body::autoSaveAsPng(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
+                         const QImage *img)
+{
+    if (!img || img->isNull() || !dir.mkpath(subDir))
+        return;
+    const QString path = autoSavePath(dir, subDir, baseName, addTag, QStringLiteral("png"));
+    // The run's area in whole pixels; parts beyond the image come out black.
+    const QImage picture = img->copy(analyzeCond.iArea);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qDebug() << "Can't open" << path;
+        return;
+    }
+    QImageWriter writer(&file, "png");
+    if (!writer.write(picture) || !file.commit())
+        qDebug() << "Can't write" << path;
+}
+
+void Body::autoSaveAsTiff(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
+                          Analyzed2DRes *a2dr, double min, double max)
+{
+    if (!a2dr || !a2dr->hasData() || !dir.mkpath(subDir))
+        return;
+    const QString path = autoSavePath(dir, subDir, baseName, addTag, QStringLiteral("tiff"));
+    const QString aside = path + QStringLiteral(".part");
+    if (!saveMapTiff(aside, a2dr, true, true, min, max) || !putInPlace(aside, path))
+        qDebug() << "Can't save the map" << path;
+}
+
+void Body::autoSaveAsText(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
+                          Analyzed2DRes *a2dr)
+{
+    if (!dir.mkpath(subDir))
+        return;
+    // The text saver writes aside itself.
+    saveDataAsText(QFileInfo(autoSavePath(dir, subDir, baseName, addTag, QStringLiteral("dat"))), a2dr, false, false,
+                   true);
+}
+
+void Body::saveResImages()
+{
+    const TwoDASaveConds *conds = analyzer->twoDASaveConds.get();
+    if (!conds->AutoSaveAfterAnalysis->isChecked())
+        return;
+    const QString folder = conds->BaseFolder->text();
+    QString name = conds->BaseName->text();
+    QString tag = conds->AdditionalTag->text();
+    const bool asTiff = conds->AsTiff->isChecked();
+    const bool asPng = conds->AsPng->isChecked();
+    const bool asText = conds->AsText->isChecked();
+    const double ratioMin = analyzer->ratioScaleMin();
+    const double ratioMax = analyzer->ratioScaleMax();
+    const double dMutMin = analyzer->dMutScaleMin();
+    const double dMutMax = analyzer->dMutScaleMax();
+
+    // Names come from fields a command may have set: each must be one plain
+    // file-name component before any path is built.
+    if (!name.isEmpty() && !SaveNames::isPlainComponent(name)) {
+        qDebug().noquote() << QStringLiteral("Err: auto save: the base name is not a plain file name:") << name;
+        return;
+    }
+    if (!tag.isEmpty() && !SaveNames::isPlainComponent(tag)) {
+        qDebug().noquote() << QStringLiteral("Err: auto save: the tag is not a plain file name, saved without it:")
+                           << tag;
+        tag.clear();
+    }
+    QDir dir = QDir::current();
+    if (!dir.mkpath(folder) || !dir.cd(folder)) {
+        qDebug().noquote() << QStringLiteral("auto save: cannot make the folder, nothing saved:") << folder;
+        return;
+    }
+
+    const auto saveMap = [&](const QString &png, const QString &tiff, const QString &text, Analyzed2DRes *map,
+                             double min, double max) {
+        if (asPng)
+            autoSaveAsPng(dir, png, name, tag, map->img());
+        if (asTiff)
+            autoSaveAsTiff(dir, tiff, name, tag, map, min, max);
+        if (asText)
+            autoSaveAsText(dir, text, name, tag, map);
+    };
+    const KindSwitches on = twoDKindsOn();
+    if (on[size_t(AnalysisKind::DEdge)])
+        saveMap(QStringLiteral("DEdge-Png"), QStringLiteral("DEdge-Tiff"), QStringLiteral("DEdge-Text"),
+                &analyzer->dEdgeMap, ratioMin, ratioMax);
+    if (on[size_t(AnalysisKind::Lcf)]) {
+        saveMap(QStringLiteral("ZanSa-Png"), QStringLiteral("ZanSa-Tiff"), QStringLiteral("ZanSa-Text"),
+                &analyzer->zansaMap, ratioMin, ratioMax);
+        const QString kindNames[Analyzer::refMapKinds] = {QStringLiteral("dMut"), QStringLiteral("Ratio")};
+        for (int kind = 0; kind < Analyzer::refMapKinds; ++kind) {
+            for (qsizetype i = 0; i < analyzer->lcfRefs().size(); ++i) {
+                if (!analyzer->lcfRefs()[i]->takesPart())
+                    continue;
+                const QString stem = QStringLiteral("LCF%1-%2").arg(i).arg(kindNames[kind]);
+                saveMap(stem + QStringLiteral("-Png"), stem + QStringLiteral("-Tiff"), stem + QStringLiteral("-Data"),
+                        analyzer->refResultMap(int(i), kind), kind == 0 ? dMutMin : ratioMin,
+                        kind == 0 ? dMutMax : ratioMax);
+            }
+        }
+    }
+    if (on[size_t(AnalysisKind::Elems)]) {
+        for (qsizetype p = 0; p < elemMaps.size(); ++p) {
+            // The text files lie beside the TIFF files, as they always have.
+            const QString stem = QStringLiteral("Elems%1").arg(p);
+            saveMap(stem + QStringLiteral("-Png"), stem + QStringLiteral("-Tiff"), stem + QStringLiteral("-Tiff"),
+                    elemMaps[p], ratioMin, ratioMax);
+        }
+    }
+    if (on[size_t(AnalysisKind::Ra)] && raDMutMap && raRestMap && raRatioMap) {
+        const QString stems[] = {QStringLiteral("RAADMuT"), QStringLiteral("RAARest"), QStringLiteral("RAARati")};
+        Analyzed2DRes *maps[] = {raDMutMap, raRestMap, raRatioMap};
+        for (int i = 0; i < 3 && asPng; ++i)
+            autoSaveAsPng(dir, stems[i] + QStringLiteral("-Png"), name, tag, maps[i]->img());
+        for (int i = 0; i < 3 && asTiff; ++i)
+            autoSaveAsTiff(dir, stems[i] + QStringLiteral("-Tiff"), name, tag, maps[i], ratioMin, ratioMax);
+        for (int i = 0; i < 3 && asText; ++i)
+            autoSaveAsText(dir, stems[i] + QStringLiteral("-Text"), name, tag, maps[i]);
+    }
 }

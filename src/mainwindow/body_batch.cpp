@@ -637,9 +637,3 @@ void Body::execCmdSlot(const CmdLine &cmd, bool inRem)
         emit finishBatchExec(NOT_EX_CMD, cmd.token);
     }
 }
-
-// Replaced by the 2-D run driver.
-void Body::exec2DAnalysisFor(int id, quint64 token, const QString &)
-{
-    emit finishBatchExec(id, token);
-}

@@ -2,34 +2,264 @@
 // tools of the view.
 #include "body.h"
 
+#include "calibration/fouriercheck.h"
+#include "core/textitems.h"
 #include "core/textutil.h"
+#include "image/tiffdata.h"
+#include "panels/analyzer.h"
+#include "panels/calibctrl.h"
+#include "render/drawtext.h"
+#include "widgets/colorbar.h"
+#include "widgets/crosssview.h"
 #include "widgets/imgdispa.h"
 
+#include <QDebug>
+#include <QPainter>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
-// STAND-IN: the cursor, the overlay and the view's tools are filled when the
-// spectrum at the cursor is built.
+namespace {
 
-void Body::showXafsSpectrum(double, double)
+// Image coordinates far beyond any image truncate to a defined int.
+int truncated(double v)
 {
+    if (!(v == v))
+        return 0;
+    return int(std::clamp(v, -1e9, 1e9));
 }
 
-void Body::showXafsSpectrum()
+bool inside(const ImageStack &stack, int index)
 {
+    return index >= 0 && index < stack.size();
+}
+
+} // namespace
+
+Body::RememberedPos Body::rememberedPos(const QString &item)
+{
+    RememberedPos r;
+    QString x, y;
+    QString rest = nextItem(item, r.label);
+    rest = nextItem(rest, x);
+    nextItem(rest, y);
+    r.x = x.toInt();
+    r.y = y.toInt();
+    return r;
+}
+
+void Body::showXafsSpectrum(double x, double y)
+{
+    curX = truncated(x);
+    curY = truncated(y);
+    cursorWork.spectrum = true;
+    queueCursorWork();
 }
 
 void Body::onMouseMovedInDispA()
 {
+    cursorWork.profiles = true;
+    queueCursorWork();
+}
+
+void Body::queueCursorWork()
+{
+    // A fast mouse sends many moves per turn of the event loop; the work runs
+    // once, after them, for the latest position.
+    if (cursorWork.queued)
+        return;
+    cursorWork.queued = true;
+    QMetaObject::invokeMethod(this, &Body::runCursorWork, Qt::QueuedConnection);
+}
+
+void Body::runCursorWork()
+{
+    const bool spectrum = std::exchange(cursorWork.spectrum, false);
+    const bool profiles = std::exchange(cursorWork.profiles, false);
+    cursorWork.queued = false;
+    if (profiles)
+        showProfilesAndValues();
+    if (spectrum)
+        showXafsSpectrum();
+}
+
+void Body::showXafsSpectrum()
+{
+    if (analyzing || showingSpectrum)
+        return;
+    showingSpectrum = true;
+
+    const int shown = activePanel()->Selected->currentIndex();
+    const ImageStack &stack = activeStack();
+    spektrane->energyMarker = inside(stack, shown) ? stack.at(shown)->energy : -1;
+    spektrane->update();
+
+    const double o = eShiftAt(curX, curY);
+    const SuggestElm sElm = suggestElm();
+    const int hw = viewHWidth();
+    const int vw = viewVWidth();
+    const StackSpectra spectra(i1Images, i0Images, spectrumSettings());
+    const int mode = calibCtrl->TargetBGVictreen->isChecked() ? VictLine::Victoreen : VictLine::Straight;
+    const XafsSpectrum xs(spectra.spectrumAt(curX, curY, hw, vw), QStringLiteral("body-show"), mode, mode, o, sElm);
+    const double dE = spektrane->setTargetSpectrum(xs);
+    analyzer->analyzeAndShowSpectrum(xs, sElm);
+
+    for (auto [field, v] : {std::pair{DMut, xs.dMut}, {SigmaPre, xs.pre.rms}, {SigmaPost, xs.post.rms}}) {
+        field->setText(QString::number(v, 'g', 4));
+        field->setCursorPosition(0);
+    }
+    qDebug() << "DMut" << xs.dMut;
+    PosX->setText(QString::asprintf("% 4d", curX));
+    PosY->setText(QString::asprintf("% 4d", curY));
+    EShiftOnTbl->setText(QString::asprintf("%6.3f", o));
+    EShiftFromStd->setText(QString::asprintf("%5.2f", dE));
+    spektrane->setRawSpectrum(spectra.rawSpectrumAt(curX, curY, hw, vw));
+    // The bin box follows.
+    dispA->update();
+    emit currentPosition(curX, curY, hw, vw);
+    showingSpectrum = false;
+}
+
+void Body::showProfilesAndValues()
+{
+    const QPointF at = dispA->cursorPos();
+    const int ix = truncated(at.x());
+    const int iy = truncated(at.y());
+    const bool asAbsorption = ShowData->isChecked();
+    const int shown = activePanel()->Selected->currentIndex();
+    {
+        const StackSpectra spectra(i1Images, i0Images, spectrumSettings());
+        HCross->setProfile(spectra.rowProfile(iy, 1, viewVWidth(), asAbsorption, shown));
+        HCross->setPosition(ix);
+        VCross->setProfile(spectra.columnProfile(ix, viewHWidth(), 1, asAbsorption, shown));
+        VCross->setPosition(imageH - iy);
+    }
+
+    Analyzed2DRes *map = analyzer->currentResultMap();
+    if (ShowResAnalysis->isChecked()) {
+        if (map) {
+            const bool in = ix >= 0 && ix < map->width() && iy >= 0 && iy < map->height();
+            const double v = map->showProc() ? map->procValueAt(ix, iy) : map->valueAt(ix, iy);
+            const double surface = in ? map->surfFit().value(ix, iy) : 0.0;
+            Value->setText(withThousandsSeparators(QStringLiteral("%1").arg(v, 0, 'f', 4)));
+            Value->setCursorPosition(0);
+            Value2->setText(withThousandsSeparators(QStringLiteral("%1").arg(surface, 0, 'f', 4)));
+        }
+    } else if (inside(activeStack(), shown)) {
+        const double v = activeStack().at(shown)->value(ix, iy);
+        Value->setText(withThousandsSeparators(QStringLiteral("%1").arg(v, 0, 'g', 4)));
+    }
+    if (darkImage)
+        DarkValue->setText(withThousandsSeparators(QString::number(darkImage->value(ix, iy), 'g', 6)));
 }
 
 void Body::onMousePressedInDispA()
 {
 }
 
-void Body::draw(QPainter *)
+void Body::draw(QPainter *p)
 {
+    const ChCoord &c = dispA->coord;
+    // The rectangle of image pixels from (x, y) of w x h pixels on the canvas.
+    auto screenRect = [&c](double x, double y, double w, double h) {
+        return QRectF(c.realToScreenX(x), c.realToScreenY(y), c.realToScreenDX(w), c.realToScreenDY(h));
+    };
+    if (p->device() == dispA && dispA->shownPicture())
+        lastPaintSize = dispA->size();
+    const int hw = viewHWidth();
+    const int vw = viewVWidth();
+    p->save();
+    p->setBrush(Qt::NoBrush);
+
+    p->setPen(QPen(QColor(255, 0, 0), 2));
+    p->drawRect(screenRect(curX - hw, curY - vw, 2 * hw + 1, 2 * vw + 1));
+
+    p->setPen(QPen(QColor(192, 192, 0), 1));
+    p->drawLine(QPointF(c.realToScreenX(curX), c.realToScreenY(0)),
+                QPointF(c.realToScreenX(curX), c.realToScreenY(imageH)));
+    p->drawLine(QPointF(c.realToScreenX(0), c.realToScreenY(curY)),
+                QPointF(c.realToScreenX(imageW), c.realToScreenY(curY)));
+
+    if (dispA->isAreaSelected() || dispA->isSelecting()) {
+        const QRectF a = dispA->selectedArea();
+        p->setPen(QColor(192, 192, 255));
+        p->drawRect(screenRect(a.x(), a.y(), a.width(), a.height()));
+        BoxSize->setText(QString::asprintf("(% 4d, % 4d)-(% 4d, % 4d)", truncated(a.x()), truncated(a.y()),
+                                           truncated(a.x() + a.width()), truncated(a.y() + a.height())));
+    }
+    if (useI0DarkArea) {
+        p->setPen(QColor(192, 255, 192));
+        p->drawRect(screenRect(i0DarkArea.x(), i0DarkArea.y(), i0DarkArea.width(), i0DarkArea.height()));
+    }
+    if (useI1DarkArea) {
+        p->setPen(QColor(255, 192, 192));
+        p->drawRect(screenRect(i1DarkArea.x(), i1DarkArea.y(), i1DarkArea.width(), i1DarkArea.height()));
+    }
+    CBar->update();
+
+    if (statsHighlight && stats.ShowOverImage->isChecked()) {
+        p->setPen(QColor(255, 200, 200));
+        for (const QRect &r : highlightedWindows())
+            p->drawRect(screenRect(r.x(), r.y(), r.width(), r.height()));
+    }
+    if (!analyzing)
+        showStatistics();
+
+    drawPositions(p);
+    p->restore();
+}
+
+void Body::drawPositions(QPainter *p)
+{
+    if (PosSelect->count() == 0)
+        return;
+    const ChCoord &c = dispA->coord;
+    const int hw = viewHWidth();
+    const int vw = viewVWidth();
+    p->save();
+    // Drawn twice, the marks vanish: no blending that XOR could not undo.
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->setRenderHint(QPainter::TextAntialiasing, false);
+    p->setPen(QColor(200, 128, 0));
+    p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    QFont font = p->font();
+    font.setStyleStrategy(QFont::NoAntialias);
+    for (int i = 0; i < PosSelect->count(); ++i) {
+        const RememberedPos pos = rememberedPos(PosSelect->itemText(i));
+        p->drawRect(QRectF(c.realToScreenX(pos.x - hw), c.realToScreenY(pos.y - vw), c.realToScreenDX(2 * hw + 1),
+                           c.realToScreenDY(2 * vw + 1)));
+        const QRectF box(c.realToScreenX(pos.x) - 1000, c.realToScreenY(pos.y + vw + 1), 2000, 15);
+        DrawText::drawTextInRect(p, box, font, Qt::AlignCenter, true, pos.label, 15);
+    }
+    p->restore();
+}
+
+const QList<QRect> &Body::highlightedWindows()
+{
+    Analyzed2DRes *map = analyzer->currentResultMap();
+    AnalyzeCond ac;
+    if (!map || !setupAnalyzeCond(ac)) {
+        highlight = {};
+        return highlight.windows;
+    }
+    HighlightKey key{map, map->img() ? map->img()->cacheKey() : 0, ac.x0, ac.x1, ac.y0, ac.y1, ac.xw, ac.yw,
+                     ac.xStep, ac.yStep, viewHWidth(), viewVWidth(), statsRangeLo, statsRangeHi};
+    // Walked again only when the map, the area or the range changed.
+    if (highlight.key && *highlight.key == key)
+        return highlight.windows;
+    highlight.key = key;
+    highlight.windows.clear();
+    const int hw = key.hw;
+    const int vw = key.vw;
+    ac.start();
+    do {
+        const double v = map->valueAt(ac.cx, ac.cy);
+        if (v >= statsRangeLo && v <= statsRangeHi)
+            highlight.windows.append(QRect(ac.cx - hw, ac.cy - vw, 2 * hw, 2 * vw));
+    } while (ac.next());
+    return highlight.windows;
 }
 
 void Body::savePos()
@@ -57,50 +287,125 @@ void Body::updatePosLbl()
 
 void Body::rememberPos()
 {
+    if (i1Images.isEmpty())
+        return;
+    const RememberedPos pos = rememberedPos(PosSelect->currentText());
+    const TiffData *first = i1Images.first();
+    if (pos.x >= 0 && pos.x < first->width)
+        curX = pos.x;
+    if (pos.y >= 0 && pos.y < first->height)
+        curY = pos.y;
+    showXafsSpectrum();
 }
 
 void Body::deletePos()
 {
+    const int k = PosSelect->currentIndex();
+    if (k >= 0 && k < PosSelect->count())
+        PosSelect->removeItem(k);
+    update();
+    dispA->update();
 }
 
 void Body::newCurPos()
 {
+    if (i1Images.isEmpty())
+        return;
+    const TiffData *first = i1Images.first();
+    const int x = truncated(PosX->text().toDouble());
+    const int y = truncated(PosY->text().toDouble());
+    if (x >= 0 && x < first->width)
+        curX = x;
+    if (y >= 0 && y < first->height)
+        curY = y;
+    showXafsSpectrum();
 }
 
 void Body::selAreaFull()
 {
+    dispA->setSelectedArea(0, 0, imageW - 1, imageH - 1);
 }
 
-void Body::selectedBG(const QString &)
+void Body::selectedBG(const QString &fname)
 {
+    bgLoaded = bgSpectrum.readFile(fname);
+    if (!bgLoaded)
+        return;
+    bgView.setTargetSpectrum(bgSpectrum);
+    bgView.resetXRange();
 }
 
 void Body::clearedBG()
 {
+    bgLoaded = false;
 }
 
 void Body::deglitch()
 {
+    Analyzed2DRes *map = analyzer->currentResultMap();
+    if (!map)
+        return;
+    map->setDeglitchConds(DeGlitchFactor->text().toDouble(), DeGlitchRatio->text().toDouble());
+    map->selectProcImg(true);
+    map->genImg();
+    map->deglitch();
+    update();
+    dispA->update();
 }
 
 void Body::selectedNewRef()
 {
+    dispImgSelected(true);
 }
 
 void Body::showAnalyzedVals()
 {
+    const Analyzed2DRes *map = analyzer->currentResultMap();
+    if (!map)
+        return;
+    qDebug() << "vals of" << map->name();
+    for (int i = 0; i < map->height(); ++i)
+        for (int j = 0; j < map->width(); ++j)
+            qDebug().noquote() << QString::asprintf("%4d %4d %15.6f %15.6f", j, i, map->valueAt(j, i),
+                                                    map->procValueAt(j, i));
 }
 
 void Body::execFourierA()
 {
+    if (i1Images.isEmpty())
+        return;
+    debugWithTime(QStringLiteral("2da FA 1:"));
+    // The area is the same for every component: set up once.
+    AnalyzeCond ac;
+    if (!setupAnalyzeCond(ac))
+        return;
+    const StackSpectra spectra(i1Images, i0Images, spectrumSettings());
+    QList<FourierCorrelation> sums;
+    runLongPass(tr("Fourier check"), [&](const PassProgress &progress) {
+        sums = fourierCorrelations(spectra, *i1Images.first(), int(i1Images.size()), ac, fft, progress);
+    });
+    for (int i = 0; i < sums.size(); ++i)
+        qDebug() << "Res" << i << sums[i].sgg << sums[i].shh << sums[i].sgh << sums[i].r();
 }
-
-// STAND-IN: filled with the statistics panel.
 
 void Body::showStatistics()
 {
+    Analyzed2DRes *map = analyzer->currentResultMap();
+    if (!map)
+        return;
+    statsRangeLo = stats.statistics().rangeLo;
+    statsRangeHi = stats.statistics().rangeHi;
+    AnalyzeCond ac;
+    setupAnalyzeCond(ac);
+    stats.calcStatistics(map, ac);
 }
 
 void Body::selectedRangeInStats()
 {
+    statsHighlight = true;
+    statsRangeLo = stats.statistics().rangeLo;
+    statsRangeHi = stats.statistics().rangeHi;
+    // Painted later, never from within this paint.
+    update();
+    dispA->update();
 }

@@ -132,11 +132,11 @@ void Body::saveDataAsTiff(const QString &fname, Analyzed2DRes *a2dr, bool asAnal
 void Body::saveScreenAs(const QString &fname)
 {
     const QString name = SaveNames::screenPicture(fname);
-    // The view's canvas with the picture and the overlay over it; nothing
-    // while the view shows no picture.
+    // The view's canvas, at the size it last painted a picture, with the
+    // picture and the overlay over it; nothing before the first picture.
     QImage screen;
-    if (dispA->shownPicture() && !dispA->size().isEmpty()) {
-        screen = QImage(dispA->size(), QImage::Format_RGB32);
+    if (!lastPaintSize.isEmpty()) {
+        screen = QImage(lastPaintSize, QImage::Format_RGB32);
         screen.fill(Qt::black);
         QPainter p(&screen);
         dispA->drawImage(&p);

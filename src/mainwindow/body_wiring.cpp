@@ -147,6 +147,10 @@ void Body::wireAnalyzer()
     connect(analyzer, &Analyzer::askAnalyzeCond, this, &Body::askAnalyzeCond, Qt::DirectConnection);
     connect(analyzer, &Analyzer::askAnalyze, this, &Body::start2DAnalysis0);
     connect(analyzer, &Analyzer::finished, this, &Body::analyzeASpectrumFinished);
+    twoDRun = std::make_unique<TwoDRun>();
+    connect(twoDRun.get(), &TwoDRun::progress, analyzer, &Analyzer::setProgress);
+    connect(twoDRun.get(), &TwoDRun::recordedSome, this, &Body::twoDRecordedSome);
+    connect(twoDRun.get(), &TwoDRun::ended, this, &Body::twoDRunEnded);
     Spektrane *view = analyzer->spektrane();
     connect(view, &Spektrane::saveScreenAs, this, &Body::saveScreenAs);
     connect(view, &Spektrane::savedXafsData, this, &Body::savedXafsData);

@@ -5,7 +5,10 @@
 #include "analysis/elementrows.h"
 #include "analysis/metatypes.h"
 #include "panels/elemctrl.h"
+#include "panels/eshiftmapdialog.h"
+#include "panels/fvview.h"
 #include "panels/lcfreference.h"
+#include "panels/twodasaveconds.h"
 #include "widgets/fieldtext.h"
 #include "widgets/fieldwidth.h"
 #include "widgets/filedialog.h"
@@ -45,6 +48,9 @@ Analyzer::Analyzer(QWidget *parent)
 
     setFVEStep();
     setFVElimReg();
+    m_fvView = std::make_unique<FVView>();
+    m_fvView->setStats(&fvStats);
+    connect(showFVMap_, &QPushButton::clicked, m_fvView.get(), &QWidget::show);
     connect(FVeStep, &QLineEdit::editingFinished, this, &Analyzer::setFVEStep);
     connect(FVElimReg, &QLineEdit::editingFinished, this, &Analyzer::setFVElimReg);
 
@@ -68,13 +74,13 @@ Analyzer::Analyzer(QWidget *parent)
 
     wireDEdge();
     connect(ShowAnalyzer2, &QPushButton::clicked, this, &Analyzer::showAnalyzer2);
+    twoDASaveConds = std::make_unique<TwoDASaveConds>();
+    connect(TwoDASaveCondsB, &QPushButton::clicked, twoDASaveConds.get(), &QWidget::show);
 
     initAElems();
     for (QLineEdit *result : {DispDEdge, DispZansa, FVdM, FVdE12, ElemsCorrelation})
         keepRoomFor(result);
-    // The processing choices start on subtraction, showing the processed map.
-    ProcTypeSub->setChecked(true);
-    ShowProcessedMap->setChecked(true);
+    initMapProcessing();
 
     // The worker stops with the application's event loop, the panel may live longer.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Analyzer::stopWorker);
@@ -87,6 +93,8 @@ Analyzer::~Analyzer()
     delete procThread;
     // The view draws the rows' spectra and the fitted curve: it goes first.
     m_specView.reset();
+    twoDASaveConds.reset();
+    m_fvView.reset();
 }
 
 // --- Construction -------------------------------------------------------------
@@ -1016,29 +1024,10 @@ void Analyzer::newCorTh()
 
 void Analyzer::recalcCorMap()
 {
-    if (!m_elems.isEmpty()) {
-        AnalyzeCond c = elemsCorMap.cond();
-        c.start();
-        const double rows = double(c.y1) - c.y0;
-        do {
-            if (c.newRow)
-                setProgress(rows > 0 ? (c.cy - c.y0) / rows * 100 : 0);
-            // Windows centred outside the map have no values of their own.
-            if (!c.centreInMap())
-                continue;
-            CorrelationSums sums;
-            for (const ElemCtrl *row : m_elems) {
-                if (row->Use->isChecked())
-                    sums.add(row->resMaps[ElemCtrl::MapDMutN]->valueAt(c.cx, c.cy), row->stdRatio);
-            }
-            const double cor = sums.cosine().value_or(0);
-            elemsCorMap.setData(c.cx, c.cy, c.xw, c.yw, cor);
-            elemsCorThMap.setData(c.cx, c.cy, c.xw, c.yw, cor < m_corTh ? 0 : cor);
-        } while (c.next());
-    }
-    setProgress(100);
-    elemsCorMap.genImg();
-    elemsCorThMap.genImg();
+    QList<CorrelationRow> rows;
+    for (const ElemCtrl *row : m_elems)
+        rows << CorrelationRow{row->resMaps[ElemCtrl::MapDMutN], row->stdRatio, row->Use->isChecked()};
+    recalcCorrelationMaps(rows, m_corTh, elemsCorMap, elemsCorThMap, [this](double p) { setProgress(p); });
     emit changedSelection();
 }
 
@@ -1133,4 +1122,93 @@ void Analyzer::elemsSetNoNeg(const QString &name, bool f)
 {
     for (ElemCtrl *row : elemRowsNamed(name))
         row->NoNeg->setChecked(f);
+}
+
+// --- Map processing -------------------------------------------------------------------
+
+void Analyzer::initMapProcessing()
+{
+    showMapGroup = std::make_unique<QButtonGroup>();
+    for (QAbstractButton *b : {static_cast<QAbstractButton *>(ShowMap1), static_cast<QAbstractButton *>(ShowMap2),
+                               static_cast<QAbstractButton *>(ShowProcessedMap)})
+        showMapGroup->addButton(b);
+    ShowProcessedMap->setChecked(true);
+    connect(showMapGroup.get(), &QButtonGroup::buttonClicked, this, &Analyzer::changedSelection);
+
+    procTypeGroup = std::make_unique<QButtonGroup>();
+    for (QAbstractButton *b : {static_cast<QAbstractButton *>(ProcTypeSub), static_cast<QAbstractButton *>(ProcTypeDiv),
+                               static_cast<QAbstractButton *>(ProcTypeMask)})
+        procTypeGroup->addButton(b);
+    ProcTypeSub->setChecked(true);
+
+    m_map1Dialog = std::make_unique<EShiftMapDialog>(QString(), nullptr);
+    m_map2Dialog = std::make_unique<EShiftMapDialog>(QString(), nullptr);
+    connect(SelMap1, &QPushButton::clicked, m_map1Dialog.get(), &QWidget::show);
+    connect(SelMap2, &QPushButton::clicked, m_map2Dialog.get(), &QWidget::show);
+    connect(m_map1Dialog.get(), &QFileDialog::fileSelected, this, &Analyzer::map1FileSelected);
+    connect(m_map2Dialog.get(), &QFileDialog::fileSelected, this, &Analyzer::map2FileSelected);
+
+    connect(CaptureAsMap1, &QPushButton::clicked, this, &Analyzer::captureAsMap1);
+    connect(CaptureAsMap2, &QPushButton::clicked, this, &Analyzer::captureAsMap2);
+    connect(AskProcessMaps, &QPushButton::clicked, this, &Analyzer::processMaps);
+}
+
+MapOperation Analyzer::mapOperation() const
+{
+    if (ProcTypeSub->isChecked())
+        return MapOperation::Sub;
+    if (ProcTypeDiv->isChecked())
+        return MapOperation::Div;
+    if (ProcTypeMask->isChecked())
+        return MapOperation::Mask;
+    return MapOperation::Sub;
+}
+
+void Analyzer::loadSlot(const QString &fname, Analyzed2DRes &slot, QLineEdit *nameField)
+{
+    EMPHeader header;
+    emit loadMap(fname, slot, header);
+    // The load has reported a file it could not take in its own words.
+    if (header.valid)
+        nameField->setText(fname);
+}
+
+void Analyzer::map1FileSelected(const QString &fname)
+{
+    loadSlot(fname, eShiftMap1, Map1Name);
+}
+
+void Analyzer::map2FileSelected(const QString &fname)
+{
+    loadSlot(fname, eShiftMap2, Map2Name);
+}
+
+void Analyzer::captureSlot(Analyzed2DRes &slot, QLineEdit *nameField)
+{
+    captureMap(slot, currentResultMap());
+    nameField->setText(slot.name());
+}
+
+void Analyzer::captureAsMap1()
+{
+    captureSlot(eShiftMap1, Map1Name);
+}
+
+void Analyzer::captureAsMap2()
+{
+    captureSlot(eShiftMap2, Map2Name);
+}
+
+void Analyzer::processMaps()
+{
+    if (!eShiftMap1.hasData() || !eShiftMap2.hasData())
+        return;
+    AnalyzeCond ac;
+    emit askAnalyzeCond(ac);
+    ::processMaps(eShiftMap1, eShiftMap2, ac, mapOperation(), processedMap);
+}
+
+void Analyzer::updateFVMap()
+{
+    m_fvView->updateMap();
 }

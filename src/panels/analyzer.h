@@ -5,6 +5,8 @@
 #include "analysis/analyzecond.h"
 #include "analysis/analyzed2dres.h"
 #include "analysis/answercount.h"
+#include "analysis/fvstats.h"
+#include "analysis/mapprocessing.h"
 #include "calibration/empheader.h"
 #include "spectrum/xafsspectrum.h"
 #include "widgets/fdgroup.h"
@@ -18,11 +20,14 @@
 
 class AnalyzeProc;
 class ElemCtrl;
+class EShiftMapDialog;
+class FVView;
 class LCFReference;
 class QAbstractButton;
 class QButtonGroup;
 class QThread;
 class Spektrane;
+class TwoDASaveConds;
 
 // The control window of the 2-D analyses. Its form holds every analysis
 // parameter; it owns the result maps of all kinds, the LCF reference rows, the
@@ -145,6 +150,18 @@ public:
     Analyzed2DRes eShiftMap2{QStringLiteral("E-Shift Map 2")};
     static constexpr int refMapKinds = 2;
 
+    // The settings of the automatic saving after a run ("TwoDASaveCondsB" shows it).
+    std::unique_ptr<TwoDASaveConds> twoDASaveConds;
+    // The feature values of the last 2-D run, filled by the run's driver.
+    FVStats fvStats;
+    FVView *fvView() const { return m_fvView.get(); }
+
+    // --- Map processing ------------------------------------------------------
+    // The operation the radios choose: Div or Mask when checked, else Sub.
+    MapOperation mapOperation() const;
+    EShiftMapDialog *map1Dialog() const { return m_map1Dialog.get(); }
+    EShiftMapDialog *map2Dialog() const { return m_map2Dialog.get(); }
+
 public slots:
     void show2DADEdgeAParams(bool f);
     void show2DAMLCFAParams(bool f);
@@ -213,6 +230,16 @@ public slots:
     void setCorrelation(double cor);
     void setProgress(double perCent);
 
+    // Map processing: loading or capturing the two slots and combining them
+    // over the current analysis area.
+    void map1FileSelected(const QString &fname);
+    void map2FileSelected(const QString &fname);
+    void captureAsMap1();
+    void captureAsMap2();
+    void processMaps();
+    // Rebuilds the feature-value pictures from fvStats.
+    void updateFVMap();
+
 signals:
     void minimizeMe();
     void askAnalyze();
@@ -242,6 +269,9 @@ private:
     void wireImageSelection();
     void wireDEdge();
     void initAElems();
+    void initMapProcessing();
+    void loadSlot(const QString &fname, Analyzed2DRes &slot, QLineEdit *nameField);
+    void captureSlot(Analyzed2DRes &slot, QLineEdit *nameField);
     // Quits the worker's thread and waits for it; requests still queued are dropped.
     void stopWorker();
     // Sends the requests of `setup` for s as a new exchange.
@@ -262,6 +292,11 @@ private:
     std::unique_ptr<QButtonGroup> elemsDispGroup;
     std::unique_ptr<QButtonGroup> elemsTargetGroup;
     std::unique_ptr<QButtonGroup> elemsShowGroup;
+    std::unique_ptr<QButtonGroup> showMapGroup;
+    std::unique_ptr<QButtonGroup> procTypeGroup;
+    std::unique_ptr<EShiftMapDialog> m_map1Dialog;
+    std::unique_ptr<EShiftMapDialog> m_map2Dialog;
+    std::unique_ptr<FVView> m_fvView;
     // The map radios in the order of their batch image numbers 4 to 10.
     QList<QAbstractButton *> mapRadios;
     QList<LCFReference *> m_lcfRefs;

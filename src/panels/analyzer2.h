@@ -2,41 +2,39 @@
 
 #include "analysis/analyzecond.h"
 
-#include <QWidget>
+#include "ui_analyzer2.h"
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <QFrame>
 
-// STAND-IN for the auxiliary panel until the 2-D analysis exists: only the
-// dark-check fields and the bad-pixel mask controls, under their final names
-// and with their defaults. The real panel replaces it whole.
-class Analyzer2 : public QWidget
+// The auxiliary panel of detector diagnostics beside the analysis panel. It
+// holds the parameters of the main window's dark check and asks for it,
+// switches the global bad-pixel mask and names its file, and carries a
+// "Collect Q Info" button that has no effect. It computes nothing: the main
+// window reads its fields when it does the work.
+class Analyzer2 : public QFrame, public Ui_Analyzer2
 {
     Q_OBJECT
 
 public:
     explicit Analyzer2(QWidget *parent = nullptr);
+    ~Analyzer2() override;
 
+    // The dark-check fields: numbers 0 when not a number; the bins 0 when not
+    // a decimal integer that fits in 32 bits.
     double darkTh() const;
     double histgMax() const;
-    int histgBins() const; // 0 when the field holds no integer
-
-    QLineEdit *DarkTh;
-    QLineEdit *HistgMax;
-    QLineEdit *HistgBins;
-    QPushButton *DarkCheck;
-    QCheckBox *UseErrPMask;
-    QLabel *ErrPMaskFileName;
+    int histgBins() const;
+    // The mask box is checked and enabled.
+    bool useErrPMask() const;
 
 public slots:
-    void setUseErrPMaskEnabled(bool f);
-    void setErrPMaskFileName(const QString &name);
     void doCollectQInfo(const AnalyzeCond &ac);
+    void setUseErrPMaskEnabled(bool f);
+    void setUseErrPMaskChecked(bool f);
+    void setErrPMaskFileName(const QString &fname);
 
 signals:
+    void startCollectQInfo();
     void askedDarkCheck();
     void useErrPMaskToggled(bool f);
-    void startCollectQInfo();
 };

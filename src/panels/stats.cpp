@@ -1,14 +1,243 @@
 #include "stats.h"
 
-#include "panels/standinnote.h"
+#include "analysis/analyzed2dres.h"
+#include "render/chcoord.h"
+#include "render/drawtext.h"
+#include "widgets/mousec.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString g6(double v)
+{
+    return QString::number(v, 'g', 6);
+}
+
+} // namespace
 
 Stats::Stats(QWidget *parent)
     : QFrame(parent)
 {
-    setObjectName(QStringLiteral("Stats"));
-    showStandInNote(this, tr("Statistics"), tr("The statistics panel is not built yet."));
+    setupUi(this);
+    coord = &DA->coord;
+    mouse = &DA->mouse;
+    DA->wheelZoom = false;
+    DA->panEnabled = false;
+    dashPen = QPen(Qt::red);
+    dashPen.setDashPattern({8, 2});
+    m_stats.bins = MapStatistics::binsFromText(Bins->text());
+    m_stats.binWidth = 1.0 / m_stats.bins;
+    m_stats.histogram = QList<int>(m_stats.bins, 0);
+    connect(DA, &DispA::drawImage2, this, &Stats::draw);
+    connect(DA, &DispA::mousePressed0, this, &Stats::mousePressed);
+    connect(DA, &DispA::mouseMoved0, this, &Stats::mouseMoved);
+    connect(DA, &DispA::mouseReleased0, this, &Stats::mouseReleased);
+    connect(ShowOverImage, &QCheckBox::toggled, this, &Stats::toggledShowOverImage);
+    connect(ShowStatsInSelectedArea, &QCheckBox::toggled, DA, qOverload<>(&QWidget::update));
 }
 
-void Stats::pointedAt(double, double)
+bool Stats::Inputs::operator==(const Inputs &o) const
 {
+    return map == o.map && picture == o.picture && x0 == o.x0 && x1 == o.x1 && y0 == o.y0 && y1 == o.y1 &&
+           xw == o.xw && yw == o.yw && xStep == o.xStep && yStep == o.yStep && bins == o.bins &&
+           filter.fixScale == o.filter.fixScale && filter.lo == o.filter.lo && filter.hi == o.filter.hi;
+}
+
+Stats::Inputs Stats::inputsOf(const Analyzed2DRes *map, const AnalyzeCond &c) const
+{
+    Inputs in;
+    in.map = map;
+    // A new picture is made whenever the values change.
+    in.picture = map->img() ? map->img()->cacheKey() : 0;
+    in.x0 = c.x0;
+    in.x1 = c.x1;
+    in.y0 = c.y0;
+    in.y1 = c.y1;
+    in.xw = c.xw;
+    in.yw = c.yw;
+    in.xStep = c.xStep;
+    in.yStep = c.yStep;
+    in.bins = MapStatistics::binsFromText(Bins->text());
+    in.filter.fixScale = FixScale->isChecked();
+    in.filter.lo = MinVal->text().toDouble();
+    in.filter.hi = MaxVal->text().toDouble();
+    return in;
+}
+
+void Stats::calcStatistics(Analyzed2DRes *map, const AnalyzeCond &c)
+{
+    if (!map)
+        return;
+    const Inputs in = inputsOf(map, c);
+    if (m_last && *m_last == in)
+        return;
+    m_last = in;
+    m_map = map;
+    cond = c;
+    m_stats.calculate(*map, cond, in.bins, in.filter);
+    commitSelection();
+}
+
+void Stats::commitSelection()
+{
+    if (m_stats.commit())
+        emit rangeSelected();
+    showFields();
+    DA->update();
+}
+
+void Stats::showFields()
+{
+    Num->setText(QString::number(m_stats.count));
+    Mean->setText(g6(m_stats.mean));
+    Sigma->setText(g6(m_stats.sigma));
+    SelMean->setText(g6(m_stats.selMean));
+    SelSigma->setText(g6(m_stats.selSigma));
+    SelMin->setText(g6(m_stats.markerLo));
+    SelMax->setText(g6(m_stats.markerHi));
+}
+
+void Stats::showCursorFields()
+{
+    const double w = m_stats.binWidth > 0 ? m_stats.binWidth : 1.0;
+    const double x = coord->screenToRealX(mouse->pos.x());
+    X->setText(g6(x));
+    const double index = std::floor((x - m_stats.minValue) / w);
+    const int i = !(index > 0) ? 0 : index >= m_stats.bins ? m_stats.bins - 1 : int(index);
+    const int c = i < m_stats.histogram.size() ? m_stats.histogram[i] : 0;
+    // A fraction of the tallest bar: integer division would show 0 for all but it.
+    Val->setText(m_stats.maxCount > 0 ? QString::number(double(c) / m_stats.maxCount, 'g', 4) : QStringLiteral("0"));
+}
+
+void Stats::draw(QPainter *p)
+{
+    const MapStatistics &s = m_stats;
+    coord->applyMargins();
+    coord->setRealRange(s.minValue, 0, s.maxValue, s.maxCount);
+    const double w = s.binWidth > 0 ? s.binWidth : 1.0;
+    const double bottom = coord->plotY0();
+    const double top = coord->plotY1();
+    auto vline = [&](double v, double y0, double y1) {
+        const double x = coord->realToScreenX(v);
+        p->drawLine(QPointF(x, y0), QPointF(x, y1));
+    };
+
+    p->setPen(QPen(Qt::black, 3));
+    for (int i = 0; i < s.histogram.size(); ++i) {
+        const double x = coord->realToScreenX(s.minValue + (i + 0.5) * w);
+        p->drawLine(QPointF(x, coord->realToScreenY(s.histogram[i])), QPointF(x, bottom));
+    }
+
+    p->setPen(QPen(Qt::black, 1));
+    // A step of at least one bin, so that the ticks advance.
+    const int step = std::max(1, s.bins / 10);
+    for (int c = 0; c <= s.bins; c += step) {
+        const double v = c * w + s.minValue;
+        const double x = coord->realToScreenX(v);
+        p->drawLine(QPointF(x, bottom), QPointF(x, bottom + 10));
+        // The label reads downward in the room below the tick; the font is
+        // fitted to both sides of its box.
+        const double room = std::max(10.0, DA->height() - bottom - 14);
+        const QString label = QString::number(v, 'g', 4);
+        QRectF measured;
+        const double points = DrawText::fittedPointSize(p, QSizeF(room, 14), p->font(),
+                                                        Qt::AlignLeft | Qt::AlignVCenter, label, 16, measured);
+        QFont font = p->font();
+        if (points > 0)
+            font.setPointSizeF(points);
+        DrawText::drawRotatedText(p, 90, QRectF(x, bottom + 12 + room / 2, room, 14), font,
+                                  Qt::AlignLeft | Qt::AlignVCenter, false, label, 16);
+    }
+
+    auto meanLines = [&](double m, double sd, const QPen &red, const QPen &yellow) {
+        p->setPen(red);
+        vline(m, bottom + 10, top);
+        p->setPen(yellow);
+        vline(m - sd, bottom, top);
+        vline(m + sd, bottom, top);
+    };
+    meanLines(s.mean, s.sigma, QPen(QColor(255, 0, 0)), QPen(QColor(200, 200, 0)));
+    if (ShowStatsInSelectedArea->isChecked()) {
+        QPen yellow = dashPen;
+        yellow.setColor(QColor(200, 200, 0));
+        meanLines(s.selMean, s.selSigma, dashPen, yellow);
+    }
+
+    p->setPen(QColor(0, 200, 200));
+    p->drawLine(QPointF(mouse->pos.x(), bottom), QPointF(mouse->pos.x(), top));
+
+    p->setPen(QColor(0, 0, 255));
+    vline(s.markerLo, bottom, top);
+    vline(s.markerHi, bottom, top);
+
+    if (m_map && !s.histogram.isEmpty()) {
+        p->setPen(QPen(QColor(0, 200, 0), 5));
+        const int i = s.binOf(m_cursorValue);
+        const double x = coord->realToScreenX(s.minValue + (i + 0.5) * w);
+        p->drawLine(QPointF(x, coord->realToScreenY(s.histogram[i])), QPointF(x, bottom));
+    }
+}
+
+void Stats::setMarkers(double lo, double hi)
+{
+    m_stats.markerLo = lo;
+    m_stats.markerHi = hi;
+    DA->update();
+}
+
+void Stats::mousePressed()
+{
+    const int mx = mouse->pos.x();
+    if (std::abs(coord->realToScreenX(m_stats.markerLo) - mx) < 20)
+        dragged = &m_stats.markerLo;
+    if (std::abs(coord->realToScreenX(m_stats.markerHi) - mx) < 20)
+        dragged = &m_stats.markerHi;
+}
+
+void Stats::mouseMoved()
+{
+    showCursorFields();
+    if (dragged) {
+        *dragged = coord->screenToRealX(mouse->pos.x());
+        commitSelection();
+    }
+    DA->update();
+}
+
+void Stats::mouseReleased()
+{
+    dragged = nullptr;
+    m_stats.orderMarkers();
+}
+
+void Stats::pointedAt(double x, double y)
+{
+    if (!m_map)
+        return;
+    m_cursorValue = m_map->valueAt(int(std::clamp(x, -1.0, 1e9)), int(std::clamp(y, -1.0, 1e9)));
+    DA->update();
+}
+
+void Stats::toggledShowOverImage(bool)
+{
+    emit rangeSelected();
+}
+
+void Stats::setBins(int bins)
+{
+    Bins->setText(QString::number(bins));
+}
+
+void Stats::setOverImage(bool f)
+{
+    ShowOverImage->setChecked(f);
+}
+
+void Stats::setCalcInSelectedRegion(bool f)
+{
+    ShowStatsInSelectedArea->setChecked(f);
 }

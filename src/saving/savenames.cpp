@@ -54,4 +54,22 @@ QString spectraFile(const QString &fname)
     return changeSuffix(fname, QStringLiteral("dat"), false, true);
 }
 
+bool isPlainComponent(const QString &s)
+{
+    if (s.isEmpty() || s == QLatin1String(".") || s.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : s) {
+        if (c == u'/' || c == u'\\' || c == u':' || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+QString autoSaveBase(const QString &base, const QString &tag)
+{
+    if (tag.isEmpty())
+        return base;
+    return base.isEmpty() ? tag : base + u'-' + tag;
+}
+
 } // namespace SaveNames

@@ -32,4 +32,11 @@ QString screenPicture(const QString &fname);
 // A per-pixel spectrum file: the suffix always replaced by "dat".
 QString spectraFile(const QString &fname);
 
+// True when s can stand as one plain file-name component: not empty, no
+// separator ("/", "\\", ":"), not "." and no "..", no control character.
+bool isPlainComponent(const QString &s);
+// The file base of an automatic save: base-tag, or whichever of the two is
+// not empty (both empty: empty).
+QString autoSaveBase(const QString &base, const QString &tag);
+
 } // namespace SaveNames

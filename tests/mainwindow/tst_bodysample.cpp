@@ -1,13 +1,17 @@
 #include "bodyfixture.h"
+#include "samplescan.h"
 
 #include "image/tiffdata.h"
+#include "panels/analyzer.h"
 #include "panels/analyzer2.h"
+#include "widgets/crosssview.h"
 #include "spectrum/victline.h"
 #include "support/messagecapture.h"
 #include "widgets/imgdispa.h"
 #include "widgets/selectdatafiles.h"
 
 #include <QProcess>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -43,6 +47,7 @@ private slots:
     void edgeOfEachRegion_data();
     void edgeOfEachRegion();
     void screenshot();
+    void cursorOnARegion();
 
 private:
     QTemporaryDir m_dir;
@@ -56,17 +61,8 @@ void TestBodySample::initTestCase()
     QVERIFY(m_dir.isValid());
     QDir::setCurrent(m_dir.path());
     m_sample = m_dir.filePath(QStringLiteral("sample"));
-    QProcess tool;
-    tool.start(QStringLiteral(MAKE_SAMPLE), {m_sample});
-    QVERIFY(tool.waitForFinished(60000));
-    QCOMPARE(tool.exitCode(), 0);
+    QVERIFY(makeSampleScan(m_sample));
     const QDir folder(m_sample);
-    QStringList i1Files, i0Files;
-    for (const QString &f : folder.entryList({QStringLiteral("x_*.tif")}, QDir::Files, QDir::Name))
-        i1Files << folder.filePath(f);
-    for (const QString &f : folder.entryList({QStringLiteral("i0_*.tif")}, QDir::Files, QDir::Name))
-        i0Files << folder.filePath(f);
-    QCOMPARE(i1Files.size(), 120);
 
     m_fixture = std::make_unique<BodyFixture>();
     const QString badPixels = folder.filePath(QStringLiteral("badpixels.txt"));
@@ -75,19 +71,7 @@ void TestBodySample::initTestCase()
     m_body = &body;
     body.show();
     QVERIFY(QTest::qWaitForWindowExposed(&body));
-
-    // The energy is in the names: the preset pattern for them.
-    const QString pattern = QStringLiteral("\\d\\d\\d\\d_\\d\\deV");
-    for (SelectDataFiles *panel : {body.SelectI1Files, body.SelectI0Files}) {
-        panel->setEngByName(true);
-        panel->setEngByNameRegExp(pattern);
-    }
-    const MessageCapture quiet; // the loaders' progress lines
-    emit body.darkDialog.fileSelected(folder.filePath(QStringLiteral("dark.tif")));
-    QSignalSpy done(&body, &Body::finishBatchExec);
-    emit body.SelectI1Files->filesSelected(i1Files, true);
-    emit body.SelectI0Files->filesSelected(i0Files, true);
-    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 240000);
+    QVERIFY(loadSampleScan(body, m_sample));
 }
 
 void TestBodySample::cleanupTestCase()
@@ -159,6 +143,71 @@ void TestBodySample::screenshot()
     body.sliderMoved(70);
     QTest::qWait(100);
     QVERIFY(body.grab().save(QDir(dir).filePath(QStringLiteral("main-window-sample-i1.png"))));
+}
+
+// The cursor on region A with a map of edge jumps beside it: the plot shows
+// the region's edge, the profiles cross the disc, and the statistics panel
+// shows the jumps of the three regions. The map is filled here window by
+// window from the spectra, as a 2-D analysis of the jump would fill it.
+void TestBodySample::cursorOnARegion()
+{
+    Body &body = *m_body;
+    body.UseSuggestElm->setChecked(true);
+    body.SuggestingElm->setText(QStringLiteral("Cu"));
+    body.newElmSuggested();
+    body.DPreE->setText(QStringLiteral("-30"));
+    body.DPostS->setText(QStringLiteral("30"));
+    Analyzed2DRes *map = &body.analyzer->dMutMap;
+    AnalyzeCond c;
+    QVERIFY(body.setupAnalyzeCond(c));
+    map->setAnalyzeCond(c);
+    c.start();
+    do {
+        const XafsSpectrum xs(body.xafsSpectrumAt(c.cx, c.cy, c.xw, c.yw), QStringLiteral("map"),
+                              VictLine::Straight, VictLine::Straight, 0, body.suggestElm());
+        map->setData(c.cx, c.cy, c.xw, c.yw, xs.dMut);
+    } while (c.next());
+    map->genImg();
+    body.analyzer->ShowDMuT->setChecked(true);
+    body.stats.ShowOverImage->setChecked(true);
+    body.stats.Bins->setText(QStringLiteral("40"));
+    body.ShowStatistics->click();
+    body.sliderMoved(70);
+    body.dispA->setRealMousePos(72, 128);
+    QTest::qWait(300);
+    QCOMPARE(body.PosX->text(), "  72");
+    // The plot shows region A's edge.
+    QVERIFY2(std::abs(body.spektrane->target().midx - 8979.0) <= 0.5,
+             qPrintable(QString::number(body.spektrane->target().midx)));
+    // The row through region A dips inside the disc.
+    const QList<QPointF> &row = body.HCross->profile().points;
+    QCOMPARE(row.size(), qsizetype(256));
+    QCOMPARE(body.stats.statistics().count, int(c.windowCount()));
+
+    const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("VK_SCREENSHOT_DIR not set");
+    // The windows of region A's jumps outlined, as after a drag of the markers.
+    body.stats.setMarkers(0.8, 1.2);
+    body.stats.commitSelection();
+    body.stats.pointedAt(72, 128);
+    QTest::qWait(200);
+    QVERIFY(body.statsHighlight);
+    QCOMPARE(body.statsRangeLo, 0.8);
+    const QImage main = body.grab().toImage();
+    const QImage side = body.stats.grab().toImage();
+    const QImage plot = body.spektrane->grab().toImage();
+    QImage both(main.width() + std::max(side.width(), plot.width()),
+                std::max(main.height(), side.height() + plot.height()), QImage::Format_RGB32);
+    both.fill(Qt::darkGray);
+    QPainter p(&both);
+    p.drawImage(0, 0, main);
+    p.drawImage(main.width(), 0, side);
+    p.drawImage(main.width(), side.height(), plot);
+    p.end();
+    QVERIFY(both.save(QDir(dir).filePath(QStringLiteral("issue15-cursor-on-region.png"))));
+    QVERIFY(side.save(QDir(dir).filePath(QStringLiteral("issue15-statistics.png"))));
+    QVERIFY(body.spektrane->grab().save(QDir(dir).filePath(QStringLiteral("issue15-spectrum.png"))));
 }
 
 VK_TEST_MAIN_PRIVATE_CONFIG(TestBodySample)

@@ -430,6 +430,8 @@ void TestAnalyzer::currentResultMap_data()
     }) << "map2";
     QTest::newRow("processing, nothing shown") << Action([](Analyzer &a) {
         a.ShowZ->setChecked(true);
+        // The display radios form an exclusive group: loosen it to clear them all.
+        a.ShowProcessedMap->group()->setExclusive(false);
         a.ShowProcessedMap->setAutoExclusive(false);
         a.ShowProcessedMap->setChecked(false);
         a.SelZZImgProc2_ProcMaps->setChecked(true);

@@ -1,0 +1,90 @@
+#include "analysis/mapprocessing.h"
+
+#include "analysis/analyzed2dres.h"
+#include "analysis/elementrows.h"
+
+#include <QDebug>
+
+double combineWindowSums(double s1, double s2, MapOperation op)
+{
+    switch (op) {
+    case MapOperation::Div:
+        return s2 != 0 ? s1 / s2 : 1.0;
+    case MapOperation::Mask:
+        return s2 > 0 ? s1 : 0.0;
+    case MapOperation::Sub:
+        break;
+    }
+    return s1 - s2;
+}
+
+bool processMaps(const Analyzed2DRes &map1, const Analyzed2DRes &map2, const AnalyzeCond &ac, MapOperation op,
+                 Analyzed2DRes &out)
+{
+    if (!map1.hasData() || !map2.hasData())
+        return false;
+    out.setAnalyzeCond(ac);
+    AnalyzeCond c = ac;
+    c.start();
+    do {
+        const double s1 = map1.windowSum(c.cx, c.cy, c.xw, c.yw);
+        const double s2 = map2.windowSum(c.cx, c.cy, c.xw, c.yw);
+        const double v = combineWindowSums(s1, s2, op);
+        out.setData(c.cx, c.cy, c.xw, c.yw, v);
+        // One line a row: a line a window would flood the stream on per-pixel grids.
+        if (c.newRow)
+            qDebug().noquote() << QStringLiteral("process maps: row at (%1, %2) v %3 centre %4 half %5 %6 size %7 %8")
+                                      .arg(c.cx)
+                                      .arg(c.cy)
+                                      .arg(v)
+                                      .arg(out.valueAt(c.cx, c.cy))
+                                      .arg(c.xw)
+                                      .arg(c.yw)
+                                      .arg(out.width())
+                                      .arg(out.height());
+    } while (c.next());
+    out.genImg();
+    return true;
+}
+
+bool captureMap(Analyzed2DRes &slot, const Analyzed2DRes *shown)
+{
+    if (!shown || shown == &slot)
+        return false;
+    slot.copyFrom(shown);
+    return true;
+}
+
+double windowCorrelation(const QList<CorrelationRow> &rows, int x, int y)
+{
+    CorrelationSums sums;
+    for (const CorrelationRow &row : rows) {
+        if (row.use && row.dMutN)
+            sums.add(row.dMutN->valueAt(x, y), row.stdRatio);
+    }
+    return sums.cosine().value_or(0);
+}
+
+void recalcCorrelationMaps(const QList<CorrelationRow> &rows, double th, Analyzed2DRes &cor, Analyzed2DRes &corTh,
+                           const std::function<void(double perCent)> &progress)
+{
+    if (!rows.isEmpty()) {
+        AnalyzeCond c = cor.cond();
+        c.start();
+        const double span = double(c.y1) - c.y0;
+        do {
+            if (c.newRow && progress)
+                progress(span > 0 ? (c.cy - c.y0) / span * 100 : 0);
+            // Windows centred outside the map have no values of their own.
+            if (!c.centreInMap())
+                continue;
+            const double v = windowCorrelation(rows, c.cx, c.cy);
+            cor.setData(c.cx, c.cy, c.xw, c.yw, v);
+            corTh.setData(c.cx, c.cy, c.xw, c.yw, v < th ? 0 : v);
+        } while (c.next());
+    }
+    if (progress)
+        progress(100);
+    cor.genImg();
+    corTh.genImg();
+}

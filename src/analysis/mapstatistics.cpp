@@ -1,0 +1,110 @@
+#include "mapstatistics.h"
+
+#include "analysis/analyzed2dres.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+int MapStatistics::binsFromText(const QString &text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok && n > 0 ? n : 100;
+}
+
+double valueAtCentre(const Analyzed2DRes &map, const AnalyzeCond &cond)
+{
+    return map.valueAt(cond.cx, cond.cy);
+}
+
+void MapStatistics::calculate(const Analyzed2DRes &map, AnalyzeCond cond, int nBins, const Filter &filter)
+{
+    double sum = 0;
+    double sum2 = 0;
+    double lo = 1e300;
+    double hi = -1e300;
+    int n = 0;
+    cond.start();
+    do {
+        const double v = valueAtCentre(map, cond);
+        if (filter.fixScale && !(v >= filter.lo && v <= filter.hi))
+            continue;
+        ++n;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+        sum += v;
+        sum2 += v * v;
+    } while (cond.next());
+
+    count = n;
+    const double divisor = n < 2 ? 1.0 : double(n);
+    mean = sum / divisor;
+    variance = std::max(0.0, sum2 / divisor - mean * mean);
+    sigma = std::sqrt(variance);
+    minValue = lo;
+    maxValue = hi;
+
+    bins = std::max(1, nBins);
+    binWidth = (maxValue - minValue) / bins;
+    histogram = QList<int>(bins, 0);
+
+    if (maxValue < markerLo) {
+        markerLo = minValue;
+        markerHi = maxValue;
+    } else if (minValue > markerLo) {
+        markerLo = minValue;
+    }
+    if (minValue > markerHi) {
+        markerLo = minValue;
+        markerHi = maxValue;
+    } else if (maxValue < markerHi) {
+        markerHi = maxValue;
+    }
+
+    cond.start();
+    do {
+        ++histogram[binOf(valueAtCentre(map, cond))];
+    } while (cond.next());
+    maxCount = histogram.isEmpty() ? 0 : *std::max_element(histogram.cbegin(), histogram.cend());
+}
+
+int MapStatistics::binOf(double v) const
+{
+    const double index = std::floor((v - minValue) / binWidth);
+    if (index >= bins)
+        return bins - 1;
+    if (!(index > 0)) // NaN too
+        return 0;
+    return int(index);
+}
+
+bool MapStatistics::commit()
+{
+    const bool changed = !committed || rangeLo != markerLo || rangeHi != markerHi;
+    committed = true;
+    rangeLo = markerLo;
+    rangeHi = markerHi;
+    selCount = 0;
+    double s1 = 0;
+    double s2 = 0;
+    for (int i = 0; i < histogram.size(); ++i) {
+        const double a = minValue + i * binWidth;
+        if (a < rangeLo || a > rangeHi)
+            continue;
+        selCount += histogram[i];
+        s1 += histogram[i] * a;
+        s2 += histogram[i] * a * a;
+    }
+    const double n = selCount < 2 ? 1.0 : double(selCount);
+    selMean = s1 / n;
+    selVariance = std::max(0.0, s2 / n - selMean * selMean);
+    selSigma = std::sqrt(selVariance);
+    return changed;
+}
+
+void MapStatistics::orderMarkers()
+{
+    if (markerLo > markerHi)
+        std::swap(markerLo, markerHi);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "analysis/analyzecond.h"
+
+#include <QList>
+#include <QString>
+
+class Analyzed2DRes;
+
+// The distribution of a map's values over the windows of an analysis area:
+// count, extremes, mean and sigma, a histogram, and the statistics of a value
+// range marked by two markers (computed from the histogram, each bin counted
+// at its lower edge). Every conversion of a value to a bin is decided in
+// double first, so that flat maps, empty counts and NaN land in a bin.
+class MapStatistics
+{
+public:
+    // The bin count a "Bins" field gives: its integer when above 0, else 100.
+    static int binsFromText(const QString &text);
+
+    // Which values the first pass counts: all, or only those in [lo, hi].
+    struct Filter
+    {
+        bool fixScale = false;
+        double lo = 0;
+        double hi = 1;
+    };
+
+    // Both passes over the windows of cond; commit() follows. Values are read at
+    // the window centres, 0 outside the map. The markers are clipped into the
+    // counted range.
+    void calculate(const Analyzed2DRes &map, AnalyzeCond cond, int bins, const Filter &filter);
+    // Takes the markers as the range and computes its statistics; true when the
+    // range differs from the one committed before.
+    bool commit();
+    // The bin of value v: at or above the last edge in the last bin, NaN and
+    // below the first edge in bin 0.
+    int binOf(double v) const;
+    // Drag end: the markers back in order.
+    void orderMarkers();
+
+    int bins = 100;
+    double binWidth = 0.01;
+    QList<int> histogram = QList<int>(100, 0);
+    int maxCount = 1;
+    int count = 0;
+    double minValue = 0;
+    double maxValue = 0;
+    double mean = 0;
+    double variance = 0;
+    double sigma = 0;
+    double markerLo = 1e300;
+    double markerHi = -1e300;
+    int selCount = 0;
+    double rangeLo = 0;
+    double rangeHi = 0;
+    double selMean = 0;
+    double selVariance = 0;
+    double selSigma = 0;
+
+private:
+    bool committed = false;
+};
+
+// The map's value at the centre of the current window of cond; 0 outside it.
+double valueAtCentre(const Analyzed2DRes &map, const AnalyzeCond &cond);

@@ -1,0 +1,130 @@
+#include "analysis/twodrun.h"
+
+#include "analysis/analyzed2dres.h"
+
+namespace {
+
+void put(Analyzed2DRes *map, const AnalyzeCond &c, int cx, int cy, double value)
+{
+    if (map)
+        map->setData(cx, cy, c.xw, c.yw, value);
+}
+
+bool on(const KindSwitches &k, AnalysisKind kind)
+{
+    return k[std::size_t(kind)];
+}
+
+double rowProgress(const AnalyzeCond &cond, int cy)
+{
+    const double span = double(cond.y1) - double(cond.y0);
+    return span == 0 ? 0 : (double(cy) - double(cond.y0)) / span * 100;
+}
+
+} // namespace
+
+void recordPoint(const TwoDMaps &maps, const KindSwitches &recorded, const AnalyzeCond &cond, int cx, int cy,
+                 const PointValues &v, double corTh)
+{
+    if (on(recorded, AnalysisKind::Lcf)) {
+        const qsizetype n = maps.lcf.size() / 2;
+        for (qsizetype i = 0; i < v.lcfRows.size(); ++i) {
+            const int row = v.lcfRows[i];
+            if (row < 0 || row >= n)
+                continue;
+            put(maps.lcf[row], cond, cx, cy, v.lcfAmounts.value(i));
+            put(maps.lcf[n + row], cond, cx, cy, v.lcfFractions.value(i));
+        }
+        put(maps.zansa, cond, cx, cy, v.z);
+    }
+    if (on(recorded, AnalysisKind::DEdge))
+        put(maps.dEdge, cond, cx, cy, v.dEdge);
+    if (on(recorded, AnalysisKind::Elems) && maps.elems.size() >= 2) {
+        const qsizetype m = (maps.elems.size() - 2) / PointValues::elemKinds;
+        for (int k = 0; k < PointValues::elemKinds; ++k) {
+            const QList<double> &values = v.elems[std::size_t(k)];
+            for (qsizetype j = 0; j < m && j < values.size(); ++j)
+                put(maps.elems[k * m + j], cond, cx, cy, values[j]);
+        }
+        put(maps.elems[maps.elems.size() - 2], cond, cx, cy, v.elemsCor);
+        put(maps.elems.last(), cond, cx, cy, v.elemsCor < corTh ? 0 : v.elemsCor);
+    }
+    if (on(recorded, AnalysisKind::Ra)) {
+        put(maps.raDMut, cond, cx, cy, v.raDMut);
+        put(maps.raRest, cond, cx, cy, v.raRest);
+    }
+}
+
+TwoDRun::TwoDRun(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_runner, &AreaScanRunner::progressed, this, &TwoDRun::slice);
+    connect(&m_runner, &AreaScanRunner::finished, this, &TwoDRun::ended);
+}
+
+TwoDRun::~TwoDRun() = default;
+
+quint64 TwoDRun::start(const Request &request)
+{
+    m_runner.stop();
+    if (!request.spectrumAt || !request.analysis)
+        return m_runner.refuse();
+    m_cond = request.cond;
+    m_cond.start();
+    m_maps = request.maps;
+    m_recorded = request.analysis->setup().kinds;
+    m_corTh = request.corTh;
+    m_featureValue = request.featureValue;
+    m_rowProgress = -1;
+
+    const auto spectrumAt = request.spectrumAt;
+    const auto analysis = request.analysis;
+    const SuggestElm sElm = request.sElm;
+    const int width = m_cond.width;
+    const int height = m_cond.height;
+    AreaScanRunner::Compute<std::optional<PointValues>> compute =
+        [spectrumAt, analysis, sElm, width, height](const ScanWindow &w) -> std::optional<PointValues> {
+        if (w.cx < 0 || w.cy < 0 || w.cx >= width || w.cy >= height)
+            return std::nullopt;
+        // The fitter only holds scratch buffers: one per worker thread.
+        thread_local LcfFitter fitter;
+        return analysis->analyze(spectrumAt(w.cx, w.cy), sElm, fitter);
+    };
+    AreaScanRunner::Deliver<std::optional<PointValues>> take =
+        [this](const ScanWindow &w, std::optional<PointValues> &&v) { deliver(w, std::move(v)); };
+    return m_runner.start(m_cond, std::move(compute), std::move(take), request.options);
+}
+
+quint64 TwoDRun::refuse()
+{
+    return m_runner.refuse();
+}
+
+void TwoDRun::stop()
+{
+    m_runner.stop();
+}
+
+void TwoDRun::deliver(const ScanWindow &w, std::optional<PointValues> &&v)
+{
+    if (w.newRow)
+        m_rowProgress = rowProgress(m_cond, w.cy);
+    m_cond.cx = w.cx;
+    m_cond.cy = w.cy;
+    m_cond.newRow = w.newRow;
+    if (!v)
+        return;
+    recordPoint(m_maps, m_recorded, m_cond, w.cx, w.cy, *v, m_corTh);
+    if (on(m_recorded, AnalysisKind::Fv) && m_featureValue)
+        m_featureValue(v->fv);
+}
+
+void TwoDRun::slice()
+{
+    if (m_rowProgress >= 0) {
+        const double p = m_rowProgress;
+        m_rowProgress = -1;
+        emit progress(p);
+    }
+    emit recordedSome();
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "analysis/analyzecond.h"
+#include "analysis/areascanrunner.h"
+#include "analysis/pointanalysis.h"
+
+#include <QList>
+#include <QObject>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Analyzed2DRes;
+
+// The maps a 2-D run records into, in the main window's lists. Null entries
+// and missing lists are skipped.
+struct TwoDMaps {
+    QList<Analyzed2DRes *> lcf; // the dMut maps of all n reference rows, then their n ratio maps
+    Analyzed2DRes *zansa = nullptr;
+    Analyzed2DRes *dEdge = nullptr;
+    QList<Analyzed2DRes *> elems; // kind k of row j at k * m + j, then the correlation and its thresholded map
+    Analyzed2DRes *raDMut = nullptr;
+    Analyzed2DRes *raRest = nullptr;
+};
+
+// Which kinds are recorded, by AnalysisKind.
+using KindSwitches = std::array<bool, analysisKindCount>;
+
+// Writes the values found at window (cx, cy) into the maps of the recorded
+// kinds, each filling the window's tile. Feature values go to no map.
+void recordPoint(const TwoDMaps &maps, const KindSwitches &recorded, const AnalyzeCond &cond, int cx, int cy,
+                 const PointValues &v, double corTh);
+
+// One 2-D analysis over the windows of a grid: each window's spectrum is made
+// and analysed on worker threads, and the values come back in window order
+// and are recorded into the maps, so the maps are those of a walk that takes
+// one window at a time, whatever the number of workers and the batch size.
+// Windows centred outside the image are skipped.
+class TwoDRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Request {
+        AnalyzeCond cond; // the windows; the maps must already have this grid
+        // The normalised spectrum of the window centred at (cx, cy) and its
+        // suggested element. Called from several threads at once.
+        std::function<XafsSpectrum(int cx, int cy)> spectrumAt;
+        SuggestElm sElm;
+        std::shared_ptr<const PointAnalysis> analysis;
+        TwoDMaps maps;
+        double corTh = 0.999;
+        // Receives the feature values of each window, in window order.
+        std::function<void(const FeatureValue &)> featureValue;
+        AreaScanRunner::Options options;
+    };
+
+    explicit TwoDRun(QObject *parent = nullptr);
+    ~TwoDRun() override;
+
+    // Starts a run and returns its number; a run going on is stopped first.
+    // A request without spectra or analysis is refused: ended (Refused) at
+    // the next turn of the event loop.
+    quint64 start(const Request &request);
+    quint64 refuse();
+    // Ends the run going on: ended (Stopped) before this returns; the maps
+    // keep the windows recorded so far.
+    void stop();
+
+    // The kinds recorded from now on: a kind switched off during a run stops
+    // being recorded. All of the setup's kinds at start.
+    void setRecorded(const KindSwitches &recorded) { m_recorded = recorded; }
+    const KindSwitches &recorded() const { return m_recorded; }
+
+    bool isRunning() const { return m_runner.isRunning(); }
+    quint64 currentRun() const { return m_runner.currentRun(); }
+    const AnalyzeCond &cond() const { return m_cond; }
+    // Blocks until no worker reads the stacks any more.
+    void waitForWorkers() { m_runner.waitForWorkers(); }
+
+signals:
+    // In percent, when a row of windows was begun (at most once per slice).
+    void progress(double percent);
+    // After each slice of recorded windows.
+    void recordedSome();
+    void ended(quint64 run, AreaScanRunner::End how);
+
+private:
+    void deliver(const ScanWindow &w, std::optional<PointValues> &&v);
+    void slice();
+
+    AreaScanRunner m_runner;
+    AnalyzeCond m_cond;
+    TwoDMaps m_maps;
+    KindSwitches m_recorded{};
+    double m_corTh = 0.999;
+    std::function<void(const FeatureValue &)> m_featureValue;
+    double m_rowProgress = -1;
+};

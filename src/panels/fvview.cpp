@@ -1,0 +1,78 @@
+#include "fvview.h"
+
+#include "widgets/fieldtext.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QPainter>
+
+namespace {
+
+void savePicture(const QImage &img, const QString &name)
+{
+    // A failed write is noted but not reported to the user.
+    if (!img.save(name))
+        qDebug() << "Can't save" << QDir::current().absoluteFilePath(name);
+}
+
+} // namespace
+
+FVView::FVView(QWidget *parent)
+    : QFrame(parent)
+{
+    setupUi(this);
+    connect(dispA_, &DispA::drawImage2, this, &FVView::draw);
+    connect(reDraw_, &QPushButton::clicked, this, &FVView::updateMap);
+}
+
+FVView::~FVView() = default;
+
+const FVStats &FVView::stats() const
+{
+    static const FVStats none;
+    return m_stats ? *m_stats : none;
+}
+
+FVKernelParams FVView::kernelParams() const
+{
+    FVKernelParams p;
+    p.halfWidth = fieldInt(kernelHW_->text());
+    p.borderValue = fieldDouble(kernelBVal_->text());
+    p.colorRange = fieldDouble(cRange_->text());
+    return p;
+}
+
+void FVView::draw(QPainter *p)
+{
+    dispA_->coord.setRealRange(0, 0, fvImageSize, fvImageSize);
+    const QRectF target(0, 0, dispA_->width(), dispA_->height());
+    const QRectF source(0, 0, fvImageSize, fvImageSize);
+    if (!vhImage.isNull())
+        p->drawImage(target, vhImage, source);
+    if (!vImage.isNull())
+        p->drawImage(target, vImage, source);
+}
+
+void FVView::updateMap()
+{
+    updateVMap();
+    updateVHMap();
+    dispA_->update();
+}
+
+void FVView::updateVMap()
+{
+    vImage = fvScatterImage(stats());
+    savePicture(vImage, QStringLiteral("fvMap.png"));
+}
+
+void FVView::updateVHMap()
+{
+    const FVKernelParams params = kernelParams();
+    if (const std::optional<QString> why = fvKernelRefusal(params)) {
+        qDebug().noquote() << "FV density picture kept:" << *why;
+        return;
+    }
+    vhImage = *fvDensityImage(stats(), params);
+    savePicture(vhImage, QStringLiteral("fvHMap.png"));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "analysis/fvimages.h"
+#include "analysis/fvstats.h"
+
+#include "ui_fvview.h"
+
+#include <QFrame>
+#include <QImage>
+
+class QPainter;
+
+// The feature-value window of the analysis panel: the points of the last 2-D
+// run placed by peak height (across) and peak-to-valley gap (down, largest on
+// top), drawn as a density picture (red to yellow) under a scatter picture
+// (one blue pixel a point). Both are rebuilt from the panel's statistics on
+// ReDraw or when a run ends, and written as "fvMap.png" and "fvHMap.png" in
+// the working folder.
+class FVView : public QFrame, public Ui_FVView
+{
+    Q_OBJECT
+
+public:
+    explicit FVView(QWidget *parent = nullptr);
+    ~FVView() override;
+
+    // The statistics plotted; null plots nothing.
+    void setStats(const FVStats *stats) { m_stats = stats; }
+    const QImage &scatterImage() const { return vImage; }
+    const QImage &densityImage() const { return vhImage; }
+    // The kernel fields as numbers (0 for no number).
+    FVKernelParams kernelParams() const;
+
+public slots:
+    void draw(QPainter *p);
+    void updateMap();
+    void updateVMap();
+    // Parameters the density picture cannot take keep the last picture (and
+    // its file), with a debug line.
+    void updateVHMap();
+
+private:
+    const FVStats &stats() const;
+
+    const FVStats *m_stats = nullptr;
+    QImage vImage;
+    QImage vhImage;
+};

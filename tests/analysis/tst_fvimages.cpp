@@ -1,0 +1,219 @@
+#include "analysis/fvimages.h"
+
+#include <QtTest>
+
+#include <limits>
+
+// The feature-value pictures from known point sets.
+class TestFVImages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void statsCollect();
+    void placement();
+    void scatterLeavesTheExtremesOff();
+    void singlePointGivesTheKernel();
+    void twoPointsOfEqualHeight();
+    void samePixelDoublesTheDensity();
+    void kernelReachesInFromOutside();
+    void refusedParameters_data();
+    void refusedParameters();
+    void nothingToDraw();
+    void zeroRangeGoesToTheMiddle();
+};
+
+namespace {
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+FVStats statsOf(const QList<QPair<double, double>> &points)
+{
+    FVStats s;
+    for (const auto &[h, g] : points)
+        s.add(FeatureValue{h, 100, 100 + g});
+    return s;
+}
+
+int green(const QImage &img, int x, int y)
+{
+    return qGreen(img.pixel(x, y));
+}
+
+bool isTransparent(const QImage &img)
+{
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y)) != 0)
+                return false;
+    return true;
+}
+
+} // namespace
+
+void TestFVImages::statsCollect()
+{
+    FVStats s;
+    QCOMPARE(s.heightMin, std::numeric_limits<double>::max());
+    QCOMPARE(s.gapMax, -std::numeric_limits<double>::max());
+    s.add(FeatureValue{2, 8990, 9000});
+    s.add(FeatureValue{-1, 9000, 9004});
+    QCOMPARE(s.heights, (QList<double>{2, -1}));
+    QCOMPARE(s.gaps, (QList<double>{10, 4}));
+    QCOMPARE(s.heightMin, -1.0);
+    QCOMPARE(s.heightMax, 2.0);
+    QCOMPARE(s.heightSum, 1.0);
+    QCOMPARE(s.heightSumSq, 5.0);
+    QCOMPARE(s.gapMin, 4.0);
+    QCOMPARE(s.gapMax, 10.0);
+    QCOMPARE(s.gapSum, 14.0);
+    QCOMPARE(s.gapSumSq, 116.0);
+    s.reset();
+    QVERIFY(s.heights.isEmpty() && s.gaps.isEmpty());
+    QCOMPARE(s.gapSum, 0.0);
+}
+
+void TestFVImages::placement()
+{
+    const FVStats s = statsOf({{0, 0}, {4, 8}});
+    FVPlacement p = fvPlacement(s, 1, 2);
+    QCOMPARE(p.u, 128.0);
+    QCOMPARE(p.w, 384.0); // the largest gap is on top
+    p = fvPlacement(s, 4, 0);
+    QCOMPARE(p.u, 512.0);
+    QCOMPARE(p.w, 512.0);
+    p = fvPlacement(s, NaN, 1);
+    QVERIFY(std::isnan(p.u) && std::isnan(p.w));
+}
+
+void TestFVImages::scatterLeavesTheExtremesOff()
+{
+    // (0, 8) lands at (0, 0); (4, 0) at (512, 512), one pixel past the picture.
+    const FVStats s = statsOf({{0, 8}, {4, 0}, {2, 4}});
+    const QImage img = fvScatterImage(s);
+    QCOMPARE(img.size(), QSize(fvImageSize, fvImageSize));
+    QCOMPARE(img.pixel(0, 0), qRgba(0, 0, 255, 255));
+    QCOMPARE(img.pixel(256, 256), qRgba(0, 0, 255, 255));
+    int blue = 0;
+    for (int y = 0; y < fvImageSize; ++y)
+        for (int x = 0; x < fvImageSize; ++x)
+            blue += qAlpha(img.pixel(x, y)) != 0;
+    QCOMPARE(blue, 2);
+    QCOMPARE(img.pixel(511, 511), qRgba(255, 255, 255, 0));
+}
+
+void TestFVImages::singlePointGivesTheKernel()
+{
+    // The outer points fix the ranges and land in the corners (0, 0) and
+    // (512, 512); the middle one stands alone at (256, 256).
+    const FVStats one = statsOf({{-2, 8}, {0, 4}, {2, 0}});
+    const std::optional<QImage> img = fvDensityImage(one, FVKernelParams{});
+    QVERIFY(img);
+    // Around (256, 256): yellow exactly where a^2 + b^2 <= 130, shading towards
+    // red, t = 12 in the patch's corners, red beyond.
+    for (int a = -10; a <= 10; ++a) {
+        for (int b = -10; b <= 10; ++b) {
+            const int t = green(*img, 256 + b, 256 + a);
+            if (a * a + b * b <= 130)
+                QCOMPARE(t, 255);
+            else
+                QVERIFY2(t < 255, qPrintable(QStringLiteral("a %1 b %2").arg(a).arg(b)));
+        }
+    }
+    QCOMPARE(green(*img, 246, 246), 12);
+    QCOMPARE(green(*img, 266, 266), 12);
+    QCOMPARE(green(*img, 256, 245), 0);
+    QCOMPARE(img->pixel(100, 400), qRgba(255, 0, 0, 255));
+    // The point at (0, 0) spreads its kernel from the corner.
+    QCOMPARE(green(*img, 0, 0), 255);
+}
+
+void TestFVImages::twoPointsOfEqualHeight()
+{
+    // Equal heights: the height range is 0 and both points sit in the middle
+    // column, at the top and the bottom of the gap range.
+    const FVStats s = statsOf({{1, 10}, {1, 0}});
+    const QImage scatter = fvScatterImage(s);
+    QCOMPARE(scatter.pixel(256, 0), qRgba(0, 0, 255, 255));
+    const std::optional<QImage> img = fvDensityImage(s, FVKernelParams{3, 0.5, 1});
+    QVERIFY(img);
+    // C = 1: only the densest pixel is full yellow; the top point's centre is.
+    QCOMPARE(green(*img, 256, 0), 255);
+    QCOMPARE(green(*img, 253, 0), 127); // B = 0.5 at distance HW
+}
+
+void TestFVImages::samePixelDoublesTheDensity()
+{
+    const FVStats s = statsOf({{0, 8}, {2, 4}, {2, 4}, {4, 0}});
+    const std::optional<QImage> img = fvDensityImage(s, FVKernelParams{2, 0.25, 1});
+    QVERIFY(img);
+    // M = 2 at (256, 256); the lone point at (0, 0) shows half as dense.
+    QCOMPARE(green(*img, 256, 256), 255);
+    QCOMPARE(green(*img, 0, 0), 127);
+}
+
+void TestFVImages::kernelReachesInFromOutside()
+{
+    // The largest height and smallest gap land on (512, 512): not in the
+    // scatter picture, but its kernel reaches the pixels inside.
+    const FVStats s = statsOf({{0, 8}, {4, 0}});
+    const std::optional<QImage> img = fvDensityImage(s, FVKernelParams{10, 0.01, 0.002});
+    QVERIFY(img);
+    QCOMPARE(green(*img, 511, 511), 255);
+    QCOMPARE(green(*img, 500, 500), 0); // 12 away on both axes: beyond the kernel
+}
+
+void TestFVImages::refusedParameters_data()
+{
+    QTest::addColumn<int>("hw");
+    QTest::addColumn<double>("b");
+    QTest::addColumn<double>("c");
+    QTest::newRow("HW 0") << 0 << 0.01 << 0.002;
+    QTest::newRow("HW negative") << -3 << 0.01 << 0.002;
+    QTest::newRow("HW past the cap") << fvMaxKernelHalfWidth + 1 << 0.01 << 0.002;
+    QTest::newRow("B 0") << 10 << 0.0 << 0.002;
+    QTest::newRow("B 1") << 10 << 1.0 << 0.002;
+    QTest::newRow("B negative") << 10 << -0.5 << 0.002;
+    QTest::newRow("B NaN") << 10 << NaN << 0.002;
+    QTest::newRow("C 0") << 10 << 0.01 << 0.0;
+    QTest::newRow("C negative") << 10 << 0.01 << -1.0;
+    QTest::newRow("C NaN") << 10 << 0.01 << NaN;
+}
+
+void TestFVImages::refusedParameters()
+{
+    QFETCH(int, hw);
+    QFETCH(double, b);
+    QFETCH(double, c);
+    const FVKernelParams params{hw, b, c};
+    QVERIFY(fvKernelRefusal(params));
+    QVERIFY(!fvDensityImage(statsOf({{0, 0}, {1, 1}}), params));
+    QVERIFY(!fvKernelRefusal(FVKernelParams{fvMaxKernelHalfWidth, 0.5, 1e-9}));
+}
+
+void TestFVImages::nothingToDraw()
+{
+    const FVStats none;
+    QVERIFY(isTransparent(fvScatterImage(none)));
+    const std::optional<QImage> img = fvDensityImage(none, FVKernelParams{});
+    QVERIFY(img);
+    QVERIFY(isTransparent(*img));
+    // Points that are not numbers are left out.
+    const FVStats bad = statsOf({{NaN, 1}});
+    QVERIFY(isTransparent(fvScatterImage(bad)));
+    QVERIFY(isTransparent(*fvDensityImage(bad, FVKernelParams{})));
+}
+
+void TestFVImages::zeroRangeGoesToTheMiddle()
+{
+    const FVStats s = statsOf({{3, 5}});
+    const QImage scatter = fvScatterImage(s);
+    QCOMPARE(scatter.pixel(256, 256), qRgba(0, 0, 255, 255));
+    const std::optional<QImage> img = fvDensityImage(s, FVKernelParams{});
+    QVERIFY(img);
+    QCOMPARE(green(*img, 256, 256), 255);
+    QCOMPARE(green(*img, 246, 246), 12);
+}
+
+QTEST_MAIN(TestFVImages)
+#include "tst_fvimages.moc"

@@ -1,0 +1,268 @@
+#include "mapfixtures.h"
+
+#include "analysis/analyzed2dres.h"
+#include "analysis/elementrows.h"
+#include "analysis/mapprocessing.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+// Combining two map slots window by window, capturing into a slot, and the
+// per-window element correlation recomputed from the rows' maps.
+class TestMapProcessing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void combine_data();
+    void combine();
+    void windowsHoldSumsOfEveryCell();
+    void operationsOverWindows_data();
+    void operationsOverWindows();
+    void slotsOfDifferentGrids();
+    void slotWithoutDataDoesNothing();
+    void emptyAreaLeavesNoCells();
+    void capture();
+    void correlationAsARunRecordsIt();
+    void correlationWithoutRowsInUse();
+};
+
+namespace {
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+AnalyzeCond gridOf(int width, int height, int hw, int hh, const QRectF &area)
+{
+    AnalyzeCond c;
+    c.setArea(width, height, hw, hh, area, -1, -1);
+    return c;
+}
+
+QList<double> values(const Analyzed2DRes &map)
+{
+    return QList<double>(map.data().begin(), map.data().end());
+}
+
+} // namespace
+
+void TestMapProcessing::combine_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<double>("s1");
+    QTest::addColumn<double>("s2");
+    QTest::addColumn<double>("expected");
+    const int sub = int(MapOperation::Sub), div = int(MapOperation::Div), mask = int(MapOperation::Mask);
+    QTest::newRow("sub") << sub << 5.0 << 7.0 << -2.0;
+    QTest::newRow("div") << div << 6.0 << 3.0 << 2.0;
+    QTest::newRow("div by 0 gives 1") << div << 6.0 << 0.0 << 1.0;
+    QTest::newRow("div 0 by 0 gives 1") << div << 0.0 << 0.0 << 1.0;
+    QTest::newRow("div by -0 gives 1") << div << 6.0 << -0.0 << 1.0;
+    QTest::newRow("div by NaN divides") << div << 6.0 << NaN << NaN;
+    QTest::newRow("mask positive passes") << mask << 6.0 << 0.5 << 6.0;
+    QTest::newRow("mask zero") << mask << 6.0 << 0.0 << 0.0;
+    QTest::newRow("mask negative") << mask << 6.0 << -1.0 << 0.0;
+    QTest::newRow("mask NaN") << mask << 6.0 << NaN << 0.0;
+}
+
+void TestMapProcessing::combine()
+{
+    QFETCH(int, op);
+    QFETCH(double, s1);
+    QFETCH(double, s2);
+    QFETCH(double, expected);
+    const double v = combineWindowSums(s1, s2, MapOperation(op));
+    if (std::isnan(expected))
+        QVERIFY(std::isnan(v));
+    else
+        QCOMPARE(v, expected);
+}
+
+void TestMapProcessing::windowsHoldSumsOfEveryCell()
+{
+    Analyzed2DRes m1, m2, out;
+    mapfixtures::pixelMap(m1, 10, 14, [](int x, int y) { return x + 10 * y; });
+    mapfixtures::pixelMap(m2, 10, 14, [](int, int) { return 1; });
+    // Half sizes 2 and 3: windows of 5 x 7 cells tiling the 10 x 14 map.
+    QVERIFY(processMaps(m1, m2, gridOf(10, 14, 2, 3, QRectF(0, 0, 10, 14)), MapOperation::Sub, out));
+    QCOMPARE(out.width(), 10);
+    QCOMPARE(out.height(), 14);
+    QVERIFY(out.hasData());
+    // The window centred on (2, 3) covers x 0..4, y 0..6: sum of x + 10 y is
+    // 7 * 10 + 5 * 10 * 21 = 1120, less 35 ones.
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 5; ++x)
+            QCOMPARE(out.valueAt(x, y), 1120.0 - 35);
+    // The window centred on (7, 10) covers x 5..9, y 7..13.
+    double s = 0;
+    for (int y = 7; y < 14; ++y)
+        for (int x = 5; x < 10; ++x)
+            s += x + 10 * y;
+    QCOMPARE(out.valueAt(9, 13), s - 35);
+    QCOMPARE(out.dataMax(), s - 35);
+}
+
+void TestMapProcessing::operationsOverWindows_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<QList<double>>("expected"); // the four windows, row by row
+    // Map 1 holds 8 in each window, map 2 4, 0, -4 and 8.
+    QTest::newRow("sub") << int(MapOperation::Sub) << QList<double>{4, 8, 12, 0};
+    QTest::newRow("div") << int(MapOperation::Div) << QList<double>{2, 1, -2, 1};
+    QTest::newRow("mask") << int(MapOperation::Mask) << QList<double>{8, 0, 0, 8};
+}
+
+void TestMapProcessing::operationsOverWindows()
+{
+    QFETCH(int, op);
+    QFETCH(QList<double>, expected);
+    Analyzed2DRes m1, m2, out;
+    mapfixtures::pixelMap(m1, 2, 2, [](int, int) { return 8; });
+    const QList<double> m2Values{4, 0, -4, 8};
+    mapfixtures::pixelMap(m2, 2, 2, [&](int x, int y) { return m2Values[y * 2 + x]; });
+    QVERIFY(processMaps(m1, m2, gridOf(2, 2, 0, 0, QRectF(0, 0, 2, 2)), MapOperation(op), out));
+    QList<double> got;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            got << out.valueAt(x, y);
+    QCOMPARE(got, expected);
+}
+
+void TestMapProcessing::slotsOfDifferentGrids()
+{
+    Analyzed2DRes big, small, out;
+    mapfixtures::pixelMap(big, 6, 6, [](int, int) { return 1; });
+    mapfixtures::pixelMap(small, 2, 2, [](int, int) { return 10; });
+    // 3 x 3 windows over a 6 x 8 area: map 2 reaches only into the first
+    // window; windows of the last row reach past both maps.
+    QVERIFY(processMaps(big, small, gridOf(6, 8, 1, 1, QRectF(0, 0, 6, 8)), MapOperation::Sub, out));
+    QCOMPARE(out.width(), 6);
+    QCOMPARE(out.height(), 8);
+    QCOMPARE(out.valueAt(0, 0), 9.0 - 40); // 9 cells of 1, 4 cells of 10
+    QCOMPARE(out.valueAt(5, 0), 9.0);
+    // The window centred on (1, 7) covers rows 6..8: rows 6 and 7 exist in
+    // the processed map, but map 1 stops at row 5.
+    QCOMPARE(out.valueAt(1, 7), 0.0);
+    // The window centred on (1, 4) covers rows 3..5.
+    QCOMPARE(out.valueAt(1, 4), 9.0);
+}
+
+void TestMapProcessing::slotWithoutDataDoesNothing()
+{
+    Analyzed2DRes full, empty, out;
+    mapfixtures::pixelMap(full, 3, 3, [](int, int) { return 1; });
+    mapfixtures::pixelMap(out, 2, 2, [](int, int) { return 7; });
+    QVERIFY(!processMaps(full, empty, gridOf(3, 3, 0, 0, QRectF(0, 0, 3, 3)), MapOperation::Sub, out));
+    QVERIFY(!processMaps(empty, full, gridOf(3, 3, 0, 0, QRectF(0, 0, 3, 3)), MapOperation::Sub, out));
+    QCOMPARE(out.width(), 2);
+    QCOMPARE(out.valueAt(1, 1), 7.0);
+}
+
+void TestMapProcessing::emptyAreaLeavesNoCells()
+{
+    Analyzed2DRes m1, m2, out;
+    mapfixtures::pixelMap(m1, 3, 3, [](int, int) { return 1; });
+    mapfixtures::pixelMap(m2, 3, 3, [](int, int) { return 1; });
+    mapfixtures::pixelMap(out, 2, 2, [](int, int) { return 7; });
+    // What the main window leaves in the record without an I1 image.
+    QVERIFY(processMaps(m1, m2, AnalyzeCond(), MapOperation::Div, out));
+    QCOMPARE(out.width(), 0);
+    QCOMPARE(out.height(), 0);
+    QVERIFY(out.data().empty());
+}
+
+void TestMapProcessing::capture()
+{
+    Analyzed2DRes shown(QStringLiteral("a2d dEdge")), slot(QStringLiteral("E-Shift Map 1"));
+    mapfixtures::pixelMap(shown, 3, 2, [](int x, int y) { return x - y; });
+    QVERIFY(!captureMap(slot, nullptr));
+    QCOMPARE(slot.name(), QStringLiteral("E-Shift Map 1"));
+    QVERIFY(captureMap(slot, &shown));
+    QCOMPARE(slot.name(), QStringLiteral("a2d dEdge"));
+    QVERIFY(slot.hasData());
+    QCOMPARE(slot.valueAt(2, 0), 2.0);
+    QCOMPARE(slot.valueAt(0, 1), -1.0);
+    // The slot itself: unchanged.
+    QVERIFY(!captureMap(slot, &slot));
+    QCOMPARE(slot.valueAt(2, 0), 2.0);
+    // A map with a grid but no picture yet arrives with zeroed cells that
+    // later writes and sums can use.
+    Analyzed2DRes pending;
+    pending.setAnalyzeCond(gridOf(4, 4, 0, 0, QRectF(0, 0, 4, 4)));
+    QVERIFY(captureMap(slot, &pending));
+    QCOMPARE(slot.windowSum(1, 1, 1, 1), 0.0);
+    slot.setData(3, 3, 0, 0, 5);
+    QCOMPARE(slot.valueAt(3, 3), 5.0);
+}
+
+void TestMapProcessing::correlationAsARunRecordsIt()
+{
+    // Three element rows over a 6 x 4 area in 3 x 1 windows; each window
+    // records its own normalised jumps.
+    const AnalyzeCond grid = gridOf(6, 4, 1, 0, QRectF(0, 0, 6, 4));
+    const QList<double> stds{1.0, 0.5, 0.25};
+    const QList<bool> use{true, true, false};
+    Analyzed2DRes n0, n1, n2, runCor, runCorTh, cor, corTh;
+    QList<Analyzed2DRes *> maps{&n0, &n1, &n2};
+    for (Analyzed2DRes *m : maps)
+        m->setAnalyzeCond(grid);
+    for (Analyzed2DRes *m : {&runCor, &runCorTh, &cor, &corTh})
+        m->setAnalyzeCond(grid);
+    const double th = 0.99;
+    AnalyzeCond c = grid;
+    c.start();
+    int k = 0;
+    do {
+        // The window's spectrum gives these jumps; the run records the
+        // window's own cosine against the standards over the rows in use.
+        const QList<double> jumps{1.0 + k, 0.5 + 0.2 * (k % 3), double(k)};
+        CorrelationSums sums;
+        for (int r = 0; r < 3; ++r) {
+            maps[r]->setData(c.cx, c.cy, c.xw, c.yw, jumps[r]);
+            if (use[r])
+                sums.add(jumps[r], stds[r]);
+        }
+        const double v = sums.cosine().value_or(0);
+        runCor.setData(c.cx, c.cy, c.xw, c.yw, v);
+        runCorTh.setData(c.cx, c.cy, c.xw, c.yw, v < th ? 0 : v);
+        ++k;
+    } while (c.next());
+
+    QList<CorrelationRow> rows;
+    for (int r = 0; r < 3; ++r)
+        rows << CorrelationRow{maps[r], stds[r], use[r]};
+    QList<double> progress;
+    recalcCorrelationMaps(rows, th, cor, corTh, [&](double p) { progress << p; });
+    QCOMPARE(values(cor), values(runCor));
+    QCOMPARE(values(corTh), values(runCorTh));
+    QCOMPARE(progress, (QList<double>{0, 25, 50, 75, 100}));
+    // Window 0 matches the standards exactly (1, 0.5): cosine 1 kept by the threshold.
+    QCOMPARE(cor.valueAt(0, 0), 1.0);
+    QCOMPARE(corTh.valueAt(0, 0), 1.0);
+    // A threshold equal to a value keeps it.
+    recalcCorrelationMaps(rows, cor.valueAt(3, 1), cor, corTh);
+    QCOMPARE(corTh.valueAt(3, 1), cor.valueAt(3, 1));
+}
+
+void TestMapProcessing::correlationWithoutRowsInUse()
+{
+    const AnalyzeCond grid = gridOf(3, 3, 0, 0, QRectF(0, 0, 3, 3));
+    Analyzed2DRes n0, cor, corTh;
+    for (Analyzed2DRes *m : {&n0, &cor, &corTh})
+        m->setAnalyzeCond(grid);
+    n0.setData(1, 1, 0, 0, 2);
+    cor.setData(1, 1, 0, 0, 0.5);
+    recalcCorrelationMaps({CorrelationRow{&n0, 1.0, false}}, 0.5, cor, corTh);
+    QCOMPARE(cor.valueAt(1, 1), 0.0);
+    QCOMPARE(windowCorrelation({CorrelationRow{&n0, 1.0, true}}, 1, 1), 1.0);
+    // No rows at all: nothing recorded, but both maps are rendered.
+    cor.setData(1, 1, 0, 0, 0.5);
+    recalcCorrelationMaps({}, 0.5, cor, corTh);
+    QCOMPARE(cor.valueAt(1, 1), 0.5);
+    QVERIFY(corTh.hasData());
+}
+
+QTEST_MAIN(TestMapProcessing)
+#include "tst_mapprocessing.moc"

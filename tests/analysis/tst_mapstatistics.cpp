@@ -1,0 +1,190 @@
+#include "analysis/analyzed2dres.h"
+#include "analysis/mapstatistics.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <numeric>
+
+namespace {
+
+// A 40 x 20 map scanned with windows of half size 2 (8 x 4 windows), each
+// window holding value(cx, cy).
+AnalyzeCond fill(Analyzed2DRes &map, const std::function<double(int, int)> &value)
+{
+    AnalyzeCond c;
+    c.setArea(40, 20, 2, 2, QRectF(0, 0, 40, 20), 0, 0);
+    map.setAnalyzeCond(c);
+    c.start();
+    do
+        map.setData(c.cx, c.cy, c.xw, c.yw, value(c.cx, c.cy));
+    while (c.next());
+    return c;
+}
+
+int sum(const QList<int> &h)
+{
+    return std::accumulate(h.cbegin(), h.cend(), 0);
+}
+
+} // namespace
+
+class TestMapStatistics : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void allEqualWindowsFallInTheFirstBin();
+    void fixedScaleCountsOnlyInsideButBinsEveryWindow();
+    void binsFromText_data();
+    void binsFromText();
+    void markersStartAsTheWholeRangeAndAreClipped();
+    void rangeWithoutALowerEdgeSelectsNothing();
+    void binOfDecidesInDouble_data();
+    void binOfDecidesInDouble();
+    void commitTellsWhetherTheRangeChanged();
+};
+
+void TestMapStatistics::allEqualWindowsFallInTheFirstBin()
+{
+    Analyzed2DRes map;
+    const AnalyzeCond c = fill(map, [](int, int) { return 3.0; });
+    MapStatistics s;
+    s.calculate(map, c, 100, {});
+    s.commit();
+    QCOMPARE(s.count, 32);
+    QCOMPARE(s.minValue, 3.0);
+    QCOMPARE(s.maxValue, 3.0);
+    QCOMPARE(s.mean, 3.0);
+    QCOMPARE(s.sigma, 0.0);
+    QCOMPARE(s.binWidth, 0.0);
+    QCOMPARE(s.histogram.first(), 32);
+    QCOMPARE(s.maxCount, 32);
+    QCOMPARE(s.selCount, 32);
+    QCOMPARE(s.selMean, 3.0);
+}
+
+void TestMapStatistics::fixedScaleCountsOnlyInsideButBinsEveryWindow()
+{
+    Analyzed2DRes map;
+    // Columns of windows 0..7: value 10 in the last two, -5 in the first,
+    // in range otherwise (1..5).
+    const AnalyzeCond c = fill(map, [](int cx, int) {
+        const int col = (cx - 2) / 5;
+        return col >= 6 ? 10.0 : col == 0 ? -5.0 : double(col);
+    });
+    MapStatistics s;
+    s.calculate(map, c, 4, {true, 1.0, 5.0});
+    QCOMPARE(s.count, 20);
+    QCOMPARE(s.minValue, 1.0);
+    QCOMPARE(s.maxValue, 5.0);
+    QCOMPARE(s.mean, 3.0);
+    QCOMPARE(s.binWidth, 1.0);
+    QCOMPARE(sum(s.histogram), 32);
+    // -5 and 1 in bin 0; 10 above the range in the last bin with 4 and 5.
+    QCOMPARE(s.histogram, QList<int>({8, 4, 4, 16}));
+    QCOMPARE(s.maxCount, 16);
+}
+
+void TestMapStatistics::binsFromText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("bins");
+    QTest::newRow("number") << "5" << 5;
+    QTest::newRow("not a number") << "abc" << 100;
+    QTest::newRow("negative") << "-5" << 100;
+    QTest::newRow("zero") << "0" << 100;
+    QTest::newRow("blanks") << " 20 " << 20;
+}
+
+void TestMapStatistics::binsFromText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, bins);
+    QCOMPARE(MapStatistics::binsFromText(text), bins);
+}
+
+void TestMapStatistics::markersStartAsTheWholeRangeAndAreClipped()
+{
+    Analyzed2DRes map;
+    const AnalyzeCond c = fill(map, [](int cx, int) { return double((cx - 2) / 5); });
+    MapStatistics s;
+    s.calculate(map, c, 7, {});
+    QCOMPARE(s.markerLo, 0.0);
+    QCOMPARE(s.markerHi, 7.0);
+    s.markerLo = 2;
+    s.markerHi = 100;
+    s.calculate(map, c, 7, {});
+    QCOMPARE(s.markerLo, 2.0); // kept
+    QCOMPARE(s.markerHi, 7.0); // clipped
+}
+
+void TestMapStatistics::rangeWithoutALowerEdgeSelectsNothing()
+{
+    Analyzed2DRes map;
+    const AnalyzeCond c = fill(map, [](int cx, int) { return double((cx - 2) / 5); });
+    MapStatistics s;
+    s.calculate(map, c, 7, {}); // edges 0, 1, ..., 6
+    s.markerLo = 2.2;
+    s.markerHi = 2.8;
+    s.commit();
+    QCOMPARE(s.selCount, 0);
+    QCOMPARE(s.selMean, 0.0);
+    QCOMPARE(s.selSigma, 0.0);
+    s.markerLo = 2;
+    s.markerHi = 3;
+    s.commit();
+    QCOMPARE(s.selCount, 8); // the bins at 2 and 3, four windows each
+    QCOMPARE(s.selMean, 2.5);
+    QCOMPARE(s.selSigma, 0.5);
+}
+
+void TestMapStatistics::binOfDecidesInDouble_data()
+{
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("bin");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("inside") << 0.0 << 0.5 << 1.2 << 2;
+    QTest::newRow("last edge") << 0.0 << 0.5 << 5.0 << 9;
+    QTest::newRow("far above") << 0.0 << 0.5 << 1e300 << 9;
+    QTest::newRow("below") << 0.0 << 0.5 << -1e300 << 0;
+    QTest::newRow("nan") << 0.0 << 0.5 << nan << 0;
+    QTest::newRow("infinite") << 0.0 << 0.5 << inf << 9;
+    QTest::newRow("flat, equal") << 3.0 << 0.0 << 3.0 << 0;
+    QTest::newRow("flat, above") << 3.0 << 0.0 << 4.0 << 9;
+}
+
+void TestMapStatistics::binOfDecidesInDouble()
+{
+    QFETCH(double, min);
+    QFETCH(double, width);
+    QFETCH(double, value);
+    QFETCH(int, bin);
+    MapStatistics s;
+    s.bins = 10;
+    s.minValue = min;
+    s.binWidth = width;
+    QCOMPARE(s.binOf(value), bin);
+}
+
+void TestMapStatistics::commitTellsWhetherTheRangeChanged()
+{
+    Analyzed2DRes map;
+    const AnalyzeCond c = fill(map, [](int cx, int) { return double(cx); });
+    MapStatistics s;
+    s.calculate(map, c, 10, {});
+    QVERIFY(s.commit());
+    QVERIFY(!s.commit());
+    s.calculate(map, c, 10, {});
+    QVERIFY(!s.commit());
+    s.markerHi = 20;
+    QVERIFY(s.commit());
+}
+
+QTEST_GUILESS_MAIN(TestMapStatistics)
+#include "tst_mapstatistics.moc"

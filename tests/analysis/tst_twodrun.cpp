@@ -1,0 +1,411 @@
+#include "analysis/analyzed2dres.h"
+#include "analysis/analyzeproc.h"
+#include "analysis/residualabsorption.h"
+#include "analysis/twodrun.h"
+#include "enginefixtures.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int imageW = 14;
+constexpr int imageH = 11;
+
+// A spectrum that changes from pixel to pixel: a mixture of the three
+// references whose share moves across the image, with the edge moving too,
+// and a flat spectrum (no edge jump, so no fit) in the top-left corner.
+XafsSpectrum pixelSpectrum(int x, int y)
+{
+    const double a = double(x) / imageW;
+    const double b = double(y) / imageH;
+    const double shift = 0.3 * x - 0.2 * y;
+    const bool flat = x < 2 && y < 2;
+    const Spectrum raw = fixtures::sampled(8900, 9100, 1.0, [=](double e) {
+        if (flat)
+            return 0.4;
+        return (1 - a) * (1 - b) * fixtures::edgeMu(e - shift, 8980, 0) + a * fixtures::edgeMu(e - shift, 8980.7, 1)
+               + (1 - a) * b * fixtures::edgeMu(e - shift, 8981.4, 2);
+    });
+    return XafsSpectrum(raw, QStringLiteral("Body-AaP-%1-%2").arg(x).arg(y), 1, 1, 0.1 * y, SuggestElm());
+}
+
+AnalysisSetup everyKind()
+{
+    AnalysisSetup s;
+    s.kinds.fill(true);
+    for (int k = 0; k < 3; ++k)
+        s.refs << fixtures::refInput(fixtures::reference(k, 8900, 9100, 1.0), 0);
+    // A row that does not take part: its maps stay untouched.
+    s.refs.insert(1, fixtures::refInput(fixtures::reference(0, 8900, 9100, 1.0), 0, false));
+    s.lcfFrom = 8940;
+    s.lcfTo = 9060;
+    ElemRowConds row;
+    row.eng = 8980;
+    row.prePostDE = 20;
+    row.roiS = 8985;
+    row.roiE = 8995;
+    row.thDMut = 0.05;
+    s.elemRows << row;
+    row.eng = 8990;
+    row.thDMut = 5; // never above: the background values
+    s.elemRows << row;
+    s.raAtEV = 9000;
+    return s;
+}
+
+std::shared_ptr<const PointAnalysis> analysisOf(const AnalysisSetup &setup)
+{
+    return std::make_shared<const PointAnalysis>(setup, LcfKind::Lcf,
+                                                 PointAnalysis::ElemCorrelation{{true, true}, {1.0, 0.5}});
+}
+
+// The maps of a run with every kind, as the main window lists them.
+struct Maps {
+    explicit Maps(const AnalyzeCond &c, int lcfRows, int elemRows)
+    {
+        for (int i = 0; i < 2 * lcfRows; ++i)
+            owned.push_back(std::make_unique<Analyzed2DRes>());
+        for (int i = 0; i < 7 * elemRows + 2; ++i)
+            owned.push_back(std::make_unique<Analyzed2DRes>());
+        for (int i = 0; i < 4; ++i)
+            owned.push_back(std::make_unique<Analyzed2DRes>());
+        for (auto &m : owned)
+            m->setAnalyzeCond(c);
+        size_t i = 0;
+        for (int k = 0; k < 2 * lcfRows; ++k)
+            maps.lcf << owned[i++].get();
+        for (int k = 0; k < 7 * elemRows + 2; ++k)
+            maps.elems << owned[i++].get();
+        maps.zansa = owned[i++].get();
+        maps.dEdge = owned[i++].get();
+        maps.raDMut = owned[i++].get();
+        maps.raRest = owned[i++].get();
+    }
+    std::vector<std::unique_ptr<Analyzed2DRes>> owned;
+    TwoDMaps maps;
+};
+
+AnalyzeCond gridOf(const QRectF &area, int hw, int vw)
+{
+    AnalyzeCond c;
+    c.setArea(imageW, imageH, hw, vw, area, -1, -1);
+    return c;
+}
+
+// Runs to the end and returns the feature values delivered.
+QList<FeatureValue> runToEnd(TwoDRun &run, const AnalyzeCond &cond, const AnalysisSetup &setup, const TwoDMaps &maps,
+                             AreaScanRunner::Options options)
+{
+    QList<FeatureValue> fvs;
+    TwoDRun::Request r;
+    r.cond = cond;
+    r.spectrumAt = pixelSpectrum;
+    r.analysis = analysisOf(setup);
+    r.maps = maps;
+    r.corTh = 0.9;
+    r.featureValue = [&fvs](const FeatureValue &fv) { fvs << fv; };
+    r.options = options;
+    QSignalSpy ended(&run, &TwoDRun::ended);
+    const quint64 id = run.start(r);
+    [&] {
+        QVERIFY(ended.wait(60000));
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.at(0).at(0).value<quint64>(), id);
+        QCOMPARE(ended.at(0).at(1).value<AreaScanRunner::End>(), AreaScanRunner::End::Completed);
+    }();
+    return fvs;
+}
+
+bool sameBits(std::span<const double> a, std::span<const double> b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size_bytes()) == 0;
+}
+
+// What the panel's worker answers for one spectrum, kind by kind.
+struct WorkerAnswers {
+    AnalyzeResults lcf, dEdge, elems, ra;
+    FeatureValue fv;
+};
+
+WorkerAnswers askWorker(const XafsSpectrum &s, const AnalysisSetup &setup)
+{
+    AnalyzeProc proc;
+    WorkerAnswers a;
+    QObject::connect(&proc, &AnalyzeProc::finished, [&a](const AnalyzeResults &r, const RequestTag &t) {
+        (t.kind == AnalysisKind::Lcf ? a.lcf : t.kind == AnalysisKind::DEdge ? a.dEdge : a.ra) = r;
+    });
+    QObject::connect(&proc, &AnalyzeProc::finishedAElems, [&a](const AnalyzeResults &r, const RequestTag &) {
+        a.elems = r;
+    });
+    QObject::connect(&proc, &AnalyzeProc::finishedAFV, [&a](const FeatureValue &fv, const RequestTag &) { a.fv = fv; });
+    const SuggestElm sElm;
+    proc.analyzeSpectrum0(lcfTarget(s, setup.lcfFrom, setup.lcfTo), setup.refs, false, setup.lcfFrom, setup.lcfTo,
+                          sElm, {0, 1, AnalysisKind::Lcf});
+    proc.analyzeSpectrumDEdge0(s, sElm, true, setup.midRatio, setup.cwRef, setup.cwRangeEV * 0.5, setup.cwInitDEeV,
+                               setup.cwMinDEeV, {0, 1, AnalysisKind::DEdge});
+    proc.analyzeSpectrumElems0(s, setup.elemRows, setup.mainT, setup.elemBG, {0, 1, AnalysisKind::Elems});
+    proc.analyzeSpectrumRA(s, setup.raFactor, setup.raAtEV, {0, 1, AnalysisKind::Ra});
+    proc.analyzeSpectrumFV(s, sElm, setup.fvElimReg, {0, 1, AnalysisKind::Fv});
+    return a;
+}
+
+} // namespace
+
+// The 2-D run: what its workers compute and how it is recorded into the maps.
+class TestTwoDRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fastRunEqualsOneAtATime_data();
+    void fastRunEqualsOneAtATime();
+    void windowEqualsSingleSpectrumAnalysis();
+    void windowsCentredOutsideAreSkipped();
+    void mapLayoutOfRowsAndElements();
+    void kindSwitchedOffStopsBeingRecorded();
+    void stopKeepsWhatWasRecorded();
+    void incompleteRequestIsRefused();
+    void raRatio_data();
+    void raRatio();
+};
+
+void TestTwoDRun::fastRunEqualsOneAtATime_data()
+{
+    QTest::addColumn<int>("hw");
+    QTest::addColumn<int>("workers");
+    QTest::addColumn<qint64>("batch");
+    QTest::newRow("per pixel, all cores, rows") << 0 << 0 << qint64(0);
+    QTest::newRow("3x3 windows, 3 workers, batches of 2") << 1 << 3 << qint64(2);
+    QTest::newRow("5x5 windows, 8 workers, batches of 5") << 2 << 8 << qint64(5);
+}
+
+void TestTwoDRun::fastRunEqualsOneAtATime()
+{
+    QFETCH(int, hw);
+    QFETCH(int, workers);
+    QFETCH(qint64, batch);
+    const AnalysisSetup setup = everyKind();
+    const AnalyzeCond cond = gridOf(QRectF(0, 0, imageW, imageH), hw, hw);
+    Maps slow(cond, 4, 2), fast(cond, 4, 2);
+    TwoDRun run;
+    const QList<FeatureValue> fvSlow = runToEnd(run, cond, setup, slow.maps, {1, 1});
+    const QList<FeatureValue> fvFast = runToEnd(run, cond, setup, fast.maps, {workers, batch});
+    QCOMPARE(fvFast.size(), fvSlow.size());
+    QCOMPARE(fvFast.size(), qsizetype(cond.windowsPerRow()) * cond.windowRows());
+    for (qsizetype i = 0; i < fvSlow.size(); ++i) {
+        QCOMPARE(fvFast[i].height, fvSlow[i].height);
+        QCOMPARE(fvFast[i].peakE, fvSlow[i].peakE);
+    }
+    for (size_t i = 0; i < slow.owned.size(); ++i) {
+        QVERIFY2(sameBits(slow.owned[i]->data(), fast.owned[i]->data()), qPrintable(QString::number(i)));
+        QCOMPARE(fast.owned[i]->dataMin(), slow.owned[i]->dataMin());
+        QCOMPARE(fast.owned[i]->dataMax(), slow.owned[i]->dataMax());
+    }
+    // The run found something: the maps are not all zero.
+    QVERIFY(slow.maps.dEdge->dataMax() > slow.maps.dEdge->dataMin());
+    QVERIFY(slow.maps.lcf[4]->dataMax() > 0.5);
+}
+
+void TestTwoDRun::windowEqualsSingleSpectrumAnalysis()
+{
+    const AnalysisSetup setup = everyKind();
+    const AnalyzeCond cond = gridOf(QRectF(0, 0, imageW, imageH), 1, 1);
+    Maps m(cond, 4, 2);
+    TwoDRun run;
+    const QList<FeatureValue> fvs = runToEnd(run, cond, setup, m.maps, {});
+    AnalyzeCond c = cond;
+    c.start();
+    qsizetype point = 0;
+    do {
+        const WorkerAnswers a = askWorker(pixelSpectrum(c.cx, c.cy), setup);
+        const int x = c.cx, y = c.cy;
+        // Rows 0, 2 and 3 take part (row 1 is not in use).
+        const int rows[] = {0, 2, 3};
+        if (a.lcf.lcfFitted) {
+            QCOMPARE(m.maps.zansa->valueAt(x, y), a.lcf.z);
+            for (int i = 0; i < 3; ++i) {
+                QCOMPARE(m.maps.lcf[rows[i]]->valueAt(x, y), a.lcf.amounts[i]);
+                QCOMPARE(m.maps.lcf[4 + rows[i]]->valueAt(x, y), a.lcf.fractions[i]);
+            }
+        } else {
+            // No fit: 0 recorded, not the last fit's values.
+            QCOMPARE(m.maps.zansa->valueAt(x, y), 0.0);
+            QCOMPARE(m.maps.lcf[4]->valueAt(x, y), 0.0);
+        }
+        QCOMPARE(m.maps.dEdge->valueAt(x, y), a.dEdge.dEdge);
+        for (int j = 0; j < 2; ++j) {
+            QCOMPARE(m.maps.elems[0 * 2 + j]->valueAt(x, y), a.elems.elemsDMut0[j]);
+            QCOMPARE(m.maps.elems[1 * 2 + j]->valueAt(x, y), a.elems.elemsDMutN[j]);
+            QCOMPARE(m.maps.elems[4 * 2 + j]->valueAt(x, y), a.elems.elemsDE[j]);
+            QCOMPARE(m.maps.elems[6 * 2 + j]->valueAt(x, y), a.elems.elemsNROI[j]);
+        }
+        QCOMPARE(m.maps.raDMut->valueAt(x, y), a.ra.raDMut);
+        QCOMPARE(m.maps.raRest->valueAt(x, y), a.ra.raRest);
+        QCOMPARE(fvs[point].height, a.fv.height);
+        QCOMPARE(fvs[point].valleyE, a.fv.valleyE);
+        ++point;
+    } while (c.next());
+    // The corner without an edge was not fitted.
+    QCOMPARE(m.maps.zansa->valueAt(1, 1), 0.0);
+}
+
+void TestTwoDRun::windowsCentredOutsideAreSkipped()
+{
+    AnalysisSetup setup;
+    setup.setRuns(AnalysisKind::DEdge, true);
+    // An area reaching past the image on every side.
+    const AnalyzeCond cond = gridOf(QRectF(-6, -6, imageW + 12, imageH + 12), 1, 1);
+    Maps m(cond, 0, 0);
+    std::atomic<int> asked{0};
+    TwoDRun run;
+    TwoDRun::Request r;
+    r.cond = cond;
+    r.spectrumAt = [&asked](int x, int y) {
+        ++asked;
+        return pixelSpectrum(x, y);
+    };
+    r.analysis = analysisOf(setup);
+    r.maps = m.maps;
+    QSignalSpy ended(&run, &TwoDRun::ended);
+    run.start(r);
+    QVERIFY(ended.wait(20000));
+    int inside = 0;
+    AnalyzeCond c = cond;
+    c.start();
+    do
+        inside += c.centreInMap() ? 1 : 0;
+    while (c.next());
+    QCOMPARE(asked.load(), inside);
+    QVERIFY(inside < cond.windowsPerRow() * cond.windowRows());
+}
+
+void TestTwoDRun::mapLayoutOfRowsAndElements()
+{
+    const AnalyzeCond cond = gridOf(QRectF(0, 0, 6, 6), 1, 1);
+    Maps m(cond, 3, 3);
+    PointValues v;
+    v.z = 7;
+    v.lcfRows = {0, 2};
+    v.lcfAmounts = {10, 12};
+    v.lcfFractions = {0.25, 0.75};
+    for (int k = 0; k < PointValues::elemKinds; ++k)
+        v.elems[size_t(k)] = {100.0 * k, 100.0 * k + 1, 100.0 * k + 2};
+    v.elemsCor = 0.9;
+    KindSwitches all;
+    all.fill(true);
+    recordPoint(m.maps, all, cond, 1, 1, v, 0.9);
+    QCOMPARE(m.maps.lcf[0]->valueAt(0, 0), 10.0);
+    QCOMPARE(m.maps.lcf[2]->valueAt(2, 2), 12.0);
+    QCOMPARE(m.maps.lcf[3]->valueAt(1, 1), 0.25);
+    QCOMPARE(m.maps.lcf[5]->valueAt(1, 1), 0.75);
+    QVERIFY(m.maps.lcf[1]->dataMax() < m.maps.lcf[1]->dataMin()); // row 1 does not take part
+    QVERIFY(m.maps.lcf[4]->dataMax() < m.maps.lcf[4]->dataMin()); // row 1's ratio map: untouched
+    QCOMPARE(m.maps.zansa->valueAt(1, 1), 7.0);
+    // Kind "DE" (4) of row 1 at 4 x 3 + 1.
+    QCOMPARE(m.maps.elems[13]->valueAt(1, 1), 401.0);
+    // A correlation equal to the threshold is kept; below it gives 0.
+    QCOMPARE(m.maps.elems[21]->valueAt(1, 1), 0.9);
+    QCOMPARE(m.maps.elems[22]->valueAt(1, 1), 0.9);
+    v.elemsCor = 0.8999;
+    recordPoint(m.maps, all, cond, 4, 1, v, 0.9);
+    QCOMPARE(m.maps.elems[21]->valueAt(4, 1), 0.8999);
+    QCOMPARE(m.maps.elems[22]->valueAt(4, 1), 0.0);
+}
+
+void TestTwoDRun::kindSwitchedOffStopsBeingRecorded()
+{
+    const AnalyzeCond cond = gridOf(QRectF(0, 0, 6, 6), 1, 1);
+    Maps m(cond, 0, 0);
+    PointValues v;
+    v.dEdge = 3;
+    v.raDMut = 2;
+    KindSwitches on{};
+    on[size_t(AnalysisKind::Ra)] = true;
+    recordPoint(m.maps, on, cond, 1, 1, v, 0.9);
+    QCOMPARE(m.maps.dEdge->valueAt(1, 1), 0.0);
+    QCOMPARE(m.maps.raDMut->valueAt(1, 1), 2.0);
+}
+
+void TestTwoDRun::stopKeepsWhatWasRecorded()
+{
+    AnalysisSetup setup;
+    setup.setRuns(AnalysisKind::DEdge, true);
+    const AnalyzeCond cond = gridOf(QRectF(0, 0, imageW, imageH), 0, 0);
+    Maps m(cond, 0, 0);
+    TwoDRun run;
+    TwoDRun::Request r;
+    r.cond = cond;
+    r.analysis = analysisOf(setup);
+    r.maps = m.maps;
+    r.options = {2, 1};
+    // The run is stopped from within its own recording, after a few windows.
+    int recorded = 0;
+    r.spectrumAt = [](int x, int y) { return pixelSpectrum(x, y); };
+    QSignalSpy ended(&run, &TwoDRun::ended);
+    connect(&run, &TwoDRun::recordedSome, &run, [&] {
+        recorded = 1;
+        run.stop();
+    });
+    run.start(r);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 20000);
+    QCOMPARE(ended.at(0).at(1).value<AreaScanRunner::End>(), AreaScanRunner::End::Stopped);
+    QCOMPARE(recorded, 1);
+    QVERIFY(m.maps.dEdge->dataMax() >= m.maps.dEdge->dataMin()); // something was recorded
+    QVERIFY(!run.isRunning());
+    run.waitForWorkers();
+    QTest::qWait(50);
+    QCOMPARE(ended.size(), 1);
+}
+
+void TestTwoDRun::incompleteRequestIsRefused()
+{
+    TwoDRun run;
+    QSignalSpy ended(&run, &TwoDRun::ended);
+    const quint64 id = run.start(TwoDRun::Request{});
+    QVERIFY(ended.wait(2000));
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.at(0).at(0).value<quint64>(), id);
+    QCOMPARE(ended.at(0).at(1).value<AreaScanRunner::End>(), AreaScanRunner::End::Refused);
+}
+
+void TestTwoDRun::raRatio_data()
+{
+    QTest::addColumn<QRectF>("area");
+    QTest::addColumn<double>("scanned");
+    QTest::addColumn<double>("unscanned");
+    // Over the whole image the smallest rest value is 2 itself.
+    QTest::newRow("whole image") << QRectF(0, 0, 6, 6) << 0.0 << 0.0;
+    // Over part of it unscanned pixels hold 0: m = 0, 2 / (2 + 2); they
+    // themselves fall on 0 / 0, stored as 0 out of the range.
+    QTest::newRow("part of it") << QRectF(0, 0, 3, 3) << 0.5 << 0.0;
+}
+
+void TestTwoDRun::raRatio()
+{
+    QFETCH(QRectF, area);
+    QFETCH(double, scanned);
+    QFETCH(double, unscanned);
+    AnalyzeCond c;
+    c.setArea(6, 6, 1, 1, area, -1, -1);
+    Analyzed2DRes dMut, rest, ratio;
+    for (Analyzed2DRes *m : {&dMut, &rest, &ratio})
+        m->setAnalyzeCond(c);
+    do {
+        dMut.setData(c.cx, c.cy, 1, 1, 2);
+        rest.setData(c.cx, c.cy, 1, 1, 2);
+    } while (c.next());
+    residualAbsorptionRatio(dMut, rest, ratio);
+    QCOMPARE(ratio.valueAt(1, 1), scanned);
+    QCOMPARE(ratio.valueAt(5, 5), unscanned);
+    // Only defined values enter the range.
+    QCOMPARE(ratio.dataMin(), scanned);
+    QCOMPARE(ratio.dataMax(), scanned);
+}
+
+QTEST_GUILESS_MAIN(TestTwoDRun)
+#include "tst_twodrun.moc"

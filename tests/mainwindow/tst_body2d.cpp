@@ -1,0 +1,318 @@
+#include "bodyfixture.h"
+#include "stackfiles.h"
+
+#include "panels/analyzer.h"
+#include "panels/twodasaveconds.h"
+#include "support/messagecapture.h"
+#include "widgets/imgdispa.h"
+
+#include <QDirIterator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+// The main window's 2-D runs: their completions as commands and the panel
+// reach them, and the automatic saving after a run.
+class TestBody2D : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void commandWithoutImagesCompletesAtOnce();
+    void finishedRunCompletesOnce();
+    void refusedRunCompletesOnce();
+    void stoppedAndRestartedRunsCompleteOnceEach();
+    void commandLeavesUserRunAlone();
+    void tagIsSetOnlyWhenPlain_data();
+    void tagIsSetOnlyWhenPlain();
+    void autoSaveWritesTheTree();
+    void autoSaveIsRepeatable();
+    void autoSaveIntoFolderThatCannotBeMade();
+    void screenshot();
+
+private:
+    // An 8 x 6 stack of 60 energies: the edge at 9020 eV left of x = 4, at
+    // 9030 eV from there on.
+    void feed();
+    // Only the switches given are on.
+    void selectKinds(bool dEdge, bool ra);
+    // Runs a command's analysis to its end.
+    void runCommand(quint64 token, const QString &tag = QString());
+    QStringList filesUnder(const QString &folder) const;
+
+    std::unique_ptr<BodyFixture> m_fixture;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    Body *m_body = nullptr;
+};
+
+void TestBody2D::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QDir::setCurrent(m_dir->path());
+    m_fixture = std::make_unique<BodyFixture>();
+    m_body = &m_fixture->make();
+    energiesByFileNumber(m_body->SelectI1Files);
+    energiesByFileNumber(m_body->SelectI0Files);
+    m_body->vHWidth_->setText(QStringLiteral("0"));
+    m_body->vVWidth_->setText(QStringLiteral("0"));
+    m_body->aHWidth_->setText(QStringLiteral("0"));
+    m_body->aVWidth_->setText(QStringLiteral("0"));
+}
+
+void TestBody2D::cleanup()
+{
+    m_fixture.reset();
+    m_dir.reset();
+}
+
+void TestBody2D::feed()
+{
+    const int n = 60;
+    const quint64 s1 = m_body->i1Requests.add(0);
+    const quint64 s0 = m_body->i0Requests.add(0);
+    for (int i = 0; i < n; ++i) {
+        const double e = 9000 + i;
+        const auto i1 = [e](int x, int) {
+            const double e0 = x < 4 ? 9020 : 9030;
+            const double mu = 0.3 + 0.5 + std::atan((e - e0) / 1.5) / 3.14159265358979;
+            return 20000 * std::exp(-mu);
+        };
+        m_body->loadedI1(newRecord(8, 6, i1), i, n, i + 1 < n, s1);
+        m_body->loadedI0(newRecord(8, 6, [](int, int) { return 20000.0; }), i, n, i + 1 < n, s0);
+    }
+    QCOMPARE(m_body->i1Images.size(), qsizetype(n));
+    m_body->dispA->setSelectedArea(0, 0, 8, 6);
+}
+
+void TestBody2D::selectKinds(bool dEdge, bool ra)
+{
+    Analyzer *a = m_body->analyzer;
+    a->Sel2DAMLCFA->setChecked(false);
+    a->Sel2DAElemA->setChecked(false);
+    a->Sel2DAFVA->setChecked(false);
+    a->Sel2DADEdgeA->setChecked(dEdge);
+    a->Sel2DARAA->setChecked(ra);
+    a->RAAtEV->setText(QStringLiteral("9050"));
+}
+
+void TestBody2D::runCommand(quint64 token, const QString &tag)
+{
+    QSignalSpy done(m_body, &Body::finishBatchExec);
+    m_body->exec2DAnalysisFor(117, token, tag);
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+    QCOMPARE(done.at(0).at(1).value<quint64>(), token);
+    QVERIFY(!m_body->analyzing);
+}
+
+QStringList TestBody2D::filesUnder(const QString &folder) const
+{
+    QStringList files;
+    const QDir dir(QDir(folder).absolutePath());
+    QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << dir.relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+void TestBody2D::commandWithoutImagesCompletesAtOnce()
+{
+    QSignalSpy done(m_body, &Body::finishBatchExec);
+    m_body->exec2DAnalysisFor(117, 9, QString());
+    QCOMPARE(done.count(), 1);
+    QTest::qWait(20);
+    QCOMPARE(done.count(), 1);
+    QVERIFY(!m_body->analyzing);
+}
+
+void TestBody2D::finishedRunCompletesOnce()
+{
+    feed();
+    selectKinds(true, false);
+    QSignalSpy done(m_body, &Body::finishBatchExec);
+    m_body->exec2DAnalysisFor(117, 4, QString());
+    QVERIFY(m_body->analyzing);
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+    QCOMPARE(done.at(0).at(0).toInt(), 117);
+    QVERIFY(!m_body->analyzing);
+    QCOMPARE(m_body->analyzer->Progress->text().trimmed(), "100.00");
+    // The two edges, 10 eV apart, in the edge-position map.
+    const double left = m_body->analyzer->dEdgeMap.valueAt(1, 2);
+    const double right = m_body->analyzer->dEdgeMap.valueAt(6, 2);
+    QVERIFY2(std::abs(right - left - 10) < 0.5, qPrintable(QStringLiteral("%1 %2").arg(left).arg(right)));
+    QTest::qWait(20);
+    QCOMPARE(done.count(), 1);
+}
+
+void TestBody2D::refusedRunCompletesOnce()
+{
+    feed();
+    selectKinds(false, false);
+    const MessageCapture quiet;
+    QSignalSpy done(m_body, &Body::finishBatchExec);
+    m_body->exec2DAnalysisFor(117, 6, QString());
+    QCOMPARE(done.count(), 1);
+    QVERIFY(!m_body->analyzing);
+    QTest::qWait(20);
+    QCOMPARE(done.count(), 1);
+}
+
+void TestBody2D::stoppedAndRestartedRunsCompleteOnceEach()
+{
+    feed();
+    selectKinds(true, true);
+    QSignalSpy done(m_body, &Body::finishBatchExec);
+    m_body->exec2DAnalysisFor(117, 1, QString());
+    QVERIFY(m_body->analyzing);
+    // A second command stops the first's run: both complete, once each.
+    m_body->exec2DAnalysisFor(117, 2, QString());
+    QVERIFY(!m_body->analyzing);
+    QCOMPARE(done.count(), 2);
+    QCOMPARE(done.at(0).at(1).value<quint64>(), quint64(1));
+    QCOMPARE(done.at(1).at(1).value<quint64>(), quint64(2));
+    // A new run starts afresh and completes its own command only.
+    m_body->exec2DAnalysisFor(117, 3, QString());
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 3, 20000);
+    QCOMPARE(done.at(2).at(1).value<quint64>(), quint64(3));
+    QTest::qWait(20);
+    QCOMPARE(done.count(), 3);
+}
+
+void TestBody2D::commandLeavesUserRunAlone()
+{
+    feed();
+    selectKinds(true, false);
+    QSignalSpy done(m_body, &Body::finishBatchExec);
+    m_body->start2DAnalysis0();
+    QVERIFY(m_body->analyzing);
+    const MessageCapture errors;
+    m_body->exec2DAnalysisFor(117, 8, QString());
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(done.at(0).at(1).value<quint64>(), quint64(8));
+    QVERIFY(m_body->analyzing);
+    QVERIFY(errors.messages().join(u'\n').contains(QStringLiteral("Err:")));
+    // The user's run ends by itself and completes nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_body->analyzing, 20000);
+    QCOMPARE(done.count(), 1);
+}
+
+void TestBody2D::tagIsSetOnlyWhenPlain_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("plain") << "T1" << "T1";
+    QTest::newRow("path") << "../x" << "before";
+    QTest::newRow("separator") << "a/b" << "before";
+    QTest::newRow("backslash") << "a\\b" << "before";
+    QTest::newRow("drive") << "c:x" << "before";
+}
+
+void TestBody2D::tagIsSetOnlyWhenPlain()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, field);
+    feed();
+    selectKinds(true, false);
+    m_body->analyzer->twoDASaveConds->setAdditionalTag(QStringLiteral("before"));
+    const MessageCapture quiet;
+    runCommand(5, tag);
+    QCOMPARE(m_body->analyzer->twoDASaveConds->AdditionalTag->text(), field);
+}
+
+void TestBody2D::autoSaveWritesTheTree()
+{
+    feed();
+    selectKinds(true, true);
+    TwoDASaveConds *conds = m_body->analyzer->twoDASaveConds.get();
+    // Off by default: nothing written.
+    QVERIFY(!conds->AutoSaveAfterAnalysis->isChecked());
+    conds->setBaseFolder(QStringLiteral("out"));
+    runCommand(1);
+    QVERIFY(!QDir(QStringLiteral("out")).exists());
+
+    conds->setAutoSaveAfterAnalysis(true);
+    runCommand(2, QStringLiteral("A1"));
+    QStringList expected;
+    for (const QString stem : {"DEdge", "RAADMuT", "RAARest", "RAARati"}) {
+        expected << stem + "-Png/res2DA-A1.png" << stem + "-Tiff/res2DA-A1.tiff" << stem + "-Text/res2DA-A1.dat";
+    }
+    expected.sort();
+    QCOMPARE(filesUnder(QStringLiteral("out")), expected);
+    // The picture covers the run's area; the TIFF one pixel per window.
+    const QImage png(QStringLiteral("out/DEdge-Png/res2DA-A1.png"));
+    QCOMPARE(png.size(), QSize(8, 6));
+
+    // Without text no text file; an empty base name leaves the tag alone.
+    conds->setAsText(false);
+    conds->setBaseName(QString());
+    runCommand(3);
+    QVERIFY(QFile::exists(QStringLiteral("out/DEdge-Png/A1.png")));
+    QVERIFY(!QFile::exists(QStringLiteral("out/DEdge-Text/A1.dat")));
+}
+
+void TestBody2D::autoSaveIsRepeatable()
+{
+    feed();
+    selectKinds(true, true);
+    TwoDASaveConds *conds = m_body->analyzer->twoDASaveConds.get();
+    conds->setAutoSaveAfterAnalysis(true);
+    QMap<QString, QByteArray> first;
+    for (int round = 0; round < 2; ++round) {
+        conds->setBaseFolder(QStringLiteral("run%1").arg(round));
+        runCommand(10 + round);
+        const QString folder = QStringLiteral("run%1").arg(round);
+        const QStringList files = filesUnder(folder);
+        QCOMPARE(files.size(), 12);
+        for (const QString &f : files) {
+            QFile file(folder + u'/' + f);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QByteArray bytes = file.readAll();
+            // The date line is the only one that may differ.
+            if (f.endsWith(QStringLiteral(".dat"))) {
+                QList<QByteArray> lines = bytes.split('\n');
+                lines.removeIf([](const QByteArray &l) { return l.startsWith("# Date"); });
+                bytes = lines.join('\n');
+            }
+            if (round == 0)
+                first.insert(f, bytes);
+            else
+                QVERIFY2(first.value(f) == bytes, qPrintable(f));
+        }
+    }
+}
+
+void TestBody2D::autoSaveIntoFolderThatCannotBeMade()
+{
+    feed();
+    selectKinds(true, false);
+    QFile blocker(QStringLiteral("file"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TwoDASaveConds *conds = m_body->analyzer->twoDASaveConds.get();
+    conds->setAutoSaveAfterAnalysis(true);
+    conds->setBaseFolder(QStringLiteral("file/sub"));
+    const MessageCapture lines;
+    runCommand(1);
+    QVERIFY(lines.messages().join(u'\n').contains(QStringLiteral("file/sub")));
+    // Nothing falls back into the working folder.
+    QCOMPARE(filesUnder(m_dir->path()), QStringList{"file"});
+}
+
+void TestBody2D::screenshot()
+{
+    const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("VK_SCREENSHOT_DIR not set");
+    TwoDASaveConds *conds = m_body->analyzer->twoDASaveConds.get();
+    conds->show();
+    QVERIFY(QTest::qWaitForWindowExposed(conds));
+    QVERIFY(conds->grab().save(QDir(dir).filePath(QStringLiteral("twodasaveconds.png"))));
+}
+
+VK_TEST_MAIN_PRIVATE_CONFIG(TestBody2D)
+#include "tst_body2d.moc"

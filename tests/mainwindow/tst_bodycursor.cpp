@@ -1,0 +1,331 @@
+#include "bodyfixture.h"
+#include "stackfiles.h"
+#include "support/paintcounter.h"
+
+#include "analysis/analyzed2dres.h"
+#include "panels/analyzer.h"
+#include "widgets/crosssview.h"
+#include "widgets/imgdispa.h"
+#include "widgets/spektrane.h"
+
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+constexpr int W = 60;
+constexpr int H = 40;
+
+// The view's picture with the overlay, as the screen save paints it.
+QImage paintedView(Body &body)
+{
+    QImage img(body.dispA->size(), QImage::Format_RGB32);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    body.dispA->drawImage(&p);
+    body.draw(&p);
+    return img;
+}
+
+} // namespace
+
+// The cursor over the image view: the spectrum, profiles and fields that
+// follow it, the overlay drawn over the picture, the remembered positions and
+// the statistics panel fed from the overlay.
+class TestBodyCursor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void movesInOneTurnGiveOneSpectrumAtTheLatest();
+    void noSpectrumWhileAnalysing();
+    void profilesAndValueFollowTheCursor();
+    void overlayDrawsBinBoxAndCrossHair();
+    void positionsDrawnTwiceRestoreThePicture();
+    void highlightOutlinesWindowsInTheRange();
+    void boundedPaintsAfterAStatisticsRefresh();
+    void rememberedPositions();
+    void newCurPosKeepsWhatLiesOutside();
+    void imageShiftMovesTheSpectrum();
+    void screenSavedWithOverlayAtTheLastPaintSize();
+
+private:
+    std::unique_ptr<BodyFixture> m_fixture;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    Body *m_body = nullptr;
+};
+
+void TestBodyCursor::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_fixture = std::make_unique<BodyFixture>();
+    m_body = &m_fixture->make();
+    Body &body = *m_body;
+    energiesByFileNumber(body.SelectI1Files);
+    energiesByFileNumber(body.SelectI0Files);
+    // A bright disc on a plain I1 background; I0 flat.
+    const quint64 s1 = body.i1Requests.add(0);
+    const quint64 s0 = body.i0Requests.add(0);
+    const int n = 6;
+    for (int k = 0; k < n; ++k) {
+        body.loadedI1(newRecord(W, H,
+                                [k](int x, int y) {
+                                    const bool disc = (x - 20) * (x - 20) + (y - 20) * (y - 20) < 100;
+                                    return disc ? 300 + 20 * k : 900;
+                                }),
+                      k, n, k + 1 < n, s1);
+        body.loadedI0(newRecord(W, H, [](int, int) { return 1000; }), k, n, k + 1 < n, s0);
+    }
+    QCOMPARE(body.i1Images.size(), qsizetype(n));
+    body.vHWidth_->setText(QStringLiteral("2"));
+    body.vVWidth_->setText(QStringLiteral("1"));
+    body.resize(1200, 900);
+    body.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&body));
+    QCoreApplication::processEvents();
+}
+
+void TestBodyCursor::cleanup()
+{
+    m_fixture.reset();
+    m_dir.reset();
+}
+
+void TestBodyCursor::movesInOneTurnGiveOneSpectrumAtTheLatest()
+{
+    Body &body = *m_body;
+    QSignalSpy positions(&body, &Body::currentPosition);
+    body.showXafsSpectrum(12.7, 3.2);
+    body.showXafsSpectrum(20.9, 20.1);
+    QCOMPARE(positions.count(), 0);
+    QTRY_COMPARE(positions.count(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(positions.count(), 1);
+    QCOMPARE(positions.first(), QList<QVariant>({20, 20, 2, 1}));
+    QCOMPARE(body.PosX->text(), "  20");
+    QCOMPARE(body.PosY->text(), "  20");
+    QCOMPARE(body.EShiftOnTbl->text(), " 0.000");
+    QCOMPARE(body.spektrane->energyMarker, body.i1Images.last()->energy);
+    // The disc's absorption rises over the energies: a jump is found.
+    QVERIFY(!body.DMut->text().isEmpty());
+    QCOMPARE(body.DMut->cursorPosition(), 0);
+}
+
+void TestBodyCursor::noSpectrumWhileAnalysing()
+{
+    Body &body = *m_body;
+    body.showXafsSpectrum(5, 6);
+    QTRY_COMPARE(body.PosX->text(), "   5");
+    QSignalSpy positions(&body, &Body::currentPosition);
+    body.analyzing = true;
+    body.showXafsSpectrum(30, 30);
+    QTest::qWait(20);
+    body.analyzing = false;
+    QCOMPARE(positions.count(), 0);
+    QCOMPARE(body.PosX->text(), "   5");
+}
+
+void TestBodyCursor::profilesAndValueFollowTheCursor()
+{
+    Body &body = *m_body;
+    body.ShowData->setChecked(true);
+    body.dispA->setRealMousePos(20, 20);
+    QTRY_COMPARE(body.HCross->profile().points.size(), qsizetype(W));
+    QCOMPARE(body.VCross->profile().points.size(), qsizetype(H));
+    QCOMPARE(body.HCross->position(), 20);
+    QCOMPARE(body.VCross->position(), H - 20);
+    // Less light passes the disc: its absorption stands above the background.
+    const auto &row = body.HCross->profile().points;
+    QVERIFY(row[20].y() > row[50].y());
+    body.SelectI1Files->Selected->setCurrentIndex(0);
+    body.dispA->setRealMousePos(20, 20);
+    QTRY_COMPARE(body.Value->text(), "300");
+    body.dispA->setRealMousePos(50, 5);
+    QTRY_COMPARE(body.Value->text(), "900");
+}
+
+void TestBodyCursor::overlayDrawsBinBoxAndCrossHair()
+{
+    Body &body = *m_body;
+    body.curX = 30;
+    body.curY = 20;
+    const QImage img = paintedView(body);
+    const ChCoord &c = body.dispA->coord;
+    // Bin box from x = 28 across 5 pixels; its left edge at mid height.
+    const int left = int(c.realToScreenX(28));
+    const int mid = int(c.realToScreenY(20.5));
+    QCOMPARE(img.pixelColor(left, mid), QColor(255, 0, 0));
+    // The cross-hair at y = 20, well away from the box.
+    const int farX = int(c.realToScreenX(45));
+    QVERIFY(farX > 0 && farX < img.width());
+    const int lineY = int(c.realToScreenY(20));
+    int yellow = 0;
+    for (int y = lineY - 1; y <= lineY + 1; ++y)
+        yellow += img.pixelColor(farX, y) == QColor(192, 192, 0) ? 1 : 0;
+    QCOMPARE(yellow, 1);
+}
+
+void TestBodyCursor::positionsDrawnTwiceRestoreThePicture()
+{
+    Body &body = *m_body;
+    body.curX = 45;
+    body.curY = 30;
+    const QImage plain = paintedView(body);
+    body.PosSelect->addItem(QStringLiteral("[A00] 20 20"));
+    const QImage once = paintedView(body);
+    QVERIFY(once != plain);
+    body.PosSelect->addItem(QStringLiteral("[A00] 20 20"));
+    QCOMPARE(paintedView(body), plain);
+}
+
+void TestBodyCursor::highlightOutlinesWindowsInTheRange()
+{
+    Body &body = *m_body;
+    body.aHWidth_->setText(QStringLiteral("2"));
+    body.aVWidth_->setText(QStringLiteral("1"));
+    body.selAreaFull();
+    Analyzed2DRes *map = &body.analyzer->dMutMap;
+    AnalyzeCond c;
+    QVERIFY(body.setupAnalyzeCond(c));
+    map->setAnalyzeCond(c);
+    int right = 0;
+    c.start();
+    do {
+        map->setData(c.cx, c.cy, c.xw, c.yw, c.cx < 30 ? 1.0 : 5.0);
+        right += c.cx < 30 ? 0 : 1;
+    } while (c.next());
+    map->genImg();
+    body.analyzer->ShowDMuT->setChecked(true);
+    body.stats.ShowOverImage->setChecked(true);
+    body.statsHighlight = true;
+    body.statsRangeLo = 4;
+    body.statsRangeHi = 6;
+    body.curX = 0;
+    body.curY = 0;
+    const QList<QRect> windows = body.highlightedWindows();
+    QCOMPARE(windows.size(), qsizetype(right));
+    // Each 2hw x 2vw box is one pixel smaller than the window.
+    for (const QRect &r : windows) {
+        QCOMPARE(r.size(), QSize(4, 2));
+        QVERIFY(r.x() + 2 >= 30);
+    }
+    const QImage img = paintedView(body);
+    const ChCoord &cc = body.dispA->coord;
+    const QRect first = windows.first();
+    const QColor pink(255, 200, 200);
+    QCOMPARE(img.pixelColor(int(cc.realToScreenX(first.x())), int(cc.realToScreenY(first.y() + 1))), pink);
+    QVERIFY(img.pixelColor(int(cc.realToScreenX(10)), int(cc.realToScreenY(first.y() + 1))) != pink);
+}
+
+void TestBodyCursor::boundedPaintsAfterAStatisticsRefresh()
+{
+    Body &body = *m_body;
+    Analyzed2DRes *map = &body.analyzer->dMutMap;
+    AnalyzeCond c;
+    QVERIFY(body.setupAnalyzeCond(c));
+    map->setAnalyzeCond(c);
+    c.start();
+    do
+        map->setData(c.cx, c.cy, c.xw, c.yw, c.cx);
+    while (c.next());
+    map->genImg();
+    body.analyzer->ShowDMuT->setChecked(true);
+    body.stats.ShowOverImage->setChecked(true);
+    body.stats.show();
+    QCoreApplication::processEvents();
+    PaintCounter view(body.dispA);
+    PaintCounter histogram(body.stats.DA);
+    body.ShowStatistics->click();
+    QTest::qWait(300);
+    QVERIFY(body.statsHighlight);
+    QCOMPARE(body.stats.statistics().count, int(c.windowCount()));
+    QVERIFY2(view.paints >= 1 && view.paints <= 3, qPrintable(QString::number(view.paints)));
+    QVERIFY2(histogram.paints <= 3, qPrintable(QString::number(histogram.paints)));
+}
+
+void TestBodyCursor::rememberedPositions()
+{
+    Body &body = *m_body;
+    QCOMPARE(Body::rememberedPos(QStringLiteral("[A00]   12   7")).x, 12);
+    // A blank in the label shifts the items: x and y come from the wrong ones.
+    const Body::RememberedPos odd = Body::rememberedPos(QStringLiteral("[A B] 12 7"));
+    QCOMPARE(odd.label, "[A");
+    QCOMPARE(odd.x, 0);
+    QCOMPARE(odd.y, 12);
+
+    body.PosLbl->setText(QStringLiteral("A09"));
+    body.PosX->setText(QStringLiteral("  11"));
+    body.PosY->setText(QStringLiteral("   9"));
+    body.savePos();
+    QCOMPARE(body.PosSelect->itemText(0), "[A09]   11    9");
+    QCOMPARE(body.PosLbl->text(), "A10");
+    body.PosSelect->addItem(QStringLiteral("[B] 500 15"));
+    body.PosSelect->setCurrentIndex(1);
+    body.curX = 3;
+    body.curY = 3;
+    body.rememberPos();
+    QCOMPARE(body.curX, 3); // beyond the width: kept
+    QCOMPARE(body.curY, 15);
+    body.PosSelect->setCurrentIndex(0);
+    body.rememberPos();
+    QCOMPARE(body.curX, 11);
+    QCOMPARE(body.curY, 9);
+    body.deletePos();
+    QCOMPARE(body.PosSelect->count(), 1);
+}
+
+void TestBodyCursor::newCurPosKeepsWhatLiesOutside()
+{
+    Body &body = *m_body;
+    body.curX = 1;
+    body.curY = 1;
+    body.PosX->setText(QStringLiteral("17.8"));
+    body.PosY->setText(QStringLiteral("1e30"));
+    body.newCurPos();
+    QCOMPARE(body.curX, 17);
+    QCOMPARE(body.curY, 1);
+    body.selAreaFull();
+    QCOMPARE(body.dispA->selectedArea(), QRectF(0, 0, W - 1, H - 1));
+    QVERIFY(body.dispA->isAreaSelected());
+}
+
+void TestBodyCursor::imageShiftMovesTheSpectrum()
+{
+    Body &body = *m_body;
+    body.SelectI1Files->Selected->setCurrentIndex(2);
+    body.giveProcData();
+    body.imgProc.EdgeDetect->click();
+    QCOMPARE(body.imgProc.measuredImage(), body.i1Images.at(2));
+    // (12, 20) lies in the disc, (9, 20) outside it.
+    const Spectrum before = body.rawSpectrumAt(12, 20, 0, 0);
+    body.setImgShift(3, 0);
+    const Spectrum after = body.rawSpectrumAt(15, 20, 0, 0);
+    QCOMPARE(after.points[2].y(), before.points[2].y());
+    QCOMPARE(body.rawSpectrumAt(12, 20, 0, 0).points[2].y(), 900.0);
+    // The other images are not moved.
+    QCOMPARE(body.rawSpectrumAt(12, 20, 0, 0).points[1].y(), before.points[1].y());
+    body.clearAllShifts();
+    QCOMPARE(body.rawSpectrumAt(12, 20, 0, 0).points, before.points);
+}
+
+void TestBodyCursor::screenSavedWithOverlayAtTheLastPaintSize()
+{
+    Body &body = *m_body;
+    body.curX = 30;
+    body.curY = 20;
+    body.dispA->repaint();
+    QCOMPARE(body.lastPaintSize, body.dispA->size());
+    const QString base = m_dir->filePath(QStringLiteral("s.dat"));
+    body.saveScreenAs(base);
+    const QImage saved(m_dir->filePath(QStringLiteral("s.png")));
+    QCOMPARE(saved.size(), body.dispA->size());
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), paintedView(body));
+}
+
+VK_TEST_MAIN_PRIVATE_CONFIG(TestBodyCursor)
+#include "tst_bodycursor.moc"
