@@ -235,7 +235,7 @@ void Body::start2DAnalysis(const QString &additionalTag)
     lastOnTimeImagesMs = QDateTime::currentMSecsSinceEpoch();
 
     // Images dropped meanwhile are freed only once the workers are done.
-    ++longPasses;
+    beginLongPass();
     twoDSnapshot = snapshot;
     reportActivity(Stars::Activity::Analysis, true);
 
@@ -348,10 +348,7 @@ void Body::release2DSnapshot()
     // A stopped run's workers finish the window in hand: wait for them.
     twoDRun->waitForWorkers();
     twoDSnapshot.reset();
-    if (--longPasses == 0) {
-        qDeleteAll(retiredImages);
-        retiredImages.clear();
-    }
+    endLongPass();
 }
 
 void Body::twoDRunEnded(quint64 run, AreaScanRunner::End how)

@@ -29,18 +29,6 @@ QString eventText(const QString &event, const QString &arg)
     return QStringLiteral("%1 %2").arg(event, arg);
 }
 
-// The first LCF reference row whose map is shown, 0 when none is: the number
-// that goes into the names of saved maps.
-int shownRefNo(const Analyzer &a)
-{
-    const QList<LCFReference *> &refs = a.lcfRefs();
-    for (int i = 0; i < refs.size(); ++i) {
-        if (refs[i]->Show->isChecked())
-            return i;
-    }
-    return 0;
-}
-
 } // namespace
 
 void Body::showSaveDataDialog()
@@ -86,7 +74,7 @@ void Body::saveAllImages(const QString &fname)
 
 void Body::saveData(const QString &fname)
 {
-    const int n = shownRefNo(*analyzer);
+    const int n = analyzer->shownRefNo();
     if (saveDataCfg->SaveAsTiff->isChecked()) {
         qDebug() << "selected tiff";
         saveDataAsTiff(fname, n);
