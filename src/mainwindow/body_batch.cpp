@@ -10,6 +10,8 @@
 #include "panels/batchctrl.h"
 #include "panels/calibctrl.h"
 #include "panels/savedatacfg.h"
+#include "panels/stats.h"
+#include "panels/twodasaveconds.h"
 #include "remote/linkrequest.h"
 #include "widgets/colorbar.h"
 #include "widgets/fieldtext.h"
@@ -41,6 +43,19 @@ double numArg(const CmdLine &cmd, qsizetype i = 0)
 QString numText(const CmdLine &cmd, qsizetype i = 0)
 {
     return fieldText(numArg(cmd, i));
+}
+
+// A name that becomes part of result file names must be one plain file-name
+// component; another is refused with an "Err:" line naming what happens
+// instead. An empty name is plain: it leaves the part out.
+bool acceptName(Body &b, const CmdLine &cmd, const QString &name, const QString &instead)
+{
+    if (name.isEmpty() || isPlainNameComponent(name))
+        return true;
+    qDebug().noquote() << QStringLiteral("Err: %1 : not a plain file name:").arg(cmd.command) << name;
+    b.batchCtrl->Log(
+        QStringLiteral("Err: %1 : \"%2\" refused, not a plain file name; %3\n").arg(cmd.command, name, instead));
+    return false;
 }
 
 // How a command completes: inside the executor, or later by the work it
@@ -479,13 +494,27 @@ Completion execAnalyzerCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         a.setRaFactor(numArg(cmd));
         break;
     case ANALYZER_2DA_AUTO_SAVE:
+        a.twoDASaveConds->setAutoSaveAfterAnalysis(switchArg(cmd));
+        break;
     case ANALYZER_2DA_SAVE_BASE_FOLDER:
+        a.twoDASaveConds->setBaseFolder(cmd.firstArg());
+        break;
     case ANALYZER_2DA_SAVE_BASE_NAME:
+        if (acceptName(b, cmd, cmd.firstArg(), QStringLiteral("left unchanged")))
+            a.twoDASaveConds->setBaseName(cmd.firstArg());
+        break;
     case ANALYZER_2DA_SAVE_ADDITIONAL_TAG:
+        if (acceptName(b, cmd, cmd.firstArg(), QStringLiteral("left unchanged")))
+            a.twoDASaveConds->setAdditionalTag(cmd.firstArg());
+        break;
     case ANALYZER_2DA_SAVE_AS_TIFF:
+        a.twoDASaveConds->setAsTiff(switchArg(cmd));
+        break;
     case ANALYZER_2DA_SAVE_AS_PNG:
+        a.twoDASaveConds->setAsPng(switchArg(cmd));
+        break;
     case ANALYZER_2DA_SAVE_AS_TEXT:
-        // STAND-IN: the automatic-saving settings come with their panel.
+        a.twoDASaveConds->setAsText(switchArg(cmd));
         break;
     default:
         return Completion::Error;
@@ -529,9 +558,13 @@ Completion execPanelCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         b.stats.setVisible(cmd.firstArg().isEmpty() || switchArg(cmd));
         break;
     case STATS_BINS:
+        b.stats.setBins(intArg(cmd));
+        break;
     case STATS_OVER_IMAGE:
+        b.stats.setOverImage(switchArg(cmd));
+        break;
     case STATS_IN_SELECTED_REGION:
-        // STAND-IN: the statistics fields come with the statistics panel.
+        b.stats.setCalcInSelectedRegion(switchArg(cmd));
         break;
     case SAVEDATACFG_SHOW_WINDOW:
         save.show();
@@ -578,13 +611,8 @@ Completion execPanelCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
 void execRunCmd(Body &b, const CmdLine &cmd)
 {
     QString tag = cmd.firstArg();
-    // The tag becomes part of result file names.
-    if (!tag.isEmpty() && !isPlainNameComponent(tag)) {
-        qDebug().noquote() << QStringLiteral("Err: %1 : tag refused, not a plain file name").arg(cmd.command);
-        b.batchCtrl->Log(QStringLiteral("Err: %1 : tag \"%2\" refused; running without it\n")
-                             .arg(cmd.command, tag));
+    if (!acceptName(b, cmd, tag, QStringLiteral("running without it")))
         tag.clear();
-    }
     b.exec2DAnalysisFor(ANALYZER_EXEC_LCF, cmd.token, tag);
 }
 

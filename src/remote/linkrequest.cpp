@@ -75,8 +75,8 @@ bool isRemotePathAllowed(const QString &path, const QString &dataRoot)
 
 bool isPlainNameComponent(const QString &tag)
 {
-    return !tag.isEmpty() && tag.size() <= maxTagLength && !hasControlCharacter(tag) && !mayHoldVariable(tag)
-           && !tag.contains(u'/') && !tag.contains(u'\\') && !tag.contains(u':')
+    return !tag.isEmpty() && tag != u'.' && tag.size() <= maxTagLength && !hasControlCharacter(tag)
+           && !mayHoldVariable(tag) && !tag.contains(u'/') && !tag.contains(u'\\') && !tag.contains(u':')
            && !tag.contains(QStringLiteral(".."));
 }
 

@@ -43,7 +43,7 @@ LinkRequest readLinkRequest(QByteArrayView line, const QString &dataRoot);
 bool isRemotePathAllowed(const QString &path, const QString &dataRoot);
 
 // A tag that becomes part of result file names: one plain name component of
-// at most maxTagLength characters, without "/", "\", ":", "..", control
-// characters or batch variables.
+// at most maxTagLength characters, neither "." nor holding "/", "\", ":",
+// "..", control characters or batch variables.
 bool isPlainNameComponent(const QString &tag);
 inline constexpr qsizetype maxTagLength = 128;

@@ -6,6 +6,7 @@
 #include "panels/batchctrl.h"
 #include "panels/calibctrl.h"
 #include "panels/savedatacfg.h"
+#include "panels/twodasaveconds.h"
 #include "support/messagecapture.h"
 #include "widgets/colorbar.h"
 #include "widgets/eofsetup.h"
@@ -101,6 +102,8 @@ QObject *TestBodyExec::find(const QString &target) const
         base = b.saveDataCfg;
     else if (root == u"stats")
         base = &b.stats;
+    else if (root == u"autosave")
+        base = b.analyzer->twoDASaveConds.get();
     if (!base || name.isEmpty())
         return base;
     return base->objectName() == name ? base : base->findChild<QObject *>(name);
@@ -291,13 +294,31 @@ void TestBodyExec::effects_data()
     row("analyzer_set_ra_energy", "analyzer_set_ra_energy 9000", 136, "analyzer:RAAtEV", text, "9000");
     row("analyzer_set_ra_factor", "analyzer_set_ra_factor 1.5", 137, "analyzer:RAFactor", text, "1.5");
     row("analyzer_dEdge_comp_file_name", "analyzer_dEdge_comp_file_name " + QDir::current().filePath("cw.dat"), 108);
-    row("analyzer_2da_auto_save", "analyzer_2da_auto_save 1", 139);
-    row("analyzer_2da_save_base_folder", "analyzer_2da_save_base_folder out", 140);
-    row("analyzer_2da_save_base_name", "analyzer_2da_save_base_name scan", 141);
-    row("analyzer_2da_save_additional_tag", "analyzer_2da_save_additional_tag t", 142);
-    row("analyzer_2da_save_as_tiff", "analyzer_2da_save_as_tiff 1", 143);
-    row("analyzer_2da_save_as_png", "analyzer_2da_save_as_png 1", 144);
-    row("analyzer_2da_save_as_text", "analyzer_2da_save_as_text 1", 145);
+    row("analyzer_2da_auto_save 1", "analyzer_2da_auto_save 1", 139, "autosave:AutoSaveAfterAnalysis", checked,
+        true);
+    row("analyzer_2da_auto_save 0", "analyzer_2da_auto_save 0", 139, "autosave:AutoSaveAfterAnalysis", checked,
+        false);
+    row("analyzer_2da_save_base_folder", "analyzer_2da_save_base_folder " + QDir::current().filePath("out"), 140,
+        "autosave:BaseFolder", text, QDir::current().filePath("out"));
+    row("analyzer_2da_save_base_name", "analyzer_2da_save_base_name scan", 141, "autosave:BaseName", text, "scan");
+    row("analyzer_2da_save_base_name leaving", "analyzer_2da_save_base_name ../scan", 141, "autosave:BaseName", text,
+        "scan");
+    row("analyzer_2da_save_base_name folder", "analyzer_2da_save_base_name a/b", 141, "autosave:BaseName", text,
+        "scan");
+    row("analyzer_2da_save_additional_tag", "analyzer_2da_save_additional_tag t-1", 142, "autosave:AdditionalTag",
+        text, "t-1");
+    row("analyzer_2da_save_additional_tag drive", "analyzer_2da_save_additional_tag c:x", 142,
+        "autosave:AdditionalTag", text, "t-1");
+    row("analyzer_2da_save_additional_tag dot", "analyzer_2da_save_additional_tag .", 142, "autosave:AdditionalTag",
+        text, "t-1");
+    row("analyzer_2da_save_additional_tag cleared", "analyzer_2da_save_additional_tag", 142,
+        "autosave:AdditionalTag", text, "");
+    row("analyzer_2da_save_as_tiff 1", "analyzer_2da_save_as_tiff 1", 143, "autosave:AsTiff", checked, true);
+    row("analyzer_2da_save_as_tiff 0", "analyzer_2da_save_as_tiff 0", 143, "autosave:AsTiff", checked, false);
+    row("analyzer_2da_save_as_png 1", "analyzer_2da_save_as_png 1", 144, "autosave:AsPng", checked, true);
+    row("analyzer_2da_save_as_png 0", "analyzer_2da_save_as_png 0", 144, "autosave:AsPng", checked, false);
+    row("analyzer_2da_save_as_text 1", "analyzer_2da_save_as_text 1", 145, "autosave:AsText", checked, true);
+    row("analyzer_2da_save_as_text 0", "analyzer_2da_save_as_text 0", 145, "autosave:AsText", checked, false);
 
     // Calibration, statistics and save-data settings, ids 146 to 168.
     row("calib_show_window", "calib_show_window", 146, "calib:", visible, true);
@@ -309,9 +330,14 @@ void TestBodyExec::effects_data()
     row("calib_clear_map", "calib_clear_map", 151, "calib:Width", text, "0");
     row("calib_load_std missing", "calib_load_std " + QDir::current().filePath("none.dat"), 147);
     row("calib_save_map", "calib_save_map " + QDir::current().filePath("map"), 152);
-    row("stats_bins", "stats_bins 10", 155);
-    row("stats_over_image", "stats_over_image 1", 156);
-    row("stats_in_selected_region", "stats_in_selected_region 1", 157);
+    row("stats_bins", "stats_bins 10", 155, "stats:Bins", text, "10");
+    row("stats_bins not a number", "stats_bins x", 155, "stats:Bins", text, "0");
+    row("stats_over_image 1", "stats_over_image 1", 156, "stats:ShowOverImage", checked, true);
+    row("stats_over_image 0", "stats_over_image 0", 156, "stats:ShowOverImage", checked, false);
+    row("stats_in_selected_region 1", "stats_in_selected_region 1", 157, "stats:ShowStatsInSelectedArea", checked,
+        true);
+    row("stats_in_selected_region 0", "stats_in_selected_region 0", 157, "stats:ShowStatsInSelectedArea", checked,
+        false);
     row("calib_load_map missing", "calib_load_map " + QDir::current().filePath("none.emp"), 150);
     row("stats_show_window", "stats_show_window", 154, "stats:", visible, true);
     row("stats_show_window 0", "stats_show_window 0", 154, "stats:", visible, false);
@@ -436,6 +462,13 @@ void TestBodyExec::foreignTagIsRefused()
     m_body->batchCtrl->clearLog();
     exec(QStringLiteral("analyzer_exec_2da plain_tag-1"));
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), "");
+    // The saving settings refuse them too, and keep what they had.
+    m_body->analyzer->twoDASaveConds->setBaseName(QStringLiteral("kept"));
+    QCOMPARE(exec(QStringLiteral("analyzer_2da_save_base_name ..\\up")).at(0).at(0).toInt(),
+             int(ANALYZER_2DA_SAVE_BASE_NAME));
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(),
+             "Err: analyzer_2da_save_base_name : \"..\\up\" refused, not a plain file name; left unchanged\n");
+    QCOMPARE(m_body->analyzer->twoDASaveConds->BaseName->text(), "kept");
 }
 
 void TestBodyExec::calibExecCompletesWhenRunEnds()

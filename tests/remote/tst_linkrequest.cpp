@@ -211,6 +211,7 @@ void TestLinkRequest::tags_data()
     QTest::newRow("slash") << "a/b" << false;
     QTest::newRow("backslash") << "a\\b" << false;
     QTest::newRow("colon") << "a:b" << false;
+    QTest::newRow("one dot") << "." << false;
     QTest::newRow("two dots") << ".." << false;
     QTest::newRow("two dots inside") << "a..b" << false;
     QTest::newRow("tab") << "a\tb" << false;
