@@ -959,7 +959,7 @@
     </message>
     <message>
         <source>Saving spectra to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>スペクトルを %1 に保存中</translation>
     </message>
 </context>
 <context>
