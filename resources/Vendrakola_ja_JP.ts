@@ -959,7 +959,11 @@
     </message>
     <message>
         <source>Saving spectra to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>スペクトルを %1 に保存中</translation>
+    </message>
+    <message>
+        <source>Fourier check</source>
+        <translation>フーリエチェック</translation>
     </message>
 </context>
 <context>
@@ -1840,8 +1844,64 @@
         <translation>統計</translation>
     </message>
     <message>
-        <source>The statistics panel is not built yet.</source>
-        <translation>統計パネルはまだ作られていません。</translation>
+        <source>Bins</source>
+        <translation>分割数</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Val/Max</source>
+        <translation>値/最大</translation>
+    </message>
+    <message>
+        <source>Show Over Image</source>
+        <translation>画像上に表示</translation>
+    </message>
+    <message>
+        <source>Show Stats in Selected Area</source>
+        <translation>選択領域の統計を表示</translation>
+    </message>
+    <message>
+        <source>Num</source>
+        <translation>数</translation>
+    </message>
+    <message>
+        <source>Mean</source>
+        <translation>平均</translation>
+    </message>
+    <message>
+        <source>Sigma</source>
+        <translation>標準偏差</translation>
+    </message>
+    <message>
+        <source>Sel. Min</source>
+        <translation>選択 最小</translation>
+    </message>
+    <message>
+        <source>Sel. Max</source>
+        <translation>選択 最大</translation>
+    </message>
+    <message>
+        <source>Sel. Mean</source>
+        <translation>選択 平均</translation>
+    </message>
+    <message>
+        <source>Sel. Sigma</source>
+        <translation>選択 標準偏差</translation>
+    </message>
+    <message>
+        <source>Limit. Scale</source>
+        <translation>スケール制限</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>最小</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>最大</translation>
     </message>
 </context>
 <context>
@@ -1865,6 +1925,53 @@
     <message>
         <source>Del</source>
         <translation>削除</translation>
+    </message>
+</context>
+<context>
+    <name>TwoDASaveConds</name>
+    <message>
+        <source>Frame</source>
+        <translation>枠</translation>
+    </message>
+    <message>
+        <source>Auto Save After Analysis</source>
+        <translation>解析後に自動保存</translation>
+    </message>
+    <message>
+        <source>Base Folder</source>
+        <translation>保存先フォルダ</translation>
+    </message>
+    <message>
+        <source>/</source>
+        <translation>/</translation>
+    </message>
+    <message>
+        <source>Sel</source>
+        <translation>選択</translation>
+    </message>
+    <message>
+        <source>Base Name</source>
+        <translation>ベース名</translation>
+    </message>
+    <message>
+        <source>res2DA</source>
+        <translation>res2DA</translation>
+    </message>
+    <message>
+        <source>Add. Tag</source>
+        <translation>追加タグ</translation>
+    </message>
+    <message>
+        <source>As PNG</source>
+        <translation>PNG で保存</translation>
+    </message>
+    <message>
+        <source>As Tiff</source>
+        <translation>TIFF で保存</translation>
+    </message>
+    <message>
+        <source>As Text</source>
+        <translation>テキストで保存</translation>
     </message>
 </context>
 <context>
