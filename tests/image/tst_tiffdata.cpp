@@ -26,6 +26,18 @@ std::unique_ptr<TiffData> rampImage(int w, int h)
     return img;
 }
 
+// Random quarters from -75 to 750 (as far as the sample type holds them).
+std::unique_ptr<TiffData> noiseImage(int kind, int format, int w, int h, unsigned seed)
+{
+    auto img = image(TiffData::StorageKind(kind), format, w, h);
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<int> dist(-300, 3000);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img->setValue(x, y, dist(gen) / 4.0);
+    return img;
+}
+
 } // namespace
 
 class TestTiffData : public QObject
@@ -171,12 +183,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, format);
         const int w = 13, h = 9;
-        auto img = image(TiffData::StorageKind(kind), format, w, h);
-        std::mt19937 gen(7);
-        std::uniform_int_distribution<int> dist(-300, 3000);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                img->setValue(x, y, dist(gen) / 4.0);
+        auto img = noiseImage(kind, format, w, h, 7);
         img->dx = 2;
         img->dy = -1;
         for (int cy = -3; cy < h + 3; ++cy) {
@@ -202,12 +209,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, format);
         const int w = 11, h = 8;
-        auto img = image(TiffData::StorageKind(kind), format, w, h);
-        std::mt19937 gen(11);
-        std::uniform_int_distribution<int> dist(-300, 3000);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                img->setValue(x, y, dist(gen) / 4.0);
+        auto img = noiseImage(kind, format, w, h, 11);
         img->dx = -1;
         img->dy = 2;
         const std::pair<int, int> halves[] = {{0, 0}, {1, 2}, {2, 1}, {-2, 3}, {1, 20}, {30, 0}};
