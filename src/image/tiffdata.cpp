@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 using namespace pixelops;
 
@@ -169,6 +170,67 @@ double TiffData::boxSum(int x, int y, int hx, int hy) const
     if (xs.empty() || ys.empty())
         return 0;
     return visitPixels([&](const auto *p) { return rectSum(p, pw_, xs.lo, xs.hi, ys.lo, ys.hi); });
+}
+
+QList<double> TiffData::boxSumsAlong(bool alongRow, int x, int y, int count, int hx, int hy) const
+{
+    QList<double> sums(std::max(count, 0), 0.0);
+    if (type_ == SampleType::None || count <= 0)
+        return sums;
+    const auto oneByOne = [&] {
+        for (int i = 0; i < count; ++i)
+            sums[i] = alongRow ? boxSum(int(qint64(x) + i), y, hx, hy) : boxSum(x, int(qint64(y) + i), hx, hy);
+        return sums;
+    };
+    // In stored coordinates: the band across the line every box covers, and
+    // the span along it that the boxes reach together.
+    const qint64 halfAlong = std::abs(qint64(alongRow ? hx : hy));
+    const qint64 halfAcross = std::abs(qint64(alongRow ? hy : hx));
+    const int sizeAlong = alongRow ? pw_ : ph_;
+    const qint64 first = alongRow ? qint64(x) - dx : qint64(y) - dy;
+    const qint64 across = alongRow ? qint64(y) - dy : qint64(x) - dx;
+    const Span band = clipped(across - halfAcross, across + halfAcross, alongRow ? ph_ : pw_);
+    const Span reach = clipped(first - halfAlong, first + count - 1 + halfAlong, sizeAlong);
+    if (band.empty() || reach.empty())
+        return sums;
+    // Running integer sums give boxSum()'s value exactly while every partial
+    // sum stays below 2^53, where its double adds are exact as well.
+    const double largest = type_ == SampleType::UInt16 || type_ == SampleType::Int16 ? 65536.0 : 4294967296.0;
+    const double cells = double(band.hi - band.lo + 1) * double(reach.hi - reach.lo + 1);
+    if (type_ == SampleType::Half || type_ == SampleType::Float || cells * largest >= 9007199254740992.0)
+        return oneByOne();
+
+    // before[k]: the sum of the band's pixels at along positions reach.lo .. reach.lo + k - 1.
+    std::vector<qint64> before(std::size_t(reach.hi - reach.lo + 2), 0);
+    visitPixels([&](const auto *p) {
+        using T = std::remove_cv_t<std::remove_pointer_t<decltype(p)>>;
+        if constexpr (!isFloating<T>) {
+            if (alongRow) {
+                for (qint64 r = band.lo; r <= band.hi; ++r) {
+                    const T *row = p + r * pw_ + reach.lo;
+                    for (qint64 k = 0; k <= reach.hi - reach.lo; ++k)
+                        before[k + 1] += row[k];
+                }
+                for (std::size_t k = 1; k < before.size(); ++k)
+                    before[k] += before[k - 1];
+            } else {
+                for (qint64 r = reach.lo; r <= reach.hi; ++r) {
+                    const T *row = p + r * pw_;
+                    qint64 s = 0;
+                    for (qint64 c = band.lo; c <= band.hi; ++c)
+                        s += row[c];
+                    before[r - reach.lo + 1] = before[r - reach.lo] + s;
+                }
+            }
+        }
+    });
+    for (int i = 0; i < count; ++i) {
+        const qint64 centre = first + i;
+        const Span box = clipped(centre - halfAlong, centre + halfAlong, sizeAlong);
+        if (!box.empty())
+            sums[i] = double(before[box.hi - reach.lo + 1] - before[box.lo - reach.lo]);
+    }
+    return sums;
 }
 
 double TiffData::areaMean(const QRectF &area) const

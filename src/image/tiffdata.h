@@ -95,6 +95,10 @@ public:
     // Sum over the (2|hx|+1) x (2|hy|+1) box centred on (x, y), shifted;
     // pixels outside the image add 0.
     double boxSum(int x, int y, int hx, int hy) const;
+    // boxSum() at count points stepping by one pixel from (x, y) along a row
+    // (alongRow) or a column, equal to it point for point. Integer samples
+    // are read once per line with running sums; float samples box by box.
+    QList<double> boxSumsAlong(bool alongRow, int x, int y, int count, int hx, int hy) const;
     // Mean over the whole pixels from the truncated corner to corner + size,
     // both ends included; 0 for a negative size.
     double areaMean(const QRectF &area) const;

@@ -102,7 +102,8 @@ void Body::showXafsSpectrum()
     const int vw = viewVWidth();
     const StackSpectra spectra(i1Images, i0Images, spectrumSettings());
     const int mode = calibCtrl->TargetBGVictreen->isChecked() ? VictLine::Victoreen : VictLine::Straight;
-    const XafsSpectrum xs(spectra.spectrumAt(curX, curY, hw, vw), QStringLiteral("body-show"), mode, mode, o, sElm);
+    Spectrum raw;
+    const XafsSpectrum xs(spectra.spectrumAt(curX, curY, hw, vw, &raw), QStringLiteral("body-show"), mode, mode, o, sElm);
     const double dE = spektrane->setTargetSpectrum(xs);
     analyzer->analyzeAndShowSpectrum(xs, sElm);
 
@@ -115,7 +116,7 @@ void Body::showXafsSpectrum()
     PosY->setText(QString::asprintf("% 4d", curY));
     EShiftOnTbl->setText(QString::asprintf("%6.3f", o));
     EShiftFromStd->setText(QString::asprintf("%5.2f", dE));
-    spektrane->setRawSpectrum(spectra.rawSpectrumAt(curX, curY, hw, vw));
+    spektrane->setRawSpectrum(raw);
     // The bin box follows.
     dispA->update();
     emit currentPosition(curX, curY, hw, vw);

@@ -153,9 +153,11 @@ double StackSpectra::i0BoxSumAt(double e, int x, int y, int hw, int vw) const
         [&](qsizetype k) { return i0_.byEnergy(k)->boxSum(x, y, hw, vw); });
 }
 
-Spectrum StackSpectra::spectrumAt(int x, int y, int hw, int vw) const
+Spectrum StackSpectra::spectrumAt(int x, int y, int hw, int vw, Spectrum *raw) const
 {
     Spectrum s;
+    if (raw)
+        *raw = Spectrum();
     const TiffData *dark = settings_.darkImage;
     const double darkSum = dark ? dark->boxSum(x, y, hw, vw) : 0.0;
     const double dI1 = darkSum * darkScaleI1_;
@@ -170,6 +172,8 @@ Spectrum StackSpectra::spectrumAt(int x, int y, int hw, int vw) const
     const bool fromStack = !fromTotals && settings_.useI0;
     I0Sums i0Sums(i0_, x, y, hw, vw);
     s.points.reserve((frames + n - 1) / n);
+    if (raw)
+        raw->points.reserve(frames);
 
     // The I0 pair of every frame, found walking up from the previous one.
     ImageStack::Pair pair{0, 1};
@@ -182,7 +186,10 @@ Spectrum StackSpectra::spectrumAt(int x, int y, int hw, int vw) const
         double d1 = dI1;
         if (settings_.useI1DarkArea)
             d1 += seriesValue(settings_.i1DarkAreaVals, m) * npix;
-        s1 += img->boxSum(x, y, hw, vw) - d1;
+        const double box = img->boxSum(x, y, hw, vw);
+        if (raw)
+            raw->append(e, box);
+        s1 += box - d1;
         if (fromStack) {
             double d0 = dI0;
             if (settings_.useI0DarkArea)
@@ -229,13 +236,29 @@ Spectrum StackSpectra::profile(bool row, int line, int hw, int vw, bool asAbsorp
         return s;
     const TiffData *img = stack.at(imageNo);
     const int length = row ? w : h;
+    const int x0 = row ? 0 : line;
+    const int y0 = row ? line : 0;
+    const QList<double> sums = img->boxSumsAlong(row, x0, y0, length, hw, vw);
+    // Every point takes its I0 from the same pair of I0 images, the image's
+    // energy being one; each of the two is read along the line once.
+    QList<double> i0Lines[2];
+    ImageStack::Pair pair{0, 1};
+    if (asAbsorption && i0_.size() > 1)
+        pair = i0_.bracket(img->energy);
+    const auto i0Line = [&](qsizetype k) -> const QList<double> & {
+        QList<double> &l = i0Lines[k == pair.lo ? 0 : 1];
+        if (l.isEmpty())
+            l = i0_.byEnergy(k)->boxSumsAlong(row, x0, y0, length, hw, vw);
+        return l;
+    };
     s.points.reserve(length);
     for (int i = 0; i < length; ++i) {
-        const int x = row ? i : line;
-        const int y = row ? line : i;
-        double e = img->boxSum(x, y, hw, vw);
-        if (asAbsorption)
-            e = absorption(e, i0BoxSumAt(img->energy, x, y, hw, vw));
+        double e = sums.at(i);
+        if (asAbsorption) {
+            const double i0 = interpolateOverEnergy(
+                i0_, img->energy, [&](double) { return pair; }, [&](qsizetype k) { return i0Line(k).at(i); });
+            e = absorption(e, i0);
+        }
         s.append(row ? double(i) : double(h - i), e);
     }
     return s;

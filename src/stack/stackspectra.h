@@ -69,8 +69,9 @@ public:
 
     // One point per group of eBins I1 frames in load order (a short last
     // group averages the frames it has): (mean energy, absorption value).
-    // Empty outside the image.
-    Spectrum spectrumAt(int x, int y, int hw, int vw) const;
+    // Empty outside the image. `raw`, when given, receives rawSpectrumAt()
+    // from the same reads.
+    Spectrum spectrumAt(int x, int y, int hw, int vw, Spectrum *raw = nullptr) const;
     // (energy, box sum) of every I1 image; empty outside the image.
     Spectrum rawSpectrumAt(int x, int y, int hw, int vw) const;
     // Box sums along row y (points (x, sum)) or column x (points (H - y, sum))

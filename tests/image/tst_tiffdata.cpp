@@ -26,6 +26,18 @@ std::unique_ptr<TiffData> rampImage(int w, int h)
     return img;
 }
 
+// Random quarters from -75 to 750 (as far as the sample type holds them).
+std::unique_ptr<TiffData> noiseImage(int kind, int format, int w, int h, unsigned seed)
+{
+    auto img = image(TiffData::StorageKind(kind), format, w, h);
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<int> dist(-300, 3000);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img->setValue(x, y, dist(gen) / 4.0);
+    return img;
+}
+
 } // namespace
 
 class TestTiffData : public QObject
@@ -171,12 +183,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, format);
         const int w = 13, h = 9;
-        auto img = image(TiffData::StorageKind(kind), format, w, h);
-        std::mt19937 gen(7);
-        std::uniform_int_distribution<int> dist(-300, 3000);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                img->setValue(x, y, dist(gen) / 4.0);
+        auto img = noiseImage(kind, format, w, h, 7);
         img->dx = 2;
         img->dy = -1;
         for (int cy = -3; cy < h + 3; ++cy) {
@@ -190,6 +197,37 @@ private slots:
                 }
             }
         }
+    }
+
+    // The running sums along a line give boxSum() exactly at every point:
+    // boxes cut by the edges, half widths 0, 1 and 2, negative ones, boxes
+    // wider than the image, lines starting or ending outside it.
+    void boxSumsAlongMatchBoxSums_data() { addSampleKindRows(); }
+
+    void boxSumsAlongMatchBoxSums()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, format);
+        const int w = 11, h = 8;
+        auto img = noiseImage(kind, format, w, h, 11);
+        img->dx = -1;
+        img->dy = 2;
+        const std::pair<int, int> halves[] = {{0, 0}, {1, 2}, {2, 1}, {-2, 3}, {1, 20}, {30, 0}};
+        for (const bool alongRow : {true, false}) {
+            for (const auto &[hx, hy] : halves) {
+                for (int line = -4; line < 14; ++line) {
+                    for (const auto &[start, count] : {std::pair{0, 11}, {-5, 22}, {3, 4}, {9, 1}, {20, 3}}) {
+                        const int x = alongRow ? start : line, y = alongRow ? line : start;
+                        const QList<double> sums = img->boxSumsAlong(alongRow, x, y, count, hx, hy);
+                        QCOMPARE(sums.size(), qsizetype(count));
+                        for (int i = 0; i < count; ++i)
+                            QCOMPARE(sums[i], alongRow ? img->boxSum(x + i, y, hx, hy) : img->boxSum(x, y + i, hx, hy));
+                    }
+                }
+            }
+        }
+        QVERIFY(img->boxSumsAlong(true, 0, 0, 0, 1, 1).isEmpty());
+        QCOMPARE(TiffData().boxSumsAlong(false, 0, 0, 2, 1, 1), QList<double>({0.0, 0.0}));
     }
 
     void areaMean_data()

@@ -378,6 +378,14 @@ private slots:
         QCOMPARE(raw.points.size(), scene.i1.size());
         for (qsizetype i = 0; i < raw.points.size(); ++i)
             QCOMPARE(raw.points[i], QPointF(scene.i1[i]->energy, plainBox(scene.i1[i], 1, 4, 2, 1)));
+        // The spectrum hands out the same sums from its own reads.
+        Spectrum withSpectrum;
+        withSpectrum.append(1e9, 1e9);
+        engine.spectrumAt(1, 4, 2, 1, &withSpectrum);
+        QCOMPARE(withSpectrum.points, raw.points);
+        QCOMPARE(withSpectrum.xMax, raw.xMax);
+        engine.spectrumAt(-1, 0, 2, 1, &withSpectrum);
+        QVERIFY(withSpectrum.points.isEmpty());
         QVERIFY(engine.rawSpectrumAt(-1, 0, 1, 1).points.isEmpty());
         QVERIFY(engine.rawSpectrumAt(0, H, 1, 1).points.isEmpty());
     }
@@ -390,15 +398,23 @@ private slots:
         QTest::addColumn<bool>("fluo");
         QTest::addColumn<int>("imageNo");
         QTest::addColumn<int>("points");
-        QTest::newRow("row of an I1 image as absorption") << true << 2 << true << false << 3 << W;
-        QTest::newRow("row, fluorescence") << true << 0 << true << true << 6 << W;
-        QTest::newRow("row of an I0 image") << true << 4 << false << false << 1 << W;
-        QTest::newRow("column as absorption") << false << 5 << true << false << 0 << H;
-        QTest::newRow("column of an I0 image") << false << 0 << false << false << 4 << H;
-        QTest::newRow("row below the image") << true << H << true << false << 0 << 0;
-        QTest::newRow("column left of the image") << false << -1 << true << false << 0 << 0;
-        QTest::newRow("image number beyond the I0 stack") << true << 1 << false << false << 5 << 0;
-        QTest::newRow("image number -1") << false << 1 << true << false << -1 << 0;
+        QTest::addColumn<int>("hw");
+        QTest::addColumn<int>("vw");
+        QTest::newRow("row of an I1 image as absorption") << true << 2 << true << false << 3 << W << 1 << 2;
+        QTest::newRow("row, fluorescence") << true << 0 << true << true << 6 << W << 1 << 2;
+        QTest::newRow("row of an I0 image") << true << 4 << false << false << 1 << W << 1 << 2;
+        QTest::newRow("column as absorption") << false << 5 << true << false << 0 << H << 2 << 1;
+        QTest::newRow("column of an I0 image") << false << 0 << false << false << 4 << H << 2 << 1;
+        QTest::newRow("row, one pixel") << true << 3 << true << false << 2 << W << 0 << 0;
+        QTest::newRow("row, even half widths") << true << 1 << false << false << 2 << W << 2 << -2;
+        QTest::newRow("row, box wider than the image") << true << 4 << true << false << 5 << W << 7 << 9;
+        QTest::newRow("column, one pixel") << false << 3 << true << false << 2 << H << 0 << 0;
+        QTest::newRow("column, even half widths") << false << 0 << true << true << 1 << H << -2 << 4;
+        QTest::newRow("column, box taller than the image") << false << 5 << false << false << 3 << H << 1 << 6;
+        QTest::newRow("row below the image") << true << H << true << false << 0 << 0 << 1 << 2;
+        QTest::newRow("column left of the image") << false << -1 << true << false << 0 << 0 << 2 << 1;
+        QTest::newRow("image number beyond the I0 stack") << true << 1 << false << false << 5 << 0 << 1 << 2;
+        QTest::newRow("image number -1") << false << 1 << true << false << -1 << 0 << 2 << 1;
     }
 
     void profiles()
@@ -409,9 +425,10 @@ private slots:
         QFETCH(bool, fluo);
         QFETCH(int, imageNo);
         QFETCH(int, points);
+        QFETCH(int, hw);
+        QFETCH(int, vw);
         const Scene scene(Case{.fluo = fluo, .shifted = true});
         const StackSpectra engine(scene.i1, scene.i0, scene.settings);
-        const int hw = row ? 1 : 2, vw = row ? 2 : 1;
         const Spectrum p = row ? engine.rowProfile(line, hw, vw, asAbsorption, imageNo)
                                : engine.columnProfile(line, hw, vw, asAbsorption, imageNo);
         QCOMPARE(p.points.size(), qsizetype(points));
