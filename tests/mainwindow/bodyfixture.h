@@ -9,6 +9,8 @@
 #include "support/privateconfig.h"
 #include "support/remotefakes.h"
 
+#include <QFile>
+
 #include <memory>
 
 // The edge energy of element z at an edge index as the suggested-element field
@@ -16,6 +18,13 @@
 inline QString tableEdgeEV(int z, int edge)
 {
     return QString::number(edgeEnergyKeV(z, edge) * 1000, 'g', 6);
+}
+
+// The bytes of a file the window wrote; empty when it is missing.
+inline QByteArray contents(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A main window over the recording network fakes, built from a clean

@@ -44,16 +44,6 @@ private:
     QStringList filesHere() const;
 };
 
-namespace {
-
-QByteArray contents(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
-
 void TestBodyDark::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();

@@ -48,12 +48,6 @@ QString writeMapFile(const QString &path, const std::function<double(int, int)> 
     return r.saved() ? r.path : QString();
 }
 
-QByteArray contents(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 void TestBodyMaps::init()
