@@ -1,0 +1,312 @@
+// Opens every window of the program on a scan folder, as a user would after
+// loading it, and saves each window as a PNG:
+//
+//   screenshots -d <scan folder> -o <output folder> [-e] [-w <width>]
+//
+// The scan folder is one that make-sample writes. Pictures are named
+// <window>-<ja|en>.png; titles-<ja|en>.txt lists each window's title beside
+// its picture. -w also writes main-window-small.png, the main window scaled
+// to that width.
+
+#include "../../src/app/initglobals.h"
+
+#include "core/globals.h"
+#include "core/paramstore.h"
+#include "core/startup.h"
+#include "core/translation.h"
+#include "mainwindow/body.h"
+#include "panels/analyzer.h"
+#include "panels/analyzer2.h"
+#include "panels/batchctrl.h"
+#include "panels/calibctrl.h"
+#include "panels/elemctrl.h"
+#include "panels/eshiftmapdialog.h"
+#include "panels/fvview.h"
+#include "panels/lcfreference.h"
+#include "panels/savedatacfg.h"
+#include "panels/starspanel.h"
+#include "panels/twodasaveconds.h"
+#include "widgets/eofsetup.h"
+#include "widgets/imgdispa.h"
+#include "widgets/selectdatafiles.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+#include <QThread>
+#include <QTranslator>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// Runs events until `done` holds or `ms` pass; false on the time-out.
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void settle(int ms = 150)
+{
+    waitFor([] { return false; }, ms);
+}
+
+class Shots
+{
+public:
+    Shots(const QString &dir, const QString &lang)
+        : m_dir(dir)
+        , m_lang(lang)
+    {
+    }
+
+    // Shows the window if needed, lets it lay out and paint, and saves it.
+    bool take(QWidget *w, const QString &name)
+    {
+        if (!w->isVisible() && w->isWindow())
+            w->show();
+        settle();
+        const QString file = m_dir.filePath(name + '-' + m_lang + ".png");
+        if (!w->grab().save(file)) {
+            std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(file));
+            return false;
+        }
+        m_titles << QStringLiteral("%1\t%2x%3\t%4")
+                        .arg(QFileInfo(file).fileName())
+                        .arg(w->width())
+                        .arg(w->height())
+                        .arg(w->window()->windowTitle());
+        return true;
+    }
+
+    bool writeTitles() const
+    {
+        QFile f(m_dir.filePath("titles-" + m_lang + ".txt"));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            return false;
+        QTextStream(&f) << m_titles.join('\n') << '\n';
+        return true;
+    }
+
+private:
+    QDir m_dir;
+    QString m_lang;
+    QStringList m_titles;
+};
+
+// Both series and the dark image of the folder through their panels, with the
+// energy read from the names; false when the loads do not end in time.
+bool loadScan(Body &body, const QDir &scan)
+{
+    QStringList i1Files, i0Files;
+    for (const QString &f : scan.entryList({QStringLiteral("x_*.tif")}, QDir::Files, QDir::Name))
+        i1Files << scan.filePath(f);
+    for (const QString &f : scan.entryList({QStringLiteral("i0_*.tif")}, QDir::Files, QDir::Name))
+        i0Files << scan.filePath(f);
+    if (i1Files.isEmpty() || i1Files.size() != i0Files.size())
+        return false;
+    for (SelectDataFiles *panel : {body.SelectI1Files, body.SelectI0Files}) {
+        panel->setEngByName(true);
+        panel->setEngByNameRegExp(QStringLiteral("\\d\\d\\d\\d_\\d\\deV"));
+    }
+    emit body.darkDialog.fileSelected(scan.filePath(QStringLiteral("dark.tif")));
+    int loads = 0;
+    const QMetaObject::Connection c = QObject::connect(&body, &Body::finishBatchExec, [&loads] { ++loads; });
+    emit body.SelectI1Files->filesSelected(i1Files, true);
+    emit body.SelectI0Files->filesSelected(i0Files, true);
+    const bool ok = waitFor([&loads] { return loads >= 2; }, 240000);
+    QObject::disconnect(c);
+    return ok;
+}
+
+// The spectrum of a 21 x 21 bin at p as a two-column file, for a reference row.
+QString referenceFile(Body &body, QPoint p, const QString &name)
+{
+    const Spectrum s = body.xafsSpectrumAt(p.x(), p.y(), 10, 10);
+    QFile f(name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    for (const QPointF &q : s.points)
+        f.write(QByteArray::number(q.x(), 'g', 10) + ' ' + QByteArray::number(q.y(), 'g', 10) + '\n');
+    return QFileInfo(f).absoluteFilePath();
+}
+
+// A 2-D run of the edge position, LCF against regions A and B, and the
+// feature values, over the whole image in 21 x 21 windows.
+bool runAnalysis(Body &body, const QDir &work)
+{
+    Analyzer *a = body.analyzer;
+    a->setLCFStd(0, true, 0, referenceFile(body, {73, 136}, work.filePath("refA.dat")), QStringLiteral("0"));
+    a->setLCFStd(1, true, 0, referenceFile(body, {178, 73}, work.filePath("refB.dat")), QStringLiteral("0"));
+    for (int row = 2; row < a->lcfRefs().size(); ++row)
+        a->lcfRefs()[row]->XFS->setUse(false);
+    a->Sel2DADEdgeA->setChecked(true);
+    a->Sel2DAMLCFA->setChecked(true);
+    a->Sel2DAElemA->setChecked(false);
+    a->Sel2DARAA->setChecked(false);
+    a->Sel2DAFVA->setChecked(true);
+    for (QLineEdit *f : {body.aHWidth_, body.aVWidth_})
+        f->setText(QStringLiteral("10"));
+    body.dispA->setSelectedArea(0, 0, 256, 256);
+    int done = 0;
+    const QMetaObject::Connection c = QObject::connect(&body, &Body::finishBatchExec, [&done] { ++done; });
+    body.exec2DAnalysisFor(117, 1, QString());
+    const bool ok = waitFor([&done] { return done >= 1; }, 300000);
+    QObject::disconnect(c);
+    return ok && !body.analyzing;
+}
+
+int fail(const char *what)
+{
+    std::fprintf(stderr, "screenshots: %s\n", what);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    initGlobals();
+    cfg.init(argc, argv, false, QStringLiteral("config.cfg"), {QStringLiteral("-c"), QStringLiteral("-config")});
+    QApplication app(argc, argv);
+    QTranslator translator;
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    const QString configFile = startupConfigFileName(cfg, QCoreApplication::applicationDirPath());
+    readStartupConfig(cfg, netCfg, configFile);
+    applyStartupSettings(cfg);
+    const StartupFlags flags = startupFlags(cfg);
+    if (!flags.english && !installJapaneseTranslation(app, translator))
+        return fail("no Japanese catalogue");
+
+    const QDir scan(QFileInfo(dataRoot).absoluteFilePath());
+    const QString out = cfg.valueExact(QStringLiteral("-o"), QString());
+    if (out.isEmpty() || !QDir().mkpath(out))
+        return fail("usage: screenshots -d <scan folder> -o <output folder> [-e] [-w <width>]");
+    if (!QFile::exists(scan.filePath(QStringLiteral("dark.tif"))))
+        return fail("no scan in the folder given with -d");
+    // What the program writes on its own (saved maps, histories) stays out of the scan.
+    const QDir work(QDir(out).absoluteFilePath(QStringLiteral("work")));
+    QDir().mkpath(work.path());
+    QDir::setCurrent(work.path());
+    const QString badPixels = scan.filePath(QStringLiteral("badpixels.txt"));
+    cfg.addParam(QStringLiteral("ErrPoints"), badPixels, badPixels, QString());
+
+    Shots shots(out, flags.english ? QStringLiteral("en") : QStringLiteral("ja"));
+    int status = 0;
+    {
+        Body body;
+        body.show();
+        settle();
+        if (!loadScan(body, scan))
+            return fail("the scan did not load");
+
+        // A Cu K scan: background windows 30 eV from the edge.
+        body.UseSuggestElm->setChecked(true);
+        body.SuggestingElm->setText(QStringLiteral("Cu"));
+        body.SuggestingEdge->setCurrentIndex(0);
+        body.newElmSuggested();
+        body.DPreE->setText(QStringLiteral("-30"));
+        body.DPostS->setText(QStringLiteral("30"));
+        if (!runAnalysis(body, work))
+            return fail("the 2-D run did not end");
+
+        // The edge-position map over the image, the cursor on region A at an
+        // energy just above the edges.
+        body.analyzer->ShowDEdge->setChecked(true);
+        body.ShowResAnalysis->setChecked(true);
+        body.sliderMoved(70);
+        body.dispA->setRealMousePos(72, 128);
+        settle(400);
+
+        const auto ok = [&status](bool f) {
+            if (!f)
+                status = 1;
+        };
+        ok(shots.take(&body, QStringLiteral("main-window")));
+        body.ShowSpektrane->click();
+        ok(shots.take(body.spektrane, QStringLiteral("spectrum")));
+
+        Analyzer *a = body.analyzer;
+        body.ShowAnalyzer->click();
+        a->minimizeUi();
+        ok(shots.take(a, QStringLiteral("analyzer-2d")));
+        ok(shots.take(a->spektrane(), QStringLiteral("analyzer-view")));
+        ok(shots.take(a->lcfRefs()[0], QStringLiteral("reference-row")));
+        a->Sel2DAElemA->setChecked(true);
+        a->setTargetElements(QStringLiteral("Fe Co Ni Cu Zn"));
+        body.dispA->setRealMousePos(72, 129);
+        settle(400);
+        a->minimizeUi();
+        ok(shots.take(a, QStringLiteral("analyzer-2d-all")));
+        if (!a->elems().isEmpty())
+            ok(shots.take(a->elems()[0], QStringLiteral("element-row")));
+        a->SelZZImgProc1_SumUp->setChecked(true);
+        a->minimizeUi();
+        ok(shots.take(a, QStringLiteral("analyzer-sumup")));
+        ok(shots.take(a->SumUpC, QStringLiteral("sumup")));
+        a->SelZZImgProc2_ProcMaps->setChecked(true);
+        a->minimizeUi();
+        ok(shots.take(a, QStringLiteral("analyzer-procmaps")));
+        a->Sel2DA->setChecked(true);
+        ok(shots.take(a->twoDASaveConds.get(), QStringLiteral("2d-auto-save")));
+        a->updateFVMap();
+        ok(shots.take(a->fvView(), QStringLiteral("fv-view")));
+        ok(shots.take(a->map1Dialog(), QStringLiteral("map-file-dialog")));
+        a->map1Dialog()->hide();
+
+        ok(shots.take(body.analyzer2, QStringLiteral("analyzer2")));
+        body.OpenCalibCtrl->click();
+        ok(shots.take(body.calibCtrl, QStringLiteral("calibration")));
+        body.ShowImgProc->click();
+        ok(shots.take(&body.imgProc, QStringLiteral("image-processor")));
+        body.BatchCtrlB->click();
+        ok(shots.take(body.batchCtrl, QStringLiteral("batch")));
+        body.stats.ShowOverImage->setChecked(true);
+        body.ShowStatistics->click();
+        ok(shots.take(&body.stats, QStringLiteral("statistics")));
+        body.SaveDataCfgB->click();
+        ok(shots.take(body.saveDataCfg, QStringLiteral("save-settings")));
+
+        StarsPanel stars(body.stars.get());
+        ok(shots.take(&stars, QStringLiteral("stars")));
+
+        ok(shots.take(body.SelectI1Files->eofSetup(), QStringLiteral("energy-of-files")));
+        ok(shots.take(body.SelectI1Files->additionalSetup(), QStringLiteral("additional-setup")));
+        ok(shots.take(body.SelectI1Files->imgDialog(), QStringLiteral("file-selection")));
+        body.SelectI1Files->imgDialog()->hide();
+        body.SelectDark->click();
+        ok(shots.take(&body.darkDialog, QStringLiteral("dark-file")));
+        body.darkDialog.hide();
+        body.SelectBG->click();
+        ok(shots.take(&body.bgFileSelect, QStringLiteral("background-file")));
+        body.ShowBG->click();
+        ok(shots.take(&body.bgView, QStringLiteral("background-spectrum")));
+
+        // The main window again with the statistics' outline over the map.
+        ok(shots.take(&body, QStringLiteral("main-window-stats")));
+        const int small = cfg.valueExact(QStringLiteral("-w"), QStringLiteral("0")).toInt();
+        if (small > 0) {
+            body.ShowData->setChecked(true);
+            body.stats.hide();
+            body.dispA->setRealMousePos(72, 128);
+            settle(400);
+            const QImage shot = body.grab().toImage();
+            ok(shot.scaledToWidth(std::min(small, shot.width()), Qt::SmoothTransformation)
+                   .save(QDir(out).filePath(QStringLiteral("main-window-small.png"))));
+        }
+        QApplication::closeAllWindows();
+    }
+    if (!shots.writeTitles())
+        status = 1;
+    return status;
+}
