@@ -1,5 +1,7 @@
 #include "starspanel.h"
 
+#include "widgets/fieldwidth.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -95,6 +97,8 @@ void StarsPanel::showSettings()
     for (const auto &[field, text] : fields) {
         const QSignalBlocker quiet(field);
         field->setText(text);
+        // A key file or host cut at its start reads as another one.
+        keepRoomFor(field, text);
     }
 }
 

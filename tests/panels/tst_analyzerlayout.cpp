@@ -20,7 +20,7 @@ using namespace panelfixtures;
 // The analysis panel as a user reads it after a cursor analysis, in English
 // and Japanese: three reference rows with files, five element rows, every
 // kind of analysis open; no control cut, covered or too small for its text,
-// and every number shown whole. With VK_SCREENSHOT_DIR set the pictures are
+// every number shown whole, and no wider than a 1600 px screen. With VK_SCREENSHOT_DIR set the pictures are
 // saved there for a look.
 class TestAnalyzerLayout : public QObject
 {
@@ -98,6 +98,8 @@ void TestAnalyzerLayout::laidOut()
         const QStringList faults = layoutcheck::faults(&a, all);
         // The fields' room covers their whole text, so numbers are read whole.
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; ")));
+        // Every kind open, the panel still fits a 1600 px wide screen.
+        QVERIFY2(a.width() <= 1600, qPrintable(QString::number(a.width())));
     }
     if (japanese)
         QCoreApplication::removeTranslator(&translator);

@@ -1,10 +1,15 @@
+#include "core/translation.h"
 #include "panels/starspanel.h"
+#include "support/layoutcheck.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 // The STARS settings panel: its form, the connection state on the status
@@ -20,6 +25,7 @@ private slots:
     void states();
     void buttonAsksByState();
     void fieldsEditTheClient();
+    void picture_data();
     void picture();
 };
 
@@ -147,20 +153,44 @@ void TestStarsPanel::fieldsEditTheClient()
     QDir::setCurrent(oldDir);
 }
 
+void TestStarsPanel::picture_data()
+{
+    QTest::addColumn<bool>("japanese");
+    QTest::addColumn<QString>("keyFile");
+    QTest::newRow("English") << false << "Vendrakola.key";
+    QTest::newRow("Japanese") << true << "Vendrakola.key";
+    QTest::newRow("English, long key file") << false << "/etc/stars/keys/beamline-imaging-node.key";
+    QTest::newRow("Japanese, long key file") << true << "/etc/stars/keys/beamline-imaging-node.key";
+}
+
+// At the form's size or the least above it that its texts need, every caption
+// and field shows its whole text, the key file's name among them.
 void TestStarsPanel::picture()
 {
-    Stars client;
-    client.setSettings({"Vendrakola", "Vendrakola.key", "localhost", "6057"});
-    StarsPanel panel(&client);
-    panel.resize(591, 37);
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    const QString out = qEnvironmentVariable("VK_SHOTS_DIR");
-    if (!out.isEmpty())
-        QVERIFY(panel.grab().save(QDir(out).filePath("starspanel.png")));
-    // Every caption and field fits in the panel.
-    for (QWidget *w : panel.findChildren<QWidget *>())
-        QVERIFY2(panel.rect().contains(w->geometry()), qPrintable(w->objectName()));
+    QFETCH(bool, japanese);
+    QFETCH(QString, keyFile);
+    // As start-up sets it.
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QTranslator translator;
+    if (japanese)
+        QVERIFY(installJapaneseTranslation(*qApp, translator));
+    {
+        Stars client;
+        client.setSettings({"Vendrakola", keyFile, "localhost", "6057"});
+        StarsPanel panel(&client);
+        panel.resize(591, 37);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const QString out = qEnvironmentVariable("VK_SHOTS_DIR");
+        if (!out.isEmpty())
+            QVERIFY(panel.grab().save(QDir(out).filePath(
+                QStringLiteral("starspanel-%1-%2.png").arg(japanese ? "ja" : "en").arg(keyFile.size()))));
+        QCOMPARE(panel.keyFileLE->text(), keyFile);
+        const QStringList faults = layoutcheck::faults(&panel, layoutcheck::controls(&panel));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; ")));
+    }
+    if (japanese)
+        QCoreApplication::removeTranslator(&translator);
 }
 
 QTEST_MAIN(TestStarsPanel)
