@@ -80,6 +80,7 @@ Analyzer::Analyzer(QWidget *parent)
     initAElems();
     for (QLineEdit *result : {DispDEdge, DispZansa, FVdM, FVdE12, ElemsCorrelation})
         keepRoomFor(result);
+    keepCappedWidths(this);
     initMapProcessing();
 
     // The worker stops with the application's event loop, the panel may live longer.

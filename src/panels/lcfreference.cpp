@@ -16,6 +16,9 @@ LCFReference::LCFReference(QWidget *parent)
     XFS->showUse(true);
     for (QLineEdit *result : {DMut, MidE, T})
         keepRoomFor(result);
+    keepCappedWidths(this);
+    // Enough of the reference's file name to tell the rows apart.
+    keepRoomFor(XFS->Selected, QStringLiteral("reference-spectrum.dat"));
 
     useOffset = true;
     setDeltaE(fieldDouble(DeltaE->text()));

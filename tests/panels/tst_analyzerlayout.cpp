@@ -49,13 +49,18 @@ void TestAnalyzerLayout::initTestCase()
 void TestAnalyzerLayout::laidOut_data()
 {
     QTest::addColumn<bool>("japanese");
-    QTest::newRow("English") << false;
-    QTest::newRow("Japanese") << true;
+    QTest::addColumn<bool>("allKinds"); // else the edge map, LCF and feature values only
+    // Fewer sections open let the panel shrink further.
+    QTest::newRow("English, three kinds") << false << false;
+    QTest::newRow("Japanese, three kinds") << true << false;
+    QTest::newRow("English") << false << true;
+    QTest::newRow("Japanese") << true << true;
 }
 
 void TestAnalyzerLayout::laidOut()
 {
     QFETCH(bool, japanese);
+    QFETCH(bool, allKinds);
     QTranslator translator;
     if (japanese)
         QVERIFY(installJapaneseTranslation(*qApp, translator));
@@ -63,8 +68,10 @@ void TestAnalyzerLayout::laidOut()
         Analyzer a;
         for (int row = 0; row < 3; ++row)
             a.setLCFStd(row, true, 0, m_refs[row], "0");
-        for (QCheckBox *kind : {a.Sel2DAMLCFA, a.Sel2DADEdgeA, a.Sel2DAElemA, a.Sel2DARAA, a.Sel2DAFVA})
+        for (QCheckBox *kind : {a.Sel2DAMLCFA, a.Sel2DADEdgeA, a.Sel2DAFVA})
             kind->setChecked(true);
+        for (QCheckBox *kind : {a.Sel2DAElemA, a.Sel2DARAA})
+            kind->setChecked(allKinds);
         a.setTargetElements("Fe Co Ni Cu Zn");
         a.LCFRange1->setText("8870");
         a.LCFRange2->setText("9150");
@@ -81,7 +88,8 @@ void TestAnalyzerLayout::laidOut()
         // The answers are on show.
         QVERIFY(!a.lcfRefs()[0]->R->text().isEmpty());
         QCOMPARE(a.elems().size(), 5);
-        QVERIFY(!a.elems()[3]->DMuT->text().isEmpty());
+        if (allKinds)
+            QVERIFY(!a.elems()[3]->DMuT->text().isEmpty());
 
         const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR");
         if (!dir.isEmpty()) {
@@ -94,7 +102,7 @@ void TestAnalyzerLayout::laidOut()
         }
 
         const QList<QWidget *> all = layoutcheck::controls(&a);
-        QVERIFY(all.size() > 100);
+        QVERIFY(all.size() > (allKinds ? 100 : 60));
         const QStringList faults = layoutcheck::faults(&a, all);
         // The fields' room covers their whole text, so numbers are read whole.
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; ")));
