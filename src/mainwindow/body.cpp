@@ -13,6 +13,7 @@
 #include "panels/calibctrl.h"
 #include "panels/savedatacfg.h"
 #include "render/colorscale.h"
+#include "widgets/fieldwidth.h"
 #include "widgets/fieldtext.h"
 
 #include <QCloseEvent>
@@ -84,6 +85,15 @@ Body::Body(RemoteLinks links, QWidget *parent)
     loadVictoreenTable();
     registerBodyMetaTypes();
     setupUi(this);
+    // The readouts of the spectrum at the cursor show their whole numbers.
+    // (Four digits; the deviations are never negative.)
+    for (auto [readout, widest] : {std::pair{DMut, QStringLiteral("-0.0001234")},
+                                   {SigmaPre, QStringLiteral("0.0001234")},
+                                   {SigmaPost, QStringLiteral("0.0001234")}}) {
+        keepRoomFor(readout, widest);
+        readout->setMaximumWidth(readout->minimumWidth());
+    }
+    Value2->setMinimumWidth(Value2->fontMetrics().horizontalAdvance(QStringLiteral("-0.00000")));
     widenToolBox();
     wireForm();
 

@@ -5,8 +5,8 @@
 //
 // The scan folder is one that make-sample writes. Pictures are named
 // <window>-<ja|en>.png; titles-<ja|en>.txt lists each window's title beside
-// its picture. -w also writes main-window-small.png, the main window scaled
-// to that width.
+// its picture. -w also writes main-window-small.png, the main window and the
+// spectrum window side by side scaled to that width.
 
 #include "../../src/app/initglobals.h"
 
@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QPainter>
 #include <QFile>
 #include <QTextStream>
 #include <QThread>
@@ -220,12 +221,14 @@ int main(int argc, char *argv[])
         if (!runAnalysis(body, work))
             return fail("the 2-D run did not end");
 
-        // The edge-position map over the image, the cursor on region A at an
-        // energy just above the edges.
-        body.analyzer->ShowDEdge->setChecked(true);
+        // The share of region A's spectrum over the image, the cursor on
+        // region A at an energy just above the edges, the spectrum window open.
+        Analyzer *a = body.analyzer;
+        a->lcfRefs()[0]->Show->setChecked(true);
         body.ShowResAnalysis->setChecked(true);
         body.sliderMoved(70);
         body.dispA->setRealMousePos(72, 128);
+        body.ShowSpektrane->click();
         settle(400);
 
         const auto ok = [&status](bool f) {
@@ -233,10 +236,29 @@ int main(int argc, char *argv[])
                 status = 1;
         };
         ok(shots.take(&body, QStringLiteral("main-window")));
-        body.ShowSpektrane->click();
         ok(shots.take(body.spektrane, QStringLiteral("spectrum")));
+        // For the README: the absorption image with the cursor on region A and
+        // the spectrum window beside the main window.
+        const int small = cfg.valueExact(QStringLiteral("-w"), QStringLiteral("0")).toInt();
+        if (small > 0) {
+            body.ShowData->setChecked(true);
+            body.sliderMoved(70);
+            body.dispA->setRealMousePos(72, 129);
+            body.dispA->setRealMousePos(72, 128);
+            settle(400);
+            const QImage main = body.grab().toImage();
+            const QImage plot = body.spektrane->grab().toImage();
+            QImage both(main.width() + plot.width(), main.height(), QImage::Format_RGB32);
+            both.fill(QColor(0x60, 0x60, 0x60));
+            QPainter p(&both);
+            p.drawImage(0, 0, main);
+            p.drawImage(main.width(), 0, plot);
+            p.end();
+            ok(both.scaledToWidth(std::min(small, both.width()), Qt::SmoothTransformation)
+                   .save(QDir(out).filePath(QStringLiteral("main-window-small.png"))));
+            body.ShowResAnalysis->setChecked(true);
+        }
 
-        Analyzer *a = body.analyzer;
         body.ShowAnalyzer->click();
         a->minimizeUi();
         ok(shots.take(a, QStringLiteral("analyzer-2d")));
@@ -258,24 +280,31 @@ int main(int argc, char *argv[])
         a->minimizeUi();
         ok(shots.take(a, QStringLiteral("analyzer-procmaps")));
         a->Sel2DA->setChecked(true);
+        a->lcfRefs()[0]->Show->setChecked(true);
+        a->Sel2DAElemA->setChecked(false);
+        a->minimizeUi();
         ok(shots.take(a->twoDASaveConds.get(), QStringLiteral("2d-auto-save")));
         a->updateFVMap();
         ok(shots.take(a->fvView(), QStringLiteral("fv-view")));
         ok(shots.take(a->map1Dialog(), QStringLiteral("map-file-dialog")));
         a->map1Dialog()->hide();
-
         ok(shots.take(body.analyzer2, QStringLiteral("analyzer2")));
         body.OpenCalibCtrl->click();
         ok(shots.take(body.calibCtrl, QStringLiteral("calibration")));
-        body.ShowImgProc->click();
-        ok(shots.take(&body.imgProc, QStringLiteral("image-processor")));
         body.BatchCtrlB->click();
         ok(shots.take(body.batchCtrl, QStringLiteral("batch")));
-        body.stats.ShowOverImage->setChecked(true);
-        body.ShowStatistics->click();
-        ok(shots.take(&body.stats, QStringLiteral("statistics")));
         body.SaveDataCfgB->click();
         ok(shots.take(body.saveDataCfg, QStringLiteral("save-settings")));
+
+        // The shares' statistics, the windows where region A's spectrum makes up most outlined.
+        body.stats.ShowOverImage->setChecked(true);
+        body.stats.Bins->setText(QStringLiteral("40"));
+        body.ShowStatistics->click();
+        body.stats.setMarkers(0.7, 1.2);
+        body.stats.commitSelection();
+        body.dispA->setRealMousePos(72, 128);
+        ok(shots.take(&body.stats, QStringLiteral("statistics")));
+        ok(shots.take(&body, QStringLiteral("main-window-stats")));
 
         StarsPanel stars(body.stars.get());
         ok(shots.take(&stars, QStringLiteral("stars")));
@@ -292,18 +321,15 @@ int main(int argc, char *argv[])
         body.ShowBG->click();
         ok(shots.take(&body.bgView, QStringLiteral("background-spectrum")));
 
-        // The main window again with the statistics' outline over the map.
-        ok(shots.take(&body, QStringLiteral("main-window-stats")));
-        const int small = cfg.valueExact(QStringLiteral("-w"), QStringLiteral("0")).toInt();
-        if (small > 0) {
-            body.ShowData->setChecked(true);
-            body.stats.hide();
-            body.dispA->setRealMousePos(72, 128);
-            settle(400);
-            const QImage shot = body.grab().toImage();
-            ok(shot.scaledToWidth(std::min(small, shot.width()), Qt::SmoothTransformation)
-                   .save(QDir(out).filePath(QStringLiteral("main-window-small.png"))));
-        }
+        // The image processor measures the I1 image on show.
+        body.ShowData->setChecked(true);
+        body.sliderMoved(71);
+        body.sliderMoved(70);
+        body.dispA->setRealMousePos(72, 129);
+        body.dispA->setRealMousePos(72, 128);
+        body.ShowImgProc->click();
+        ok(shots.take(&body.imgProc, QStringLiteral("image-processor")));
+        ok(shots.take(&body, QStringLiteral("main-window-data")));
         QApplication::closeAllWindows();
     }
     if (!shots.writeTitles())
