@@ -5,6 +5,7 @@
 #include "render/drawtext.h"
 #include "widgets/mousec.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -149,6 +150,11 @@ void Stats::draw(QPainter *p)
         QFont font = p->font();
         if (points > 0)
             font.setPointSizeF(points);
+        // Hinted glyphs at the fitted size may run a little longer than the
+        // trial size scaled, which would cut the label's end at the border.
+        const double length = QFontMetricsF(font, p->device()).horizontalAdvance(label);
+        if (points > 0 && length > room)
+            font.setPointSizeF(points * room / length);
         DrawText::drawRotatedText(p, 90, QRectF(x, bottom + 12 + room / 2, room, 14), font,
                                   Qt::AlignLeft | Qt::AlignVCenter, false, label, 16);
     }

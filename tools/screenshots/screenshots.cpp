@@ -328,6 +328,11 @@ int main(int argc, char *argv[])
         body.dispA->setRealMousePos(72, 129);
         body.dispA->setRealMousePos(72, 128);
         body.ShowImgProc->click();
+        // It measures the edges of the image on show once asked to.
+        body.imgProc.EdgeDetect->setChecked(true);
+        settle();
+        // The image on show as the reference the others are compared with.
+        body.imgProc.SetRef->click();
         ok(shots.take(&body.imgProc, QStringLiteral("image-processor")));
         ok(shots.take(&body, QStringLiteral("main-window-data")));
         QApplication::closeAllWindows();
