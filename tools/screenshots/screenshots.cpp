@@ -35,6 +35,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 #include <QTranslator>
@@ -76,7 +77,8 @@ public:
     {
         if (!w->isVisible() && w->isWindow())
             w->show();
-        settle();
+        // Room for a busy machine to lay out and paint.
+        settle(300);
         const QString file = m_dir.filePath(name + '-' + m_lang + ".png");
         if (!w->grab().save(file)) {
             std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(file));
@@ -190,14 +192,18 @@ int main(int argc, char *argv[])
         return fail("no Japanese catalogue");
 
     const QDir scan(QFileInfo(dataRoot).absoluteFilePath());
-    const QString out = cfg.valueExact(QStringLiteral("-o"), QString());
-    if (out.isEmpty() || !QDir().mkpath(out))
+    const QString outArg = cfg.valueExact(QStringLiteral("-o"), QString());
+    const QString out = QFileInfo(outArg).absoluteFilePath();
+    if (outArg.isEmpty() || !QDir().mkpath(out))
         return fail("usage: screenshots -d <scan folder> -o <output folder> [-e] [-w <width>]");
     if (!QFile::exists(scan.filePath(QStringLiteral("dark.tif"))))
         return fail("no scan in the folder given with -d");
-    // What the program writes on its own (saved maps, histories) stays out of the scan.
-    const QDir work(QDir(out).absoluteFilePath(QStringLiteral("work")));
-    QDir().mkpath(work.path());
+    // What the program writes on its own (reference spectra, histories) stays
+    // out of the scan and the pictures.
+    const QTemporaryDir workDir;
+    if (!workDir.isValid())
+        return fail("no temporary folder");
+    const QDir work(workDir.path());
     QDir::setCurrent(work.path());
     const QString badPixels = scan.filePath(QStringLiteral("badpixels.txt"));
     cfg.addParam(QStringLiteral("ErrPoints"), badPixels, badPixels, QString());
