@@ -19,6 +19,7 @@
 #include <QDebug>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QThread>
 
 #include <algorithm>
@@ -84,6 +85,8 @@ Body::Body(RemoteLinks links, QWidget *parent)
     loadVictoreenTable();
     registerBodyMetaTypes();
     setupUi(this);
+    // Made now, so that the first notice does not make the window grow.
+    statusBar()->setSizeGripEnabled(false);
     widenToolBox();
     wireForm();
 
@@ -323,4 +326,11 @@ void Body::fitToScreen()
     centralWidget()->updateGeometry();
     // The window system keeps the window at least as large as its minimum.
     resize(size().boundedTo(avail));
+}
+
+void Body::tellUser(const QString &text)
+{
+    // A run or a calibration that does not start says why where the user
+    // looks, not only in the debug stream.
+    statusBar()->showMessage(text, 15000);
 }
