@@ -410,6 +410,8 @@ private:
     void takeI1View();
     void stopLoad(LoadTiff *loader, LoadRequests &requests, EX_CMD_ID id);
     void dropImages(ImageStack &stack);
+    // The view lets go of its record when the record is one of the stack's.
+    void dropViewOf(const ImageStack &stack);
     // Deletes an image, or keeps it in retiredImages while a long pass or a
     // run may read it.
     void retireImage(TiffData *image);
@@ -456,7 +458,10 @@ private:
     quint64 calibPassRun = 0;
     // 2-D runs (body_analysis.cpp).
     struct TwoDSnapshot;
-    // Refused before anything changed: the reason in a debug line.
+    // A short notice in the status bar for some seconds.
+    void tellUser(const QString &text);
+    // Refused before anything changed: the reason in a debug line and the
+    // status bar.
     void refuse2DAnalysis(const QString &reason, std::optional<CalibCommand> cmd);
     // The maps of the run kinds get the grid and their numbers; the lists point at them.
     void setUp2DMaps(const AnalysisSetup &setup);
