@@ -18,6 +18,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <algorithm>
+
 // The main window's form as the user first sees it: every widget by object
 // name with its kind, caption, default, state and exclusive group, and the
 // Japanese catalogue complete for its texts.
@@ -266,12 +268,19 @@ void TestBodyForm::layoutProperties()
     const QList<QPair<QWidget *, int>> maxWidths{
         {m_body->ClearDark, 50},     {m_body->DarkExpTime, 40}, {m_body->SuggestingElm, 30},
         {m_body->SuggestingEdge, 40}, {m_body->DPreE, 40},      {m_body->DPostS, 40},
-        {m_body->ThJumpSigma, 40},    {m_body->DMut, 60},       {m_body->vHWidth_, 40},
+        {m_body->ThJumpSigma, 40},    {m_body->vHWidth_, 40},
         {m_body->EBins, 30},          {m_body->ImgNo, 60},      {m_body->ZoomIn, 80},
         {m_body->PosMem, 40},         {m_body->PosGo, 40},      {m_body->CBarAll, 18},
         {m_body->TotalI0ofI1XAFS->Select, 50}, {m_body->TotalI0ofI0XAFS->Clear, 50}};
     for (const auto &[w, width] : maxWidths)
         QVERIFY2(w->maximumWidth() == width, qPrintable(w->objectName()));
+    // The readouts of the spectrum at the cursor: wider than the form's 60
+    // pixels where four significant digits need it, and fixed there.
+    for (QLineEdit *readout : {m_body->DMut, m_body->SigmaPre, m_body->SigmaPost}) {
+        const int digits = readout->fontMetrics().horizontalAdvance(QStringLiteral("0.0001234"));
+        QVERIFY2(readout->maximumWidth() >= std::max(60, digits), qPrintable(readout->objectName()));
+        QCOMPARE(readout->minimumWidth(), readout->maximumWidth());
+    }
     QCOMPARE(m_body->SuggestingEeV->minimumWidth(), 70);
     QCOMPARE(m_body->VCross->minimumWidth(), 100);
     QCOMPARE(m_body->HCross->minimumHeight(), 100);
