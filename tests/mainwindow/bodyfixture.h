@@ -9,7 +9,9 @@
 #include "support/privateconfig.h"
 #include "support/remotefakes.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -48,4 +50,15 @@ struct BodyFixture
 
     FakeRemote remote;
     std::unique_ptr<Body> body;
+};
+
+// A main window over a fresh temporary folder that it works in, where files
+// written under fixed names land. The window goes before the folder.
+struct BodyInFolder
+{
+    // Makes the folder the working one; false when it could not be made.
+    bool enter() const { return dir.isValid() && QDir::setCurrent(dir.path()); }
+
+    QTemporaryDir dir;
+    BodyFixture fixture;
 };
