@@ -4,6 +4,7 @@
 #include "body.h"
 
 #include "batch/cmdtables.h"
+#include "batch/patternfiles.h"
 #include "core/paramstore.h"
 #include "panels/aelemsconds.h"
 #include "panels/analyzer.h"
@@ -19,7 +20,6 @@
 #include "widgets/selectdatafiles.h"
 
 #include <QDebug>
-#include <QDir>
 
 namespace {
 
@@ -61,24 +61,6 @@ bool acceptName(Body &b, const CmdLine &cmd, const QString &name, const QString 
 // How a command completes: inside the executor, or later by the work it
 // started (a load, a run), which completes it exactly once.
 enum class Completion { Now, Later, Error };
-
-// The files of "_of_pattern": the folder's plain files (not hidden) whose
-// names match any filter (all without one), in name order. The filters only
-// select names inside the folder; a separator joins folder and name when
-// the folder text lacks one.
-QStringList patternFiles(const QString &folder, const QStringList &filters)
-{
-    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QStringList names = dir.entryList(filters, QDir::Files, QDir::Name);
-    QString prefix = folder;
-    if (!prefix.isEmpty() && !prefix.endsWith(u'/') && !prefix.endsWith(u'\\'))
-        prefix += u'/';
-    QStringList files;
-    files.reserve(names.size());
-    for (const QString &name : names)
-        files << prefix + name;
-    return files;
-}
 
 // Ids 0 to 40: the image series (and "Use_I0"). The words come in pairs, one
 // per series.
