@@ -51,10 +51,8 @@ private:
 void TestBody2D::init()
 {
     m_env = std::make_unique<BodyInFolder>();
-    QVERIFY(m_env->enter());
-    m_body = &m_env->fixture.make();
-    energiesByFileNumber(m_body->SelectI1Files);
-    energiesByFileNumber(m_body->SelectI0Files);
+    m_body = m_env->makeForStacks();
+    QVERIFY(m_body);
     m_body->vHWidth_->setText(QStringLiteral("0"));
     m_body->vVWidth_->setText(QStringLiteral("0"));
     m_body->aHWidth_->setText(QStringLiteral("0"));

@@ -61,11 +61,9 @@ private:
 void TestBodyCursor::init()
 {
     m_env = std::make_unique<BodyInFolder>();
-    QVERIFY(m_env->enter());
-    m_body = &m_env->fixture.make();
+    m_body = m_env->makeForStacks();
+    QVERIFY(m_body);
     Body &body = *m_body;
-    energiesByFileNumber(body.SelectI1Files);
-    energiesByFileNumber(body.SelectI0Files);
     // A bright disc on a plain I1 background; I0 flat.
     const quint64 s1 = body.i1Requests.add(0);
     const quint64 s0 = body.i0Requests.add(0);

@@ -46,10 +46,8 @@ private:
 void TestBodyDark::init()
 {
     m_env = std::make_unique<BodyInFolder>();
-    QVERIFY(m_env->enter());
-    m_body = &m_env->fixture.make();
-    energiesByFileNumber(m_body->SelectI1Files);
-    energiesByFileNumber(m_body->SelectI0Files);
+    m_body = m_env->makeForStacks();
+    QVERIFY(m_body);
 }
 
 void TestBodyDark::cleanup()
