@@ -6,6 +6,7 @@
 #include "batch/cmdtables.h"
 #include "batch/patternfiles.h"
 #include "core/paramstore.h"
+#include "core/textutil.h"
 #include "panels/aelemsconds.h"
 #include "panels/analyzer.h"
 #include "panels/batchctrl.h"
@@ -26,8 +27,7 @@ namespace {
 // The four readings of an argument, the same for every command.
 bool switchArg(const CmdLine &cmd, qsizetype i = 0)
 {
-    bool ok = false;
-    return cmd.arg(i).toInt(&ok, 10) == 1 && ok;
+    return isIntegerOne(cmd.arg(i));
 }
 
 int intArg(const CmdLine &cmd, qsizetype i = 0)
