@@ -409,6 +409,8 @@ private:
     void takeI1View();
     void stopLoad(LoadTiff *loader, LoadRequests &requests, EX_CMD_ID id);
     void dropImages(ImageStack &stack);
+    // The view lets go of its record when the record is one of the stack's.
+    void dropViewOf(const ImageStack &stack);
     // Deletes an image, or keeps it in retiredImages while a long pass or a
     // run may read it.
     void retireImage(TiffData *image);

@@ -11,6 +11,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 void Body::readI1Files(const QStringList &files, bool newFile)
 {
     readI1FilesFor(files, newFile, 0);
@@ -184,10 +186,18 @@ void Body::finishedLoadI0Files()
     clearUpdateI0DarkArea();
 }
 
+void Body::dropViewOf(const ImageStack &stack)
+{
+    // Only a record about to be deleted leaves the view: clearing one stack
+    // (a new load of I0 does) must not blank the picture of the other one or
+    // a map that is being looked at.
+    if (std::find(stack.begin(), stack.end(), dispA->data()) != stack.end())
+        showImage(nullptr);
+}
+
 void Body::clearI1Files()
 {
-    showImage(nullptr);
-    dispA->setOverlayMap(nullptr);
+    dropViewOf(i1Images);
     SelectI1Files->clearFiles();
     stopLoad(i1Loader, i1Requests, LOAD_I1_FILES);
     imgProc.setImgData(nullptr);
@@ -197,8 +207,7 @@ void Body::clearI1Files()
 
 void Body::clearI0Files()
 {
-    showImage(nullptr);
-    dispA->setOverlayMap(nullptr);
+    dropViewOf(i0Images);
     stopLoad(i0Loader, i0Requests, LOAD_I0_FILES);
     SelectI0Files->clearFiles();
     dropImages(i0Images);

@@ -37,6 +37,8 @@ private slots:
     void shownMapStaysWhileTheI1IndexMoves_data();
     void shownMapStaysWhileTheI1IndexMoves();
     void browsing();
+    void clearingAStackKeepsWhatElseIsShown_data();
+    void clearingAStackKeepsWhatElseIsShown();
     void setAllDrawsEachImageWithItsColours();
 
 private:
@@ -376,6 +378,46 @@ void TestBodyStacks::shownMapStaysWhileTheI1IndexMoves()
     body.ShowData->setChecked(true);
     QVERIFY(!body.dispA->showsOverlay());
     QCOMPARE(body.dispA->data(), body.i1Images.at(3));
+}
+
+void TestBodyStacks::clearingAStackKeepsWhatElseIsShown_data()
+{
+    QTest::addColumn<bool>("clearI1");
+    QTest::addColumn<QString>("shown"); // "I1", "I0" or "map" (over the I1 record)
+    QTest::addColumn<bool>("recordStays");
+    QTest::newRow("I0 cleared, I1 shown") << false << "I1" << true;
+    QTest::newRow("I0 cleared, map shown") << false << "map" << true;
+    QTest::newRow("I1 cleared, I0 shown") << true << "I0" << true;
+    QTest::newRow("I1 cleared, map shown") << true << "map" << false;
+    QTest::newRow("I1 cleared, I1 shown") << true << "I1" << false;
+    QTest::newRow("I0 cleared, I0 shown") << false << "I0" << false;
+}
+
+void TestBodyStacks::clearingAStackKeepsWhatElseIsShown()
+{
+    QFETCH(bool, clearI1);
+    QFETCH(QString, shown);
+    QFETCH(bool, recordStays);
+    Body &body = *m_body;
+    feedI1(3);
+    body.loadedI0(newRecord(6, 4, [](int, int) { return 9; }), 0, 1, false, body.i0Requests.add(0));
+    if (shown == "I0")
+        body.ShowI0->setChecked(true);
+    else if (shown == "map")
+        body.ShowShiftMap->setChecked(true);
+    const TiffData *record = body.dispA->data();
+    QVERIFY(record);
+
+    // Loading a new I0 series clears the I0 stack first: the picture of the
+    // other stack, or a map, stays on the screen.
+    std::invoke(clearI1 ? &Body::clearI1Files : &Body::clearI0Files, body);
+
+    QCOMPARE(body.dispA->data(), recordStays ? record : nullptr);
+    QCOMPARE(body.dispA->showsOverlay(), shown == "map");
+    if (shown == "map")
+        QCOMPARE(body.dispA->overlayMap(), &body.eShiftMap);
+    else
+        QCOMPARE(body.dispA->shownPicture() != nullptr, recordStays);
 }
 
 void TestBodyStacks::browsing()
