@@ -965,6 +965,38 @@
         <source>Fourier check</source>
         <translation>フーリエチェック</translation>
     </message>
+    <message>
+        <source>2-D analysis not started: %1</source>
+        <translation>2次元解析を開始できません: %1</translation>
+    </message>
+    <message>
+        <source>no I1 image</source>
+        <translation>I1 画像がありません</translation>
+    </message>
+    <message>
+        <source>no analysis is switched on</source>
+        <translation>解析が一つも選ばれていません</translation>
+    </message>
+    <message>
+        <source>the edge comparison has no reference spectrum</source>
+        <translation>エッジ比較の参照スペクトルがありません</translation>
+    </message>
+    <message>
+        <source>no LCF reference takes part</source>
+        <translation>LCF に使う参照スペクトルがありません</translation>
+    </message>
+    <message>
+        <source>Calibration not started: no I1 image</source>
+        <translation>較正を開始できません: I1 画像がありません</translation>
+    </message>
+    <message>
+        <source>Calibration not started: no standard spectrum (Select Std.)</source>
+        <translation>較正を開始できません: 標準スペクトルがありません (標準選択)</translation>
+    </message>
+    <message>
+        <source>Calibration not started: the E-step and E-range of inner P. cannot be searched</source>
+        <translation>較正を開始できません: inner P. の E-step と E-range では探索できません</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>

@@ -20,6 +20,7 @@
 #include <QDebug>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QThread>
 
 #include <algorithm>
@@ -78,6 +79,8 @@ Body::Body(RemoteLinks links, QWidget *parent)
     loadVictoreenTable();
     registerBodyMetaTypes();
     setupUi(this);
+    // Made now, so that the first notice does not make the window grow.
+    statusBar()->setSizeGripEnabled(false);
     widenToolBox();
     wireForm();
 
@@ -317,4 +320,11 @@ void Body::fitToScreen()
     centralWidget()->updateGeometry();
     // The window system keeps the window at least as large as its minimum.
     resize(size().boundedTo(avail));
+}
+
+void Body::tellUser(const QString &text)
+{
+    // A run or a calibration that does not start says why where the user
+    // looks, not only in the debug stream.
+    statusBar()->showMessage(text, 15000);
 }

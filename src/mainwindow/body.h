@@ -457,7 +457,10 @@ private:
     quint64 calibPassRun = 0;
     // 2-D runs (body_analysis.cpp).
     struct TwoDSnapshot;
-    // Refused before anything changed: the reason in a debug line.
+    // A short notice in the status bar for some seconds.
+    void tellUser(const QString &text);
+    // Refused before anything changed: the reason in a debug line and the
+    // status bar.
     void refuse2DAnalysis(const QString &reason, std::optional<CalibCommand> cmd);
     // The maps of the run kinds get the grid and their numbers; the lists point at them.
     void setUp2DMaps(const AnalysisSetup &setup);

@@ -158,6 +158,7 @@ void Body::exec2DAnalysisFor(int id, quint64 token, const QString &additionalTag
 void Body::refuse2DAnalysis(const QString &reason, std::optional<CalibCommand> cmd)
 {
     qDebug().noquote() << QStringLiteral("2-D analysis refused:") << reason;
+    tellUser(tr("2-D analysis not started: %1").arg(reason));
     reportActivity(Stars::Activity::Analysis, false);
     completeCalibCommand(cmd);
 }
@@ -173,7 +174,7 @@ void Body::start2DAnalysis(const QString &additionalTag)
         return;
     }
     if (!setupAnalyzeCond(analyzeCond)) {
-        refuse2DAnalysis(QStringLiteral("no I1 image"), cmd);
+        refuse2DAnalysis(tr("no I1 image"), cmd);
         return;
     }
     if (!additionalTag.isEmpty()) {
@@ -190,11 +191,11 @@ void Body::start2DAnalysis(const QString &additionalTag)
     analyzer->initAnalyzeSpectrum();
     const AnalysisSetup &setup = analyzer->runSetup();
     if (setup.runningKinds().isEmpty()) {
-        refuse2DAnalysis(QStringLiteral("no analysis is switched on"), cmd);
+        refuse2DAnalysis(tr("no analysis is switched on"), cmd);
         return;
     }
     if (setup.runs(AnalysisKind::DEdge) && !setup.isMidPoint && setup.cwRef.points.isEmpty()) {
-        refuse2DAnalysis(QStringLiteral("the edge comparison has no reference spectrum"), cmd);
+        refuse2DAnalysis(tr("the edge comparison has no reference spectrum"), cmd);
         return;
     }
     const LcfKind lcfKind = setup.isMLCF ? LcfKind::Mlcf : analyzer->AsOldLCF->isChecked() ? LcfKind::LcfOld
@@ -206,7 +207,7 @@ void Body::start2DAnalysis(const QString &additionalTag)
     }
     auto analysis = std::make_shared<const PointAnalysis>(setup, lcfKind, std::move(correlation));
     if (setup.runs(AnalysisKind::Lcf) && analysis->lcfRows().isEmpty()) {
-        refuse2DAnalysis(QStringLiteral("no LCF reference takes part"), cmd);
+        refuse2DAnalysis(tr("no LCF reference takes part"), cmd);
         return;
     }
 

@@ -70,6 +70,7 @@ void Body::execCalibration()
         return;
     }
     if (!setupAnalyzeCond(calibCond)) {
+        tellUser(tr("Calibration not started: no I1 image"));
         reportActivity(Stars::Activity::Calibration, false);
         completeCalibCommand(cmd);
         return;
@@ -81,9 +82,14 @@ void Body::execCalibration()
     request.binHalfWidth = viewHWidth();
     request.binHalfHeight = viewVWidth();
     request.options = calibRunOptions;
-    if (request.plan->usable()) {
+    if (!request.plan->usable()) {
+        tellUser(stdSpectrum.points.isEmpty()
+                     ? tr("Calibration not started: no standard spectrum (Select Std.)")
+                     : tr("Calibration not started: the E-step and E-range of inner P. cannot be searched"));
+    } else {
         request.spectra = calibrationSpectra();
         if (!request.spectra) {
+            tellUser(tr("Calibration not started: no I1 image"));
             reportActivity(Stars::Activity::Calibration, false);
             completeCalibCommand(cmd);
             return;

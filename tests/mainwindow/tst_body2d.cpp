@@ -8,6 +8,7 @@
 
 #include <QDirIterator>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -152,6 +153,8 @@ void TestBody2D::refusedRunCompletesOnce()
     m_body->exec2DAnalysisFor(117, 6, QString());
     QCOMPARE(done.count(), 1);
     QVERIFY(!m_body->analyzing);
+    // The user sees why, not only the debug stream.
+    QVERIFY(m_body->statusBar()->currentMessage().contains(QStringLiteral("no analysis is switched on")));
     QTest::qWait(20);
     QCOMPARE(done.count(), 1);
 }

@@ -1,4 +1,5 @@
 #include "bodyfixture.h"
+#include "support/messagecapture.h"
 
 #include "calibration/calibfixtures.h"
 #include "stackfiles.h"
@@ -6,6 +7,7 @@
 #include "panels/calibctrl.h"
 
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,6 +25,7 @@ private slots:
     void cleanup();
     void commandWithoutImagesCompletesAtOnce();
     void commandLeavesUserRunAlone();
+    void userIsToldWhyNothingStarts();
     void standardIsHandedOver();
     void saveWithoutStandardWritesNothing();
     void saveAndLoadRoundTrip();
@@ -94,6 +97,18 @@ void TestBodyCalib::commandWithoutImagesCompletesAtOnce()
     QCOMPARE(done.at(0).at(1).value<quint64>(), quint64(31));
     QTest::qWait(20);
     QCOMPARE(done.count(), 1);
+}
+
+void TestBodyCalib::userIsToldWhyNothingStarts()
+{
+    const MessageCapture quiet;
+    emit m_body->calibCtrl->execCalibration();
+    QTRY_VERIFY(m_body->statusBar()->currentMessage().contains(QStringLiteral("no I1 image")));
+
+    fillStacks(12, 6);
+    emit m_body->calibCtrl->execCalibration();
+    QTRY_VERIFY(m_body->statusBar()->currentMessage().contains(QStringLiteral("no standard spectrum")));
+    QVERIFY(!m_body->calibrating);
 }
 
 void TestBodyCalib::commandLeavesUserRunAlone()
