@@ -1,19 +1,17 @@
 #include "analyzerfixtures.h"
 
-#include "core/translation.h"
 #include "core/victoreen.h"
 #include "panels/analyzer.h"
 #include "panels/elemctrl.h"
 #include "panels/lcfreference.h"
 #include "support/layoutcheck.h"
 #include "support/privateconfig.h"
+#include "support/windowshots.h"
 #include "widgets/spektrane.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QSignalSpy>
 #include <QStyleFactory>
-#include <QTranslator>
 
 using namespace panelfixtures;
 
@@ -48,17 +46,14 @@ void TestAnalyzerLayout::initTestCase()
 
 void TestAnalyzerLayout::laidOut_data()
 {
-    QTest::addColumn<bool>("japanese");
-    QTest::newRow("English") << false;
-    QTest::newRow("Japanese") << true;
+    windowshots::addLanguageRows();
 }
 
 void TestAnalyzerLayout::laidOut()
 {
     QFETCH(bool, japanese);
-    QTranslator translator;
-    if (japanese)
-        QVERIFY(installJapaneseTranslation(*qApp, translator));
+    const windowshots::Language language(japanese);
+    QVERIFY(language.ok());
     {
         Analyzer a;
         for (int row = 0; row < 3; ++row)
@@ -83,14 +78,13 @@ void TestAnalyzerLayout::laidOut()
         QCOMPARE(a.elems().size(), 5);
         QVERIFY(!a.elems()[3]->DMuT->text().isEmpty());
 
-        const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR");
-        if (!dir.isEmpty()) {
-            const QString name = QStringLiteral("analyzer-%1.png").arg(japanese ? "ja" : "en");
-            QVERIFY(a.grab().save(QDir(dir).filePath(name)));
+        if (!windowshots::folder().isEmpty()) {
+            const QString lang = windowshots::languageTag(japanese);
+            QVERIFY(windowshots::save(&a, QStringLiteral("analyzer-%1.png").arg(lang)));
             a.spektrane()->resize(900, 600);
             a.spektrane()->show();
             QVERIFY(QTest::qWaitForWindowExposed(a.spektrane()));
-            QVERIFY(a.spektrane()->grab().save(QDir(dir).filePath("analyzer-view-" + name.mid(9))));
+            QVERIFY(windowshots::save(a.spektrane(), QStringLiteral("analyzer-view-%1.png").arg(lang)));
         }
 
         const QList<QWidget *> all = layoutcheck::controls(&a);
@@ -99,8 +93,6 @@ void TestAnalyzerLayout::laidOut()
         // The fields' room covers their whole text, so numbers are read whole.
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; ")));
     }
-    if (japanese)
-        QCoreApplication::removeTranslator(&translator);
 }
 
 VK_TEST_MAIN_PRIVATE_CONFIG(TestAnalyzerLayout)
