@@ -15,12 +15,6 @@ bool on(const KindSwitches &k, AnalysisKind kind)
     return k[std::size_t(kind)];
 }
 
-double rowProgress(const AnalyzeCond &cond, int cy)
-{
-    const double span = double(cond.y1) - double(cond.y0);
-    return span == 0 ? 0 : (double(cy) - double(cond.y0)) / span * 100;
-}
-
 } // namespace
 
 void recordPoint(const TwoDMaps &maps, const KindSwitches &recorded, const AnalyzeCond &cond, int cx, int cy,
@@ -75,7 +69,7 @@ quint64 TwoDRun::start(const Request &request)
     m_recorded = request.analysis->setup().kinds;
     m_corTh = request.corTh;
     m_featureValue = request.featureValue;
-    m_rowProgress = -1;
+    m_rowProgress.reset();
 
     const auto spectrumAt = request.spectrumAt;
     const auto analysis = request.analysis;
@@ -107,8 +101,7 @@ void TwoDRun::stop()
 
 void TwoDRun::deliver(const ScanWindow &w, std::optional<PointValues> &&v)
 {
-    if (w.newRow)
-        m_rowProgress = rowProgress(m_cond, w.cy);
+    m_rowProgress.delivered(m_cond, w);
     m_cond.cx = w.cx;
     m_cond.cy = w.cy;
     m_cond.newRow = w.newRow;
@@ -121,10 +114,7 @@ void TwoDRun::deliver(const ScanWindow &w, std::optional<PointValues> &&v)
 
 void TwoDRun::slice()
 {
-    if (m_rowProgress >= 0) {
-        const double p = m_rowProgress;
-        m_rowProgress = -1;
-        emit progress(p);
-    }
+    if (const std::optional<double> p = m_rowProgress.take())
+        emit progress(*p);
     emit recordedSome();
 }

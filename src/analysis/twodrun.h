@@ -3,6 +3,7 @@
 #include "analysis/analyzecond.h"
 #include "analysis/areascanrunner.h"
 #include "analysis/pointanalysis.h"
+#include "analysis/rowprogress.h"
 
 #include <QList>
 #include <QObject>
@@ -97,5 +98,5 @@ private:
     KindSwitches m_recorded{};
     double m_corTh = 0.999;
     std::function<void(const FeatureValue &)> m_featureValue;
-    double m_rowProgress = -1;
+    RowProgress m_rowProgress;
 };

@@ -15,14 +15,6 @@ CalibrationRun::CalibrationRun(Analyzed2DRes &map, QObject *parent)
 
 CalibrationRun::~CalibrationRun() = default;
 
-double CalibrationRun::rowProgress(const AnalyzeCond &cond, int cy)
-{
-    const double span = double(cond.y1) - double(cond.y0);
-    if (span == 0)
-        return 0;
-    return (double(cy) - double(cond.y0)) / span * 100;
-}
-
 quint64 CalibrationRun::start(const Request &request)
 {
     m_runner.stop();
@@ -35,7 +27,7 @@ quint64 CalibrationRun::start(const Request &request)
     m_cond.start();
     m_map.setAnalyzeCond(m_cond);
     m_stats = CalibrationStats();
-    m_rowProgress = -1;
+    m_rowProgress.reset();
 
     const std::shared_ptr<const StackSpectra> spectra = request.spectra;
     const std::shared_ptr<const CalibrationPlan> plan = request.plan;
@@ -63,8 +55,7 @@ void CalibrationRun::stop()
 
 void CalibrationRun::deliver(const ScanWindow &w, std::optional<double> shift)
 {
-    if (w.newRow)
-        m_rowProgress = rowProgress(m_cond, w.cy);
+    m_rowProgress.delivered(m_cond, w);
     m_cond.cx = w.cx;
     m_cond.cy = w.cy;
     m_cond.newRow = w.newRow;
@@ -77,11 +68,8 @@ void CalibrationRun::deliver(const ScanWindow &w, std::optional<double> shift)
 
 void CalibrationRun::slice()
 {
-    if (m_rowProgress < 0)
-        return;
-    const double p = m_rowProgress;
-    m_rowProgress = -1;
-    emit progress(p);
+    if (const std::optional<double> p = m_rowProgress.take())
+        emit progress(*p);
 }
 
 CalibrationSummary CalibrationRun::finish(bool useSurface)

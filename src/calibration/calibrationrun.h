@@ -2,6 +2,7 @@
 
 #include "analysis/analyzecond.h"
 #include "analysis/areascanrunner.h"
+#include "analysis/rowprogress.h"
 #include "calibration/calibrationcalc.h"
 
 #include <QObject>
@@ -67,11 +68,6 @@ public:
     // Blocks until no worker reads the stacks any more.
     void waitForWorkers() { m_runner.waitForWorkers(); }
 
-    // The progress shown at a window that begins a row: how far its centre
-    // stands between the area's top and bottom, in percent; 0 for an area
-    // without height.
-    static double rowProgress(const AnalyzeCond &cond, int cy);
-
 signals:
     // In percent, at each row begun (at most once per slice of deliveries).
     void progress(double percent);
@@ -85,5 +81,5 @@ private:
     AreaScanRunner m_runner;
     AnalyzeCond m_cond;
     CalibrationStats m_stats;
-    double m_rowProgress = -1; // of the last row begun, not yet shown
+    RowProgress m_rowProgress;
 };

@@ -2,6 +2,7 @@
 
 #include "globals.h"
 #include "paramstore.h"
+#include "textutil.h"
 
 #include <QDebug>
 #include <QDir>
@@ -23,13 +24,6 @@ void readStartupConfig(Cfg &c, Cfg &net, const QString &fileName)
     // The network switches are looked up in their own store; they come from the same file.
     if (c.readFile(fileName))
         net.readFile(fileName);
-}
-
-static bool isIntegerOne(const QString &text)
-{
-    bool ok = false;
-    const int v = text.toInt(&ok, 10);
-    return ok && v == 1;
 }
 
 void applyStartupSettings(const Cfg &c)

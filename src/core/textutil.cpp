@@ -149,3 +149,10 @@ void debugWithTime(const QString &message)
 {
     qDebug().noquote() << message << QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd hh:mm:ss.zzz"));
 }
+
+bool isIntegerOne(const QString &text)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok, 10);
+    return ok && v == 1;
+}

@@ -25,6 +25,10 @@ QString padLeft(const QString &text, int width, QChar fill);
 // nothing fits, the shortest exponent form is returned whole.
 QString numberInWidth(double value, int width);
 
+// A switch read from a setting or a command argument: on only when the text
+// is a base-10 integer equal to 1 ("1", "01", "+1"; not "1.0" or "yes").
+bool isIntegerOne(const QString &text);
+
 // y at x on the line through (x0, y0) and (x1, y1); the mean of y0 and y1 when x0 == x1.
 inline double linInterpolate(double x, double x0, double y0, double x1, double y1)
 {

@@ -4,6 +4,7 @@
 #include "batch/batchdispatcher.h"
 #include "core/globals.h"
 #include "core/paramstore.h"
+#include "core/textutil.h"
 #include "core/victoreen.h"
 #include "image/errpoints.h"
 #include "image/tiffdata.h"
@@ -26,13 +27,6 @@
 #include <algorithm>
 
 namespace {
-// A setting that switches something on only when it reads as the integer 1.
-bool settingIsOne(const QString &value)
-{
-    bool ok = false;
-    return value.toInt(&ok) == 1 && ok;
-}
-
 // A save dialog of the main window: any name may be typed.
 _FileDialog *newSaveDialog(const QStringList &filters)
 {
@@ -122,7 +116,7 @@ Body::Body(RemoteLinks links, QWidget *parent)
     spektrane = new Spektrane;
     spektrane->setWindowTitle(tr("Spectrum at the position"));
     spektrane->toStars_->setVisible(
-        settingIsOne(cfg.value(QStringLiteral("SHOW_SEND_TO_STARS_ON_SPEKTRANE"), QStringLiteral("0"))));
+        isIntegerOne(cfg.value(QStringLiteral("SHOW_SEND_TO_STARS_ON_SPEKTRANE"), QStringLiteral("0"))));
     wireSpectrumWindow();
     subWindows << spektrane;
 
@@ -278,7 +272,7 @@ void Body::applyStarsSettings()
     s.host = cfg.value(QStringLiteral("STARS_IP"), QStringLiteral("localhost"));
     s.port = cfg.value(QStringLiteral("STARS_PORT"), QStringLiteral("6057"));
     stars->setSettings(s);
-    useStars = settingIsOne(netCfg.value(QStringLiteral("USE_STARS"), QStringLiteral("1")));
+    useStars = isIntegerOne(netCfg.value(QStringLiteral("USE_STARS"), QStringLiteral("1")));
     qDebug() << "STARS" << s.nodeName << s.keyFile << s.host << s.port;
 }
 

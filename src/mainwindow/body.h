@@ -54,9 +54,8 @@ class TiffData;
 // The code is spread by concern: body.cpp builds and releases everything,
 // body_wiring.cpp makes the connections, and body_load, body_spectrum,
 // body_display, body_save, body_analysis, body_calib, body_batch and
-// body_remote hold the slots of their heading below. Slots marked STAND-IN in their file have their
-// final signature and a body that does nothing harmful until their concern is
-// built.
+// body_remote hold the slots of their heading below; body_align holds the
+// image processor's two, listed with the tools.
 class Body : public QMainWindow, public Ui::Body
 {
     Q_OBJECT

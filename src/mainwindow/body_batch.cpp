@@ -4,7 +4,9 @@
 #include "body.h"
 
 #include "batch/cmdtables.h"
+#include "batch/patternfiles.h"
 #include "core/paramstore.h"
+#include "core/textutil.h"
 #include "panels/aelemsconds.h"
 #include "panels/analyzer.h"
 #include "panels/batchctrl.h"
@@ -19,15 +21,13 @@
 #include "widgets/selectdatafiles.h"
 
 #include <QDebug>
-#include <QDir>
 
 namespace {
 
 // The four readings of an argument, the same for every command.
 bool switchArg(const CmdLine &cmd, qsizetype i = 0)
 {
-    bool ok = false;
-    return cmd.arg(i).toInt(&ok, 10) == 1 && ok;
+    return isIntegerOne(cmd.arg(i));
 }
 
 int intArg(const CmdLine &cmd, qsizetype i = 0)
@@ -61,24 +61,6 @@ bool acceptName(Body &b, const CmdLine &cmd, const QString &name, const QString 
 // How a command completes: inside the executor, or later by the work it
 // started (a load, a run), which completes it exactly once.
 enum class Completion { Now, Later, Error };
-
-// The files of "_of_pattern": the folder's plain files (not hidden) whose
-// names match any filter (all without one), in name order. The filters only
-// select names inside the folder; a separator joins folder and name when
-// the folder text lacks one.
-QStringList patternFiles(const QString &folder, const QStringList &filters)
-{
-    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QStringList names = dir.entryList(filters, QDir::Files, QDir::Name);
-    QString prefix = folder;
-    if (!prefix.isEmpty() && !prefix.endsWith(u'/') && !prefix.endsWith(u'\\'))
-        prefix += u'/';
-    QStringList files;
-    files.reserve(names.size());
-    for (const QString &name : names)
-        files << prefix + name;
-    return files;
-}
 
 // Ids 0 to 40: the image series (and "Use_I0"). The words come in pairs, one
 // per series.

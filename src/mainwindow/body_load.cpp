@@ -13,21 +13,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The exposure of the first image, and whether every image has exactly it.
-std::pair<double, bool> commonExposure(const ImageStack &stack)
-{
-    const double t0 = stack.first()->exposureMs;
-    for (const TiffData *img : stack) {
-        if (img->exposureMs != t0)
-            return {t0, false};
-    }
-    return {t0, true};
-}
-
-} // namespace
-
 void Body::readI1Files(const QStringList &files, bool newFile)
 {
     readI1FilesFor(files, newFile, 0);
@@ -185,8 +170,8 @@ void Body::finishedLoadI1Files()
     // never come (a file that cannot be read): the view still follows it.
     if (i1ViewBehind)
         takeI1View();
-    const auto [t0, same] = commonExposure(i1Images);
-    SelectI1Files->setExpTimeMS(t0, same);
+    const ImageStack::Exposure t = i1Images.exposure();
+    SelectI1Files->setExpTimeMS(t.ms, t.common);
     clearUpdateI1DarkArea();
 }
 
@@ -196,8 +181,8 @@ void Body::finishedLoadI0Files()
     showXafsSpectrum();
     if (i0Images.isEmpty())
         return;
-    const auto [t0, same] = commonExposure(i0Images);
-    SelectI0Files->setExpTimeMS(t0, same);
+    const ImageStack::Exposure t = i0Images.exposure();
+    SelectI0Files->setExpTimeMS(t.ms, t.common);
     clearUpdateI0DarkArea();
 }
 

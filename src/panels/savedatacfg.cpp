@@ -1,5 +1,7 @@
 #include "savedatacfg.h"
 
+#include "widgets/fieldtext.h"
+
 SaveDataCfg::SaveDataCfg(QWidget *parent)
     : QFrame(parent)
 {
@@ -16,12 +18,12 @@ SaveDataCfg::SaveDataCfg(QWidget *parent)
 
 double SaveDataCfg::tiffScaleMin() const
 {
-    return TiffScaleMin->text().toDouble();
+    return fieldDouble(TiffScaleMin->text());
 }
 
 double SaveDataCfg::tiffScaleMax() const
 {
-    return TiffScaleMax->text().toDouble();
+    return fieldDouble(TiffScaleMax->text());
 }
 
 void SaveDataCfg::toggledSaveAs(bool f)
@@ -47,12 +49,12 @@ void SaveDataCfg::setSaveTiffScaleFixed(bool f)
 
 void SaveDataCfg::setSaveTiffScaleMin(double min)
 {
-    TiffScaleMin->setText(QString::number(min, 'g', 6));
+    TiffScaleMin->setText(fieldText(min));
 }
 
 void SaveDataCfg::setSaveTiffScaleMax(double max)
 {
-    TiffScaleMax->setText(QString::number(max, 'g', 6));
+    TiffScaleMax->setText(fieldText(max));
 }
 
 void SaveDataCfg::setSaveTiffAsAnalyzed(bool f)

@@ -3,6 +3,7 @@
 #include "analysis/analyzed2dres.h"
 #include "render/chcoord.h"
 #include "render/drawtext.h"
+#include "widgets/fieldtext.h"
 #include "widgets/mousec.h"
 
 #include <QFontMetricsF>
@@ -10,15 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-QString g6(double v)
-{
-    return QString::number(v, 'g', 6);
-}
-
-} // namespace
 
 Stats::Stats(QWidget *parent)
     : QFrame(parent)
@@ -64,8 +56,8 @@ Stats::Inputs Stats::inputsOf(const Analyzed2DRes *map, const AnalyzeCond &c) co
     in.yStep = c.yStep;
     in.bins = MapStatistics::binsFromText(Bins->text());
     in.filter.fixScale = FixScale->isChecked();
-    in.filter.lo = MinVal->text().toDouble();
-    in.filter.hi = MaxVal->text().toDouble();
+    in.filter.lo = fieldDouble(MinVal->text());
+    in.filter.hi = fieldDouble(MaxVal->text());
     return in;
 }
 
@@ -94,19 +86,19 @@ void Stats::commitSelection()
 void Stats::showFields()
 {
     Num->setText(QString::number(m_stats.count));
-    Mean->setText(g6(m_stats.mean));
-    Sigma->setText(g6(m_stats.sigma));
-    SelMean->setText(g6(m_stats.selMean));
-    SelSigma->setText(g6(m_stats.selSigma));
-    SelMin->setText(g6(m_stats.markerLo));
-    SelMax->setText(g6(m_stats.markerHi));
+    Mean->setText(fieldText(m_stats.mean));
+    Sigma->setText(fieldText(m_stats.sigma));
+    SelMean->setText(fieldText(m_stats.selMean));
+    SelSigma->setText(fieldText(m_stats.selSigma));
+    SelMin->setText(fieldText(m_stats.markerLo));
+    SelMax->setText(fieldText(m_stats.markerHi));
 }
 
 void Stats::showCursorFields()
 {
     const double w = m_stats.binWidth > 0 ? m_stats.binWidth : 1.0;
     const double x = coord->screenToRealX(mouse->pos.x());
-    X->setText(g6(x));
+    X->setText(fieldText(x));
     const double index = std::floor((x - m_stats.minValue) / w);
     const int i = !(index > 0) ? 0 : index >= m_stats.bins ? m_stats.bins - 1 : int(index);
     const int c = i < m_stats.histogram.size() ? m_stats.histogram[i] : 0;

@@ -1,21 +1,14 @@
 #include "client.h"
 
 #include "core/paramstore.h"
+#include "core/textutil.h"
 
 #include <QDebug>
 #include <QTcpSocket>
 
-namespace {
-bool settingIsOne(const QString &value)
-{
-    bool ok = false;
-    return value.toInt(&ok) == 1 && ok;
-}
-}
-
 Client::Client(QObject *parent)
     : QObject(parent)
-    , m_use(settingIsOne(netCfg.value(QStringLiteral("USE_TCP"), QStringLiteral("1"))))
+    , m_use(isIntegerOne(netCfg.value(QStringLiteral("USE_TCP"), QStringLiteral("1"))))
     , m_socket(new QTcpSocket(this))
     , m_host(netCfg.value(QStringLiteral("TcpTarget_IP"), QStringLiteral("localhost")))
     , m_port(netCfg.value(QStringLiteral("TcpTarget_PORT"), QStringLiteral("6077")).toInt())

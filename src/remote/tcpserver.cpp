@@ -1,18 +1,13 @@
 #include "tcpserver.h"
 
 #include "core/paramstore.h"
+#include "core/textutil.h"
 
 #include <QDebug>
 #include <QTcpSocket>
 #include <QTimer>
 
 namespace {
-
-bool settingIsOne(const QString &value)
-{
-    bool ok = false;
-    return value.toInt(&ok) == 1 && ok;
-}
 
 QHostAddress listenAddressOf(const QString &setting)
 {
@@ -30,7 +25,7 @@ QHostAddress listenAddressOf(const QString &setting)
 
 TcpServer::TcpServer(QObject *parent)
     : QObject(parent)
-    , m_useServer(settingIsOne(netCfg.value(QStringLiteral("USE_SERVER"), QStringLiteral("1"))))
+    , m_useServer(isIntegerOne(netCfg.value(QStringLiteral("USE_SERVER"), QStringLiteral("1"))))
     , m_port(netCfg.value(QStringLiteral("TcpServer_PORT"), QStringLiteral("6078")).toInt())
     , m_address(listenAddressOf(netCfg.value(QStringLiteral("TcpServer_IP"), QString())))
 {

@@ -96,3 +96,13 @@ void ImageStack::energiesChanged()
     for (size_t k = 0; k < order_.size(); ++k)
         energies_[k] = images_[order_[k]]->energy;
 }
+
+ImageStack::Exposure ImageStack::exposure() const
+{
+    const double t0 = images_.first()->exposureMs;
+    for (const TiffData *img : images_) {
+        if (img->exposureMs != t0)
+            return {t0, false};
+    }
+    return {t0, true};
+}

@@ -69,6 +69,14 @@ public:
 
     void energiesChanged();
 
+    // The exposure of the first image, and whether every image has exactly
+    // it. Needs an image.
+    struct Exposure {
+        double ms;
+        bool common;
+    };
+    Exposure exposure() const;
+
 private:
     bool owns_ = true;
     QList<TiffData *> images_;

@@ -20,4 +20,19 @@ inline void pixelMap(Analyzed2DRes &map, int width, int height, const std::funct
     map.genImg();
 }
 
+// A width x height map scanned with windows of half size 2 (steps 5), each
+// window's value its column of windows 0, 1, ..., rendered. Returns the scan.
+inline AnalyzeCond columnMap(Analyzed2DRes &map, int width, int height)
+{
+    AnalyzeCond c;
+    c.setArea(width, height, 2, 2, QRectF(0, 0, width, height), 0, 0);
+    map.setAnalyzeCond(c);
+    c.start();
+    do
+        map.setData(c.cx, c.cy, c.xw, c.yw, (c.cx - 2) / 5);
+    while (c.next());
+    map.genImg();
+    return c;
+}
+
 } // namespace mapfixtures

@@ -383,12 +383,6 @@ void TestCalibrationRun::progressByRows()
         QVERIFY2(std::any_of(rows.begin(), rows.end(), [p](double r) { return qFuzzyCompare(p, r); }),
                  qPrintable(QString::number(p)));
     QVERIFY(qFuzzyCompare(shown.last(), rows.last()));
-    QVERIFY(qFuzzyCompare(CalibrationRun::rowProgress(run.cond(), 1), 100.0 / 12));
-
-    // An area without height shows 0, not a division by zero.
-    AnalyzeCond flat;
-    flat.setArea(10, 10, 0, 0, QRectF(0, 3, 10, 0), -1, -1);
-    QCOMPARE(CalibrationRun::rowProgress(flat, 3), 0.0);
 }
 
 QTEST_GUILESS_MAIN(TestCalibrationRun)

@@ -23,6 +23,8 @@ private slots:
     void padLeft();
     void numberInWidth_data();
     void numberInWidth();
+    void isIntegerOne_data();
+    void isIntegerOne();
     void linInterpolate_data();
     void linInterpolate();
     void valueOfKey_data();
@@ -156,6 +158,27 @@ void TestTextUtil::numberInWidth()
     QFETCH(int, width);
     QFETCH(QString, expected);
     QCOMPARE(::numberInWidth(value, width), expected);
+}
+
+void TestTextUtil::isIntegerOne_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("1") << "1" << true;
+    QTest::newRow("leading zero") << "01" << true;
+    QTest::newRow("plus sign") << "+1" << true;
+    QTest::newRow("0") << "0" << false;
+    QTest::newRow("2") << "2" << false;
+    QTest::newRow("decimal") << "1.0" << false;
+    QTest::newRow("word") << "yes" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestTextUtil::isIntegerOne()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, on);
+    QCOMPARE(::isIntegerOne(text), on);
 }
 
 void TestTextUtil::linInterpolate_data()

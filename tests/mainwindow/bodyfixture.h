@@ -8,8 +8,11 @@
 #include "render/colorscale.h"
 #include "support/privateconfig.h"
 #include "support/remotefakes.h"
+#include "widgets/selectdatafiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -25,6 +28,15 @@ inline QByteArray contents(const QString &name)
 {
     QFile f(name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Energies by file number: 9000, 9001, ...
+inline void energiesByFileNumber(SelectDataFiles *panel)
+{
+    panel->setEngByCalc(true);
+    panel->setEvenInEng(true);
+    panel->setEngCalcStart(9000);
+    panel->setEngCalcDelta(1);
 }
 
 // A main window over the recording network fakes, built from a clean
@@ -48,4 +60,27 @@ struct BodyFixture
 
     FakeRemote remote;
     std::unique_ptr<Body> body;
+};
+
+// A main window over a fresh temporary folder that it works in, where files
+// written under fixed names land. The window goes before the folder.
+struct BodyInFolder
+{
+    // Makes the folder the working one; false when it could not be made.
+    bool enter() const { return dir.isValid() && QDir::setCurrent(dir.path()); }
+
+    // Enters the folder and builds the window, both series taking their
+    // energies by file number; null when the folder could not be entered.
+    Body *makeForStacks()
+    {
+        if (!enter())
+            return nullptr;
+        Body &body = fixture.make();
+        energiesByFileNumber(body.SelectI1Files);
+        energiesByFileNumber(body.SelectI0Files);
+        return &body;
+    }
+
+    QTemporaryDir dir;
+    BodyFixture fixture;
 };

@@ -5,7 +5,6 @@
 
 #include "image/tiffdata.h"
 #include "support/imagefixtures.h"
-#include "widgets/selectdatafiles.h"
 
 #include <QDir>
 #include <QStringList>
@@ -64,11 +63,3 @@ inline TiffData *newRecord(int w, int h, const std::function<double(int, int)> &
     return img.release();
 }
 
-// Energies by file number: 9000, 9001, ...
-inline void energiesByFileNumber(SelectDataFiles *panel)
-{
-    panel->setEngByCalc(true);
-    panel->setEvenInEng(true);
-    panel->setEngCalcStart(9000);
-    panel->setEngCalcDelta(1);
-}

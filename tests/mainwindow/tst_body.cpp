@@ -35,22 +35,18 @@ private slots:
     void threadsRunUntilDestroyed();
 
 private:
-    std::unique_ptr<BodyFixture> m_fixture;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<BodyInFolder> m_env;
 };
 
 void TestBody::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QDir::setCurrent(m_dir->path());
-    m_fixture = std::make_unique<BodyFixture>();
+    m_env = std::make_unique<BodyInFolder>();
+    QVERIFY(m_env->enter());
 }
 
 void TestBody::cleanup()
 {
-    m_fixture.reset();
-    m_dir.reset();
+    m_env.reset();
 }
 
 void TestBody::startsFromConfiguration_data()
@@ -102,10 +98,10 @@ void TestBody::startsFromConfiguration()
     QStringList lines;
     {
         MessageCapture capture;
-        m_fixture->make();
+        m_env->fixture.make();
         lines = capture.messages();
     }
-    Body &body = *m_fixture->body;
+    Body &body = *m_env->fixture.body;
     // The commands run on the event loop, after the window is built.
     QSignalSpy done(&body, &Body::finishBatchExec);
     QSignalSpy ended(body.batchCtrl, &BatchCtrl::listEnded);
@@ -157,18 +153,18 @@ void TestBody::starsSettingsBeforeConnecting()
 
     QVERIFY(fixtures::writeFile("config.cfg", config));
     readStartupConfig(cfg, netCfg, QStringLiteral("config.cfg"));
-    Body &body = m_fixture->make();
+    Body &body = m_env->fixture.make();
 
-    const StarsSettings &s = m_fixture->remote.stars->settingsAtConnect;
-    QCOMPARE(m_fixture->remote.stars->connects, 1);
+    const StarsSettings &s = m_env->fixture.remote.stars->settingsAtConnect;
+    QCOMPARE(m_env->fixture.remote.stars->connects, 1);
     QCOMPARE((QStringList{s.nodeName, s.keyFile, s.host, s.port}), settings);
     QCOMPARE(body.useStars, useStars);
-    QCOMPARE(m_fixture->remote.ctLink->starts, 1);
+    QCOMPARE(m_env->fixture.remote.ctLink->starts, 1);
 }
 
 void TestBody::startState()
 {
-    Body &body = m_fixture->make();
+    Body &body = m_env->fixture.make();
     QCOMPARE(body.spektrane->windowTitle(), "Spectrum at the position");
     QVERIFY(body.subWindows.contains(body.spektrane));
     QCOMPARE(body.bgFileSelect.windowTitle(), "BG File");
@@ -194,7 +190,7 @@ void TestBody::startState()
 
 void TestBody::closingClosesEveryWindow()
 {
-    Body &body = m_fixture->make();
+    Body &body = m_env->fixture.make();
     // As start-up wires it.
     connect(&body, &Body::finishing, qApp, &QApplication::closeAllWindows);
     QSignalSpy finishing(&body, &Body::finishing);
@@ -227,7 +223,7 @@ void TestBody::destroyedWhileLoading()
         QVERIFY(fixtures::writeTiff(name, spec));
         files << QDir::current().absoluteFilePath(name);
     }
-    Body &body = m_fixture->make();
+    Body &body = m_env->fixture.make();
     LoadJob job;
     job.files = files;
     job.loadCmdId = LOAD_I1_FILES;
@@ -235,12 +231,12 @@ void TestBody::destroyedWhileLoading()
     emit body.loadI1Files(job);
     emit body.loadI0Files(job);
     QTRY_VERIFY(loaded.count() > 0);
-    m_fixture->body.reset();
+    m_env->fixture.body.reset();
 }
 
 void TestBody::threadsRunUntilDestroyed()
 {
-    Body &body = m_fixture->make();
+    Body &body = m_env->fixture.make();
     QPointer<QThread> batchThread = body.batchThread;
     QVERIFY(body.batchThread->isRunning());
     QVERIFY(body.i1LoaderThread->isRunning());
@@ -249,7 +245,7 @@ void TestBody::threadsRunUntilDestroyed()
     QCOMPARE(body.i1Loader->thread(), body.i1LoaderThread);
     QCOMPARE(body.i0Loader->thread(), body.i0LoaderThread);
     QVERIFY(body.i1LoaderThread != body.i0LoaderThread);
-    m_fixture->body.reset();
+    m_env->fixture.body.reset();
     QVERIFY(batchThread.isNull());
 }
 

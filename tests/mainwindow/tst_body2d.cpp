@@ -45,20 +45,15 @@ private:
     void runCommand(quint64 token, const QString &tag = QString());
     QStringList filesUnder(const QString &folder) const;
 
-    std::unique_ptr<BodyFixture> m_fixture;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<BodyInFolder> m_env;
     Body *m_body = nullptr;
 };
 
 void TestBody2D::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QDir::setCurrent(m_dir->path());
-    m_fixture = std::make_unique<BodyFixture>();
-    m_body = &m_fixture->make();
-    energiesByFileNumber(m_body->SelectI1Files);
-    energiesByFileNumber(m_body->SelectI0Files);
+    m_env = std::make_unique<BodyInFolder>();
+    m_body = m_env->makeForStacks();
+    QVERIFY(m_body);
     m_body->vHWidth_->setText(QStringLiteral("0"));
     m_body->vVWidth_->setText(QStringLiteral("0"));
     m_body->aHWidth_->setText(QStringLiteral("0"));
@@ -67,8 +62,7 @@ void TestBody2D::init()
 
 void TestBody2D::cleanup()
 {
-    m_fixture.reset();
-    m_dir.reset();
+    m_env.reset();
 }
 
 void TestBody2D::feed()
@@ -303,7 +297,7 @@ void TestBody2D::autoSaveIntoFolderThatCannotBeMade()
     runCommand(1);
     QVERIFY(lines.messages().join(u'\n').contains(QStringLiteral("file/sub")));
     // Nothing falls back into the working folder.
-    QCOMPARE(filesUnder(m_dir->path()), QStringList{"file"});
+    QCOMPARE(filesUnder(m_env->dir.path()), QStringList{"file"});
 }
 
 void TestBody2D::screenshot()

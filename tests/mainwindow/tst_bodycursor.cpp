@@ -54,20 +54,16 @@ private slots:
     void screenSavedWithOverlayAtTheLastPaintSize();
 
 private:
-    std::unique_ptr<BodyFixture> m_fixture;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<BodyInFolder> m_env;
     Body *m_body = nullptr;
 };
 
 void TestBodyCursor::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    m_fixture = std::make_unique<BodyFixture>();
-    m_body = &m_fixture->make();
+    m_env = std::make_unique<BodyInFolder>();
+    m_body = m_env->makeForStacks();
+    QVERIFY(m_body);
     Body &body = *m_body;
-    energiesByFileNumber(body.SelectI1Files);
-    energiesByFileNumber(body.SelectI0Files);
     // A bright disc on a plain I1 background; I0 flat.
     const quint64 s1 = body.i1Requests.add(0);
     const quint64 s0 = body.i0Requests.add(0);
@@ -92,8 +88,7 @@ void TestBodyCursor::init()
 
 void TestBodyCursor::cleanup()
 {
-    m_fixture.reset();
-    m_dir.reset();
+    m_env.reset();
 }
 
 void TestBodyCursor::movesInOneTurnGiveOneSpectrumAtTheLatest()
@@ -320,9 +315,9 @@ void TestBodyCursor::screenSavedWithOverlayAtTheLastPaintSize()
     body.curY = 20;
     body.dispA->repaint();
     QCOMPARE(body.lastPaintSize, body.dispA->size());
-    const QString base = m_dir->filePath(QStringLiteral("s.dat"));
+    const QString base = m_env->dir.filePath(QStringLiteral("s.dat"));
     body.saveScreenAs(base);
-    const QImage saved(m_dir->filePath(QStringLiteral("s.png")));
+    const QImage saved(m_env->dir.filePath(QStringLiteral("s.png")));
     QCOMPARE(saved.size(), body.dispA->size());
     QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), paintedView(body));
 }

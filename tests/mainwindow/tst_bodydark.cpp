@@ -35,8 +35,7 @@ private slots:
     void darkCheckWithoutImages();
 
 private:
-    std::unique_ptr<BodyFixture> m_fixture;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<BodyInFolder> m_env;
     Body *m_body = nullptr;
 
     // n records in each stack, pixel (x, y) of each holding i1(x, y) or i0(x, y).
@@ -46,19 +45,14 @@ private:
 
 void TestBodyDark::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QDir::setCurrent(m_dir->path());
-    m_fixture = std::make_unique<BodyFixture>();
-    m_body = &m_fixture->make();
-    energiesByFileNumber(m_body->SelectI1Files);
-    energiesByFileNumber(m_body->SelectI0Files);
+    m_env = std::make_unique<BodyInFolder>();
+    m_body = m_env->makeForStacks();
+    QVERIFY(m_body);
 }
 
 void TestBodyDark::cleanup()
 {
-    m_fixture.reset();
-    m_dir.reset();
+    m_env.reset();
 }
 
 void TestBodyDark::feed(int n, const std::function<double(int, int, int)> &i1,
@@ -74,7 +68,7 @@ void TestBodyDark::feed(int n, const std::function<double(int, int, int)> &i1,
 
 QStringList TestBodyDark::filesHere() const
 {
-    return QDir(m_dir->path()).entryList(QDir::Files, QDir::Name);
+    return QDir(m_env->dir.path()).entryList(QDir::Files, QDir::Name);
 }
 
 void TestBodyDark::spectrumReadsTheForm_data()

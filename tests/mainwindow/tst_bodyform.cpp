@@ -1,6 +1,7 @@
 #include "bodyfixture.h"
 
 #include "core/victoreen.h"
+#include "support/tscatalogue.h"
 #include "support/widgetstate.h"
 #include "widgets/colorbar.h"
 #include "widgets/crosssview.h"
@@ -11,11 +12,9 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBox>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <algorithm>
@@ -323,28 +322,9 @@ void TestBodyForm::analyzer2ButtonFollowsStartupFlag()
 
 void TestBodyForm::japaneseCatalogueCoversTheForm()
 {
-    QFile ts(QStringLiteral(VK_SOURCE_DIR "/resources/Vendrakola_ja_JP.ts"));
-    QVERIFY(ts.open(QIODevice::ReadOnly));
-    QHash<QString, QString> body;
-    QXmlStreamReader xml(&ts);
-    QString context, source;
-    bool finished = true;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == u"name") {
-            context = xml.readElementText();
-        } else if (xml.name() == u"source") {
-            source = xml.readElementText();
-        } else if (xml.name() == u"translation") {
-            finished = xml.attributes().value("type").isEmpty();
-            const QString text = xml.readElementText();
-            if (context == u"Body" && finished && !text.isEmpty())
-                body.insert(source, text);
-        }
-    }
-    QVERIFY(!xml.hasError());
+    TsCatalogue catalogue;
+    QVERIFY(readTsCatalogue(QStringLiteral(VK_SOURCE_DIR "/resources/Vendrakola_ja_JP.ts"), catalogue));
+    const QHash<QString, QString> body = catalogue.value(QStringLiteral("Body"));
     m_texts.removeAll(QString());
     m_texts.removeDuplicates();
     QVERIFY(m_texts.size() > 80);

@@ -1,11 +1,10 @@
 #include "bodyfixture.h"
 
-#include "core/translation.h"
 #include "support/layoutcheck.h"
+#include "support/windowshots.h"
 
 #include <QStyleFactory>
 #include <QToolBox>
-#include <QTranslator>
 #include <QtTest>
 
 #include <algorithm>
@@ -65,9 +64,8 @@ void TestBodyLayout::laidOut()
     QFETCH(bool, japanese);
     QFETCH(QSize, size);
 
-    QTranslator translator;
-    if (japanese)
-        QVERIFY(installJapaneseTranslation(*qApp, translator));
+    const windowshots::Language language(japanese);
+    QVERIFY(language.ok());
     {
         BodyFixture fixture;
         Body &body = fixture.make();
@@ -89,17 +87,12 @@ void TestBodyLayout::laidOut()
         body.ToolBox->setCurrentIndex(0);
         QTest::qWait(50);
 
-        const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR");
-        if (!dir.isEmpty()) {
-            const QString name = QStringLiteral("%1-%2x%3.png")
-                                     .arg(japanese ? "ja" : "en")
-                                     .arg(body.width())
-                                     .arg(body.height());
-            QVERIFY(body.grab().save(QDir(dir).filePath(name)));
-        }
+        const QString name = QStringLiteral("%1-%2x%3.png")
+                                 .arg(windowshots::languageTag(japanese))
+                                 .arg(body.width())
+                                 .arg(body.height());
+        QVERIFY(windowshots::save(&body, name));
     }
-    if (japanese)
-        QCoreApplication::removeTranslator(&translator);
 }
 
 VK_TEST_MAIN_PRIVATE_CONFIG(TestBodyLayout)

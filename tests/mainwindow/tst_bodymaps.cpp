@@ -28,8 +28,7 @@ private slots:
     void maskBoxSetsTheGlobalFlag();
 
 private:
-    std::unique_ptr<BodyFixture> m_fixture;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<BodyInFolder> m_env;
     Body *m_body = nullptr;
 
     // n I1 records of 4 x 4 pixels, pixel (x, y) of record i holding f(i, x, y).
@@ -52,18 +51,15 @@ QString writeMapFile(const QString &path, const std::function<double(int, int)> 
 
 void TestBodyMaps::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QDir::setCurrent(m_dir->path());
-    m_fixture = std::make_unique<BodyFixture>();
-    m_body = &m_fixture->make();
+    m_env = std::make_unique<BodyInFolder>();
+    QVERIFY(m_env->enter());
+    m_body = &m_env->fixture.make();
     energiesByFileNumber(m_body->SelectI1Files);
 }
 
 void TestBodyMaps::cleanup()
 {
-    m_fixture.reset();
-    m_dir.reset();
+    m_env.reset();
 }
 
 void TestBodyMaps::feed(int n, const std::function<double(int, int, int)> &f)
@@ -76,7 +72,7 @@ void TestBodyMaps::feed(int n, const std::function<double(int, int, int)> &f)
 void TestBodyMaps::slotsLoadEnergyShiftMapFiles()
 {
     Analyzer &a = *m_body->analyzer;
-    const QString good = writeMapFile(m_dir->filePath(QStringLiteral("shift.emp")), [](int x, int y) { return x - y; });
+    const QString good = writeMapFile(m_env->dir.filePath(QStringLiteral("shift.emp")), [](int x, int y) { return x - y; });
     QVERIFY(!good.isEmpty());
     a.map1FileSelected(good);
     QCOMPARE(a.Map1Name->text(), good);
@@ -88,7 +84,7 @@ void TestBodyMaps::slotsLoadEnergyShiftMapFiles()
     QCOMPARE(m_body->eShiftMap.width(), 0);
 
     // A file that is no map keeps the slot and the name field.
-    QFile bad(m_dir->filePath(QStringLiteral("bad.emp")));
+    QFile bad(m_env->dir.filePath(QStringLiteral("bad.emp")));
     QVERIFY(bad.open(QIODevice::WriteOnly));
     bad.write("not a map\n");
     bad.close();
@@ -96,7 +92,7 @@ void TestBodyMaps::slotsLoadEnergyShiftMapFiles()
     a.map1FileSelected(bad.fileName());
     QCOMPARE(a.Map1Name->text(), good);
     QVERIFY(qAbs(a.eShiftMap1.valueAt(3, 1) - 2.0) < 1e-4);
-    a.map2FileSelected(m_dir->filePath(QStringLiteral("missing.emp")));
+    a.map2FileSelected(m_env->dir.filePath(QStringLiteral("missing.emp")));
     QVERIFY(a.Map2Name->text().isEmpty());
 }
 
@@ -159,7 +155,7 @@ void TestBodyMaps::maskBoxSetsTheGlobalFlag()
     // Collect Q Info changes nothing.
     a2.CollectQInfo->click();
     QVERIFY(globalErrPoints.use);
-    QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(QDir(m_env->dir.path()).entryList(QDir::Files).isEmpty());
 }
 
 VK_TEST_MAIN_PRIVATE_CONFIG(TestBodyMaps)

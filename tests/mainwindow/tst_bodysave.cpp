@@ -1,7 +1,7 @@
 #include "bodyfixture.h"
 
-#include "../saving/mapfixture.h"
 #include "../stack/stackfixtures.h"
+#include "analysis/mapfixtures.h"
 #include "image/tiffdata.h"
 #include "panels/analyzer.h"
 #include "panels/savedatacfg.h"
@@ -143,7 +143,7 @@ void TestBodySave::screenWithoutPicture()
 
 void TestBodySave::mapAsTiff()
 {
-    fillColumnMap(m_body->analyzer->dMutMap);
+    mapfixtures::columnMap(m_body->analyzer->dMutMap, 100, 60);
     m_body->analyzer->ShowDMuT->setChecked(true);
     m_body->saveData(m_dir.filePath("map.tif"));
     TiffData back;
@@ -157,7 +157,7 @@ void TestBodySave::mapAsTiff()
 
 void TestBodySave::mapAsText()
 {
-    fillColumnMap(m_body->analyzer->dMutMap);
+    mapfixtures::columnMap(m_body->analyzer->dMutMap, 100, 60);
     m_body->analyzer->ShowDMuT->setChecked(true);
     m_body->saveDataCfg->setSaveAsText();
     m_body->saveDataCfg->setSaveTextAsSSV();

@@ -42,8 +42,7 @@ private slots:
     void setAllDrawsEachImageWithItsColours();
 
 private:
-    std::unique_ptr<BodyFixture> m_fixture;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<BodyInFolder> m_env;
     Body *m_body = nullptr;
 
     // Feeds records to loadedI1 as a load of one request would.
@@ -113,19 +112,14 @@ private:
 
 void TestBodyStacks::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QDir::setCurrent(m_dir->path());
-    m_fixture = std::make_unique<BodyFixture>();
-    m_body = &m_fixture->make();
-    energiesByFileNumber(m_body->SelectI1Files);
-    energiesByFileNumber(m_body->SelectI0Files);
+    m_env = std::make_unique<BodyInFolder>();
+    m_body = m_env->makeForStacks();
+    QVERIFY(m_body);
 }
 
 void TestBodyStacks::cleanup()
 {
-    m_fixture.reset();
-    m_dir.reset();
+    m_env.reset();
 }
 
 void TestBodyStacks::feedI1(int n, double exposureMs)

@@ -5,17 +5,16 @@
 #include "panels/lcfreference.h"
 #include "panels/sumupctrl.h"
 #include "support/privateconfig.h"
+#include "support/tscatalogue.h"
 #include "support/widgetstate.h"
 #include "widgets/spektrane.h"
 #include "widgets/xafsfileselect.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QXmlStreamReader>
 
 // The analysis panel as the user first sees it: every widget of its form by
 // object name with its kind, caption or default and state after construction;
@@ -502,27 +501,8 @@ void TestAnalyzerForm::formOnItsOwn()
 
 void TestAnalyzerForm::japaneseCatalogueCoversThePanel()
 {
-    QFile ts(QStringLiteral(VK_SOURCE_DIR "/resources/Vendrakola_ja_JP.ts"));
-    QVERIFY(ts.open(QIODevice::ReadOnly));
-    QHash<QString, QHash<QString, QString>> catalogue;
-    QXmlStreamReader xml(&ts);
-    QString context, source;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == u"name") {
-            context = xml.readElementText();
-        } else if (xml.name() == u"source") {
-            source = xml.readElementText();
-        } else if (xml.name() == u"translation") {
-            const bool finished = xml.attributes().value("type").isEmpty();
-            const QString text = xml.readElementText();
-            if (finished && !text.isEmpty())
-                catalogue[context].insert(source, text);
-        }
-    }
-    QVERIFY(!xml.hasError());
+    TsCatalogue catalogue;
+    QVERIFY(readTsCatalogue(QStringLiteral(VK_SOURCE_DIR "/resources/Vendrakola_ja_JP.ts"), catalogue));
     for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it) {
         for (const QString &text : it.value()) {
             if (!text.isEmpty())

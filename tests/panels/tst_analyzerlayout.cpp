@@ -1,19 +1,17 @@
 #include "analyzerfixtures.h"
 
-#include "core/translation.h"
 #include "core/victoreen.h"
 #include "panels/analyzer.h"
 #include "panels/elemctrl.h"
 #include "panels/lcfreference.h"
 #include "support/layoutcheck.h"
 #include "support/privateconfig.h"
+#include "support/windowshots.h"
 #include "widgets/spektrane.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QSignalSpy>
 #include <QStyleFactory>
-#include <QTranslator>
 
 using namespace panelfixtures;
 
@@ -61,9 +59,8 @@ void TestAnalyzerLayout::laidOut()
 {
     QFETCH(bool, japanese);
     QFETCH(bool, allKinds);
-    QTranslator translator;
-    if (japanese)
-        QVERIFY(installJapaneseTranslation(*qApp, translator));
+    const windowshots::Language language(japanese);
+    QVERIFY(language.ok());
     {
         Analyzer a;
         for (int row = 0; row < 3; ++row)
@@ -91,14 +88,13 @@ void TestAnalyzerLayout::laidOut()
         if (allKinds)
             QVERIFY(!a.elems()[3]->DMuT->text().isEmpty());
 
-        const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR");
-        if (!dir.isEmpty()) {
-            const QString name = QStringLiteral("analyzer-%1.png").arg(japanese ? "ja" : "en");
-            QVERIFY(a.grab().save(QDir(dir).filePath(name)));
+        if (!windowshots::folder().isEmpty()) {
+            const QString lang = windowshots::languageTag(japanese);
+            QVERIFY(windowshots::save(&a, QStringLiteral("analyzer-%1.png").arg(lang)));
             a.spektrane()->resize(900, 600);
             a.spektrane()->show();
             QVERIFY(QTest::qWaitForWindowExposed(a.spektrane()));
-            QVERIFY(a.spektrane()->grab().save(QDir(dir).filePath("analyzer-view-" + name.mid(9))));
+            QVERIFY(windowshots::save(a.spektrane(), QStringLiteral("analyzer-view-%1.png").arg(lang)));
         }
 
         const QList<QWidget *> all = layoutcheck::controls(&a);
@@ -109,8 +105,6 @@ void TestAnalyzerLayout::laidOut()
         // Every kind open, the panel still fits a 1600 px wide screen.
         QVERIFY2(a.width() <= 1600, qPrintable(QString::number(a.width())));
     }
-    if (japanese)
-        QCoreApplication::removeTranslator(&translator);
 }
 
 VK_TEST_MAIN_PRIVATE_CONFIG(TestAnalyzerLayout)

@@ -1,7 +1,7 @@
 #include "calibration/calibfixtures.h"
-#include "core/translation.h"
 #include "panels/calibctrl.h"
 #include "panels/eshiftmapdialog.h"
+#include "support/windowshots.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -314,17 +314,14 @@ void TestCalibCtrl::buttonsSignal()
 
 void TestCalibCtrl::shownInBothLanguages_data()
 {
-    QTest::addColumn<bool>("japanese");
-    QTest::newRow("en") << false;
-    QTest::newRow("ja") << true;
+    windowshots::addLanguageRows();
 }
 
 void TestCalibCtrl::shownInBothLanguages()
 {
     QFETCH(bool, japanese);
-    QTranslator translator;
-    if (japanese)
-        QVERIFY(installJapaneseTranslation(*qApp, translator));
+    const windowshots::Language language(japanese);
+    QVERIFY(language.ok());
     {
         CalibCtrl c;
         c.show();
@@ -336,12 +333,8 @@ void TestCalibCtrl::shownInBothLanguages()
         }
         if (japanese)
             QVERIFY(c.ExecCalib->text() != QLatin1String("Exec Calib."));
-        const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR");
-        if (!dir.isEmpty())
-            QVERIFY(c.grab().save(QDir(dir).filePath(QStringLiteral("calibctrl-%1.png").arg(japanese ? "ja" : "en"))));
+        QVERIFY(windowshots::save(&c, QStringLiteral("calibctrl-%1.png").arg(windowshots::languageTag(japanese))));
     }
-    if (japanese)
-        QCoreApplication::removeTranslator(&translator);
 }
 
 QTEST_MAIN(TestCalibCtrl)

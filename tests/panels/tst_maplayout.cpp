@@ -1,17 +1,16 @@
 #include "analysis/mapfixtures.h"
-#include "core/translation.h"
 #include "panels/analyzer.h"
 #include "panels/analyzer2.h"
 #include "panels/fvview.h"
 #include "support/layoutcheck.h"
 #include "support/privateconfig.h"
+#include "support/windowshots.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QStyleFactory>
 #include <QTemporaryDir>
-#include <QTranslator>
 #include <QtTest>
 
 #include <cmath>
@@ -54,13 +53,12 @@ void fillStats(FVStats &stats)
     }
 }
 
-void check(QWidget &w, const QString &dir, const QString &name)
+void check(QWidget &w, const QString &name)
 {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTest::qWait(50);
-    if (!dir.isEmpty())
-        QVERIFY(w.grab().save(QDir(dir).filePath(name)));
+    QVERIFY(windowshots::save(&w, name));
     const QStringList faults = layoutcheck::faults(&w, layoutcheck::controls(&w));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; ")));
 }
@@ -76,19 +74,15 @@ void TestMapLayout::initTestCase()
 
 void TestMapLayout::laidOut_data()
 {
-    QTest::addColumn<bool>("japanese");
-    QTest::newRow("English") << false;
-    QTest::newRow("Japanese") << true;
+    windowshots::addLanguageRows();
 }
 
 void TestMapLayout::laidOut()
 {
     QFETCH(bool, japanese);
-    QTranslator translator;
-    if (japanese)
-        QVERIFY(installJapaneseTranslation(*qApp, translator));
-    const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR");
-    const QString lang = japanese ? QStringLiteral("ja") : QStringLiteral("en");
+    const windowshots::Language language(japanese);
+    QVERIFY(language.ok());
+    const QString lang = windowshots::languageTag(japanese);
     {
         Analyzer a;
         mapfixtures::pixelMap(a.dEdgeMap, 40, 30, [](int x, int y) { return std::sin(x / 6.0) + y / 30.0; });
@@ -99,26 +93,24 @@ void TestMapLayout::laidOut()
         a.ProcTypeDiv->setChecked(true);
         a.Map2Name->setText(QStringLiteral("/data/run7/shift-map.emp"));
         a.minimizeUi();
-        check(a, dir, QStringLiteral("issue20-process-maps-%1.png").arg(lang));
+        check(a, QStringLiteral("issue20-process-maps-%1.png").arg(lang));
 
         fillStats(a.fvStats);
         a.updateFVMap();
         FVView &v = *a.fvView();
         QVERIFY(QFile::exists(QStringLiteral("fvMap.png")));
         QVERIFY(QFile::exists(QStringLiteral("fvHMap.png")));
-        check(v, dir, QStringLiteral("issue20-fv-view-%1.png").arg(lang));
+        check(v, QStringLiteral("issue20-fv-view-%1.png").arg(lang));
         // A wider colour range shows how the density falls off.
         v.cRange_->setText(QStringLiteral("0.5"));
         v.reDraw_->click();
-        check(v, dir, QStringLiteral("issue20-fv-view-range-%1.png").arg(lang));
+        check(v, QStringLiteral("issue20-fv-view-range-%1.png").arg(lang));
     }
     {
         Analyzer2 a2;
         a2.setErrPMaskFileName(QStringLiteral("/data/detector/errpoints.txt"));
-        check(a2, dir, QStringLiteral("issue20-analyzer2-%1.png").arg(lang));
+        check(a2, QStringLiteral("issue20-analyzer2-%1.png").arg(lang));
     }
-    if (japanese)
-        QCoreApplication::removeTranslator(&translator);
 }
 
 VK_TEST_MAIN_PRIVATE_CONFIG(TestMapLayout)

@@ -1,4 +1,5 @@
 #include "analysis/analyzed2dres.h"
+#include "analysis/mapfixtures.h"
 #include "panels/stats.h"
 #include "support/paintcounter.h"
 
@@ -7,19 +8,10 @@
 
 namespace {
 
-// A 40 x 20 map of 8 x 4 windows of half size 2, each holding its column of
-// windows 0..7; its picture made.
+// A 40 x 20 map of 8 x 4 windows, each holding its column of windows 0..7.
 AnalyzeCond columnMap(Analyzed2DRes &map)
 {
-    AnalyzeCond c;
-    c.setArea(40, 20, 2, 2, QRectF(0, 0, 40, 20), 0, 0);
-    map.setAnalyzeCond(c);
-    c.start();
-    do
-        map.setData(c.cx, c.cy, c.xw, c.yw, (c.cx - 2) / 5);
-    while (c.next());
-    map.genImg();
-    return c;
+    return mapfixtures::columnMap(map, 40, 20);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "analysis/analyzecond.h"
 #include "analysis/analyzed2dres.h"
+#include "analysis/mapfixtures.h"
 #include "golden.h"
-#include "mapfixture.h"
 #include "image/tiffdata.h"
 #include "saving/imageinfo.h"
 #include "saving/mapsave.h"
@@ -109,7 +109,7 @@ void TestSaveFiles::spectrumBlockEmptyStacks()
 void TestSaveFiles::mapTiffAsAnalyzed()
 {
     Analyzed2DRes map;
-    fillColumnMap(map);
+    mapfixtures::columnMap(map, 100, 60);
     const QString name = dir.filePath("map-0.tif");
     QVERIFY(saveMapTiff(name, &map, true, true, 0, 19));
     TiffData back;
@@ -123,7 +123,7 @@ void TestSaveFiles::mapTiffAsAnalyzed()
 void TestSaveFiles::mapTiffFullSize()
 {
     Analyzed2DRes map;
-    fillColumnMap(map);
+    mapfixtures::columnMap(map, 100, 60);
     const QString name = dir.filePath("map-full.tif");
     QVERIFY(saveMapTiff(name, &map, false, true, 0, 19));
     TiffData back;

@@ -133,6 +133,31 @@ private slots:
         // Still alive: the address sanitizer would report a double delete.
         qDeleteAll(released);
     }
+
+    void exposureOfTheStack_data()
+    {
+        QTest::addColumn<QList<double>>("exposures");
+        QTest::addColumn<double>("ms");
+        QTest::addColumn<bool>("common");
+        QTest::newRow("one image") << QList<double>{50} << 50.0 << true;
+        QTest::newRow("all alike") << QList<double>{20, 20, 20} << 20.0 << true;
+        QTest::newRow("a later one differs") << QList<double>{20, 20, 30} << 20.0 << false;
+    }
+
+    void exposureOfTheStack()
+    {
+        QFETCH(QList<double>, exposures);
+        QFETCH(double, ms);
+        QFETCH(bool, common);
+        ImageStack stack;
+        for (double t : exposures) {
+            TiffData *img = newImage(1, 1, 9000, [](int, int) { return 0; });
+            img->exposureMs = t;
+            stack.append(img);
+        }
+        QCOMPARE(stack.exposure().ms, ms);
+        QCOMPARE(stack.exposure().common, common);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestImageStack)
