@@ -1,6 +1,7 @@
 #include "calibration/calibfixtures.h"
 #include "panels/calibctrl.h"
 #include "panels/eshiftmapdialog.h"
+#include "support/layoutcheck.h"
 #include "support/windowshots.h"
 
 #include <QSignalSpy>
@@ -333,6 +334,10 @@ void TestCalibCtrl::shownInBothLanguages()
         }
         if (japanese)
             QVERIFY(c.ExecCalib->text() != QLatin1String("Exec Calib."));
+        // The standard's edge energy shows whole.
+        c.setEdgeEV(QStringLiteral("8978.99"));
+        QVERIFY2(c.EdgeEeV->width() >= layoutcheck::needed(c.EdgeEeV).width(),
+                 qPrintable(QString::number(c.EdgeEeV->width())));
         QVERIFY(windowshots::save(&c, QStringLiteral("calibctrl-%1.png").arg(windowshots::languageTag(japanese))));
     }
 }
