@@ -11,22 +11,23 @@ void FVStats::reset()
     heightSum = heightSumSq = gapSum = gapSumSq = 0;
 }
 
+namespace {
+
+void take(double v, QList<double> &values, double &lo, double &hi, double &sum, double &sumSq)
+{
+    values << v;
+    if (v < lo)
+        lo = v;
+    if (v > hi)
+        hi = v;
+    sum += v;
+    sumSq += v * v;
+}
+
+} // namespace
+
 void FVStats::add(const FeatureValue &fv)
 {
-    const double h = fv.height;
-    heights << h;
-    if (h < heightMin)
-        heightMin = h;
-    if (h > heightMax)
-        heightMax = h;
-    heightSum += h;
-    heightSumSq += h * h;
-    const double g = fv.valleyE - fv.peakE;
-    gaps << g;
-    if (g < gapMin)
-        gapMin = g;
-    if (g > gapMax)
-        gapMax = g;
-    gapSum += g;
-    gapSumSq += g * g;
+    take(fv.height, heights, heightMin, heightMax, heightSum, heightSumSq);
+    take(fv.valleyE - fv.peakE, gaps, gapMin, gapMax, gapSum, gapSumSq);
 }
