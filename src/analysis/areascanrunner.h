@@ -57,6 +57,17 @@ private:
 // after the run ended: a stopped run's workers finish the window in hand
 // (nothing more) before they notice. Results of a stopped run are dropped,
 // never delivered, also those already computed.
+// How a run is spread over threads. Outside the runner so that its member
+// initialisers are complete where start() names it as a default argument.
+struct AreaScanOptions
+{
+    // Worker threads; 0 or less: one per core (QThread::idealThreadCount).
+    int workers = 0;
+    // Windows per batch; 0 or less: a row of windows, fewer when the area
+    // has too few rows to keep every worker busy.
+    qint64 batchWindows = 0;
+};
+
 class AreaScanRunner : public QObject
 {
     Q_OBJECT
@@ -69,14 +80,7 @@ public:
     };
     Q_ENUM(End)
 
-    struct Options
-    {
-        // Worker threads; 0 or less: one per core (QThread::idealThreadCount).
-        int workers = 0;
-        // Windows per batch; 0 or less: a row of windows, fewer when the area
-        // has too few rows to keep every worker busy.
-        qint64 batchWindows = 0;
-    };
+    using Options = AreaScanOptions;
 
     template <typename Result>
     using Compute = std::function<Result(const ScanWindow &)>;

@@ -197,7 +197,8 @@ bool LcfFitter::solve(LcfKind kind, const XafsSpectrum &target, int n, const Win
         double *sumA = fixed > 0 ? localA : a;
         double *sumRhs = fixed > 0 ? localRhs : rhs;
         const double *basis = kind == LcfKind::Mlcf ? postValues.data() : preValues.data();
-        double pv[fixed > 0 ? fixed : maxUnknowns] = {};
+        // At least two: MLCF writes its constant and slope columns first.
+        double pv[fixed > 0 ? std::max(fixed, 2) : maxUnknowns] = {};
         for (std::size_t i = 0; i < used; ++i) {
             const Selected &point = selected[i];
             if (!point.inFit)
