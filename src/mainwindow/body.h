@@ -222,7 +222,7 @@ public:
     static RememberedPos rememberedPos(const QString &item);
     // The analysis windows (2hw x 2vw, at their centres) whose map value lies
     // in the statistics range; walked again only when their inputs change.
-    const QList<QRect> &highlightedWindows();
+    const QList<QRectF> &highlightedWindows();
 
 public slots:
     // ---- Loading, browsing and the colour bar (body_load.cpp)
@@ -391,7 +391,7 @@ private:
     struct Highlight
     {
         std::optional<HighlightKey> key;
-        QList<QRect> windows;
+        QList<QRectF> windows;
     };
     Highlight highlight;
 

@@ -175,7 +175,8 @@ void Body::draw(QPainter *p)
     p->setBrush(Qt::NoBrush);
 
     p->setPen(QPen(QColor(255, 0, 0), 2));
-    p->drawRect(screenRect(curX - hw, curY - vw, 2 * hw + 1, 2 * vw + 1));
+    // In double: half sizes go up to INT_MAX, where 2 hw + 1 has no int.
+    p->drawRect(screenRect(double(curX) - hw, double(curY) - vw, 2.0 * hw + 1, 2.0 * vw + 1));
 
     p->setPen(QPen(QColor(192, 192, 0), 1));
     p->drawLine(QPointF(c.realToScreenX(curX), c.realToScreenY(0)),
@@ -202,7 +203,7 @@ void Body::draw(QPainter *p)
 
     if (statsHighlight && stats.ShowOverImage->isChecked()) {
         p->setPen(QColor(255, 200, 200));
-        for (const QRect &r : highlightedWindows())
+        for (const QRectF &r : highlightedWindows())
             p->drawRect(screenRect(r.x(), r.y(), r.width(), r.height()));
     }
     if (!analyzing)
@@ -229,15 +230,15 @@ void Body::drawPositions(QPainter *p)
     font.setStyleStrategy(QFont::NoAntialias);
     for (int i = 0; i < PosSelect->count(); ++i) {
         const RememberedPos pos = rememberedPos(PosSelect->itemText(i));
-        p->drawRect(QRectF(c.realToScreenX(pos.x - hw), c.realToScreenY(pos.y - vw), c.realToScreenDX(2 * hw + 1),
-                           c.realToScreenDY(2 * vw + 1)));
-        const QRectF box(c.realToScreenX(pos.x) - 1000, c.realToScreenY(pos.y + vw + 1), 2000, 15);
+        p->drawRect(QRectF(c.realToScreenX(double(pos.x) - hw), c.realToScreenY(double(pos.y) - vw),
+                           c.realToScreenDX(2.0 * hw + 1), c.realToScreenDY(2.0 * vw + 1)));
+        const QRectF box(c.realToScreenX(pos.x) - 1000, c.realToScreenY(double(pos.y) + vw + 1), 2000, 15);
         DrawText::drawTextInRect(p, box, font, Qt::AlignCenter, true, pos.label, 15);
     }
     p->restore();
 }
 
-const QList<QRect> &Body::highlightedWindows()
+const QList<QRectF> &Body::highlightedWindows()
 {
     Analyzed2DRes *map = analyzer->currentResultMap();
     AnalyzeCond ac;
@@ -258,7 +259,7 @@ const QList<QRect> &Body::highlightedWindows()
     do {
         const double v = map->valueAt(ac.cx, ac.cy);
         if (v >= statsRangeLo && v <= statsRangeHi)
-            highlight.windows.append(QRect(ac.cx - hw, ac.cy - vw, 2 * hw, 2 * vw));
+            highlight.windows.append(QRectF(double(ac.cx) - hw, double(ac.cy) - vw, 2.0 * hw, 2.0 * vw));
     } while (ac.next());
     return highlight.windows;
 }

@@ -48,6 +48,8 @@ private slots:
     void positionsDrawnTwiceRestoreThePicture();
     void highlightOutlinesWindowsInTheRange();
     void boundedPaintsAfterAStatisticsRefresh();
+    void hugeHalfSizesPaintBoxesAroundTheView_data();
+    void hugeHalfSizesPaintBoxesAroundTheView();
     void rememberedPositions();
     void newCurPosKeepsWhatLiesOutside();
     void imageShiftMovesTheSpectrum();
@@ -202,16 +204,16 @@ void TestBodyCursor::highlightOutlinesWindowsInTheRange()
     body.statsRangeHi = 6;
     body.curX = 0;
     body.curY = 0;
-    const QList<QRect> windows = body.highlightedWindows();
+    const QList<QRectF> windows = body.highlightedWindows();
     QCOMPARE(windows.size(), qsizetype(right));
     // Each 2hw x 2vw box is one pixel smaller than the window.
-    for (const QRect &r : windows) {
-        QCOMPARE(r.size(), QSize(4, 2));
+    for (const QRectF &r : windows) {
+        QCOMPARE(r.size(), QSizeF(4, 2));
         QVERIFY(r.x() + 2 >= 30);
     }
     const QImage img = paintedView(body);
     const ChCoord &cc = body.dispA->coord;
-    const QRect first = windows.first();
+    const QRectF first = windows.first();
     const QColor pink(255, 200, 200);
     QCOMPARE(img.pixelColor(int(cc.realToScreenX(first.x())), int(cc.realToScreenY(first.y() + 1))), pink);
     QVERIFY(img.pixelColor(int(cc.realToScreenX(10)), int(cc.realToScreenY(first.y() + 1))) != pink);
@@ -241,6 +243,59 @@ void TestBodyCursor::boundedPaintsAfterAStatisticsRefresh()
     QCOMPARE(body.stats.statistics().count, int(c.windowCount()));
     QVERIFY2(view.paints >= 1 && view.paints <= 3, qPrintable(QString::number(view.paints)));
     QVERIFY2(histogram.paints <= 3, qPrintable(QString::number(histogram.paints)));
+}
+
+void TestBodyCursor::hugeHalfSizesPaintBoxesAroundTheView_data()
+{
+    QTest::addColumn<QString>("half");
+    QTest::addColumn<QString>("position");
+    QTest::newRow("int max") << QStringLiteral("2147483647") << QStringLiteral("[A] 20 20");
+    QTest::newRow("negative, far position") << QStringLiteral("-2000000000")
+                                            << QStringLiteral("[A] -2000000000 2000000000");
+}
+
+void TestBodyCursor::hugeHalfSizesPaintBoxesAroundTheView()
+{
+    // Half sizes near INT_MAX once overflowed in 2 hw + 1; the boxes now lie
+    // far outside the view, and only the cross-hair and picture remain.
+    QFETCH(QString, half);
+    QFETCH(QString, position);
+    Body &body = *m_body;
+    body.aHWidth_->setText(QStringLiteral("2"));
+    body.aVWidth_->setText(QStringLiteral("1"));
+    body.selAreaFull();
+    Analyzed2DRes *map = &body.analyzer->dMutMap;
+    AnalyzeCond c;
+    QVERIFY(body.setupAnalyzeCond(c));
+    map->setAnalyzeCond(c);
+    c.start();
+    do
+        map->setData(c.cx, c.cy, c.xw, c.yw, 5.0);
+    while (c.next());
+    map->genImg();
+    body.analyzer->ShowDMuT->setChecked(true);
+    body.vHWidth_->setText(half);
+    body.vVWidth_->setText(half);
+    body.PosSelect->addItem(position);
+    body.curX = 30;
+    body.curY = 20;
+    body.stats.ShowOverImage->setChecked(true);
+    body.statsHighlight = true;
+    body.statsRangeLo = 4;
+    body.statsRangeHi = 6;
+    QVERIFY(!body.highlightedWindows().isEmpty());
+    for (const QRectF &r : body.highlightedWindows())
+        QVERIFY(r.width() > 4e9 - 2 && r.contains(QPointF(W / 2.0, H / 2.0)));
+    const QImage img = paintedView(body);
+    const ChCoord &cc = body.dispA->coord;
+    // Inside the image no box edge shows: neither the red bin box nor the pink highlight.
+    for (int x = int(cc.realToScreenX(2)); x < int(cc.realToScreenX(W - 2)); ++x) {
+        for (int y = int(cc.realToScreenY(2)); y < int(cc.realToScreenY(H - 2)); ++y) {
+            const QColor px = img.pixelColor(x, y);
+            QVERIFY2(px != QColor(255, 0, 0) && px != QColor(255, 200, 200),
+                     qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    }
 }
 
 void TestBodyCursor::rememberedPositions()
