@@ -82,7 +82,13 @@ void Body::newElmSuggested()
     const int z = elementZ(SuggestingElm->text());
     if (z <= 0)
         return;
-    SuggestingEeV->setText(fieldText(edgeEnergyKeV(z, SuggestingEdge->currentIndex()) * 1000));
+    // Without an edge energy in the table (no record for the element, or none
+    // for this edge) the field keeps what it holds: a 0 there would become
+    // every later spectrum's E0.
+    const double keV = edgeEnergyKeV(z, SuggestingEdge->currentIndex());
+    if (!(keV > 0))
+        return;
+    SuggestingEeV->setText(fieldText(keV * 1000));
 }
 
 void Body::newEdgeSuggested(int)
