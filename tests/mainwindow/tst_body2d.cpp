@@ -2,6 +2,7 @@
 #include "stackfiles.h"
 
 #include "panels/analyzer.h"
+#include "panels/lcfreference.h"
 #include "panels/twodasaveconds.h"
 #include "support/messagecapture.h"
 #include "widgets/imgdispa.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 // The main window's 2-D runs: their completions as commands and the panel
@@ -28,6 +30,8 @@ private slots:
     void refusedRunCompletesOnce();
     void stoppedAndRestartedRunsCompleteOnceEach();
     void commandLeavesUserRunAlone();
+    void runsTheKindsThatCanProduce_data();
+    void runsTheKindsThatCanProduce();
     void tagIsSetOnlyWhenPlain_data();
     void tagIsSetOnlyWhenPlain();
     void autoSaveWritesTheTree();
@@ -196,6 +200,86 @@ void TestBody2D::commandLeavesUserRunAlone()
     // The user's run ends by itself and completes nothing.
     QTRY_VERIFY_WITH_TIMEOUT(!m_body->analyzing, 20000);
     QCOMPARE(done.count(), 1);
+}
+
+void TestBody2D::runsTheKindsThatCanProduce_data()
+{
+    QTest::addColumn<bool>("lcf");       // on, with no reference row taking part
+    QTest::addColumn<bool>("dEdge");     // on
+    QTest::addColumn<bool>("compare");   // the edge by comparison, with no comparison spectrum
+    QTest::addColumn<bool>("ra");        // on
+    QTest::addColumn<QString>("refusal"); // empty: the run goes on
+
+    QTest::newRow("LCF and dEdge") << true << true << false << false << "";
+    QTest::newRow("LCF and RA") << true << false << false << true << "";
+    QTest::newRow("comparison and RA") << false << true << true << true << "";
+    QTest::newRow("LCF alone") << true << false << false << false << "no LCF reference takes part";
+    QTest::newRow("comparison alone") << false << true << true << false
+                                      << "the edge comparison has no reference spectrum";
+    QTest::newRow("LCF and comparison") << true << true << true << false
+                                        << "the edge comparison has no reference spectrum";
+}
+
+void TestBody2D::runsTheKindsThatCanProduce()
+{
+    QFETCH(bool, lcf);
+    QFETCH(bool, dEdge);
+    QFETCH(bool, compare);
+    QFETCH(bool, ra);
+    QFETCH(QString, refusal);
+    feed();
+    selectKinds(dEdge, ra);
+    Analyzer *a = m_body->analyzer;
+    a->Sel2DAMLCFA->setChecked(lcf);
+    a->setDEdgeSelectMode(compare ? 1 : 0);
+    for (const LCFReference *row : a->lcfRefs())
+        QVERIFY(!row->takesPart());
+    QVERIFY(a->cwRef().points.isEmpty());
+
+    const MessageCapture lines;
+    QSignalSpy done(m_body, &Body::finishBatchExec);
+    m_body->exec2DAnalysisFor(117, 7, QString());
+    if (!refusal.isEmpty()) {
+        QCOMPARE(done.count(), 1);
+        QVERIFY(!m_body->analyzing);
+        QVERIFY(m_body->statusBar()->currentMessage().contains(refusal));
+        QTest::qWait(20);
+        QCOMPARE(done.count(), 1);
+        return;
+    }
+    QVERIFY(m_body->analyzing);
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+    QVERIFY(!m_body->analyzing);
+    QCOMPARE(a->Progress->text().trimmed(), "100.00");
+
+    // The kinds without anything to compare with hold 0 over the run's grid,
+    // the others their values.
+    const auto allZero = [](const Analyzed2DRes *map) {
+        const std::span<const double> v = map->data();
+        return map->width() == 8 && std::all_of(v.begin(), v.end(), [](double x) { return x == 0; });
+    };
+    if (lcf) {
+        QVERIFY(allZero(&a->zansaMap));
+        for (int row = 0; row < a->lcfRefs().size(); ++row) {
+            for (int kind = 0; kind < Analyzer::refMapKinds; ++kind)
+                QVERIFY(allZero(a->refResultMap(row, kind)));
+        }
+    }
+    if (dEdge && compare)
+        QVERIFY(allZero(&a->dEdgeMap));
+    if (dEdge && !compare) {
+        const double left = a->dEdgeMap.valueAt(1, 2);
+        const double right = a->dEdgeMap.valueAt(6, 2);
+        QVERIFY2(std::abs(right - left - 10) < 0.5, qPrintable(QStringLiteral("%1 %2").arg(left).arg(right)));
+    }
+    if (ra) {
+        QVERIFY(!allZero(&a->dMutMap));
+        QVERIFY(a->ratioMap.img());
+    }
+    // Not refused, but not silent either about the kinds that stay 0.
+    QVERIFY(!lines.messages().join(u'\n').contains(QStringLiteral("2-D analysis refused")));
+    QVERIFY(lines.messages().join(u'\n').contains(lcf ? QStringLiteral("no LCF reference takes part")
+                                                      : QStringLiteral("no reference spectrum")));
 }
 
 void TestBody2D::tagIsSetOnlyWhenPlain_data()
