@@ -345,9 +345,8 @@ void Body::twoDRecordedSome()
     twoDRun->setRecorded(twoDKindsOn());
     if (!analyzer->DispOnTime->isChecked())
         return;
-    // A few pictures a second are enough to watch a run grow.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - lastOnTimeImagesMs < 300)
+    if (now - lastOnTimeImagesMs < onTimeImagesEveryMs)
         return;
     lastOnTimeImagesMs = now;
     generateResImages();

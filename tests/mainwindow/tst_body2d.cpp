@@ -1,6 +1,7 @@
 #include "bodyfixture.h"
 #include "stackfiles.h"
 
+#include "analysis/twodrun.h"
 #include "panels/analyzer.h"
 #include "panels/lcfreference.h"
 #include "panels/twodasaveconds.h"
@@ -32,6 +33,7 @@ private slots:
     void commandLeavesUserRunAlone();
     void runsTheKindsThatCanProduce_data();
     void runsTheKindsThatCanProduce();
+    void raRatioIndependentOfDispOnTime();
     void tagIsSetOnlyWhenPlain_data();
     void tagIsSetOnlyWhenPlain();
     void autoSaveWritesTheTree();
@@ -40,9 +42,9 @@ private slots:
     void screenshot();
 
 private:
-    // An 8 x 6 stack of 60 energies: the edge at 9020 eV left of x = 4, at
+    // A w x h stack of 60 energies: the edge at 9020 eV left of x = w / 2, at
     // 9030 eV from there on.
-    void feed();
+    void feed(int w = 8, int h = 6);
     // Only the switches given are on.
     void selectKinds(bool dEdge, bool ra);
     // Runs a command's analysis to its end.
@@ -69,23 +71,23 @@ void TestBody2D::cleanup()
     m_env.reset();
 }
 
-void TestBody2D::feed()
+void TestBody2D::feed(int w, int h)
 {
     const int n = 60;
     const quint64 s1 = m_body->i1Requests.add(0);
     const quint64 s0 = m_body->i0Requests.add(0);
     for (int i = 0; i < n; ++i) {
         const double e = 9000 + i;
-        const auto i1 = [e](int x, int) {
-            const double e0 = x < 4 ? 9020 : 9030;
+        const auto i1 = [e, w](int x, int) {
+            const double e0 = x < w / 2 ? 9020 : 9030;
             const double mu = 0.3 + 0.5 + std::atan((e - e0) / 1.5) / 3.14159265358979;
             return 20000 * std::exp(-mu);
         };
-        m_body->loadedI1(newRecord(8, 6, i1), i, n, i + 1 < n, s1);
-        m_body->loadedI0(newRecord(8, 6, [](int, int) { return 20000.0; }), i, n, i + 1 < n, s0);
+        m_body->loadedI1(newRecord(w, h, i1), i, n, i + 1 < n, s1);
+        m_body->loadedI0(newRecord(w, h, [](int, int) { return 20000.0; }), i, n, i + 1 < n, s0);
     }
     QCOMPARE(m_body->i1Images.size(), qsizetype(n));
-    m_body->dispA->setSelectedArea(0, 0, 8, 6);
+    m_body->dispA->setSelectedArea(0, 0, w, h);
 }
 
 void TestBody2D::selectKinds(bool dEdge, bool ra)
@@ -280,6 +282,58 @@ void TestBody2D::runsTheKindsThatCanProduce()
     QVERIFY(!lines.messages().join(u'\n').contains(QStringLiteral("2-D analysis refused")));
     QVERIFY(lines.messages().join(u'\n').contains(lcf ? QStringLiteral("no LCF reference takes part")
                                                       : QStringLiteral("no reference spectrum")));
+}
+
+void TestBody2D::raRatioIndependentOfDispOnTime()
+{
+    // Enough windows, one worker and a redraw at every slice, so that the run
+    // is drawn part way whenever "DispOnTime" is on.
+    feed(32, 24);
+    selectKinds(false, true);
+    m_body->twoDRunOptions.workers = 1;
+    m_body->onTimeImagesEveryMs = 0;
+    Analyzer *a = m_body->analyzer;
+    TwoDASaveConds *conds = a->twoDASaveConds.get();
+    conds->setAutoSaveAfterAnalysis(true);
+    conds->setAsTiff(false);
+    conds->setAsText(false);
+
+    struct Outcome {
+        std::vector<double> ratio;
+        double lo = 0;
+        double hi = 0;
+        QMap<QString, QByteArray> pngs;
+    };
+    Outcome outcomes[2];
+    for (int onTime = 0; onTime < 2; ++onTime) {
+        a->DispOnTime->setChecked(onTime);
+        const QString folder = QStringLiteral("onTime%1").arg(onTime);
+        conds->setBaseFolder(folder);
+        int slices = 0;
+        const QMetaObject::Connection counting =
+            connect(m_body->twoDRun.get(), &TwoDRun::recordedSome, this, [&slices] { ++slices; });
+        runCommand(20 + onTime);
+        disconnect(counting);
+        if (onTime)
+            QVERIFY2(slices > 1, "the run was not drawn part way");
+
+        Outcome &o = outcomes[onTime];
+        const std::span<const double> values = a->ratioMap.data();
+        o.ratio.assign(values.begin(), values.end());
+        o.lo = a->ratioMap.dataMin();
+        o.hi = a->ratioMap.dataMax();
+        for (const QString &f : filesUnder(folder))
+            o.pngs.insert(f, contents(folder + u'/' + f));
+    }
+    QCOMPARE(outcomes[1].ratio, outcomes[0].ratio);
+    QCOMPARE(outcomes[1].lo, outcomes[0].lo);
+    QCOMPARE(outcomes[1].hi, outcomes[0].hi);
+    QCOMPARE(outcomes[0].pngs.size(), 3);
+    QCOMPARE(outcomes[1].pngs.keys(), outcomes[0].pngs.keys());
+    for (auto it = outcomes[0].pngs.cbegin(); it != outcomes[0].pngs.cend(); ++it) {
+        QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
+        QVERIFY2(outcomes[1].pngs.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
 }
 
 void TestBody2D::tagIsSetOnlyWhenPlain_data()
