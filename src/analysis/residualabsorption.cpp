@@ -29,6 +29,9 @@ void residualAbsorptionRatio(const Analyzed2DRes &dMut, const Analyzed2DRes &res
     if (restData.empty())
         return;
     const double m = *std::min_element(restData.begin(), restData.end());
+    // The map is rewritten whole: nothing of an earlier call (the pictures
+    // drawn while a run goes on) stays in its values, range or surface sums.
+    ratio.allocate();
     const int w = rest.width();
     const int h = rest.height();
     for (int y = 0; y < h; ++y) {

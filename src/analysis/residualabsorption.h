@@ -25,5 +25,7 @@ class Analyzed2DRes;
 // m the smallest rest value over the whole map (unscanned pixels hold 0 and
 // count), ratio(x, y) = (r - m) / (d + (r - m)) at every pixel of the rest
 // map, d taken as 0 outside the dMut map. Where that is 0 / 0 (or not a finite
-// number) the ratio is 0 and stays out of the map's range.
+// number) the ratio is 0 and stays out of the map's range. The ratio map is
+// made afresh on its own grid: what an earlier call wrote into it is gone,
+// from its range and surface sums too.
 void residualAbsorptionRatio(const Analyzed2DRes &dMut, const Analyzed2DRes &rest, Analyzed2DRes &ratio);

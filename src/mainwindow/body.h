@@ -134,6 +134,9 @@ public:
     void exec2DAnalysisFor(int id, quint64 token, const QString &additionalTag);
     // The run's workers and their batches; the defaults use every core.
     AreaScanRunner::Options twoDRunOptions;
+    // With "DispOnTime", the least time between two redraws during a run: a
+    // few pictures a second are enough to watch it grow.
+    qint64 onTimeImagesEveryMs = 300;
     std::unique_ptr<TwoDRun> twoDRun; // made after the maps, released before them and the stacks
     // ---- Members, in the order they are made
     QThread *i1LoaderThread = nullptr;

@@ -82,7 +82,13 @@ void Body::newElmSuggested()
     const int z = elementZ(SuggestingElm->text());
     if (z <= 0)
         return;
-    SuggestingEeV->setText(fieldText(edgeEnergyKeV(z, SuggestingEdge->currentIndex()) * 1000));
+    // Without an edge energy in the table (no record for the element, or none
+    // for this edge) the field keeps what it holds: a 0 there would become
+    // every later spectrum's E0.
+    const double keV = edgeEnergyKeV(z, SuggestingEdge->currentIndex());
+    if (!(keV > 0))
+        return;
+    SuggestingEeV->setText(fieldText(keV * 1000));
 }
 
 void Body::newEdgeSuggested(int)
@@ -194,10 +200,6 @@ void Body::start2DAnalysis(const QString &additionalTag)
         refuse2DAnalysis(tr("no analysis is switched on"), cmd);
         return;
     }
-    if (setup.runs(AnalysisKind::DEdge) && !setup.isMidPoint && setup.cwRef.points.isEmpty()) {
-        refuse2DAnalysis(tr("the edge comparison has no reference spectrum"), cmd);
-        return;
-    }
     const LcfKind lcfKind = setup.isMLCF ? LcfKind::Mlcf : analyzer->AsOldLCF->isChecked() ? LcfKind::LcfOld
                                                                                           : LcfKind::Lcf;
     PointAnalysis::ElemCorrelation correlation;
@@ -206,10 +208,20 @@ void Body::start2DAnalysis(const QString &additionalTag)
         correlation.stdRatio << row->stdRatio;
     }
     auto analysis = std::make_shared<const PointAnalysis>(setup, lcfKind, std::move(correlation));
-    if (setup.runs(AnalysisKind::Lcf) && analysis->lcfRows().isEmpty()) {
-        refuse2DAnalysis(tr("no LCF reference takes part"), cmd);
+    // A kind with nothing to compare with records 0 everywhere, as windows
+    // without a fit do, while the other kinds run; only a run in which no kind
+    // can produce anything is refused.
+    QStringList idle;
+    if (setup.runs(AnalysisKind::DEdge) && !setup.isMidPoint && setup.cwRef.points.isEmpty())
+        idle << tr("the edge comparison has no reference spectrum");
+    if (setup.runs(AnalysisKind::Lcf) && analysis->lcfRows().isEmpty())
+        idle << tr("no LCF reference takes part");
+    if (idle.size() == setup.runningKinds().size()) {
+        refuse2DAnalysis(idle.first(), cmd);
         return;
     }
+    for (const QString &why : std::as_const(idle))
+        qDebug().noquote() << QStringLiteral("2-D analysis: its maps stay 0:") << why;
 
     auto snapshot = std::make_shared<TwoDSnapshot>(analyzeCond);
     for (TiffData *img : i1Images)
@@ -333,9 +345,8 @@ void Body::twoDRecordedSome()
     twoDRun->setRecorded(twoDKindsOn());
     if (!analyzer->DispOnTime->isChecked())
         return;
-    // A few pictures a second are enough to watch a run grow.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - lastOnTimeImagesMs < 300)
+    if (now - lastOnTimeImagesMs < onTimeImagesEveryMs)
         return;
     lastOnTimeImagesMs = now;
     generateResImages();

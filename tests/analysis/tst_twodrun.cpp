@@ -172,6 +172,7 @@ private slots:
     void incompleteRequestIsRefused();
     void raRatio_data();
     void raRatio();
+    void raRatioOfPartOfARunLeavesNothing();
 };
 
 void TestTwoDRun::fastRunEqualsOneAtATime_data()
@@ -405,6 +406,31 @@ void TestTwoDRun::raRatio()
     // Only defined values enter the range.
     QCOMPARE(ratio.dataMin(), scanned);
     QCOMPARE(ratio.dataMax(), scanned);
+}
+
+void TestTwoDRun::raRatioOfPartOfARunLeavesNothing()
+{
+    // The ratio drawn while a run goes on, over the windows recorded so far,
+    // and again at its end must give what the complete maps give at once.
+    AnalyzeCond c;
+    c.setArea(6, 6, 0, 0, QRectF(0, 0, 6, 6), -1, -1);
+    Analyzed2DRes dMut, rest, ratio, once;
+    for (Analyzed2DRes *m : {&dMut, &rest, &ratio, &once})
+        m->setAnalyzeCond(c);
+    do {
+        dMut.setData(c.cx, c.cy, 0, 0, 1 + 0.1 * c.cx);
+        rest.setData(c.cx, c.cy, 0, 0, 3 - 0.2 * c.cy);
+        if (c.cy == 2)
+            residualAbsorptionRatio(dMut, rest, ratio); // part way
+    } while (c.next());
+    residualAbsorptionRatio(dMut, rest, ratio);
+    residualAbsorptionRatio(dMut, rest, once);
+
+    QCOMPARE(ratio.valueAt(5, 5), 0.0); // the smallest rest value
+    QVERIFY(std::equal(ratio.data().begin(), ratio.data().end(), once.data().begin(), once.data().end()));
+    QCOMPARE(ratio.dataMin(), once.dataMin());
+    QCOMPARE(ratio.dataMax(), once.dataMax());
+    QCOMPARE(ratio.surfFit().count(), once.surfFit().count());
 }
 
 QTEST_GUILESS_MAIN(TestTwoDRun)

@@ -1,7 +1,9 @@
 #include "bodyfixture.h"
 #include "stackfiles.h"
 
+#include "analysis/twodrun.h"
 #include "panels/analyzer.h"
+#include "panels/lcfreference.h"
 #include "panels/twodasaveconds.h"
 #include "support/messagecapture.h"
 #include "widgets/imgdispa.h"
@@ -12,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 // The main window's 2-D runs: their completions as commands and the panel
@@ -28,6 +31,9 @@ private slots:
     void refusedRunCompletesOnce();
     void stoppedAndRestartedRunsCompleteOnceEach();
     void commandLeavesUserRunAlone();
+    void runsTheKindsThatCanProduce_data();
+    void runsTheKindsThatCanProduce();
+    void raRatioIndependentOfDispOnTime();
     void tagIsSetOnlyWhenPlain_data();
     void tagIsSetOnlyWhenPlain();
     void autoSaveWritesTheTree();
@@ -36,9 +42,9 @@ private slots:
     void screenshot();
 
 private:
-    // An 8 x 6 stack of 60 energies: the edge at 9020 eV left of x = 4, at
+    // A w x h stack of 60 energies: the edge at 9020 eV left of x = w / 2, at
     // 9030 eV from there on.
-    void feed();
+    void feed(int w = 8, int h = 6);
     // Only the switches given are on.
     void selectKinds(bool dEdge, bool ra);
     // Runs a command's analysis to its end.
@@ -65,23 +71,23 @@ void TestBody2D::cleanup()
     m_env.reset();
 }
 
-void TestBody2D::feed()
+void TestBody2D::feed(int w, int h)
 {
     const int n = 60;
     const quint64 s1 = m_body->i1Requests.add(0);
     const quint64 s0 = m_body->i0Requests.add(0);
     for (int i = 0; i < n; ++i) {
         const double e = 9000 + i;
-        const auto i1 = [e](int x, int) {
-            const double e0 = x < 4 ? 9020 : 9030;
+        const auto i1 = [e, w](int x, int) {
+            const double e0 = x < w / 2 ? 9020 : 9030;
             const double mu = 0.3 + 0.5 + std::atan((e - e0) / 1.5) / 3.14159265358979;
             return 20000 * std::exp(-mu);
         };
-        m_body->loadedI1(newRecord(8, 6, i1), i, n, i + 1 < n, s1);
-        m_body->loadedI0(newRecord(8, 6, [](int, int) { return 20000.0; }), i, n, i + 1 < n, s0);
+        m_body->loadedI1(newRecord(w, h, i1), i, n, i + 1 < n, s1);
+        m_body->loadedI0(newRecord(w, h, [](int, int) { return 20000.0; }), i, n, i + 1 < n, s0);
     }
     QCOMPARE(m_body->i1Images.size(), qsizetype(n));
-    m_body->dispA->setSelectedArea(0, 0, 8, 6);
+    m_body->dispA->setSelectedArea(0, 0, w, h);
 }
 
 void TestBody2D::selectKinds(bool dEdge, bool ra)
@@ -196,6 +202,138 @@ void TestBody2D::commandLeavesUserRunAlone()
     // The user's run ends by itself and completes nothing.
     QTRY_VERIFY_WITH_TIMEOUT(!m_body->analyzing, 20000);
     QCOMPARE(done.count(), 1);
+}
+
+void TestBody2D::runsTheKindsThatCanProduce_data()
+{
+    QTest::addColumn<bool>("lcf");       // on, with no reference row taking part
+    QTest::addColumn<bool>("dEdge");     // on
+    QTest::addColumn<bool>("compare");   // the edge by comparison, with no comparison spectrum
+    QTest::addColumn<bool>("ra");        // on
+    QTest::addColumn<QString>("refusal"); // empty: the run goes on
+
+    QTest::newRow("LCF and dEdge") << true << true << false << false << "";
+    QTest::newRow("LCF and RA") << true << false << false << true << "";
+    QTest::newRow("comparison and RA") << false << true << true << true << "";
+    QTest::newRow("LCF alone") << true << false << false << false << "no LCF reference takes part";
+    QTest::newRow("comparison alone") << false << true << true << false
+                                      << "the edge comparison has no reference spectrum";
+    QTest::newRow("LCF and comparison") << true << true << true << false
+                                        << "the edge comparison has no reference spectrum";
+}
+
+void TestBody2D::runsTheKindsThatCanProduce()
+{
+    QFETCH(bool, lcf);
+    QFETCH(bool, dEdge);
+    QFETCH(bool, compare);
+    QFETCH(bool, ra);
+    QFETCH(QString, refusal);
+    feed();
+    selectKinds(dEdge, ra);
+    Analyzer *a = m_body->analyzer;
+    a->Sel2DAMLCFA->setChecked(lcf);
+    a->setDEdgeSelectMode(compare ? 1 : 0);
+    for (const LCFReference *row : a->lcfRefs())
+        QVERIFY(!row->takesPart());
+    QVERIFY(a->cwRef().points.isEmpty());
+
+    const MessageCapture lines;
+    QSignalSpy done(m_body, &Body::finishBatchExec);
+    m_body->exec2DAnalysisFor(117, 7, QString());
+    if (!refusal.isEmpty()) {
+        QCOMPARE(done.count(), 1);
+        QVERIFY(!m_body->analyzing);
+        QVERIFY(m_body->statusBar()->currentMessage().contains(refusal));
+        QTest::qWait(20);
+        QCOMPARE(done.count(), 1);
+        return;
+    }
+    QVERIFY(m_body->analyzing);
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+    QVERIFY(!m_body->analyzing);
+    QCOMPARE(a->Progress->text().trimmed(), "100.00");
+
+    // The kinds without anything to compare with hold 0 over the run's grid,
+    // the others their values.
+    const auto allZero = [](const Analyzed2DRes *map) {
+        const std::span<const double> v = map->data();
+        return map->width() == 8 && std::all_of(v.begin(), v.end(), [](double x) { return x == 0; });
+    };
+    if (lcf) {
+        QVERIFY(allZero(&a->zansaMap));
+        for (int row = 0; row < a->lcfRefs().size(); ++row) {
+            for (int kind = 0; kind < Analyzer::refMapKinds; ++kind)
+                QVERIFY(allZero(a->refResultMap(row, kind)));
+        }
+    }
+    if (dEdge && compare)
+        QVERIFY(allZero(&a->dEdgeMap));
+    if (dEdge && !compare) {
+        const double left = a->dEdgeMap.valueAt(1, 2);
+        const double right = a->dEdgeMap.valueAt(6, 2);
+        QVERIFY2(std::abs(right - left - 10) < 0.5, qPrintable(QStringLiteral("%1 %2").arg(left).arg(right)));
+    }
+    if (ra) {
+        QVERIFY(!allZero(&a->dMutMap));
+        QVERIFY(a->ratioMap.img());
+    }
+    // Not refused, but not silent either about the kinds that stay 0.
+    QVERIFY(!lines.messages().join(u'\n').contains(QStringLiteral("2-D analysis refused")));
+    QVERIFY(lines.messages().join(u'\n').contains(lcf ? QStringLiteral("no LCF reference takes part")
+                                                      : QStringLiteral("no reference spectrum")));
+}
+
+void TestBody2D::raRatioIndependentOfDispOnTime()
+{
+    // Enough windows, one worker and a redraw at every slice, so that the run
+    // is drawn part way whenever "DispOnTime" is on.
+    feed(32, 24);
+    selectKinds(false, true);
+    m_body->twoDRunOptions.workers = 1;
+    m_body->onTimeImagesEveryMs = 0;
+    Analyzer *a = m_body->analyzer;
+    TwoDASaveConds *conds = a->twoDASaveConds.get();
+    conds->setAutoSaveAfterAnalysis(true);
+    conds->setAsTiff(false);
+    conds->setAsText(false);
+
+    struct Outcome {
+        std::vector<double> ratio;
+        double lo = 0;
+        double hi = 0;
+        QMap<QString, QByteArray> pngs;
+    };
+    Outcome outcomes[2];
+    for (int onTime = 0; onTime < 2; ++onTime) {
+        a->DispOnTime->setChecked(onTime);
+        const QString folder = QStringLiteral("onTime%1").arg(onTime);
+        conds->setBaseFolder(folder);
+        int slices = 0;
+        const QMetaObject::Connection counting =
+            connect(m_body->twoDRun.get(), &TwoDRun::recordedSome, this, [&slices] { ++slices; });
+        runCommand(20 + onTime);
+        disconnect(counting);
+        if (onTime)
+            QVERIFY2(slices > 1, "the run was not drawn part way");
+
+        Outcome &o = outcomes[onTime];
+        const std::span<const double> values = a->ratioMap.data();
+        o.ratio.assign(values.begin(), values.end());
+        o.lo = a->ratioMap.dataMin();
+        o.hi = a->ratioMap.dataMax();
+        for (const QString &f : filesUnder(folder))
+            o.pngs.insert(f, contents(folder + u'/' + f));
+    }
+    QCOMPARE(outcomes[1].ratio, outcomes[0].ratio);
+    QCOMPARE(outcomes[1].lo, outcomes[0].lo);
+    QCOMPARE(outcomes[1].hi, outcomes[0].hi);
+    QCOMPARE(outcomes[0].pngs.size(), 3);
+    QCOMPARE(outcomes[1].pngs.keys(), outcomes[0].pngs.keys());
+    for (auto it = outcomes[0].pngs.cbegin(); it != outcomes[0].pngs.cend(); ++it) {
+        QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
+        QVERIFY2(outcomes[1].pngs.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
 }
 
 void TestBody2D::tagIsSetOnlyWhenPlain_data()

@@ -183,6 +183,13 @@ void TestBodyExec::effects_data()
     row("Suggesting_Edge K", "Suggesting_Edge 0", 44, "body:SuggestingEdge", index, 0);
     row("Suggesting_Elm", "Suggesting_Elm Cu", 43, "body:SuggestingElm", text, "Cu");
     row("Suggesting_Elm refreshes eV", "Suggesting_Elm Cu", 43, "body:SuggestingEeV", text, tableEdgeEV(29, 0));
+    // An element without an edge energy in the table leaves the energy as it
+    // stands, by whichever command comes next.
+    row("Suggesting_Elm without edge", "Suggesting_Elm Fm", 43, "body:SuggestingEeV", text, tableEdgeEV(29, 0));
+    row("Suggesting_Edge without edge", "Suggesting_Edge 3", 44, "body:SuggestingEeV", text, tableEdgeEV(29, 0));
+    row("Suggest_Elm without edge", "Suggest_Elm 1", 42, "body:SuggestingEeV", text, tableEdgeEV(29, 0));
+    row("Suggesting_Elm back", "Suggesting_Elm Cu", 43, "body:SuggestingEeV", text, tableEdgeEV(29, 3));
+    row("Suggesting_Edge back", "Suggesting_Edge 0", 44, "body:SuggestingEeV", text, tableEdgeEV(29, 0));
     row("Suggesting_Edge_eV", "Suggesting_Edge_eV 8979", 45, "body:SuggestingEeV", text, "8979");
     row("Suggesting_Pre_End_eV", "Suggesting_Pre_End_eV -30", 46, "body:DPreE", text, "-30");
     row("Suggesting_Post_Start_eV", "Suggesting_Post_Start_eV 50", 47, "body:DPostS", text, "50");

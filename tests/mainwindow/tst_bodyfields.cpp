@@ -159,6 +159,13 @@ void TestBodyFields::newElmSuggested_data()
     QTest::newRow("unknown symbol") << "Qq" << 0 << "1234";
     QTest::newRow("blank") << "" << 0 << "1234";
     QTest::newRow("lower case") << "cu" << 0 << "1234";
+    // Nor do elements or edges the edge table has no energy for: beyond its
+    // records, records it leaves empty, an edge it leaves blank.
+    QTest::newRow("Fm, past the records") << "Fm" << 0 << "1234";
+    QTest::newRow("Mt L3, past the records") << "Mt" << 3 << "1234";
+    QTest::newRow("Np, an empty record") << "Np" << 0 << "1234";
+    QTest::newRow("H, no K edge") << "H" << 0 << "1234";
+    QTest::newRow("Li, no L1 edge") << "Li" << 1 << "1234";
 }
 
 void TestBodyFields::newElmSuggested()
