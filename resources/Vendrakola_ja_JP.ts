@@ -997,6 +997,10 @@
         <source>Calibration not started: the E-step and E-range of inner P. cannot be searched</source>
         <translation>較正を開始できません: inner P. の E-step と E-range では探索できません</translation>
     </message>
+    <message>
+        <source>%1 not loaded: it is %2 pixels, the first %3 image %4</source>
+        <translation>%1 を読み込みませんでした: %2 ピクセルで、最初の %3 画像は %4 です</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>

@@ -10,6 +10,7 @@
 #include "widgets/imgdispa.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -113,6 +114,23 @@ bool Body::takeImage(TiffData *data, int fNo, int totalFiles, quint64 serial, co
         return false;
     // An image of a stopped or replaced load.
     if (!requests.isCurrent(serial)) {
+        delete data;
+        return false;
+    }
+    // A wrong file in the selection: an image of another size would spoil
+    // every spectrum of the series. The rest of the load goes on.
+    const TiffData *first = stack.isEmpty() ? nullptr : stack.first();
+    if (first && (data->width != first->width || data->height != first->height)) {
+        const QString series = &stack == &i1Images ? QStringLiteral("I1") : QStringLiteral("I0");
+        const auto size = [](const TiffData *img) {
+            return QStringLiteral("%1 x %2").arg(img->width).arg(img->height);
+        };
+        qDebug().noquote() << QStringLiteral("Not taken into the %1 series:").arg(series) << data->fileName
+                           << QStringLiteral("is %1, its first image %2").arg(size(data), size(first));
+        if (!requests.waitedFor(serial)) {
+            tellUser(tr("%1 not loaded: it is %2 pixels, the first %3 image %4")
+                         .arg(QFileInfo(data->fileName).fileName(), size(data), series, size(first)));
+        }
         delete data;
         return false;
     }
