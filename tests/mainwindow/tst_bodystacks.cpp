@@ -32,6 +32,8 @@ private slots:
     void staleImagesNeverEnterTheStack();
     void imageOfAnotherSizeIsLeftOut_data();
     void imageOfAnotherSizeIsLeftOut();
+    void newSelectionWithoutFilesKeepsTheSeries_data();
+    void newSelectionWithoutFilesKeepsTheSeries();
     void waitingCommandCompletesOnce_data();
     void waitingCommandCompletesOnce();
     void viewFollowsTheLastImage_data();
@@ -296,6 +298,45 @@ void TestBodyStacks::imageOfAnotherSizeIsLeftOut()
     } else {
         QCOMPARE(shown, QString());
     }
+}
+
+void TestBodyStacks::newSelectionWithoutFilesKeepsTheSeries_data()
+{
+    QTest::addColumn<bool>("i1");
+    QTest::newRow("I1") << true;
+    QTest::newRow("I0") << false;
+}
+
+void TestBodyStacks::newSelectionWithoutFilesKeepsTheSeries()
+{
+    QFETCH(bool, i1);
+    Body &body = *m_body;
+    const MessageCapture quiet;
+    const QStringList files = writeSeries(QStringLiteral("s"), 3, 6, 4, flat(500));
+    const auto read = i1 ? &Body::readI1Files : &Body::readI0Files;
+    const int id = i1 ? LOAD_I1_FILES : LOAD_I0_FILES;
+    const ImageStack &stack = i1 ? body.i1Images : body.i0Images;
+    SelectDataFiles *panel = i1 ? body.SelectI1Files : body.SelectI0Files;
+    QSignalSpy done(&body, &Body::finishBatchExec);
+    std::invoke(read, body, files, true);
+    QTRY_COMPARE(done.count(), 1);
+    const QList<TiffData *> before = stack.images();
+    const TiffData *shown = body.dispA->data();
+    done.clear();
+
+    // The files went away between the choice and the load.
+    std::invoke(read, body, QStringList{QDir::current().absoluteFilePath(QStringLiteral("gone.tif"))}, true);
+    // Completed at once: the loader never hears of it.
+    QCOMPARE(completions(done), (QList<QPair<int, quint64>>{{id, 0}}));
+    QTest::qWait(20);
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(stack.images(), before);
+    QCOMPARE(listed(panel), files);
+    QCOMPARE(body.dispA->data(), shown);
+    QVERIFY(!(i1 ? body.i1Requests : body.i0Requests).loading());
+    const QString message = body.statusBar()->currentMessage();
+    QVERIFY2(message.contains(i1 ? "I1" : "I0") && message.contains("none of the selected files exists"),
+             qPrintable(message));
 }
 
 void TestBodyStacks::waitingCommandCompletesOnce_data()
