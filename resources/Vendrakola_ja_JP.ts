@@ -997,6 +997,46 @@
         <source>Calibration not started: the E-step and E-range of inner P. cannot be searched</source>
         <translation>較正を開始できません: inner P. の E-step と E-range では探索できません</translation>
     </message>
+    <message>
+        <source>no folder %1</source>
+        <translation>フォルダ %1 がありません</translation>
+    </message>
+    <message>
+        <source>no file in %1</source>
+        <translation>%1 にファイルがありません</translation>
+    </message>
+    <message>
+        <source>no file in %1 matches %2</source>
+        <translation>%1 に %2 に合うファイルがありません</translation>
+    </message>
+    <message>
+        <source>no file given</source>
+        <translation>ファイルが指定されていません</translation>
+    </message>
+    <message>
+        <source>no file %1</source>
+        <translation>ファイル %1 がありません</translation>
+    </message>
+    <message>
+        <source>none of its %1 files exists, the first being %2</source>
+        <translation>%1 個のファイルがどれもありません (最初は %2)</translation>
+    </message>
+    <message>
+        <source>%1 : %2; the %3 series is left as it was</source>
+        <translation>%1 : %2; %3 系列はそのままです</translation>
+    </message>
+    <message>
+        <source>none of the selected files exists</source>
+        <translation>選択したファイルがどれもありません</translation>
+    </message>
+    <message>
+        <source>%1 series left as it was: %2</source>
+        <translation>%1 系列はそのままです: %2</translation>
+    </message>
+    <message>
+        <source>%1 not loaded: it is %2 pixels, the first %3 image %4</source>
+        <translation>%1 を読み込みませんでした: %2 ピクセルで、最初の %3 画像は %4 です</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>

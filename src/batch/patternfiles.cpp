@@ -1,6 +1,9 @@
 #include "batch/patternfiles.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
 
 QStringList patternFiles(const QString &folder, const QStringList &filters)
 {
@@ -16,4 +19,9 @@ QStringList patternFiles(const QString &folder, const QStringList &filters)
     for (const QString &name : names)
         files << prefix + name;
     return files;
+}
+
+bool anyFileExists(const QStringList &files)
+{
+    return std::any_of(files.begin(), files.end(), [](const QString &f) { return QFileInfo(f).isFile(); });
 }

@@ -9,3 +9,7 @@
 // folder and name when the folder text lacks one, and an empty folder is the
 // working one, its names given bare.
 QStringList patternFiles(const QString &folder, const QStringList &filters);
+
+// Some entry names an existing file (a load of them may read something);
+// stops at the first one found.
+bool anyFileExists(const QStringList &files);

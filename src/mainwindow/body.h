@@ -115,8 +115,14 @@ public:
     // ---- Loads a command waits for (body_load.cpp)
     // As readI1Files and readI0Files; the end of the load completes the
     // command with its token, and so does a stop (a new selection, a clear).
+    // A new selection of which no file exists is refused (refuseNewLoad).
     void readI1FilesFor(const QStringList &files, bool newFile, quint64 token);
     void readI0FilesFor(const QStringList &files, bool newFile, quint64 token);
+    // A new load (of id LOAD_I1_FILES or LOAD_I0_FILES) that finds no file
+    // would empty the series and load nothing: the series stays as it was,
+    // why goes to the debug stream and the status bar, and the command
+    // waiting for the load completes now.
+    void refuseNewLoad(EX_CMD_ID id, quint64 token, const QString &why);
 
     // Runs a long pass on the GUI thread behind a progress dialog that can
     // cancel: the pass reports (done, total) and stops when told false. Events

@@ -21,6 +21,7 @@
 #include "widgets/selectdatafiles.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 namespace {
 
@@ -58,6 +59,26 @@ bool acceptName(Body &b, const CmdLine &cmd, const QString &name, const QString 
     return false;
 }
 
+// Why a load command finds no file to load, for the user and the batch log.
+QString noFileReason(const CmdLine &cmd, bool ofPattern, const QStringList &files)
+{
+    if (ofPattern) {
+        const QString folder = cmd.arg(1);
+        if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+            return Body::tr("no folder %1").arg(folder);
+        const QString where = folder.isEmpty() ? QStringLiteral(".") : folder;
+        if (cmd.args.size() < 3)
+            return Body::tr("no file in %1").arg(where);
+        return Body::tr("no file in %1 matches %2").arg(where, cmd.args.mid(2).join(u' '));
+    }
+    if (files.isEmpty())
+        return Body::tr("no file given");
+    if (files.size() == 1)
+        return Body::tr("no file %1").arg(files.first());
+    return Body::tr("none of its %1 files exists, the first being %2")
+        .arg(QString::number(files.size()), files.first());
+}
+
 // How a command completes: inside the executor, or later by the work it
 // started (a load, a run), which completes it exactly once.
 enum class Completion { Now, Later, Error };
@@ -85,16 +106,21 @@ Completion execSeriesCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         const bool i1 = id == LOAD_I1_FILES || id == LOAD_I1_FILES_OF_PATTERN;
         const EX_CMD_ID loadId = i1 ? LOAD_I1_FILES : LOAD_I0_FILES;
         const bool isNew = cmd.firstArg().toUpper() == QStringLiteral("NEW");
-        QStringList files;
-        if (id == LOAD_I1_FILES || id == LOAD_I0_FILES) {
-            // The mode word is always there; without a file nothing loads.
-            if (cmd.args.size() < 2) {
-                emit b.finishBatchExec(loadId, cmd.token);
-                return Completion::Later;
-            }
-            files = cmd.args.mid(1);
-        } else {
-            files = patternFiles(cmd.arg(1), cmd.args.mid(2));
+        const bool ofPattern = id == LOAD_I1_FILES_OF_PATTERN || id == LOAD_I0_FILES_OF_PATTERN;
+        // The mode word is always there, never a file.
+        const QStringList files = ofPattern ? patternFiles(cmd.arg(1), cmd.args.mid(2)) : cmd.args.mid(1);
+        if (isNew && !anyFileExists(files)) {
+            const QString why = noFileReason(cmd, ofPattern, files);
+            b.batchCtrl->Log(QStringLiteral("Err: %1\n")
+                                 .arg(Body::tr("%1 : %2; the %3 series is left as it was")
+                                          .arg(cmd.command, why, i1 ? QStringLiteral("I1") : QStringLiteral("I0"))));
+            b.refuseNewLoad(loadId, cmd.token, why);
+            return Completion::Later;
+        }
+        // Without a file nothing loads.
+        if (!ofPattern && files.isEmpty()) {
+            emit b.finishBatchExec(loadId, cmd.token);
+            return Completion::Later;
         }
         if (i1)
             b.readI1FilesFor(files, isNew, cmd.token);

@@ -2,6 +2,7 @@
 // shown image or map through the colour bar.
 #include "body.h"
 
+#include "batch/patternfiles.h"
 #include "core/globals.h"
 #include "image/tiffdata.h"
 #include "panels/analyzer.h"
@@ -10,6 +11,7 @@
 #include "widgets/imgdispa.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -25,6 +27,10 @@ void Body::readI0Files(const QStringList &files, bool newFile)
 
 void Body::readI1FilesFor(const QStringList &files, bool newFile, quint64 token)
 {
+    if (newFile && !anyFileExists(files)) {
+        refuseNewLoad(LOAD_I1_FILES, token, tr("none of the selected files exists"));
+        return;
+    }
     if (newFile) {
         clearI1Files();
         // The spectrum windows fit their range to the first spectrum of the new stack.
@@ -40,6 +46,10 @@ void Body::readI1FilesFor(const QStringList &files, bool newFile, quint64 token)
 
 void Body::readI0FilesFor(const QStringList &files, bool newFile, quint64 token)
 {
+    if (newFile && !anyFileExists(files)) {
+        refuseNewLoad(LOAD_I0_FILES, token, tr("none of the selected files exists"));
+        return;
+    }
     if (newFile)
         clearI0Files();
     LoadJob job = SelectI0Files->loadJob(files);
@@ -47,6 +57,15 @@ void Body::readI0FilesFor(const QStringList &files, bool newFile, quint64 token)
     job.serial = i0Requests.add(token);
     reportLoadActivity(LOAD_I0_FILES);
     emit loadI0Files(job);
+}
+
+void Body::refuseNewLoad(EX_CMD_ID id, quint64 token, const QString &why)
+{
+    const QString series = id == LOAD_I1_FILES ? QStringLiteral("I1") : QStringLiteral("I0");
+    qDebug().noquote() << QStringLiteral("New %1 load refused, the series is left as it was:").arg(series) << why;
+    tellUser(tr("%1 series left as it was: %2").arg(series, why));
+    // The loader never hears of it, so nothing else would complete the command.
+    emit finishBatchExec(id, token);
 }
 
 void Body::stopLoad(LoadTiff *loader, LoadRequests &requests, EX_CMD_ID id)
@@ -113,6 +132,23 @@ bool Body::takeImage(TiffData *data, int fNo, int totalFiles, quint64 serial, co
         return false;
     // An image of a stopped or replaced load.
     if (!requests.isCurrent(serial)) {
+        delete data;
+        return false;
+    }
+    // A wrong file in the selection: an image of another size would spoil
+    // every spectrum of the series. The rest of the load goes on.
+    const TiffData *first = stack.isEmpty() ? nullptr : stack.first();
+    if (first && (data->width != first->width || data->height != first->height)) {
+        const QString series = &stack == &i1Images ? QStringLiteral("I1") : QStringLiteral("I0");
+        const auto size = [](const TiffData *img) {
+            return QStringLiteral("%1 x %2").arg(img->width).arg(img->height);
+        };
+        qDebug().noquote() << QStringLiteral("Not taken into the %1 series:").arg(series) << data->fileName
+                           << QStringLiteral("is %1, its first image %2").arg(size(data), size(first));
+        if (!requests.waitedFor(serial)) {
+            tellUser(tr("%1 not loaded: it is %2 pixels, the first %3 image %4")
+                         .arg(QFileInfo(data->fileName).fileName(), size(data), series, size(first)));
+        }
         delete data;
         return false;
     }

@@ -19,6 +19,15 @@ QList<quint64> LoadRequests::stop()
     return tokens;
 }
 
+bool LoadRequests::waitedFor(quint64 serial) const
+{
+    for (const Pending &p : pending_) {
+        if (p.serial == serial)
+            return p.token != 0;
+    }
+    return false;
+}
+
 std::optional<QList<quint64>> LoadRequests::finished(quint64 serial)
 {
     if (!isCurrent(serial))

@@ -26,6 +26,9 @@ public:
     // An image or an end carrying this serial belongs to the series.
     bool isCurrent(quint64 serial) const { return serial >= firstCurrent_; }
 
+    // A command waits for the request of this serial (else the user made it).
+    bool waitedFor(quint64 serial) const;
+
     // The loader ran out of work with the request of this serial, so that
     // request and every earlier one are done. Returns the tokens of the
     // commands waiting for them (empty when none waits); nothing for the end

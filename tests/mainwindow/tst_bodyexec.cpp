@@ -15,6 +15,7 @@
 #include "widgets/selectdatafilesadditionalsetup.h"
 
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,6 +42,8 @@ private slots:
     void loadsCompleteWhenLoaderEnds();
     void patternLoad_data();
     void patternLoad();
+    void newLoadFindingNoFileKeepsTheSeries_data();
+    void newLoadFindingNoFileKeepsTheSeries();
 
 private:
     // Runs one line as the interpreter sends it; returns the completions.
@@ -599,6 +602,81 @@ void TestBodyExec::patternLoad()
         loaded << QFileInfo(img->fileName).fileName();
     QCOMPARE(loaded, names);
     b.clearI0Files();
+}
+
+void TestBodyExec::newLoadFindingNoFileKeepsTheSeries_data()
+{
+    QTest::addColumn<QString>("line"); // %1: a folder that holds the files "keep*.tif"
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("missing folder") << "load_I1_files_of_pattern NEW %1/gone *.tif" << int(LOAD_I1_FILES)
+                                    << "no folder %1/gone";
+    QTest::newRow("pattern matching nothing")
+        << "load_I0_files_of_pattern new %1 x_*.tif x_*.his" << int(LOAD_I0_FILES)
+        << "no file in %1 matches x_*.tif x_*.his";
+    QTest::newRow("empty folder, no filter") << "load_I1_files_of_pattern NEW %1/empty" << int(LOAD_I1_FILES)
+                                             << "no file in %1/empty";
+    QTest::newRow("missing file") << "load_I0_files NEW %1/gone.tif" << int(LOAD_I0_FILES)
+                                  << "no file %1/gone.tif";
+    QTest::newRow("missing files") << "load_I1_files NEW %1/gone.tif %1/gone2.tif" << int(LOAD_I1_FILES)
+                                   << "none of its 2 files exists, the first being %1/gone.tif";
+    QTest::newRow("a folder for a file") << "load_I1_files NEW %1/empty" << int(LOAD_I1_FILES)
+                                         << "no file %1/empty";
+    QTest::newRow("mode word only") << "load_I1_files NEW" << int(LOAD_I1_FILES) << "no file given";
+}
+
+void TestBodyExec::newLoadFindingNoFileKeepsTheSeries()
+{
+    QFETCH(QString, line);
+    QFETCH(int, id);
+    QFETCH(QString, why);
+    Body &b = *m_body;
+    const bool i1 = id == LOAD_I1_FILES;
+    QDir here = QDir::current();
+    here.mkpath(QStringLiteral("kept/empty"));
+    const QString folder = here.filePath(QStringLiteral("kept"));
+    QDir::setCurrent(folder);
+    const QStringList files = writeSeries(QStringLiteral("keep"), 2, 3, 3, [](int i, int, int) { return 10 + i; });
+    QDir::setCurrent(here.path());
+    QCOMPARE(files.size(), 2);
+    const MessageCapture quiet;
+    const ImageStack &stack = i1 ? b.i1Images : b.i0Images;
+    SelectDataFiles *panel = i1 ? b.SelectI1Files : b.SelectI0Files;
+    energiesByFileNumber(panel);
+    panel->setCutF(0);
+    panel->setCutL(0);
+    panel->setSkip(1);
+    const QString series = i1 ? QStringLiteral("I1") : QStringLiteral("I0");
+    QCOMPARE(exec(QStringLiteral("load_%1_files NEW %2 %3").arg(series, files[0], files[1])).size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(stack.size(), 2, 30000);
+    const Stars::Activity loading = i1 ? Stars::Activity::LoadI1 : Stars::Activity::LoadI0;
+    QTRY_VERIFY(!m_fixture->remote.stars->isActive(loading));
+    const QList<TiffData *> before = stack.images();
+    b.batchCtrl->clearLog();
+    b.statusBar()->clearMessage();
+
+    CmdLine cmd(line.arg(folder));
+    cmd.token = ++m_token;
+    QSignalSpy done(&b, &Body::finishBatchExec);
+    b.execCmdSlot(cmd, false);
+    // Completed at once and once, with its token: nothing is left to end it.
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done.at(0).at(0).toInt(), id);
+    QCOMPARE(done.at(0).at(1).value<quint64>(), m_token);
+    QVERIFY(!m_fixture->remote.stars->isActive(loading));
+    QTest::qWait(50);
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(stack.images(), before);
+    QStringList listedFiles;
+    for (int i = 0; i < panel->Selected->count(); ++i)
+        listedFiles << panel->Selected->itemText(i);
+    QCOMPARE(listedFiles, files);
+
+    const QString reason = why.arg(folder);
+    QCOMPARE(b.batchCtrl->BatchLogs->toPlainText(),
+             QStringLiteral("Err: %1 : %2; the %3 series is left as it was\n").arg(cmd.command, reason, series));
+    QCOMPARE(b.statusBar()->currentMessage(), QStringLiteral("%1 series left as it was: %2").arg(series, reason));
+    (i1 ? b.clearI1Files() : b.clearI0Files());
 }
 
 QTEST_MAIN(TestBodyExec)

@@ -1,9 +1,11 @@
 #include "bodyfixture.h"
+#include "stackfiles.h"
 
 #include "panels/batchctrl.h"
 #include "support/messagecapture.h"
 #include "support/netpeers.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The main window with a real line server on a free loopback port: a
@@ -17,6 +19,7 @@ private slots:
     void init();
     void cleanup();
     void requestRunsToItsEnd();
+    void newLoadFindingNoFileKeepsTheSeries();
 
 private:
     std::unique_ptr<BodyFixture> m_fixture;
@@ -55,6 +58,35 @@ void TestBodyRemote::requestRunsToItsEnd()
     QCOMPARE(link->pending(), 0);
     // The node was busy until the last list had ended.
     QCOMPARE(busy, (QList<bool>{true, false}));
+}
+
+void TestBodyRemote::newLoadFindingNoFileKeepsTheSeries()
+{
+    MessageCapture quiet;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid() && QDir::setCurrent(dir.path()));
+    const QStringList files = writeSeries(QStringLiteral("x_"), 2, 4, 4, [](int i, int, int) { return 50 + i; });
+    QCOMPARE(files.size(), 2);
+    RemoteLinks links = m_fixture->remote.take();
+    links.ctLink = std::make_unique<CTLink>();
+    CTLink *link = links.ctLink.get();
+    Body body(std::move(links));
+    QTRY_VERIFY(!m_fixture->remote.stars->busy());
+    LinePeer peer;
+    QVERIFY(peer.connectTo(link->serverPort()));
+    peer.send(QStringLiteral("load_I1_files NEW %1 %2\n").arg(files[0], files[1]).toUtf8());
+    QTRY_COMPARE(peer.received, (QStringList{"IsBusy 1", "IsBusy 0 load_I1_files"}));
+    const QList<TiffData *> loaded = body.i1Images.images();
+    QCOMPARE(loaded.size(), 2);
+    peer.received.clear();
+
+    // A folder of the controlling program's that is not there (yet).
+    peer.send(QStringLiteral("load_I1_files_of_pattern NEW %1/scan2 x_*.tif\n").arg(dir.path()).toUtf8());
+    QTRY_COMPARE(peer.received, (QStringList{"IsBusy 1", "IsBusy 0 load_I1_files_of_pattern"}));
+    QCOMPARE(body.i1Images.images(), loaded);
+    QVERIFY(body.batchCtrl->BatchLogs->toPlainText().contains(
+        QStringLiteral("Err: load_I1_files_of_pattern : no folder %1/scan2;").arg(dir.path())));
+    QCOMPARE(link->pending(), 0);
 }
 
 QTEST_MAIN(TestBodyRemote)

@@ -7,6 +7,8 @@
 #include "widgets/selectdatafiles.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QStatusBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -28,6 +30,10 @@ private slots:
     void loadsThroughTheLoaderThread();
     void staleImagesNeverEnterTheStack_data();
     void staleImagesNeverEnterTheStack();
+    void imageOfAnotherSizeIsLeftOut_data();
+    void imageOfAnotherSizeIsLeftOut();
+    void newSelectionWithoutFilesKeepsTheSeries_data();
+    void newSelectionWithoutFilesKeepsTheSeries();
     void waitingCommandCompletesOnce_data();
     void waitingCommandCompletesOnce();
     void viewFollowsTheLastImage_data();
@@ -160,7 +166,7 @@ void TestBodyStacks::loadsThroughTheLoaderThread()
     QCOMPARE(body.SelectI1Files->ExpTime->text(), "50");
 
     // Added files go behind; the first image still gives the size.
-    const QStringList more = writeSeries(QStringLiteral("b"), 2, 9, 9, flat(7));
+    const QStringList more = writeSeries(QStringLiteral("b"), 2, 7, 5, flat(7));
     body.SelectI1Files->AddFiles->setChecked(true);
     body.SelectI1Files->filesSelected(more, false);
     QTRY_COMPARE(done.count(), 2);
@@ -217,6 +223,120 @@ void TestBodyStacks::staleImagesNeverEnterTheStack()
             QCOMPARE(body.imageW, 16);
     }
     QCOMPARE(completions(done), (QList<QPair<int, quint64>>{{i1 ? LOAD_I1_FILES : LOAD_I0_FILES, 0}}));
+}
+
+void TestBodyStacks::imageOfAnotherSizeIsLeftOut_data()
+{
+    QTest::addColumn<bool>("i1");
+    QTest::addColumn<bool>("add"); // else a new load
+    QTest::addColumn<quint64>("token"); // 0: the user's load
+    for (bool i1 : {true, false}) {
+        const char *side = i1 ? "I1" : "I0";
+        QTest::addRow("%s, new, user", side) << i1 << false << quint64(0);
+        QTest::addRow("%s, added, user", side) << i1 << true << quint64(0);
+        QTest::addRow("%s, new, command", side) << i1 << false << quint64(55);
+        QTest::addRow("%s, added, command", side) << i1 << true << quint64(55);
+    }
+}
+
+void TestBodyStacks::imageOfAnotherSizeIsLeftOut()
+{
+    QFETCH(bool, i1);
+    QFETCH(bool, add);
+    QFETCH(quint64, token);
+    Body &body = *m_body;
+    const MessageCapture messages;
+    const QStringList base = writeSeries(QStringLiteral("base"), 2, 7, 5, flat(100));
+    const QStringList good = writeSeries(QStringLiteral("good"), 2, 7, 5, flat(200));
+    const QStringList wider = writeSeries(QStringLiteral("wide"), 1, 9, 5, flat(300));
+    const QStringList taller = writeSeries(QStringLiteral("tall"), 1, 7, 6, flat(400));
+    const auto read = i1 ? &Body::readI1FilesFor : &Body::readI0FilesFor;
+    const int id = i1 ? LOAD_I1_FILES : LOAD_I0_FILES;
+    const ImageStack &stack = i1 ? body.i1Images : body.i0Images;
+    SelectDataFiles *panel = i1 ? body.SelectI1Files : body.SelectI0Files;
+    QSignalSpy done(&body, &Body::finishBatchExec);
+
+    // The wrong files come first, last and between the right ones; an added
+    // load's first image is the one already in the stack.
+    QStringList files{good[0], wider[0], good[1], taller[0]};
+    QStringList kept{good[0], good[1]};
+    QList<double> energies{9000, 9002};
+    if (add) {
+        std::invoke(read, body, base, true, 0);
+        QTRY_COMPARE(done.count(), 1);
+        done.clear();
+        files = QStringList{wider[0], good[0], taller[0]};
+        kept = base + QStringList{good[0]};
+        energies = QList<double>{9000, 9001, 9001};
+    }
+    std::invoke(read, body, files, !add, token);
+    QTRY_COMPARE(done.count(), 1);
+    QTest::qWait(20);
+
+    QCOMPARE(completions(done), (QList<QPair<int, quint64>>{{id, token}}));
+    // The rest of the load is in, each at the energy of its place in the list.
+    QCOMPARE(fileNames(stack), kept);
+    QCOMPARE(listed(panel), kept);
+    for (qsizetype i = 0; i < stack.size(); ++i)
+        QCOMPARE(stack.at(i)->energy, energies[i]);
+    if (i1) {
+        QCOMPARE(body.imageW, 7);
+        QCOMPARE(body.imageH, 5);
+    }
+    // Each wrong file is named with its size in the debug stream; the user
+    // who loaded them reads the last one in the status bar.
+    for (const QString &wrong : {wider[0], taller[0]}) {
+        const QStringList lines = messages.messages().filter(wrong).filter("Not taken");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains(wrong == wider[0] ? "is 9 x 5" : "is 7 x 6"), qPrintable(lines[0]));
+        QVERIFY2(lines[0].contains("7 x 5"), qPrintable(lines[0]));
+    }
+    const QString shown = body.statusBar()->currentMessage();
+    if (token == 0) {
+        QVERIFY2(shown.contains(QFileInfo(taller[0]).fileName()) && shown.contains("7 x 6") && shown.contains("7 x 5"),
+                 qPrintable(shown));
+    } else {
+        QCOMPARE(shown, QString());
+    }
+}
+
+void TestBodyStacks::newSelectionWithoutFilesKeepsTheSeries_data()
+{
+    QTest::addColumn<bool>("i1");
+    QTest::newRow("I1") << true;
+    QTest::newRow("I0") << false;
+}
+
+void TestBodyStacks::newSelectionWithoutFilesKeepsTheSeries()
+{
+    QFETCH(bool, i1);
+    Body &body = *m_body;
+    const MessageCapture quiet;
+    const QStringList files = writeSeries(QStringLiteral("s"), 3, 6, 4, flat(500));
+    const auto read = i1 ? &Body::readI1Files : &Body::readI0Files;
+    const int id = i1 ? LOAD_I1_FILES : LOAD_I0_FILES;
+    const ImageStack &stack = i1 ? body.i1Images : body.i0Images;
+    SelectDataFiles *panel = i1 ? body.SelectI1Files : body.SelectI0Files;
+    QSignalSpy done(&body, &Body::finishBatchExec);
+    std::invoke(read, body, files, true);
+    QTRY_COMPARE(done.count(), 1);
+    const QList<TiffData *> before = stack.images();
+    const TiffData *shown = body.dispA->data();
+    done.clear();
+
+    // The files went away between the choice and the load.
+    std::invoke(read, body, QStringList{QDir::current().absoluteFilePath(QStringLiteral("gone.tif"))}, true);
+    // Completed at once: the loader never hears of it.
+    QCOMPARE(completions(done), (QList<QPair<int, quint64>>{{id, 0}}));
+    QTest::qWait(20);
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(stack.images(), before);
+    QCOMPARE(listed(panel), files);
+    QCOMPARE(body.dispA->data(), shown);
+    QVERIFY(!(i1 ? body.i1Requests : body.i0Requests).loading());
+    const QString message = body.statusBar()->currentMessage();
+    QVERIFY2(message.contains(i1 ? "I1" : "I0") && message.contains("none of the selected files exists"),
+             qPrintable(message));
 }
 
 void TestBodyStacks::waitingCommandCompletesOnce_data()

@@ -11,6 +11,7 @@ class TestLoadRequests : public QObject
 private slots:
     void endCompletesTheRequestsUpToIt();
     void stopDropsEverySerialSoFar();
+    void tellsCommandLoadsFromTheUsers();
 };
 
 void TestLoadRequests::endCompletesTheRequestsUpToIt()
@@ -48,6 +49,21 @@ void TestLoadRequests::stopDropsEverySerialSoFar()
     QVERIFY(!r.isCurrent(b));
     QCOMPARE(r.stop(), QList<quint64>{});
     QVERIFY(!r.finished(c));
+}
+
+void TestLoadRequests::tellsCommandLoadsFromTheUsers()
+{
+    LoadRequests r;
+    const quint64 user = r.add(0);
+    const quint64 cmd = r.add(7);
+    const quint64 later = r.add(0);
+    QVERIFY(!r.waitedFor(user));
+    QVERIFY(r.waitedFor(cmd));
+    QVERIFY(!r.waitedFor(later));
+    // An image that comes after its request ended or was dropped has no command.
+    r.finished(cmd);
+    QVERIFY(!r.waitedFor(cmd));
+    QVERIFY(!r.waitedFor(later + 1));
 }
 
 QTEST_GUILESS_MAIN(TestLoadRequests)
