@@ -69,7 +69,10 @@ void Body::execCalibration()
         completeCalibCommand(cmd);
         return;
     }
-    if (!setupAnalyzeCond(calibCond)) {
+    // The grid becomes the map's, and the one a saved map file records, only
+    // when the run starts: a refused start leaves both as they were.
+    AnalyzeCond cond;
+    if (!setupAnalyzeCond(cond)) {
         tellUser(tr("Calibration not started: no I1 image"));
         reportActivity(Stars::Activity::Calibration, false);
         completeCalibCommand(cmd);
@@ -77,7 +80,7 @@ void Body::execCalibration()
     }
 
     CalibrationRun::Request request;
-    request.cond = calibCond;
+    request.cond = cond;
     request.plan = std::make_shared<const CalibrationPlan>(stdSpectrum, calibSettings());
     request.binHalfWidth = viewHWidth();
     request.binHalfHeight = viewVWidth();
@@ -95,6 +98,7 @@ void Body::execCalibration()
             return;
         }
         calibrating = true;
+        calibCond = cond;
         reportActivity(Stars::Activity::Calibration, true);
         debugWithTime(QStringLiteral("Start Calibration"));
         const TiffData *first = i1Images.first();
