@@ -997,6 +997,14 @@
         <source>Calibration not started: the E-step and E-range of inner P. cannot be searched</source>
         <translation>較正を開始できません: inner P. の E-step と E-range では探索できません</translation>
     </message>
+    <message>
+        <source>Standard not taken: no spectrum points read from %1</source>
+        <translation>標準スペクトルを使えません: %1 からスペクトルの点を読めませんでした</translation>
+    </message>
+    <message>
+        <source>Standard not taken: no spectrum points read from %1; the previous standard stays in use</source>
+        <translation>標準スペクトルを使えません: %1 からスペクトルの点を読めませんでした。以前の標準スペクトルを使い続けます</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>

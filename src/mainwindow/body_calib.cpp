@@ -10,6 +10,7 @@
 #include "widgets/imgdispa.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 double Body::eShiftAt(int x, int y) const
 {
@@ -162,6 +163,18 @@ void Body::newStdFile()
         return;
     spektrane->standard = *standard;
     stdSpectrum = *standard;
+}
+
+void Body::stdFileUnusable(const QString &fname)
+{
+    // The calibration keeps the standard it was last given; the user learns
+    // that the file chosen is not it.
+    qDebug().noquote() << QStringLiteral("Standard spectrum not taken: no points read from") << fname;
+    const QString name = QFileInfo(fname).fileName();
+    tellUser(stdSpectrum.points.isEmpty()
+                 ? tr("Standard not taken: no spectrum points read from %1").arg(name)
+                 : tr("Standard not taken: no spectrum points read from %1; the previous standard stays in use")
+                       .arg(name));
 }
 
 void Body::saveEMap(const QString &fname)

@@ -28,6 +28,8 @@ private slots:
     void commandLeavesUserRunAlone();
     void userIsToldWhyNothingStarts();
     void standardIsHandedOver();
+    void unusableStandardIsReported_data();
+    void unusableStandardIsReported();
     void saveWithoutStandardWritesNothing();
     void saveAndLoadRoundTrip();
     void loadIntoOtherMapLeavesShiftMap();
@@ -141,6 +143,35 @@ void TestBodyCalib::standardIsHandedOver()
     m_body->calibCtrl->loadStd(m_dir.filePath(QStringLiteral("missing.dat")));
     QCOMPARE(m_body->calibCtrl->standard(), nullptr);
     QCOMPARE(m_body->stdSpectrum.midx, midx);
+}
+
+void TestBodyCalib::unusableStandardIsReported_data()
+{
+    QTest::addColumn<bool>("earlierStandard");
+    QTest::newRow("first standard") << false;
+    QTest::newRow("after a standard") << true;
+}
+
+void TestBodyCalib::unusableStandardIsReported()
+{
+    QFETCH(bool, earlierStandard);
+    if (earlierStandard)
+        loadStandard();
+    const XafsSpectrum before = m_body->stdSpectrum;
+    // The spectrum window saves a standard that was never set as a header alone.
+    const QString name = m_dir.filePath(QStringLiteral("spot-std.dat"));
+    QVERIFY(XafsSpectrum().save(name, false));
+
+    const MessageCapture log;
+    m_body->calibCtrl->loadStd(name);
+    QVERIFY(log.messages().contains("Standard spectrum not taken: no points read from " + name));
+    const QString told = m_body->statusBar()->currentMessage();
+    QVERIFY2(told.startsWith(QStringLiteral("Standard not taken: no spectrum points read from spot-std.dat")),
+             qPrintable(told));
+    QCOMPARE(told.contains(QStringLiteral("the previous standard stays in use")), earlierStandard);
+    // The calibration goes on with the standard it had.
+    QCOMPARE(m_body->stdSpectrum.points, before.points);
+    QCOMPARE(m_body->stdSpectrum.midx, before.midx);
 }
 
 void TestBodyCalib::saveWithoutStandardWritesNothing()
