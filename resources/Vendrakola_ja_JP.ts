@@ -1037,6 +1037,14 @@
         <source>%1 not loaded: it is %2 pixels, the first %3 image %4</source>
         <translation>%1 を読み込みませんでした: %2 ピクセルで、最初の %3 画像は %4 です</translation>
     </message>
+    <message>
+        <source>Standard not taken: no spectrum points read from %1</source>
+        <translation>標準スペクトルを使えません: %1 からスペクトルの点を読めませんでした</translation>
+    </message>
+    <message>
+        <source>Standard not taken: no spectrum points read from %1; the previous standard stays in use</source>
+        <translation>標準スペクトルを使えません: %1 からスペクトルの点を読めませんでした。以前の標準スペクトルを使い続けます</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>

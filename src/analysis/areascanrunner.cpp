@@ -43,6 +43,21 @@ ScanWindow ScanGrid::window(qint64 index) const
     return w;
 }
 
+qint64 ScanGrid::indexOf(int cx, int cy) const
+{
+    const qint64 dx = qint64(cx) - m_cond.x0 - m_cond.xw;
+    const qint64 dy = qint64(cy) - m_cond.y0 - m_cond.yw;
+    const qint64 xStep = std::max(m_cond.xStep, 1);
+    const qint64 yStep = std::max(m_cond.yStep, 1);
+    if (dx < 0 || dy < 0 || dx % xStep != 0 || dy % yStep != 0)
+        return -1;
+    const qint64 col = dx / xStep;
+    const qint64 row = dy / yStep;
+    if (col >= m_perRow || row >= m_rows)
+        return -1;
+    return row * m_perRow + col;
+}
+
 struct AreaScanRunner::Run
 {
     Run(quint64 id, const AnalyzeCond &cond, std::shared_ptr<Job> job)

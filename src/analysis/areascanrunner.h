@@ -31,6 +31,8 @@ public:
     int perRow() const { return m_perRow; }
     int rows() const { return m_rows; }
     ScanWindow window(qint64 index) const;
+    // The index of the window centred on (cx, cy); -1 when no window is.
+    qint64 indexOf(int cx, int cy) const;
 
 private:
     AnalyzeCond m_cond;

@@ -336,6 +336,7 @@ public slots:
 
     // ---- Energy calibration and the energy-shift map (body_calib.cpp)
     void newStdFile();
+    void stdFileUnusable(const QString &fname);
     void execCalibration();
     void finishCalib();
     void saveEMap(const QString &fname);

@@ -140,9 +140,7 @@ struct Body::TwoDSnapshot {
     }
     XafsSpectrum spectrumAt(int cx, int cy) const
     {
-        const qint64 row = (qint64(cy) - grid.cond().y0 - grid.cond().yw) / std::max(grid.cond().yStep, 1);
-        const qint64 col = (qint64(cx) - grid.cond().x0 - grid.cond().xw) / std::max(grid.cond().xStep, 1);
-        const qint64 i = row * grid.perRow() + col;
+        const qint64 i = grid.indexOf(cx, cy);
         const double shift = (i >= 0 && i < qint64(shifts.size())) ? shifts[size_t(i)] : 0.0;
         return XafsSpectrum(spectra->spectrumAt(cx, cy, binHalfWidth, binHalfHeight),
                             QStringLiteral("Body-AaP-%1-%2").arg(cx).arg(cy), fitMode, fitMode, shift, sElm);

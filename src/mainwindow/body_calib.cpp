@@ -10,6 +10,7 @@
 #include "widgets/imgdispa.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 double Body::eShiftAt(int x, int y) const
 {
@@ -69,7 +70,10 @@ void Body::execCalibration()
         completeCalibCommand(cmd);
         return;
     }
-    if (!setupAnalyzeCond(calibCond)) {
+    // The grid becomes the map's, and the one a saved map file records, only
+    // when the run starts: a refused start leaves both as they were.
+    AnalyzeCond cond;
+    if (!setupAnalyzeCond(cond)) {
         tellUser(tr("Calibration not started: no I1 image"));
         reportActivity(Stars::Activity::Calibration, false);
         completeCalibCommand(cmd);
@@ -77,7 +81,7 @@ void Body::execCalibration()
     }
 
     CalibrationRun::Request request;
-    request.cond = calibCond;
+    request.cond = cond;
     request.plan = std::make_shared<const CalibrationPlan>(stdSpectrum, calibSettings());
     request.binHalfWidth = viewHWidth();
     request.binHalfHeight = viewVWidth();
@@ -95,6 +99,7 @@ void Body::execCalibration()
             return;
         }
         calibrating = true;
+        calibCond = cond;
         reportActivity(Stars::Activity::Calibration, true);
         debugWithTime(QStringLiteral("Start Calibration"));
         const TiffData *first = i1Images.first();
@@ -158,6 +163,18 @@ void Body::newStdFile()
         return;
     spektrane->standard = *standard;
     stdSpectrum = *standard;
+}
+
+void Body::stdFileUnusable(const QString &fname)
+{
+    // The calibration keeps the standard it was last given; the user learns
+    // that the file chosen is not it.
+    qDebug().noquote() << QStringLiteral("Standard spectrum not taken: no points read from") << fname;
+    const QString name = QFileInfo(fname).fileName();
+    tellUser(stdSpectrum.points.isEmpty()
+                 ? tr("Standard not taken: no spectrum points read from %1").arg(name)
+                 : tr("Standard not taken: no spectrum points read from %1; the previous standard stays in use")
+                       .arg(name));
 }
 
 void Body::saveEMap(const QString &fname)

@@ -381,10 +381,14 @@ void Body::execFourierA()
     AnalyzeCond ac;
     if (!setupAnalyzeCond(ac))
         return;
-    const StackSpectra spectra(i1Images, i0Images, spectrumSettings());
+    // The pass lets events run: a load or a clear meanwhile must not reach
+    // the sums half way, so they are taken over the stacks as they stand now.
+    const std::shared_ptr<const StackSpectra> spectra = StackSpectra::snapshot(i1Images, i0Images, spectrumSettings());
+    const TiffData &first = *i1Images.first();
+    const int n = int(i1Images.size());
     QList<FourierCorrelation> sums;
     runLongPass(tr("Fourier check"), [&](const PassProgress &progress) {
-        sums = fourierCorrelations(spectra, *i1Images.first(), int(i1Images.size()), ac, fft, progress);
+        sums = fourierCorrelations(*spectra, first, n, ac, fft, progress);
     });
     for (int i = 0; i < sums.size(); ++i)
         qDebug() << "Res" << i << sums[i].sgg << sums[i].shh << sums[i].sgh << sums[i].r();

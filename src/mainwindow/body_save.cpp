@@ -2,6 +2,7 @@
 // and sending spectra to the network.
 #include "body.h"
 
+#include "analysis/areascanrunner.h"
 #include "image/tiffdata.h"
 #include "image/tiffwriter.h"
 #include "panels/analyzer.h"
@@ -20,6 +21,9 @@
 #include <QDebug>
 #include <QDir>
 #include <QPainter>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -195,10 +199,26 @@ void writeEachSpectrum(Body &b, const QString &fname, SpectraKind kind)
         spec.bgMode = b.calibCtrl->TargetBGVictreen->isChecked() ? VictLine::Victoreen : VictLine::Straight;
     }
     const QString name = SaveNames::spectraFile(fname);
-    const StackSpectra spectra(b.i1Images, b.i0Images, b.spectrumSettings());
-    const ShiftAt shift = [&b](int x, int y) { return b.eShiftAt(x, y); };
+    // The pass lets events run: a load, a clear or a new energy-shift map
+    // arriving meanwhile must not reach the file half way, so it is written
+    // from the stacks and the shifts as they stand now.
+    const std::shared_ptr<const StackSpectra> spectra =
+        StackSpectra::snapshot(b.i1Images, b.i0Images, b.spectrumSettings());
+    ShiftAt shift;
+    if (kind != SpectraKind::Raw) {
+        const ScanGrid grid(spec.grid);
+        auto shifts = std::make_shared<std::vector<double>>(size_t(grid.count()));
+        for (qint64 i = 0; i < grid.count(); ++i) {
+            const ScanWindow w = grid.window(i);
+            (*shifts)[size_t(i)] = b.eShiftAt(w.cx, w.cy);
+        }
+        shift = [grid, shifts](int x, int y) {
+            const qint64 i = grid.indexOf(x, y);
+            return i < 0 ? 0.0 : (*shifts)[size_t(i)];
+        };
+    }
     b.runLongPass(Body::tr("Saving spectra to %1").arg(name), [&](const Body::PassProgress &progress) {
-        writeSpectraFile(name, spec, spectra, kind == SpectraKind::Raw ? ShiftAt() : shift,
+        writeSpectraFile(name, spec, *spectra, shift,
                          [&progress](qint64 done, qint64 total) { return progress(done, total); });
     });
 }

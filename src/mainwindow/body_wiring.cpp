@@ -127,6 +127,7 @@ void Body::wireCalibration()
     calibRun = std::make_unique<CalibrationRun>(eShiftMap);
     connect(OpenCalibCtrl, &QPushButton::clicked, calibCtrl, &QWidget::show);
     connect(calibCtrl, &CalibCtrl::newStdFileLoaded, this, &Body::newStdFile);
+    connect(calibCtrl, &CalibCtrl::stdFileUnusable, this, &Body::stdFileUnusable);
     // Posted even within the GUI thread: a button press starts the run at the
     // next turn of the event loop.
     connect(calibCtrl, &CalibCtrl::execCalibration, this, &Body::execCalibration, Qt::QueuedConnection);

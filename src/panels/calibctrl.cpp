@@ -79,6 +79,7 @@ void CalibCtrl::newFile(const QString &fname)
     if (!standard->readFile(fname)) {
         // The main window keeps the standard it was last given.
         SelectStd->clear();
+        emit stdFileUnusable(fname);
         return;
     }
     m_standard = std::move(standard);

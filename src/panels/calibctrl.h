@@ -42,6 +42,9 @@ public:
 
 signals:
     void newStdFileLoaded();
+    // The chosen standard file gave no points (unreadable, or a spectrum
+    // file saved without points); the panel holds no standard now.
+    void stdFileUnusable(const QString &fname);
     void execCalibration();
     void saveEMap(const QString &fname);
     void loadEMap(const QString &fname);

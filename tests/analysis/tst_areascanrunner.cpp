@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -103,10 +104,21 @@ void TestAreaScanRunner::gridMatchesTheWalk()
         QCOMPARE(w.cx, c.cx);
         QCOMPARE(w.cy, c.cy);
         QCOMPARE(w.newRow, c.newRow);
+        QCOMPARE(grid.indexOf(c.cx, c.cy), i);
         ++i;
     } while (c.next());
     QCOMPARE(i, grid.count());
     QCOMPARE(grid.count(), cond.windowCount());
+
+    // Points that centre no window.
+    const ScanWindow first = grid.window(0);
+    const ScanWindow last = grid.window(grid.count() - 1);
+    QCOMPARE(grid.indexOf(first.cx - 1, first.cy), qint64(-1));
+    QCOMPARE(grid.indexOf(first.cx, first.cy - 1), qint64(-1));
+    QCOMPARE(grid.indexOf(last.cx + std::max(cond.xStep, 1), last.cy), qint64(-1));
+    QCOMPARE(grid.indexOf(last.cx, last.cy + std::max(cond.yStep, 1)), qint64(-1));
+    if (cond.xStep > 1)
+        QCOMPARE(grid.indexOf(first.cx + 1, first.cy), qint64(-1));
 }
 
 void TestAreaScanRunner::resultsMatchOneAtATime_data()

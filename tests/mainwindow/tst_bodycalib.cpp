@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 // The main window's side of the energy calibration: its run as the panel's
@@ -27,12 +28,16 @@ private slots:
     void commandLeavesUserRunAlone();
     void userIsToldWhyNothingStarts();
     void standardIsHandedOver();
+    void unusableStandardIsReported_data();
+    void unusableStandardIsReported();
     void saveWithoutStandardWritesNothing();
     void saveAndLoadRoundTrip();
     void loadIntoOtherMapLeavesShiftMap();
     void sizeCheckRefusesOtherSize();
     void clearShiftMap();
     void runRecoversShifts();
+    void refusedStartKeepsGridAndMap_data();
+    void refusedStartKeepsGridAndMap();
     void reloadDuringRun();
 
 private:
@@ -138,6 +143,35 @@ void TestBodyCalib::standardIsHandedOver()
     m_body->calibCtrl->loadStd(m_dir.filePath(QStringLiteral("missing.dat")));
     QCOMPARE(m_body->calibCtrl->standard(), nullptr);
     QCOMPARE(m_body->stdSpectrum.midx, midx);
+}
+
+void TestBodyCalib::unusableStandardIsReported_data()
+{
+    QTest::addColumn<bool>("earlierStandard");
+    QTest::newRow("first standard") << false;
+    QTest::newRow("after a standard") << true;
+}
+
+void TestBodyCalib::unusableStandardIsReported()
+{
+    QFETCH(bool, earlierStandard);
+    if (earlierStandard)
+        loadStandard();
+    const XafsSpectrum before = m_body->stdSpectrum;
+    // The spectrum window saves a standard that was never set as a header alone.
+    const QString name = m_dir.filePath(QStringLiteral("spot-std.dat"));
+    QVERIFY(XafsSpectrum().save(name, false));
+
+    const MessageCapture log;
+    m_body->calibCtrl->loadStd(name);
+    QVERIFY(log.messages().contains("Standard spectrum not taken: no points read from " + name));
+    const QString told = m_body->statusBar()->currentMessage();
+    QVERIFY2(told.startsWith(QStringLiteral("Standard not taken: no spectrum points read from spot-std.dat")),
+             qPrintable(told));
+    QCOMPARE(told.contains(QStringLiteral("the previous standard stays in use")), earlierStandard);
+    // The calibration goes on with the standard it had.
+    QCOMPARE(m_body->stdSpectrum.points, before.points);
+    QCOMPARE(m_body->stdSpectrum.midx, before.midx);
 }
 
 void TestBodyCalib::saveWithoutStandardWritesNothing()
@@ -290,6 +324,56 @@ void TestBodyCalib::runRecoversShifts()
         QVERIFY2(std::fabs(m_body->eShiftAt(x, 1) - shift) < 0.3,
                  qPrintable(QStringLiteral("x %1: %2").arg(x).arg(m_body->eShiftAt(x, 1))));
     QVERIFY(m_body->calibCtrl->DEAvr->text().toDouble() > 0.5);
+}
+
+void TestBodyCalib::refusedStartKeepsGridAndMap_data()
+{
+    QTest::addColumn<bool>("withStandard");
+    QTest::newRow("no standard") << false;
+    QTest::newRow("inner P. steps that cannot be searched") << true;
+}
+
+void TestBodyCalib::refusedStartKeepsGridAndMap()
+{
+    QFETCH(bool, withStandard);
+    const MessageCapture quiet;
+    loadStandard();
+    fillShiftMap();
+    const QString before = m_dir.filePath(QStringLiteral("before.emp"));
+    m_body->saveEMap(before);
+    QVERIFY(QFile::exists(before));
+    const std::vector<double> values(m_body->eShiftMap.data().begin(), m_body->eShiftMap.data().end());
+
+    // Images of another size and windows of another size than the map's.
+    fillStacks(12, 6);
+    m_body->aHWidth_->setText(QStringLiteral("2"));
+    m_body->aVWidth_->setText(QStringLiteral("1"));
+    const XafsSpectrum standard = m_body->stdSpectrum;
+    if (withStandard) {
+        m_body->calibCtrl->CalibTypeInnerP->setChecked(true);
+        m_body->calibCtrl->DEs->setText(QStringLiteral("0"));
+    } else {
+        m_body->stdSpectrum = XafsSpectrum();
+    }
+    emit m_body->calibCtrl->execCalibration();
+    QTRY_VERIFY(m_body->statusBar()->currentMessage().startsWith(QStringLiteral("Calibration not started")));
+    QVERIFY(!m_body->calibrating);
+
+    QCOMPARE(m_body->calibCond.width, 6);
+    QCOMPARE(m_body->calibCond.xw, 0);
+    QCOMPARE(m_body->eShiftMap.width(), 6);
+    QVERIFY(std::equal(values.begin(), values.end(), m_body->eShiftMap.data().begin(), m_body->eShiftMap.data().end()));
+    // The next save writes the file the map had before.
+    m_body->stdSpectrum = standard;
+    const QString after = m_dir.filePath(QStringLiteral("after.emp"));
+    m_body->saveEMap(after);
+    // The same file but for its record date, the second line.
+    QList<QByteArray> was = contents(before).split('\n');
+    QList<QByteArray> is = contents(after).split('\n');
+    QVERIFY(was.size() > 2 && is.size() > 2);
+    was.removeAt(1);
+    is.removeAt(1);
+    QCOMPARE(is, was);
 }
 
 void TestBodyCalib::reloadDuringRun()

@@ -1,5 +1,6 @@
 #include "bodyfixture.h"
 #include "stackfiles.h"
+#include "support/messagecapture.h"
 #include "support/paintcounter.h"
 
 #include "analysis/analyzed2dres.h"
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -19,6 +21,18 @@ constexpr int W = 60;
 constexpr int H = 40;
 
 // The view's picture with the overlay, as the screen save paints it.
+// The "Res" lines of a Fourier check, one per component.
+QStringList fourierLines(Body &body)
+{
+    const MessageCapture log;
+    body.execFourierA();
+    QStringList lines;
+    for (const QString &m : log.messages())
+        if (m.startsWith(QStringLiteral("Res ")))
+            lines << m;
+    return lines;
+}
+
 QImage paintedView(Body &body)
 {
     QImage img(body.dispA->size(), QImage::Format_RGB32);
@@ -54,6 +68,8 @@ private slots:
     void newCurPosKeepsWhatLiesOutside();
     void imageShiftMovesTheSpectrum();
     void screenSavedWithOverlayAtTheLastPaintSize();
+    void fourierCheckIsOneState_data();
+    void fourierCheckIsOneState();
 
 private:
     std::unique_ptr<BodyInFolder> m_env;
@@ -375,6 +391,44 @@ void TestBodyCursor::screenSavedWithOverlayAtTheLastPaintSize()
     const QImage saved(m_env->dir.filePath(QStringLiteral("s.png")));
     QCOMPARE(saved.size(), body.dispA->size());
     QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), paintedView(body));
+}
+
+void TestBodyCursor::fourierCheckIsOneState_data()
+{
+    QTest::addColumn<bool>("newLoad");
+    QTest::newRow("stacks cleared") << false;
+    QTest::newRow("a new load") << true;
+}
+
+void TestBodyCursor::fourierCheckIsOneState()
+{
+    QFETCH(bool, newLoad);
+    Body &body = *m_body;
+    // A window per pixel: the check lets events run many times on its way.
+    body.aHWidth_->setText(QStringLiteral("0"));
+    body.aVWidth_->setText(QStringLiteral("0"));
+    body.selAreaFull();
+    const QStringList alone = fourierLines(body);
+    QCOMPARE(alone.size(), 6);
+
+    bool happened = false;
+    QTimer::singleShot(0, &body, [&] {
+        body.clearI1Files();
+        body.clearI0Files();
+        if (newLoad) {
+            const quint64 s1 = body.i1Requests.add(0);
+            const quint64 s0 = body.i0Requests.add(0);
+            for (int k = 0; k < 2; ++k) {
+                body.loadedI1(newRecord(W, H, [k](int x, int y) { return 50 + x * y + 40 * k; }), k, 2, k < 1, s1);
+                body.loadedI0(newRecord(W, H, [](int, int) { return 700; }), k, 2, k < 1, s0);
+            }
+            body.finishedLoadI1Files();
+            body.finishedLoadI0Files();
+        }
+        happened = true;
+    });
+    QCOMPARE(fourierLines(body), alone);
+    QVERIFY(happened);
 }
 
 VK_TEST_MAIN_PRIVATE_CONFIG(TestBodyCursor)

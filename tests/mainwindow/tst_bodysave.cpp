@@ -10,6 +10,7 @@
 
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 // The main window's saves: the files they write and the events they send,
@@ -39,10 +40,14 @@ private slots:
     void eachSpectrumFile_data();
     void eachSpectrumFile();
     void eachSpectrumWithoutImages();
+    void eachSpectrumFileIsOneState_data();
+    void eachSpectrumFileIsOneState();
 
 private:
     QStringList events() const;
     void loadStacks();
+    // The whole image selected, analysis windows and spectrum bins of these half sizes.
+    void selectAllWith(int windowHalf, int binHalf);
     BodyFixture m_fixture;
     Body *m_body = nullptr;
     QTemporaryDir m_dir;
@@ -79,10 +84,12 @@ void TestBodySave::init()
 void TestBodySave::cleanup()
 {
     m_body->dispA->setData(nullptr);
-    m_body->i1Images.clear();
-    m_body->i0Images.clear();
+    // As the window clears them: the shown image must leave its view too.
+    m_body->clearI1Files();
+    m_body->clearI0Files();
     m_body->imageW = m_body->imageH = -1;
     m_body->analyzer->dMutMap.clear();
+    m_body->clearShiftMap();
     QDir::setCurrent(m_oldCurrent);
 }
 
@@ -100,6 +107,15 @@ void TestBodySave::loadStacks()
     }
     m_body->imageW = 100;
     m_body->imageH = 60;
+}
+
+void TestBodySave::selectAllWith(int windowHalf, int binHalf)
+{
+    m_body->dispA->setSelectedArea(0, 0, 100, 60);
+    m_body->aHWidth_->setText(QString::number(windowHalf));
+    m_body->aVWidth_->setText(QString::number(windowHalf));
+    m_body->vHWidth_->setText(QString::number(binHalf));
+    m_body->vVWidth_->setText(QString::number(binHalf));
 }
 
 void TestBodySave::viewPictureWithoutImage()
@@ -280,11 +296,7 @@ void TestBodySave::eachSpectrumFile()
     QFETCH(QByteArray, title);
     QFETCH(QByteArray, firstLine);
     loadStacks();
-    m_body->dispA->setSelectedArea(0, 0, 100, 60);
-    m_body->aHWidth_->setText("2");
-    m_body->aVWidth_->setText("2");
-    m_body->vHWidth_->setText("0");
-    m_body->vVWidth_->setText("0");
+    selectAllWith(2, 0);
     m_body->findChild<QRadioButton *>(button)->setChecked(true);
     m_body->saveEachSpectrum(m_dir.filePath("spectra.txt"));
     m_body->SaveAsNormalizedXAFS->setChecked(true);
@@ -305,6 +317,82 @@ void TestBodySave::eachSpectrumWithoutImages()
 {
     m_body->saveEachSpectrum(m_dir.filePath("spectra.dat"));
     QVERIFY(!QFile::exists(m_dir.filePath("spectra.dat")));
+}
+
+// What can reach the window while a long pass lets events run.
+enum class Meanwhile { LoadArrives, StacksCleared, NewLoad, ShiftMapCleared };
+Q_DECLARE_METATYPE(Meanwhile)
+
+void TestBodySave::eachSpectrumFileIsOneState_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Meanwhile>("meanwhile");
+    for (const char *button : {"SaveAsNormalizedXAFS", "SaveAsRawXAFS", "SaveAsRaw"}) {
+        QTest::addRow("%s, a load arrives", button) << button << Meanwhile::LoadArrives;
+        QTest::addRow("%s, stacks cleared", button) << button << Meanwhile::StacksCleared;
+        QTest::addRow("%s, a new load", button) << button << Meanwhile::NewLoad;
+    }
+    // The raw intensity file has no shifts.
+    QTest::newRow("SaveAsNormalizedXAFS, shift map cleared") << "SaveAsNormalizedXAFS" << Meanwhile::ShiftMapCleared;
+    QTest::newRow("SaveAsRawXAFS, shift map cleared") << "SaveAsRawXAFS" << Meanwhile::ShiftMapCleared;
+}
+
+void TestBodySave::eachSpectrumFileIsOneState()
+{
+    QFETCH(QString, button);
+    QFETCH(Meanwhile, meanwhile);
+    loadStacks();
+    AnalyzeCond c;
+    c.setArea(100, 60, 0, 0, QRectF(0, 0, 100, 60), -1, -1);
+    m_body->eShiftMap.setAnalyzeCond(c);
+    do {
+        m_body->eShiftMap.setData(c.cx, c.cy, 0, 0, 0.25 + 0.01 * c.cx);
+    } while (c.next());
+    m_body->eShiftMap.genImg();
+    // One spectrum per pixel: the file is written in several batches of rows,
+    // with events let through between them.
+    selectAllWith(0, 1);
+    m_body->findChild<QRadioButton *>(button)->setChecked(true);
+    m_body->saveEachSpectrum(m_dir.filePath("alone.dat"));
+
+    bool happened = false;
+    QTimer::singleShot(0, m_body, [&] {
+        const auto arrive = [this](int frame, int frames) {
+            const auto f = [frame](int x, int y) { return 200 + 3 * x + y + 7 * frame; };
+            const quint64 s1 = m_body->i1Requests.add(0);
+            const quint64 s0 = m_body->i0Requests.add(0);
+            m_body->loadedI1(newImage(100, 60, 9100 + 50 * frame, f), frame, frames, false, s1);
+            m_body->loadedI0(newImage(100, 60, 9100 + 50 * frame, [](int, int) { return 900; }), frame, frames, false,
+                             s0);
+            m_body->finishedLoadI1Files();
+            m_body->finishedLoadI0Files();
+        };
+        switch (meanwhile) {
+        case Meanwhile::LoadArrives:
+            arrive(4, 5);
+            break;
+        case Meanwhile::StacksCleared:
+            m_body->clearI1Files();
+            m_body->clearI0Files();
+            break;
+        case Meanwhile::NewLoad:
+            m_body->clearI1Files();
+            m_body->clearI0Files();
+            arrive(0, 1);
+            break;
+        case Meanwhile::ShiftMapCleared:
+            m_body->clearShiftMap();
+            break;
+        }
+        happened = true;
+    });
+    m_body->saveEachSpectrum(m_dir.filePath("spectra.dat"));
+    m_body->SaveAsNormalizedXAFS->setChecked(true);
+    QVERIFY(happened);
+
+    const QByteArray alone = contents(m_dir.filePath("alone.dat"));
+    QCOMPARE(alone.count('\n'), 7 + 6000);
+    QCOMPARE(contents(m_dir.filePath("spectra.dat")).split('\n'), alone.split('\n'));
 }
 
 QTEST_MAIN(TestBodySave)

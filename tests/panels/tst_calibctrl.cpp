@@ -48,6 +48,7 @@ private slots:
     void edgeEVReadsNumbers_data();
     void edgeEVReadsNumbers();
     void readsStandard();
+    void failedReadClearsSelector_data();
     void failedReadClearsSelector();
     void standardBackgroundForm();
     void mapDialogs();
@@ -222,16 +223,31 @@ void TestCalibCtrl::readsStandard()
     QVERIFY(!c.standard()->sElm.use);
 }
 
+void TestCalibCtrl::failedReadClearsSelector_data()
+{
+    QTest::addColumn<bool>("write");
+    QTest::newRow("missing file") << false;
+    // As the spectrum window saves a standard that was never set.
+    QTest::newRow("spectrum file without points") << true;
+}
+
 void TestCalibCtrl::failedReadClearsSelector()
 {
+    QFETCH(bool, write);
     QTemporaryDir dir;
     CalibCtrl c;
     c.loadStd(writeStandard(dir));
     const QString edgeText = c.EdgeEeV->text();
+    const QString name = dir.filePath(QStringLiteral("x-std.dat"));
+    if (write)
+        QVERIFY(XafsSpectrum().save(name, false));
     QSignalSpy loaded(&c, &CalibCtrl::newStdFileLoaded);
+    QSignalSpy unusable(&c, &CalibCtrl::stdFileUnusable);
     QSignalSpy cleared(c.SelectStd, &XafsFileSelect::cleared);
-    c.loadStd(dir.filePath(QStringLiteral("missing.dat")));
+    c.loadStd(name);
     QCOMPARE(loaded.count(), 0);
+    QCOMPARE(unusable.count(), 1);
+    QCOMPARE(unusable.at(0).at(0).toString(), name);
     QCOMPARE(cleared.count(), 1);
     QVERIFY(c.SelectStd->Selected->text().isEmpty());
     QCOMPARE(c.standard(), nullptr);
