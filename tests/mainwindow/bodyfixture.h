@@ -5,6 +5,7 @@
 #include "core/victoreen.h"
 #include "image/errpoints.h"
 #include "mainwindow/body.h"
+#include "panels/batchctrl.h"
 #include "render/colorscale.h"
 #include "support/privateconfig.h"
 #include "support/remotefakes.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -28,6 +30,17 @@ inline QByteArray contents(const QString &name)
 {
     QFile f(name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Waits for the start-up script's end in the batch log, then empties the
+// log, so that a test reads only the lines of its own commands. False when
+// the script did not end.
+inline bool startupScriptEnded(Body &body)
+{
+    const bool ended =
+        QTest::qWaitFor([&body] { return body.batchCtrl->BatchLogs->toPlainText().contains(QStringLiteral("end")); });
+    body.batchCtrl->clearLog();
+    return ended;
 }
 
 // Energies by file number: 9000, 9001, ...

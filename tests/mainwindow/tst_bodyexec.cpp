@@ -461,7 +461,9 @@ void TestBodyExec::foreignTagIsRefused()
     QVERIFY(m_body->batchCtrl->BatchLogs->toPlainText().startsWith("Err: analyzer_exec_2da"));
     m_body->batchCtrl->clearLog();
     exec(QStringLiteral("analyzer_exec_2da plain_tag-1"));
-    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), "");
+    // The tag passes; the run itself is refused for want of an image.
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), "Err: 2-D analysis not started: no I1 image\n");
+    m_body->batchCtrl->clearLog();
     // The saving settings refuse them too, and keep what they had.
     m_body->analyzer->twoDASaveConds->setBaseName(QStringLiteral("kept"));
     QCOMPARE(exec(QStringLiteral("analyzer_2da_save_base_name ..\\up")).at(0).at(0).toInt(),
