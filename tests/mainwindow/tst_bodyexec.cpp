@@ -7,6 +7,7 @@
 #include "panels/calibctrl.h"
 #include "panels/savedatacfg.h"
 #include "panels/twodasaveconds.h"
+#include "core/translation.h"
 #include "support/messagecapture.h"
 #include "widgets/colorbar.h"
 #include "widgets/eofsetup.h"
@@ -15,7 +16,9 @@
 #include "widgets/selectdatafilesadditionalsetup.h"
 
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 // The command executor on a main window with its real panels: every word's
@@ -41,6 +44,8 @@ private slots:
     void loadsCompleteWhenLoaderEnds();
     void patternLoad_data();
     void patternLoad();
+    void noticesAreTranslated_data();
+    void noticesAreTranslated();
 
 private:
     // Runs one line as the interpreter sends it; returns the completions.
@@ -594,6 +599,67 @@ void TestBodyExec::patternLoad()
         loaded << QFileInfo(img->fileName).fileName();
     QCOMPARE(loaded, names);
     b.clearI0Files();
+}
+
+void TestBodyExec::noticesAreTranslated_data()
+{
+    QTest::addColumn<QString>("line");    // a command line; empty: the automatic save after a run
+    QTest::addColumn<QString>("setting"); // what stands before it
+    QTest::addColumn<QString>("named");   // what the notice names, in either language
+    QTest::newRow("failed save") << "save_image missing/v.png" << "" << "missing/v.png";
+    QTest::newRow("map without angle") << "calib_save_map m" << "" << "m.emp";
+    QTest::newRow("map too large") << "calib_save_map m" << "wide" << "m.emp";
+    QTest::newRow("the user's calibration") << "calib_exec" << "calibrating" << "";
+    QTest::newRow("the user's run") << "analyzer_exec_2da" << "analyzing" << "";
+    QTest::newRow("auto-save folder") << "" << "blocked" << "nofolder/sub";
+    QTest::newRow("auto-save base name") << "" << "name" << "a/b";
+    QTest::newRow("auto-save tag") << "" << "tag" << "x/y";
+}
+
+void TestBodyExec::noticesAreTranslated()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, setting);
+    QFETCH(QString, named);
+    Body &b = *m_body;
+    const AnalyzeCond calibCond = b.calibCond;
+    if (setting == u"wide")
+        b.calibCond.width = EMPHeader::maxSide + 1;
+    b.calibrating = setting == u"calibrating";
+    b.analyzing = setting == u"analyzing";
+    TwoDASaveConds *conds = b.analyzer->twoDASaveConds.get();
+    conds->setAutoSaveAfterAnalysis(line.isEmpty());
+    conds->setBaseFolder(setting == u"blocked" ? "nofolder/sub" : "out");
+    conds->BaseName->setText(setting == u"name" ? "a/b" : "res");
+    conds->AdditionalTag->setText(setting == u"tag" ? "x/y" : "");
+    QFile blocker(m_dir.filePath("nofolder"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    const MessageCapture quiet;
+    const auto notice = [&] {
+        b.statusBar()->clearMessage();
+        if (line.isEmpty())
+            b.saveResImages();
+        else
+            exec(line);
+        return b.statusBar()->currentMessage();
+    };
+    const QString english = notice();
+    QTranslator translator;
+    QVERIFY(installJapaneseTranslation(*QCoreApplication::instance(), translator));
+    const QString japanese = notice();
+    QCoreApplication::removeTranslator(&translator);
+    b.calibCond = calibCond;
+    b.calibrating = false;
+    b.analyzing = false;
+    conds->setAutoSaveAfterAnalysis(false);
+    b.batchCtrl->clearLog();
+
+    QVERIFY(!english.isEmpty());
+    QVERIFY2(japanese != english, qPrintable(japanese));
+    QVERIFY2(english.contains(named), qPrintable(english));
+    QVERIFY2(japanese.contains(named), qPrintable(japanese));
 }
 
 QTEST_MAIN(TestBodyExec)
