@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +42,18 @@ inline bool startupScriptEnded(Body &body)
         QTest::qWaitFor([&body] { return body.batchCtrl->BatchLogs->toPlainText().contains(QStringLiteral("end")); });
     body.batchCtrl->clearLog();
     return ended;
+}
+
+// The texts a status bar showed while `shown`, a spy on its messageChanged,
+// watched; its clearings left out.
+inline QStringList shownTexts(const QSignalSpy &shown)
+{
+    QStringList texts;
+    for (const QList<QVariant> &args : shown) {
+        if (!args.at(0).toString().isEmpty())
+            texts << args.at(0).toString();
+    }
+    return texts;
 }
 
 // Energies by file number: 9000, 9001, ...

@@ -51,8 +51,6 @@ private:
     QStringList filesUnder(const QString &folder) const;
     // Runs "analyzer_exec_2da" as the interpreter sends it, to its completion.
     void execRunWord();
-    // The texts the status bar showed since the spy was made.
-    static QStringList notices(const QSignalSpy &shown);
 
     std::unique_ptr<BodyInFolder> m_env;
     Body *m_body = nullptr;
@@ -133,16 +131,6 @@ void TestBody2D::execRunWord()
     m_body->execCmdSlot(cmd, false);
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
     QCOMPARE(done.at(0).at(1).value<quint64>(), quint64(42));
-}
-
-QStringList TestBody2D::notices(const QSignalSpy &shown)
-{
-    QStringList texts;
-    for (const QList<QVariant> &args : shown) {
-        if (!args.at(0).toString().isEmpty())
-            texts << args.at(0).toString();
-    }
-    return texts;
 }
 
 void TestBody2D::commandWithoutImagesCompletesAtOnce()
@@ -267,7 +255,7 @@ void TestBody2D::refusalIsTold()
         execRunWord();
     else
         m_body->start2DAnalysis0();
-    QCOMPARE(notices(shown), QStringList{notice});
+    QCOMPARE(shownTexts(shown), QStringList{notice});
     // Only a command's refusal goes to the batch log.
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), byCommand ? "Err: " + notice + "\n" : QString());
     QCOMPARE(m_body->analyzing, userRun);
@@ -435,7 +423,7 @@ void TestBody2D::autoSaveFailureIsTold()
         QTRY_VERIFY_WITH_TIMEOUT(!m_body->analyzing, 20000);
     }
     const QString told = notice.arg(QDir::currentPath());
-    QCOMPARE(notices(shown), QStringList{told});
+    QCOMPARE(shownTexts(shown), QStringList{told});
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), byCommand ? "Err: " + told + "\n" : QString());
     QStringList written = filesUnder(folder);
     written.removeAll(QFileInfo(blocker).fileName());

@@ -55,8 +55,6 @@ private:
     void loadStacks();
     // Runs a line as the interpreter sends it.
     void exec(const QString &line);
-    // The texts the status bar showed since the spy was made.
-    static QStringList notices(const QSignalSpy &shown);
     BodyFixture m_fixture;
     Body *m_body = nullptr;
     QTemporaryDir m_dir;
@@ -111,16 +109,6 @@ void TestBodySave::exec(const QString &line)
     CmdLine cmd(line);
     cmd.token = 1;
     m_body->execCmdSlot(cmd, false);
-}
-
-QStringList TestBodySave::notices(const QSignalSpy &shown)
-{
-    QStringList texts;
-    for (const QList<QVariant> &args : shown) {
-        if (!args.at(0).toString().isEmpty())
-            texts << args.at(0).toString();
-    }
-    return texts;
 }
 
 // 100 x 60 stacks of 4 frames: I1 pixel (x, y) of frame k holds
@@ -438,7 +426,7 @@ void TestBodySave::failedSaveIsToldOnce()
 
     const QString log = m_body->batchCtrl->BatchLogs->toPlainText();
     if (unsaved.isEmpty()) {
-        QCOMPARE(notices(shown), QStringList());
+        QCOMPARE(shownTexts(shown), QStringList());
         QCOMPARE(log, QString());
         return;
     }
@@ -447,7 +435,7 @@ void TestBodySave::failedSaveIsToldOnce()
         paths << m_dir.filePath(f);
     // One notice naming every file, where the one who asked looks.
     const QString expected = "Could not save " + paths.join(", ");
-    QCOMPARE(notices(shown), QStringList{expected});
+    QCOMPARE(shownTexts(shown), QStringList{expected});
     QCOMPARE(log, byCommand ? "Err: " + expected + "\n" : QString());
     for (const QString &path : std::as_const(paths)) {
         QVERIFY(QFileInfo(path).isDir() || !QFile::exists(path));
@@ -489,7 +477,7 @@ void TestBodySave::spectrumWindowSaveIsTold()
     for (qsizetype i = 2; i < view->allSpectra().size(); ++i)
         spectra << stem + QStringLiteral("-other%1.dat").arg(i - 2);
     const QStringList expected{"Could not save " + stem + ".png", "Could not save " + spectra.join(", ")};
-    QCOMPARE(notices(shown), expected);
+    QCOMPARE(shownTexts(shown), expected);
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(),
              byCommand ? "Err: " + expected.join("\nErr: ") + "\n" : QString());
     QVERIFY(events().isEmpty());
