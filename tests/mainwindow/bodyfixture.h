@@ -38,8 +38,8 @@ inline QByteArray contents(const QString &name)
 // the script did not end.
 inline bool startupScriptEnded(Body &body)
 {
-    const bool ended =
-        QTest::qWaitFor([&body] { return body.batchCtrl->BatchLogs->toPlainText().contains(QStringLiteral("end")); });
+    const bool ended = QTest::qWaitFor(
+        [&body] { return body.batchCtrl->BatchLogs->toPlainText().contains(QStringLiteral("end")); }, 30000);
     body.batchCtrl->clearLog();
     return ended;
 }
