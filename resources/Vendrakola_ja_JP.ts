@@ -1045,6 +1045,38 @@
         <source>Standard not taken: no spectrum points read from %1; the previous standard stays in use</source>
         <translation>標準スペクトルを使えません: %1 からスペクトルの点を読めませんでした。以前の標準スペクトルを使い続けます</translation>
     </message>
+    <message>
+        <source>2-D analysis not started: a 2-D analysis started by the user is running</source>
+        <translation>2次元解析を開始できません: ユーザーが開始した2次元解析が実行中です</translation>
+    </message>
+    <message>
+        <source>Automatic save: the base name %1 is not a plain file name, nothing saved</source>
+        <translation>自動保存: ベース名 %1 は単純なファイル名ではないため、何も保存しませんでした</translation>
+    </message>
+    <message>
+        <source>Automatic save: the tag %1 is not a plain file name, saved without it</source>
+        <translation>自動保存: タグ %1 は単純なファイル名ではないため、タグなしで保存しました</translation>
+    </message>
+    <message>
+        <source>Automatic save: cannot make the folder %1, nothing saved</source>
+        <translation>自動保存: フォルダ %1 を作成できないため、何も保存しませんでした</translation>
+    </message>
+    <message>
+        <source>Calibration not started: a calibration started by the user is running</source>
+        <translation>較正を開始できません: ユーザーが開始した較正が実行中です</translation>
+    </message>
+    <message>
+        <source>Could not save %1: the edge energy, the crystal spacing or a shift gives no Bragg angle</source>
+        <translation>%1 を保存できませんでした: 吸収端エネルギー、結晶の面間隔またはシフトからブラッグ角が求まりません</translation>
+    </message>
+    <message>
+        <source>Could not save %1: the map is larger than %2 pixels a side</source>
+        <translation>%1 を保存できませんでした: マップが一辺 %2 ピクセルを超えています</translation>
+    </message>
+    <message>
+        <source>Could not save %1</source>
+        <translation>%1 を保存できませんでした</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>

@@ -334,7 +334,10 @@ void Body::fitToScreen()
 
 void Body::tellUser(const QString &text)
 {
-    // A run or a calibration that does not start says why where the user
-    // looks, not only in the debug stream.
+    // A run, a calibration or a save that fails says why where the user
+    // looks, not only in the debug stream: someone running a script reads
+    // its log.
     statusBar()->showMessage(text, 15000);
+    if (forCommand)
+        batchCtrl->logErr(text);
 }

@@ -313,6 +313,10 @@ public slots:
     void saveEachRawXafsSpectrum(const QString &fname);
     void saveEachRawSpectrum(const QString &fname);
     void doSumUp();
+    // A file that a save could not write: told once the save is done (see
+    // SaveReport), at once when no save is open.
+    void noteUnsaved(const QString &file);
+    void noteUnsaved(const QStringList &files);
 
     // ---- 2-D analysis (body_analysis.cpp)
     void newElmSuggested();
@@ -467,8 +471,30 @@ private:
     quint64 calibPassRun = 0;
     // 2-D runs (body_analysis.cpp).
     struct TwoDSnapshot;
-    // A short notice in the status bar for some seconds.
+    // A failure or refusal said where the user looks: the status bar for some
+    // seconds, and for work a command asked for also an "Err:" line in the
+    // batch log.
     void tellUser(const QString &text);
+    // Set while the executor runs a command, and while the end of a run that
+    // a command started is handled.
+    bool forCommand = false;
+    // Opened by a save for its whole length: the files that it, and the saves
+    // it calls, could not write are told in one notice when the outermost
+    // closes, so that one save says so once.
+    class SaveReport
+    {
+    public:
+        explicit SaveReport(Body &body);
+        ~SaveReport();
+        SaveReport(const SaveReport &) = delete;
+        SaveReport &operator=(const SaveReport &) = delete;
+
+    private:
+        Body &m_body;
+    };
+    int openSaveReports = 0;
+    QStringList unsavedFiles;
+    void tellUnsaved();
     // Refused before anything changed: the reason in a debug line and the
     // status bar.
     void refuse2DAnalysis(const QString &reason, std::optional<CalibCommand> cmd);

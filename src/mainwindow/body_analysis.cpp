@@ -19,6 +19,7 @@
 #include <QDebug>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -152,6 +153,7 @@ void Body::exec2DAnalysisFor(int id, quint64 token, const QString &additionalTag
     if (analyzing && !twoDCommands.contains(twoDRun->currentRun())) {
         // A command never stops or replaces what the user started.
         qDebug().noquote() << QStringLiteral("Err: a 2-D analysis started by the user is running");
+        tellUser(tr("2-D analysis not started: a 2-D analysis started by the user is running"));
         emit finishBatchExec(id, token);
         return;
     }
@@ -367,7 +369,11 @@ void Body::twoDRunEnded(quint64 run, AreaScanRunner::End how)
         release2DSnapshot();
     if (how == AreaScanRunner::End::Completed) {
         generateResImages();
-        saveResImages();
+        {
+            // A save that fails is told where the one who started the run looks.
+            const QScopedValueRollback<bool> reportTo(forCommand, twoDCommands.contains(run));
+            saveResImages();
+        }
         dispA->update();
         analyzing = false;
         analyzer->setContAccess(false);
@@ -453,40 +459,51 @@ bool putInPlace(const QString &aside, const QString &path)
 void Body::autoSaveAsPng(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
                          const QImage *img)
 {
-    if (!img || img->isNull() || !dir.mkpath(subDir))
+    if (!img || img->isNull())
         return;
     const QString path = autoSavePath(dir, subDir, baseName, addTag, QStringLiteral("png"));
+    if (!dir.mkpath(subDir)) {
+        noteUnsaved(path);
+        return;
+    }
     // The run's area in whole pixels; parts beyond the image come out black.
     const QImage picture = img->copy(analyzeCond.iArea);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         qDebug() << "Can't open" << path;
+        noteUnsaved(path);
         return;
     }
     QImageWriter writer(&file, "png");
-    if (!writer.write(picture) || !file.commit())
+    if (!writer.write(picture) || !file.commit()) {
         qDebug() << "Can't write" << path;
+        noteUnsaved(path);
+    }
 }
 
 void Body::autoSaveAsTiff(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
                           Analyzed2DRes *a2dr, double min, double max)
 {
-    if (!a2dr || !a2dr->hasData() || !dir.mkpath(subDir))
+    if (!a2dr || !a2dr->hasData())
         return;
     const QString path = autoSavePath(dir, subDir, baseName, addTag, QStringLiteral("tiff"));
     const QString aside = path + QStringLiteral(".part");
-    if (!saveMapTiff(aside, a2dr, true, true, min, max) || !putInPlace(aside, path))
+    if (!dir.mkpath(subDir) || !saveMapTiff(aside, a2dr, true, true, min, max) || !putInPlace(aside, path)) {
         qDebug() << "Can't save the map" << path;
+        noteUnsaved(path);
+    }
 }
 
 void Body::autoSaveAsText(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
                           Analyzed2DRes *a2dr)
 {
-    if (!dir.mkpath(subDir))
+    const QString path = autoSavePath(dir, subDir, baseName, addTag, QStringLiteral("dat"));
+    if (!dir.mkpath(subDir)) {
+        noteUnsaved(path);
         return;
+    }
     // The text saver writes aside itself.
-    saveDataAsText(QFileInfo(autoSavePath(dir, subDir, baseName, addTag, QStringLiteral("dat"))), a2dr, false, false,
-                   true);
+    saveDataAsText(QFileInfo(path), a2dr, false, false, true);
 }
 
 void Body::saveResImages()
@@ -494,6 +511,7 @@ void Body::saveResImages()
     const TwoDASaveConds *conds = analyzer->twoDASaveConds.get();
     if (!conds->AutoSaveAfterAnalysis->isChecked())
         return;
+    const SaveReport report(*this);
     const QString folder = conds->BaseFolder->text();
     QString name = conds->BaseName->text();
     QString tag = conds->AdditionalTag->text();
@@ -509,16 +527,19 @@ void Body::saveResImages()
     // file-name component before any path is built.
     if (!name.isEmpty() && !SaveNames::isPlainComponent(name)) {
         qDebug().noquote() << QStringLiteral("Err: auto save: the base name is not a plain file name:") << name;
+        tellUser(tr("Automatic save: the base name %1 is not a plain file name, nothing saved").arg(name));
         return;
     }
     if (!tag.isEmpty() && !SaveNames::isPlainComponent(tag)) {
         qDebug().noquote() << QStringLiteral("Err: auto save: the tag is not a plain file name, saved without it:")
                            << tag;
+        tellUser(tr("Automatic save: the tag %1 is not a plain file name, saved without it").arg(tag));
         tag.clear();
     }
     QDir dir = QDir::current();
     if (!dir.mkpath(folder) || !dir.cd(folder)) {
         qDebug().noquote() << QStringLiteral("auto save: cannot make the folder, nothing saved:") << folder;
+        tellUser(tr("Automatic save: cannot make the folder %1, nothing saved").arg(dir.absoluteFilePath(folder)));
         return;
     }
 

@@ -22,6 +22,7 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -640,6 +641,8 @@ void Body::execCmdSlot(const CmdLine &cmd, bool inRem)
         emit finishBatchExec(NOT_EX_CMD, cmd.token);
         return;
     }
+    // What fails or is refused on the way goes to the batch log too.
+    const QScopedValueRollback<bool> reportToLog(forCommand, true);
     const EX_CMD_ID id = exCmdId(cmd);
     Completion done = Completion::Error;
     switch (id) {

@@ -45,6 +45,7 @@ void Body::execCalibrationFor(int id, quint64 token)
     if (calibrating && !calibCommands.contains(calibRun->currentRun())) {
         // A command never stops what the user started.
         qDebug().noquote() << QStringLiteral("Err: calib_exec : a calibration started by the user is running");
+        tellUser(tr("Calibration not started: a calibration started by the user is running"));
         emit finishBatchExec(id, token);
         return;
     }
@@ -189,8 +190,25 @@ void Body::saveEMap(const QString &fname, const Analyzed2DRes &map)
                             stdSpectrum.midx, calibCtrl->crystalD());
     in.stdFileName = calibCtrl->SelectStd->Selected->text();
     // A refused or failed save has written its debug line and left no file.
-    if (saveEMPFile(fname, in, map).saved())
+    const EMPSaveResult saved = saveEMPFile(fname, in, map);
+    switch (saved.status) {
+    case EMPSaveStatus::Saved:
         calibCtrl->EMPFileName->setText(fname);
+        break;
+    case EMPSaveStatus::UndefinedAngle:
+        tellUser(tr("Could not save %1: the edge energy, the crystal spacing or a shift gives no Bragg angle")
+                     .arg(saved.path));
+        break;
+    case EMPSaveStatus::TooLarge:
+        tellUser(tr("Could not save %1: the map is larger than %2 pixels a side")
+                     .arg(saved.path)
+                     .arg(EMPHeader::maxSide));
+        break;
+    case EMPSaveStatus::CannotOpen:
+    case EMPSaveStatus::WriteFailed:
+        noteUnsaved(saved.path);
+        break;
+    }
 }
 
 void Body::loadEMap(const QString &fname)

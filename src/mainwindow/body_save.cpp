@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <vector>
+#include <utility>
 
 namespace {
 
@@ -34,6 +35,40 @@ QString eventText(const QString &event, const QString &arg)
 }
 
 } // namespace
+
+Body::SaveReport::SaveReport(Body &body)
+    : m_body(body)
+{
+    ++m_body.openSaveReports;
+}
+
+Body::SaveReport::~SaveReport()
+{
+    if (--m_body.openSaveReports == 0)
+        m_body.tellUnsaved();
+}
+
+void Body::noteUnsaved(const QString &file)
+{
+    unsavedFiles << file;
+    if (openSaveReports == 0)
+        tellUnsaved();
+}
+
+void Body::noteUnsaved(const QStringList &files)
+{
+    const SaveReport report(*this);
+    for (const QString &file : files)
+        noteUnsaved(file);
+}
+
+void Body::tellUnsaved()
+{
+    if (unsavedFiles.isEmpty())
+        return;
+    const QStringList files = std::exchange(unsavedFiles, {});
+    tellUser(tr("Could not save %1").arg(files.join(QStringLiteral(", "))));
+}
 
 void Body::showSaveDataDialog()
 {
@@ -46,14 +81,21 @@ void Body::showSaveDataDialog()
 
 void Body::saveImage(const QString &fname)
 {
+    const SaveReport report(*this);
     const QString name = SaveNames::viewPicture(fname);
     // A file that was not written is never announced.
-    if (savePicture(dispA->viewImage(), name))
+    if (savePicture(dispA->viewImage(), name)) {
         stars->sendEvent(QString(), eventText(QStringLiteral("SavedImage"), name));
-    else
+    } else {
         qDebug() << "Can't save the view picture" << name;
-    savePicture(CBar->barImage(), SaveNames::viewColorBar(name));
-    writeImageInfo(SaveNames::imageInfo(name), dispA->viewWindow());
+        noteUnsaved(name);
+    }
+    const QString bar = SaveNames::viewColorBar(name);
+    if (!savePicture(CBar->barImage(), bar))
+        noteUnsaved(bar);
+    const QString info = SaveNames::imageInfo(name);
+    if (!writeImageInfo(info, dispA->viewWindow()))
+        noteUnsaved(info);
 }
 
 void Body::saveImageWNum(const QString &fname, const QString &num)
@@ -63,6 +105,7 @@ void Body::saveImageWNum(const QString &fname, const QString &num)
 
 void Body::saveAllImages(const QString &fname)
 {
+    const SaveReport report(*this);
     // Map type 0 (dMut), then 1 (ratio), of every row that takes part.
     const QList<LCFReference *> &refs = analyzer->lcfRefs();
     for (int t = 0; t < 2; ++t) {
@@ -70,19 +113,23 @@ void Body::saveAllImages(const QString &fname)
             if (!refs[r]->takesPart())
                 continue;
             const Analyzed2DRes *map = analyzer->refResultMap(r, t);
-            if (map && map->hasData() && map->img())
-                savePicture(*map->img(), SaveNames::referenceMap(fname, r, t));
+            const QString name = SaveNames::referenceMap(fname, r, t);
+            if (map && map->hasData() && map->img() && !savePicture(*map->img(), name))
+                noteUnsaved(name);
         }
     }
 }
 
 void Body::saveData(const QString &fname)
 {
+    const SaveReport report(*this);
     const int n = analyzer->shownRefNo();
     if (saveDataCfg->SaveAsTiff->isChecked()) {
         qDebug() << "selected tiff";
         saveDataAsTiff(fname, n);
-        savePicture(CBar->barImage(), SaveNames::mapColorBar(fname, n));
+        const QString bar = SaveNames::mapColorBar(fname, n);
+        if (!savePicture(CBar->barImage(), bar))
+            noteUnsaved(bar);
     } else {
         qDebug() << "selected text";
         saveDataAsText(fname, n);
@@ -105,20 +152,26 @@ void Body::saveDataAsTiff(const QString &fname, int ext)
 
 void Body::saveDataAsText(const QFileInfo &fo, Analyzed2DRes *a2dr, bool, bool csv, bool xyv)
 {
-    if (!a2dr || a2dr->data().empty())
-        return;
-    const QString written = Analyzed2DRes::saveAsText(a2dr, fo, csv, xyv);
+    // No map, nothing written: the save failed all the same.
+    const QString written =
+        a2dr && !a2dr->data().empty() ? Analyzed2DRes::saveAsText(a2dr, fo, csv, xyv) : QString();
     if (!written.isEmpty())
         stars->sendEvent(QString(), eventText(QStringLiteral("SavedDataAsText"), written));
+    else
+        noteUnsaved(fo.filePath());
 }
 
 void Body::saveDataAsTiff(const QString &fname, Analyzed2DRes *a2dr, bool asAnalyzed, bool isFixedScale, double min,
                           double max)
 {
-    if (!a2dr || !a2dr->hasData())
+    if (!a2dr || !a2dr->hasData()) {
+        noteUnsaved(fname);
         return;
-    if (!saveMapTiff(fname, a2dr, asAnalyzed, isFixedScale, min, max))
+    }
+    if (!saveMapTiff(fname, a2dr, asAnalyzed, isFixedScale, min, max)) {
         qDebug() << "Can't save the map" << fname;
+        noteUnsaved(fname);
+    }
 }
 
 void Body::saveScreenAs(const QString &fname)
@@ -134,10 +187,12 @@ void Body::saveScreenAs(const QString &fname)
         dispA->drawImage(&p);
         draw(&p);
     }
-    if (!screen.isNull() && screen.save(name, "PNG"))
+    if (!screen.isNull() && screen.save(name, "PNG")) {
         stars->sendEvent(QString(), eventText(QStringLiteral("SavedScreen"), name));
-    else
+    } else {
         qDebug() << "Can't save the screen picture" << name;
+        noteUnsaved(name);
+    }
 }
 
 void Body::savedXafsData(const QString &fname)
@@ -168,18 +223,25 @@ void Body::sendXafsDataToStars(const QByteArray &data)
 
 void Body::saveFlatDark()
 {
+    const SaveReport report(*this);
+    const QString flat = QStringLiteral("flat.dat");
+    const QString dark = QStringLiteral("dark.dat");
     // Before any image the size is unknown: a file of no size is no image.
     if (imageW < 1 || imageH < 1) {
         qDebug() << "No image: flat.dat and dark.dat are not written";
+        noteUnsaved(QDir::current().absoluteFilePath(flat));
+        noteUnsaved(QDir::current().absoluteFilePath(dark));
         return;
     }
     TiffWriter writer;
-    const QString flat = QStringLiteral("flat.dat");
-    const QString dark = QStringLiteral("dark.dat");
+    const auto failed = [this](const QString &name) {
+        qDebug() << "Can't save" << QDir::current().absoluteFilePath(name);
+        noteUnsaved(QDir::current().absoluteFilePath(name));
+    };
     if (!writer.writeFlat(flat, imageW, imageH))
-        qDebug() << "Can't save" << QDir::current().absoluteFilePath(flat);
+        failed(flat);
     if (!writer.writeDark(dark, imageW, imageH))
-        qDebug() << "Can't save" << QDir::current().absoluteFilePath(dark);
+        failed(dark);
 }
 
 namespace {
@@ -190,8 +252,10 @@ void writeEachSpectrum(Body &b, const QString &fname, SpectraKind kind)
 {
     SpectraFileSpec spec;
     spec.kind = kind;
-    if (!b.setupAnalyzeCond(spec.grid))
-        return; // no I1 image
+    if (!b.setupAnalyzeCond(spec.grid)) {
+        b.noteUnsaved(SaveNames::spectraFile(fname)); // no I1 image
+        return;
+    }
     spec.binHW = b.viewHWidth();
     spec.binVW = b.viewVWidth();
     if (kind == SpectraKind::Normalized) {
@@ -217,16 +281,21 @@ void writeEachSpectrum(Body &b, const QString &fname, SpectraKind kind)
             return i < 0 ? 0.0 : (*shifts)[size_t(i)];
         };
     }
+    SpectraFileResult result = SpectraFileResult::Cancelled;
     b.runLongPass(Body::tr("Saving spectra to %1").arg(name), [&](const Body::PassProgress &progress) {
-        writeSpectraFile(name, spec, *spectra, shift,
-                         [&progress](qint64 done, qint64 total) { return progress(done, total); });
+        result = writeSpectraFile(name, spec, *spectra, shift,
+                                  [&progress](qint64 done, qint64 total) { return progress(done, total); });
     });
+    // A pass the user cancelled is no failure.
+    if (result == SpectraFileResult::CantOpen || result == SpectraFileResult::WriteFailed)
+        b.noteUnsaved(name);
 }
 
 } // namespace
 
 void Body::saveEachSpectrum(const QString &fname)
 {
+    const SaveReport report(*this);
     if (SaveAsNormalizedXAFS->isChecked())
         saveEachNormalizedXafsSpectrum(fname);
     if (SaveAsRawXAFS->isChecked())
@@ -257,6 +326,9 @@ void Body::doSumUp()
     Analyzed2DRes *map = &analyzer->sumUpMap;
     sumUp(ac, i1Images.images(), analyzer->SumUpC->ranges, *map);
     map->genImg();
-    if (!map->img() || !map->img()->save(QStringLiteral("sumUpImg.png")))
-        qDebug() << "Can't save" << QDir::current().absoluteFilePath(QStringLiteral("sumUpImg.png"));
+    const QString name = QDir::current().absoluteFilePath(QStringLiteral("sumUpImg.png"));
+    if (!map->img() || !map->img()->save(QStringLiteral("sumUpImg.png"))) {
+        qDebug() << "Can't save" << name;
+        noteUnsaved(name);
+    }
 }

@@ -195,6 +195,9 @@ void Body::darkCheck()
     if (result.status != DarkCheckResult::Done)
         return;
     const QString folder = QDir::currentPath();
-    if (writeDarkCheckFiles(result, folder))
+    const QStringList unwritten = writeDarkCheckFiles(result, folder);
+    if (unwritten.isEmpty())
         qDebug() << "dark check: files written in" << folder;
+    else
+        noteUnsaved(unwritten);
 }

@@ -49,6 +49,7 @@ void Body::wireSpectrumWindow()
     connect(ShowSpektrane, &QPushButton::clicked, spektrane, &QWidget::show);
     connect(spektrane, &Spektrane::saveScreenAs, this, &Body::saveScreenAs);
     connect(spektrane, &Spektrane::savedXafsData, this, &Body::savedXafsData);
+    connect(spektrane, &Spektrane::notSaved, this, qOverload<const QStringList &>(&Body::noteUnsaved));
     connect(spektrane, &Spektrane::sendXafsDataToStars, this, &Body::sendXafsDataToStars);
     connect(this, &Body::currentPosition, spektrane, &Spektrane::currentPosition);
 }
@@ -155,6 +156,7 @@ void Body::wireAnalyzer()
     Spektrane *view = analyzer->spektrane();
     connect(view, &Spektrane::saveScreenAs, this, &Body::saveScreenAs);
     connect(view, &Spektrane::savedXafsData, this, &Body::savedXafsData);
+    connect(view, &Spektrane::notSaved, this, qOverload<const QStringList &>(&Body::noteUnsaved));
     connect(this, &Body::currentPosition, view, &Spektrane::currentPosition);
     connect(analyzer, &Analyzer::changedSelection, this, &Body::selectedNewRef);
     connect(analyzer, &Analyzer::loadMap, this, &Body::loadMap, Qt::DirectConnection);

@@ -48,14 +48,14 @@ public slots:
     void load(const QString &fname);
     void setBatchFile(const QString &fname) { load(fname); }
     void showCmdErr(const CmdLine &cmd);
+    // Logs "Err: text" on a line of its own.
+    void logErr(const QString &text);
 
 signals:
     void doDispatchCmds(const QStringList &cmdLines, quint64 listTag);
     void listEnded(quint64 listTag, BatchListEnd how);
 
 private:
-    void logErr(const QString &text);
-
     BatchDispatcher *m_dispatcher = nullptr;
     QStringList m_cmdLines;
     _FileDialog *m_saveDialog = nullptr;

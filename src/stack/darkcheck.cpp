@@ -269,9 +269,9 @@ DarkCheckResult darkCheck(const QList<TiffData *> &images, const DarkCheckSettin
     return result;
 }
 
-bool writeDarkCheckFiles(const DarkCheckResult &result, const QString &folder)
+QStringList writeDarkCheckFiles(const DarkCheckResult &result, const QString &folder)
 {
-    bool all = true;
+    QStringList unwritten;
     const QDir dir(folder);
     for (const auto &[name, bytes] : result.files) {
         const QString path = dir.filePath(name);
@@ -280,8 +280,8 @@ bool writeDarkCheckFiles(const DarkCheckResult &result, const QString &folder)
                              && file.commit();
         if (!written) {
             qDebug() << "dark check: cannot write" << path;
-            all = false;
+            unwritten << path;
         }
     }
-    return all;
+    return unwritten;
 }

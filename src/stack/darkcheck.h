@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -47,5 +48,6 @@ DarkCheckResult darkCheck(const QList<TiffData *> &images, const DarkCheckSettin
                           const ErrPoints &errPoints, const DarkCheckProgress &progress = {});
 
 // Writes the result's files into `folder`, each replaced whole or not at all;
-// a file that cannot be written is named in a debug line. True when all were.
-bool writeDarkCheckFiles(const DarkCheckResult &result, const QString &folder);
+// a file that cannot be written is named in a debug line. Returns the paths
+// of those not written: empty when all were.
+QStringList writeDarkCheckFiles(const DarkCheckResult &result, const QString &folder);

@@ -532,10 +532,13 @@ bool Spektrane::saveData(const QString& fname)
                             .arg(QString::number(m_ix), QString::number(m_iy), QString::number(m_hw),
                                  QString::number(m_vw));
     const QString base = fileNameWithTag(fname, tag, true);
-    const auto save = [](const XafsSpectrum& s, const QString& file, bool subtractShift) {
+    QStringList unsaved;
+    const auto save = [&unsaved](const XafsSpectrum& s, const QString& file, bool subtractShift) {
         const bool ok = s.save(file, subtractShift);
-        if (!ok)
+        if (!ok) {
             qDebug() << "Can not open" << file;
+            unsaved << file;
+        }
         return ok;
     };
 
@@ -550,6 +553,8 @@ bool Spektrane::saveData(const QString& fname)
     if (written)
         emit savedXafsData(targetFile);
     emit saveScreenAs(base);
+    if (!unsaved.isEmpty())
+        emit notSaved(unsaved);
     return written;
 }
 

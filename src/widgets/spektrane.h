@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPen>
 #include <QPoint>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -90,7 +91,8 @@ public slots:
     void update();
     // Saves the target (shift subtracted), the standard and every reference
     // under names built from fname and the current position. True when the
-    // target's file was written.
+    // target's file was written; the files that were not are told by
+    // notSaved, once.
     bool saveData(const QString& fname);
     void setNormalize(bool f);
     void setEnergyCorrection(bool f);
@@ -101,6 +103,7 @@ signals:
     void updated();
     void saveScreenAs(const QString& fname);
     void savedXafsData(const QString& fname);
+    void notSaved(const QStringList& files);
     void sendXafsDataToStars(const QByteArray& data);
 
 private:

@@ -5,6 +5,7 @@
 #include "core/victoreen.h"
 #include "image/errpoints.h"
 #include "mainwindow/body.h"
+#include "panels/batchctrl.h"
 #include "render/colorscale.h"
 #include "support/privateconfig.h"
 #include "support/remotefakes.h"
@@ -12,7 +13,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -28,6 +31,29 @@ inline QByteArray contents(const QString &name)
 {
     QFile f(name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Waits for the start-up script's end in the batch log, then empties the
+// log, so that a test reads only the lines of its own commands. False when
+// the script did not end.
+inline bool startupScriptEnded(Body &body)
+{
+    const bool ended = QTest::qWaitFor(
+        [&body] { return body.batchCtrl->BatchLogs->toPlainText().contains(QStringLiteral("end")); }, 30000);
+    body.batchCtrl->clearLog();
+    return ended;
+}
+
+// The texts a status bar showed while `shown`, a spy on its messageChanged,
+// watched; its clearings left out.
+inline QStringList shownTexts(const QSignalSpy &shown)
+{
+    QStringList texts;
+    for (const QList<QVariant> &args : shown) {
+        if (!args.at(0).toString().isEmpty())
+            texts << args.at(0).toString();
+    }
+    return texts;
 }
 
 // Energies by file number: 9000, 9001, ...

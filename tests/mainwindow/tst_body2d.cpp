@@ -4,6 +4,7 @@
 #include "analysis/twodrun.h"
 #include "panels/analyzer.h"
 #include "panels/lcfreference.h"
+#include "panels/batchctrl.h"
 #include "panels/twodasaveconds.h"
 #include "support/messagecapture.h"
 #include "widgets/imgdispa.h"
@@ -34,11 +35,15 @@ private slots:
     void runsTheKindsThatCanProduce_data();
     void runsTheKindsThatCanProduce();
     void raRatioIndependentOfDispOnTime();
+    void refusalIsTold_data();
+    void refusalIsTold();
     void tagIsSetOnlyWhenPlain_data();
     void tagIsSetOnlyWhenPlain();
     void autoSaveWritesTheTree();
     void autoSaveIsRepeatable();
     void autoSaveIntoFolderThatCannotBeMade();
+    void autoSaveFailureIsTold_data();
+    void autoSaveFailureIsTold();
     void screenshot();
 
 private:
@@ -50,6 +55,8 @@ private:
     // Runs a command's analysis to its end.
     void runCommand(quint64 token, const QString &tag = QString());
     QStringList filesUnder(const QString &folder) const;
+    // Runs "analyzer_exec_2da" as the interpreter sends it, to its completion.
+    void execRunWord();
 
     std::unique_ptr<BodyInFolder> m_env;
     Body *m_body = nullptr;
@@ -60,6 +67,7 @@ void TestBody2D::init()
     m_env = std::make_unique<BodyInFolder>();
     m_body = m_env->makeForStacks();
     QVERIFY(m_body);
+    QVERIFY(startupScriptEnded(*m_body));
     m_body->vHWidth_->setText(QStringLiteral("0"));
     m_body->vVWidth_->setText(QStringLiteral("0"));
     m_body->aHWidth_->setText(QStringLiteral("0"));
@@ -119,6 +127,16 @@ QStringList TestBody2D::filesUnder(const QString &folder) const
         files << dir.relativeFilePath(it.next());
     files.sort();
     return files;
+}
+
+void TestBody2D::execRunWord()
+{
+    QSignalSpy done(m_body, &Body::finishBatchExec);
+    CmdLine cmd(QStringLiteral("analyzer_exec_2da"));
+    cmd.token = 42;
+    m_body->execCmdSlot(cmd, false);
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+    QCOMPARE(done.at(0).at(1).value<quint64>(), quint64(42));
 }
 
 void TestBody2D::commandWithoutImagesCompletesAtOnce()
@@ -336,6 +354,52 @@ void TestBody2D::raRatioIndependentOfDispOnTime()
     }
 }
 
+void TestBody2D::refusalIsTold_data()
+{
+    QTest::addColumn<bool>("byCommand");
+    QTest::addColumn<bool>("images");
+    QTest::addColumn<bool>("kinds");   // an analysis is switched on
+    QTest::addColumn<bool>("userRun"); // a run the user started goes on
+    QTest::addColumn<QString>("notice");
+    for (const bool byCommand : {false, true}) {
+        const char *by = byCommand ? "by command" : "by the user";
+        QTest::addRow("no image %s", by) << byCommand << false << true << false
+                                         << "2-D analysis not started: no I1 image";
+        QTest::addRow("nothing switched on %s", by) << byCommand << true << false << false
+                                                    << "2-D analysis not started: no analysis is switched on";
+    }
+    QTest::newRow("the user's run by command")
+        << true << true << true << true
+        << "2-D analysis not started: a 2-D analysis started by the user is running";
+}
+
+void TestBody2D::refusalIsTold()
+{
+    QFETCH(bool, byCommand);
+    QFETCH(bool, images);
+    QFETCH(bool, kinds);
+    QFETCH(bool, userRun);
+    QFETCH(QString, notice);
+    if (images)
+        feed();
+    selectKinds(kinds, false);
+    if (userRun) {
+        m_body->start2DAnalysis0();
+        QVERIFY(m_body->analyzing);
+    }
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    if (byCommand)
+        execRunWord();
+    else
+        m_body->start2DAnalysis0();
+    QCOMPARE(shownTexts(shown), QStringList{notice});
+    // Only a command's refusal goes to the batch log.
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), byCommand ? "Err: " + notice + "\n" : QString());
+    QCOMPARE(m_body->analyzing, userRun);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_body->analyzing, 20000);
+}
+
 void TestBody2D::tagIsSetOnlyWhenPlain_data()
 {
     QTest::addColumn<QString>("tag");
@@ -436,6 +500,72 @@ void TestBody2D::autoSaveIntoFolderThatCannotBeMade()
     QVERIFY(lines.messages().join(u'\n').contains(QStringLiteral("file/sub")));
     // Nothing falls back into the working folder.
     QCOMPARE(filesUnder(m_env->dir.path()), QStringList{"file"});
+}
+
+void TestBody2D::autoSaveFailureIsTold_data()
+{
+    QTest::addColumn<bool>("byCommand");
+    QTest::addColumn<QString>("blocker"); // a plain file made first, standing in the way
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("notice"); // %1: the working folder
+    QTest::addColumn<QStringList>("saved");
+    const QStringList none;
+    const QStringList all{"DEdge-Png/res2DA.png", "DEdge-Text/res2DA.dat", "DEdge-Tiff/res2DA.tiff"};
+    for (const bool byCommand : {false, true}) {
+        const char *by = byCommand ? "by command" : "by the user";
+        QTest::addRow("folder cannot be made %s", by)
+            << byCommand << "file" << "file/sub" << "res2DA" << "" << "Automatic save: cannot make the folder %1/file/sub, nothing saved"
+            << none;
+        QTest::addRow("kind folder cannot be made %s", by)
+            << byCommand << "out/DEdge-Png" << "out" << "res2DA" << "" << "Could not save %1/out/DEdge-Png/res2DA.png"
+            << QStringList{"DEdge-Text/res2DA.dat", "DEdge-Tiff/res2DA.tiff"};
+        QTest::addRow("base name typed with a folder %s", by)
+            << byCommand << "" << "out" << "a/b" << ""
+            << "Automatic save: the base name a/b is not a plain file name, nothing saved" << none;
+        QTest::addRow("tag typed with a folder %s", by)
+            << byCommand << "" << "out" << "res2DA" << "x/y"
+            << "Automatic save: the tag x/y is not a plain file name, saved without it" << all;
+    }
+}
+
+void TestBody2D::autoSaveFailureIsTold()
+{
+    QFETCH(bool, byCommand);
+    QFETCH(QString, blocker);
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, tag);
+    QFETCH(QString, notice);
+    QFETCH(QStringList, saved);
+    feed();
+    selectKinds(true, false);
+    if (!blocker.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(blocker).path()));
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    TwoDASaveConds *conds = m_body->analyzer->twoDASaveConds.get();
+    conds->setAutoSaveAfterAnalysis(true);
+    conds->setBaseFolder(folder);
+    // Typed by the user: the commands take plain names only.
+    conds->BaseName->setText(name);
+    conds->AdditionalTag->setText(tag);
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    if (byCommand) {
+        execRunWord();
+    } else {
+        m_body->start2DAnalysis0();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_body->analyzing, 20000);
+    }
+    const QString told = notice.arg(QDir::currentPath());
+    QCOMPARE(shownTexts(shown), QStringList{told});
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), byCommand ? "Err: " + told + "\n" : QString());
+    QStringList written = filesUnder(folder);
+    written.removeAll(QFileInfo(blocker).fileName());
+    QCOMPARE(written, saved);
 }
 
 void TestBody2D::screenshot()

@@ -4,6 +4,7 @@
 #include "calibration/calibfixtures.h"
 #include "stackfiles.h"
 #include "widgets/imgdispa.h"
+#include "panels/batchctrl.h"
 #include "panels/calibctrl.h"
 
 #include <QSignalSpy>
@@ -27,11 +28,15 @@ private slots:
     void commandWithoutImagesCompletesAtOnce();
     void commandLeavesUserRunAlone();
     void userIsToldWhyNothingStarts();
+    void commandRefusalReachesTheLog_data();
+    void commandRefusalReachesTheLog();
     void standardIsHandedOver();
     void unusableStandardIsReported_data();
     void unusableStandardIsReported();
     void saveWithoutStandardWritesNothing();
     void saveAndLoadRoundTrip();
+    void failedMapSaveIsTold_data();
+    void failedMapSaveIsTold();
     void loadIntoOtherMapLeavesShiftMap();
     void sizeCheckRefusesOtherSize();
     void clearShiftMap();
@@ -58,6 +63,7 @@ void TestBodyCalib::init()
 {
     m_fixture = std::make_unique<BodyFixture>();
     m_body = &m_fixture->make();
+    QVERIFY(startupScriptEnded(*m_body));
 }
 
 void TestBodyCalib::cleanup()
@@ -114,6 +120,40 @@ void TestBodyCalib::userIsToldWhyNothingStarts()
     emit m_body->calibCtrl->execCalibration();
     QTRY_VERIFY(m_body->statusBar()->currentMessage().contains(QStringLiteral("no standard spectrum")));
     QVERIFY(!m_body->calibrating);
+    // Clicks are no commands: the batch log stays as it was.
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), QString());
+}
+
+void TestBodyCalib::commandRefusalReachesTheLog_data()
+{
+    QTest::addColumn<bool>("images");
+    QTest::addColumn<bool>("userRun"); // a calibration the user started goes on
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("no image") << false << false << "Calibration not started: no I1 image";
+    QTest::newRow("no standard") << true << false << "Calibration not started: no standard spectrum (Select Std.)";
+    QTest::newRow("the user's run") << true << true
+                                    << "Calibration not started: a calibration started by the user is running";
+}
+
+void TestBodyCalib::commandRefusalReachesTheLog()
+{
+    QFETCH(bool, images);
+    QFETCH(bool, userRun);
+    QFETCH(QString, notice);
+    if (images)
+        fillStacks(12, 6);
+    m_body->calibrating = userRun; // as if the user's click had started a run
+    const MessageCapture quiet;
+    QSignalSpy done(m_body, &Body::finishBatchExec);
+    CmdLine cmd(QStringLiteral("calib_exec"));
+    cmd.token = 3;
+    m_body->execCmdSlot(cmd, false);
+    QTRY_COMPARE(done.count(), 1);
+    // Someone running a script reads its log; the status bar says it too.
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), "Err: " + notice + "\n");
+    QCOMPARE(m_body->statusBar()->currentMessage(), notice);
+    QCOMPARE(m_body->calibrating, userRun);
+    m_body->calibrating = false;
 }
 
 void TestBodyCalib::commandLeavesUserRunAlone()
@@ -213,6 +253,55 @@ void TestBodyCalib::saveAndLoadRoundTrip()
     QCOMPARE(m_body->calibCtrl->XOffset->text(), "12");
     QCOMPARE(m_body->calibCtrl->YOffset->text(), "-7");
     QCOMPARE(m_body->calibCtrl->EMPFileName->text(), base + ".emp");
+}
+
+void TestBodyCalib::failedMapSaveIsTold_data()
+{
+    QTest::addColumn<bool>("byCommand");
+    QTest::addColumn<bool>("standard");
+    QTest::addColumn<bool>("tooLarge"); // the grid is wider than a file may be
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("reason"); // after the file name
+    for (const bool byCommand : {false, true}) {
+        const char *by = byCommand ? "by command" : "by the user";
+        QTest::addRow("missing folder %s", by) << byCommand << true << false << "missing/m" << "";
+        QTest::addRow("no standard %s", by)
+            << byCommand << false << false << "m"
+            << ": the edge energy, the crystal spacing or a shift gives no Bragg angle";
+        QTest::addRow("too large %s", by) << byCommand << true << true << "m"
+                                          << ": the map is larger than 65536 pixels a side";
+    }
+}
+
+void TestBodyCalib::failedMapSaveIsTold()
+{
+    QFETCH(bool, byCommand);
+    QFETCH(bool, standard);
+    QFETCH(bool, tooLarge);
+    QFETCH(QString, given);
+    QFETCH(QString, reason);
+    if (standard)
+        loadStandard();
+    fillShiftMap();
+    if (tooLarge)
+        m_body->calibCond.width = EMPHeader::maxSide + 1;
+    m_body->calibCtrl->EMPFileName->setText(QStringLiteral("before.emp"));
+    const QString name = m_dir.filePath(given);
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    if (byCommand) {
+        CmdLine cmd("calib_save_map " + name);
+        cmd.token = 4;
+        m_body->execCmdSlot(cmd, false);
+    } else {
+        emit m_body->calibCtrl->saveEMap(name);
+    }
+    const QString notice = "Could not save " + name + ".emp" + reason;
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(shown.at(0).at(0).toString(), notice);
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), byCommand ? "Err: " + notice + "\n" : QString());
+    QVERIFY(!QFile::exists(name + ".emp"));
+    QCOMPARE(m_body->calibCtrl->EMPFileName->text(), "before.emp");
 }
 
 void TestBodyCalib::loadIntoOtherMapLeavesShiftMap()

@@ -7,6 +7,7 @@
 #include "panels/calibctrl.h"
 #include "panels/savedatacfg.h"
 #include "panels/twodasaveconds.h"
+#include "core/translation.h"
 #include "support/messagecapture.h"
 #include "widgets/colorbar.h"
 #include "widgets/eofsetup.h"
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 // The command executor on a main window with its real panels: every word's
@@ -44,6 +46,8 @@ private slots:
     void patternLoad();
     void newLoadFindingNoFileKeepsTheSeries_data();
     void newLoadFindingNoFileKeepsTheSeries();
+    void noticesAreTranslated_data();
+    void noticesAreTranslated();
 
 private:
     // Runs one line as the interpreter sends it; returns the completions.
@@ -471,7 +475,9 @@ void TestBodyExec::foreignTagIsRefused()
     QVERIFY(m_body->batchCtrl->BatchLogs->toPlainText().startsWith("Err: analyzer_exec_2da"));
     m_body->batchCtrl->clearLog();
     exec(QStringLiteral("analyzer_exec_2da plain_tag-1"));
-    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), "");
+    // The tag passes; the run itself is refused for want of an image.
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), "Err: 2-D analysis not started: no I1 image\n");
+    m_body->batchCtrl->clearLog();
     // The saving settings refuse them too, and keep what they had.
     m_body->analyzer->twoDASaveConds->setBaseName(QStringLiteral("kept"));
     QCOMPARE(exec(QStringLiteral("analyzer_2da_save_base_name ..\\up")).at(0).at(0).toInt(),
@@ -677,6 +683,67 @@ void TestBodyExec::newLoadFindingNoFileKeepsTheSeries()
              QStringLiteral("Err: %1 : %2; the %3 series is left as it was\n").arg(cmd.command, reason, series));
     QCOMPARE(b.statusBar()->currentMessage(), QStringLiteral("%1 series left as it was: %2").arg(series, reason));
     (i1 ? b.clearI1Files() : b.clearI0Files());
+}
+
+void TestBodyExec::noticesAreTranslated_data()
+{
+    QTest::addColumn<QString>("line");    // a command line; empty: the automatic save after a run
+    QTest::addColumn<QString>("setting"); // what stands before it
+    QTest::addColumn<QString>("named");   // what the notice names, in either language
+    QTest::newRow("failed save") << "save_image missing/v.png" << "" << "missing/v.png";
+    QTest::newRow("map without angle") << "calib_save_map m" << "" << "m.emp";
+    QTest::newRow("map too large") << "calib_save_map m" << "wide" << "m.emp";
+    QTest::newRow("the user's calibration") << "calib_exec" << "calibrating" << "";
+    QTest::newRow("the user's run") << "analyzer_exec_2da" << "analyzing" << "";
+    QTest::newRow("auto-save folder") << "" << "blocked" << "nofolder/sub";
+    QTest::newRow("auto-save base name") << "" << "name" << "a/b";
+    QTest::newRow("auto-save tag") << "" << "tag" << "x/y";
+}
+
+void TestBodyExec::noticesAreTranslated()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, setting);
+    QFETCH(QString, named);
+    Body &b = *m_body;
+    const AnalyzeCond calibCond = b.calibCond;
+    if (setting == u"wide")
+        b.calibCond.width = EMPHeader::maxSide + 1;
+    b.calibrating = setting == u"calibrating";
+    b.analyzing = setting == u"analyzing";
+    TwoDASaveConds *conds = b.analyzer->twoDASaveConds.get();
+    conds->setAutoSaveAfterAnalysis(line.isEmpty());
+    conds->setBaseFolder(setting == u"blocked" ? "nofolder/sub" : "out");
+    conds->BaseName->setText(setting == u"name" ? "a/b" : "res");
+    conds->AdditionalTag->setText(setting == u"tag" ? "x/y" : "");
+    QFile blocker(m_dir.filePath("nofolder"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    const MessageCapture quiet;
+    const auto notice = [&] {
+        b.statusBar()->clearMessage();
+        if (line.isEmpty())
+            b.saveResImages();
+        else
+            exec(line);
+        return b.statusBar()->currentMessage();
+    };
+    const QString english = notice();
+    QTranslator translator;
+    QVERIFY(installJapaneseTranslation(*QCoreApplication::instance(), translator));
+    const QString japanese = notice();
+    QCoreApplication::removeTranslator(&translator);
+    b.calibCond = calibCond;
+    b.calibrating = false;
+    b.analyzing = false;
+    conds->setAutoSaveAfterAnalysis(false);
+    b.batchCtrl->clearLog();
+
+    QVERIFY(!english.isEmpty());
+    QVERIFY2(japanese != english, qPrintable(japanese));
+    QVERIFY2(english.contains(named), qPrintable(english));
+    QVERIFY2(japanese.contains(named), qPrintable(japanese));
 }
 
 QTEST_MAIN(TestBodyExec)

@@ -4,17 +4,23 @@
 #include "analysis/mapfixtures.h"
 #include "image/tiffdata.h"
 #include "panels/analyzer.h"
+#include "panels/analyzer2.h"
+#include "panels/batchctrl.h"
 #include "panels/savedatacfg.h"
 #include "panels/sumupctrl.h"
+#include "support/messagecapture.h"
 #include "widgets/imgdispa.h"
 
+#include <QFileDialog>
 #include <QImageReader>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 // The main window's saves: the files they write and the events they send,
-// only for files that were written.
+// only for files that were written, and the notice of a save that failed.
 class TestBodySave : public QObject
 {
     Q_OBJECT
@@ -42,12 +48,18 @@ private slots:
     void eachSpectrumWithoutImages();
     void eachSpectrumFileIsOneState_data();
     void eachSpectrumFileIsOneState();
+    void failedSaveIsToldOnce_data();
+    void failedSaveIsToldOnce();
+    void spectrumWindowSaveIsTold_data();
+    void spectrumWindowSaveIsTold();
 
 private:
     QStringList events() const;
     void loadStacks();
     // The whole image selected, analysis windows and spectrum bins of these half sizes.
     void selectAllWith(int windowHalf, int binHalf);
+    // Runs a line as the interpreter sends it.
+    void exec(const QString &line);
     BodyFixture m_fixture;
     Body *m_body = nullptr;
     QTemporaryDir m_dir;
@@ -67,6 +79,7 @@ QStringList TestBodySave::events() const
 void TestBodySave::initTestCase()
 {
     m_body = &m_fixture.make();
+    QVERIFY(startupScriptEnded(*m_body));
     m_oldCurrent = QDir::currentPath();
 }
 
@@ -90,7 +103,19 @@ void TestBodySave::cleanup()
     m_body->imageW = m_body->imageH = -1;
     m_body->analyzer->dMutMap.clear();
     m_body->clearShiftMap();
+    m_body->analyzer->SumUpC->ranges.clear();
+    m_body->saveDataCfg->setSaveAsTiff();
+    m_body->lastPaintSize = QSize();
+    m_body->batchCtrl->clearLog();
+    m_body->statusBar()->clearMessage();
     QDir::setCurrent(m_oldCurrent);
+}
+
+void TestBodySave::exec(const QString &line)
+{
+    CmdLine cmd(line);
+    cmd.token = 1;
+    m_body->execCmdSlot(cmd, false);
 }
 
 // 100 x 60 stacks of 4 frames: I1 pixel (x, y) of frame k holds
@@ -393,6 +418,157 @@ void TestBodySave::eachSpectrumFileIsOneState()
     const QByteArray alone = contents(m_dir.filePath("alone.dat"));
     QCOMPARE(alone.count('\n'), 7 + 6000);
     QCOMPARE(contents(m_dir.filePath("spectra.dat")).split('\n'), alone.split('\n'));
+}
+
+void TestBodySave::failedSaveIsToldOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("byCommand");
+    QTest::addColumn<QString>("given");       // the name chosen, under the test folder
+    QTest::addColumn<QStringList>("blockers"); // folders standing where fixed-name files go
+    QTest::addColumn<QStringList>("unsaved");  // the files the notice names, in order
+
+    const QStringList none;
+    const QStringList view{"missing/v.png", "missing/v-cBar.png", "missing/v.info"};
+    const QStringList tiff{"missing/map-0.tif", "missing/map-0--cBar.tif"};
+    for (const bool byCommand : {false, true}) {
+        const char *by = byCommand ? "by command" : "by the user";
+        const auto row = [&](const char *what, const QString &kind, const QString &given,
+                             const QStringList &blockers, const QStringList &unsaved) {
+            QTest::addRow("%s %s", what, by) << kind << byCommand << given << blockers << unsaved;
+        };
+        // A folder that does not exist.
+        row("view picture", "image", "missing/v.png", none, view);
+        row("map as TIFF", "data", "missing/map.tif", none, tiff);
+        row("map as text", "dataText", "missing/map.tif", none, {"missing/map-0.dat"});
+        // Saved: nothing to tell.
+        row("view picture saved", "image", "v.png", none, none);
+        row("map saved", "data", "map.tif", none, none);
+    }
+    const auto command = [](const char *what, const QString &kind, const QString &given, const QStringList &unsaved) {
+        QTest::addRow("%s by command", what) << kind << true << given << QStringList() << unsaved;
+    };
+    command("view picture with number", "imageWNum", "missing/v.png",
+            {"missing/v-7.png", "missing/v-7-cBar.png", "missing/v-7.info"});
+    command("map TIFF alone", "dataTiff", "missing/map.tif", {"missing/map-0.tif"});
+    command("map TIFF without a map", "noMap", "map.tif", {"map-0.tif"});
+    const auto user = [](const char *what, const QString &kind, const QString &given, const QStringList &blockers,
+                         const QStringList &unsaved) {
+        QTest::addRow("%s by the user", what) << kind << false << given << blockers << unsaved;
+    };
+    user("per-pixel spectra", "spectra", "missing/s.txt", none, {"missing/s.dat"});
+    user("per-pixel spectra without images", "spectraNoImage", "s.txt", none, {"s.dat"});
+    user("flat and dark", "flatDark", QString(), {"flat.dat", "dark.dat"}, {"flat.dat", "dark.dat"});
+    user("sum-up picture", "sumUp", QString(), {"sumUpImg.png"}, {"sumUpImg.png"});
+    user("dark check", "darkCheck", QString(), {"dark-hg-all.dat"}, {"dark-hg-all.dat"});
+}
+
+void TestBodySave::failedSaveIsToldOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, byCommand);
+    QFETCH(QString, given);
+    QFETCH(QStringList, blockers);
+    QFETCH(QStringList, unsaved);
+    if (kind != u"spectraNoImage") {
+        loadStacks();
+        m_body->dispA->setData(m_body->i1Images.first());
+        m_body->dispA->setSelectedArea(0, 0, 100, 60);
+        m_body->aHWidth_->setText("2");
+        m_body->aVWidth_->setText("2");
+        m_body->analyzer->SumUpC->ranges = {{0, 2}};
+    }
+    if (kind != u"noMap") {
+        mapfixtures::columnMap(m_body->analyzer->dMutMap, 100, 60);
+        m_body->analyzer->ShowDMuT->setChecked(true);
+    }
+    if (kind == u"dataText")
+        m_body->saveDataCfg->setSaveAsText();
+    for (const QString &b : blockers)
+        QVERIFY(QDir(m_dir.path()).mkdir(b));
+    const QString name = m_dir.filePath(given);
+
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    if (byCommand) {
+        const QHash<QString, QString> lines{{"image", "save_image %1"},     {"imageWNum", "save_image_w_num %1 7"},
+                                            {"data", "save_data %1"},       {"dataText", "save_data %1"},
+                                            {"dataTiff", "save_data_as_tiff %1"}, {"noMap", "save_data_as_tiff %1"}};
+        QVERIFY(lines.contains(kind));
+        exec(lines.value(kind).arg(name));
+    } else if (kind == u"image") {
+        emit m_body->imageSaveDialog->fileSelected(name);
+    } else if (kind == u"data" || kind == u"dataText") {
+        emit m_body->dataSaveDialog->fileSelected(name);
+    } else if (kind.startsWith(u"spectra")) {
+        emit m_body->spectraSaveDialog->fileSelected(name);
+    } else if (kind == u"flatDark") {
+        m_body->SaveFlatDark->click();
+    } else if (kind == u"sumUp") {
+        emit m_body->analyzer->askSumUp();
+    } else if (kind == u"darkCheck") {
+        emit m_body->analyzer2->askedDarkCheck();
+    } else {
+        QFAIL("no such save");
+    }
+
+    const QString log = m_body->batchCtrl->BatchLogs->toPlainText();
+    if (unsaved.isEmpty()) {
+        QCOMPARE(shownTexts(shown), QStringList());
+        QCOMPARE(log, QString());
+        return;
+    }
+    QStringList paths;
+    for (const QString &f : unsaved)
+        paths << m_dir.filePath(f);
+    // One notice naming every file, where the one who asked looks.
+    const QString expected = "Could not save " + paths.join(", ");
+    QCOMPARE(shownTexts(shown), QStringList{expected});
+    QCOMPARE(log, byCommand ? "Err: " + expected + "\n" : QString());
+    for (const QString &path : std::as_const(paths)) {
+        QVERIFY(QFileInfo(path).isDir() || !QFile::exists(path));
+        for (const QString &e : events())
+            QVERIFY2(!e.contains(path), qPrintable(e));
+    }
+}
+
+void TestBodySave::spectrumWindowSaveIsTold_data()
+{
+    QTest::addColumn<bool>("ofAnalyzer"); // the analysis panel's spectrum view, else the spectrum window
+    QTest::addColumn<bool>("byCommand");
+    QTest::newRow("spectrum window by the user") << false << false;
+    QTest::newRow("spectrum window by command") << false << true;
+    QTest::newRow("analysis panel's view by the user") << true << false;
+}
+
+void TestBodySave::spectrumWindowSaveIsTold()
+{
+    QFETCH(bool, ofAnalyzer);
+    QFETCH(bool, byCommand);
+    Spektrane *view = ofAnalyzer ? m_body->analyzer->spektrane() : m_body->spektrane;
+    // The view has painted once, so the screen picture is there to save.
+    m_body->lastPaintSize = QSize(8, 8);
+    const QString name = m_dir.filePath("missing/sp.dat");
+    const MessageCapture quiet;
+    QSignalSpy screen(view, &Spektrane::saveScreenAs);
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    if (byCommand)
+        exec("save_spectra " + name);
+    else
+        emit view->saveDialog()->fileSelected(name);
+    QCOMPARE(screen.count(), 1);
+    const QFileInfo base(screen.at(0).at(0).toString());
+    const QString stem = base.dir().filePath(base.completeBaseName());
+    // The screen picture and the spectra are two saves, each told once; the
+    // spectra, the user's own choice, last.
+    QStringList spectra{stem + "-T.dat", stem + "-std.dat"};
+    for (qsizetype i = 2; i < view->allSpectra().size(); ++i)
+        spectra << stem + QStringLiteral("-other%1.dat").arg(i - 2);
+    const QStringList expected{"Could not save " + stem + ".png", "Could not save " + spectra.join(", ")};
+    QCOMPARE(shownTexts(shown), expected);
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(),
+             byCommand ? "Err: " + expected.join("\nErr: ") + "\n" : QString());
+    QVERIFY(events().isEmpty());
 }
 
 QTEST_MAIN(TestBodySave)

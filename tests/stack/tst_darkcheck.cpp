@@ -66,7 +66,7 @@ private slots:
         const DarkCheckResult result = darkCheck(images.list, DarkCheckSettings{}, smallList());
         QCOMPARE(result.status, DarkCheckResult::Done);
         QTemporaryDir dir;
-        QVERIFY(writeDarkCheckFiles(result, dir.path()));
+        QVERIFY(writeDarkCheckFiles(result, dir.path()).isEmpty());
         const QDir golden(QStringLiteral(DATA_DIR "/tst_darkcheck/basic"));
         const QStringList names{"dark-hg-all.dat", "dark-allDarkPoints.dat", "dark-allDarkPointNums.dat",
                                 "dark-allDarkPoints-onlyInPs1.dat", "dark-allDarkPoints-onlyInErrPs.dat"};
@@ -200,7 +200,9 @@ private slots:
         QTemporaryDir dir;
         const QString missing = dir.filePath(QStringLiteral("no/such/folder"));
         MessageCapture capture;
-        QVERIFY(!writeDarkCheckFiles(result, missing));
+        const QStringList unwritten = writeDarkCheckFiles(result, missing);
+        QCOMPARE(unwritten.size(), result.files.size());
+        QCOMPARE(unwritten.first(), QDir(missing).filePath(QStringLiteral("dark-hg-all.dat")));
         QCOMPARE(capture.messages().size(), result.files.size());
         QVERIFY(capture.messages().first().contains(QStringLiteral("dark-hg-all.dat")));
     }

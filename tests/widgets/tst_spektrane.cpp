@@ -71,6 +71,7 @@ private slots:
     void savedNamesFromPositionAndBin();
     void savedContents();
     void failedSaveIsNotReported();
+    void failedSaveNamesItsFiles();
     void saveButtonOpensTheDialog();
     void toStarsSendsTheSpectrumText();
 
@@ -382,8 +383,10 @@ void TestSpektrane::savedNamesFromPositionAndBin()
     m_plot->currentPosition(3, 4, 10, 10);
     QSignalSpy saved(m_plot, &Spektrane::savedXafsData);
     QSignalSpy screen(m_plot, &Spektrane::saveScreenAs);
+    QSignalSpy unsaved(m_plot, &Spektrane::notSaved);
 
     QVERIFY(m_plot->saveData(m_dir.filePath(chosen)));
+    QCOMPARE(unsaved.count(), 0);
     const QString target = m_dir.filePath(stem + "-T.dat");
     for (const QString& f : {target, m_dir.filePath(stem + "-std.dat"), m_dir.filePath(stem + "-other0.dat")})
         QVERIFY2(QFile::exists(f), qPrintable(f));
@@ -421,6 +424,22 @@ void TestSpektrane::failedSaveIsNotReported()
     QCOMPARE(saved.count(), 0);
     QCOMPARE(screen.count(), 1);
     QVERIFY(!QFile::exists(m_dir.filePath("no such folder")));
+}
+
+void TestSpektrane::failedSaveNamesItsFiles()
+{
+    XafsSpectrum reference = edgeSpectrum(2);
+    m_plot->addSpectrum(&reference);
+    m_plot->setTargetSpectrum(edgeSpectrum());
+    m_plot->currentPosition(3, 4, 1, 2);
+    QSignalSpy unsaved(m_plot, &Spektrane::notSaved);
+    const QString missing = m_dir.filePath("no such folder/a.dat");
+    QVERIFY(!m_plot->saveData(missing));
+    // Every file that was not written, in one signal.
+    QCOMPARE(unsaved.count(), 1);
+    const QString stem = m_dir.filePath("no such folder/a-3-4-1x2");
+    QCOMPARE(unsaved.at(0).at(0).toStringList(),
+             (QStringList{stem + "-T.dat", stem + "-std.dat", stem + "-other0.dat"}));
 }
 
 void TestSpektrane::saveButtonOpensTheDialog()
