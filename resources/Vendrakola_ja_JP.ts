@@ -1022,10 +1022,6 @@
         <translation>%1 個のファイルがどれもありません (最初は %2)</translation>
     </message>
     <message>
-        <source>%1 : %2; the %3 series is left as it was</source>
-        <translation>%1 : %2; %3 系列はそのままです</translation>
-    </message>
-    <message>
         <source>none of the selected files exists</source>
         <translation>選択したファイルがどれもありません</translation>
     </message>

@@ -111,11 +111,8 @@ Completion execSeriesCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         // The mode word is always there, never a file.
         const QStringList files = ofPattern ? patternFiles(cmd.arg(1), cmd.args.mid(2)) : cmd.args.mid(1);
         if (isNew && !anyFileExists(files)) {
-            const QString why = noFileReason(cmd, ofPattern, files);
-            b.batchCtrl->Log(QStringLiteral("Err: %1\n")
-                                 .arg(Body::tr("%1 : %2; the %3 series is left as it was")
-                                          .arg(cmd.command, why, i1 ? QStringLiteral("I1") : QStringLiteral("I0"))));
-            b.refuseNewLoad(loadId, cmd.token, why);
+            // Told in the batch log as well, as every refusal of a command.
+            b.refuseNewLoad(loadId, cmd.token, noFileReason(cmd, ofPattern, files));
             return Completion::Later;
         }
         // Without a file nothing loads.

@@ -679,9 +679,9 @@ void TestBodyExec::newLoadFindingNoFileKeepsTheSeries()
     QCOMPARE(listedFiles, files);
 
     const QString reason = why.arg(folder);
-    QCOMPARE(b.batchCtrl->BatchLogs->toPlainText(),
-             QStringLiteral("Err: %1 : %2; the %3 series is left as it was\n").arg(cmd.command, reason, series));
-    QCOMPARE(b.statusBar()->currentMessage(), QStringLiteral("%1 series left as it was: %2").arg(series, reason));
+    const QString notice = QStringLiteral("%1 series left as it was: %2").arg(series, reason);
+    QCOMPARE(b.batchCtrl->BatchLogs->toPlainText(), QStringLiteral("Err: %1\n").arg(notice));
+    QCOMPARE(b.statusBar()->currentMessage(), notice);
     (i1 ? b.clearI1Files() : b.clearI0Files());
 }
 

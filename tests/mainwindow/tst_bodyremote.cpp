@@ -85,7 +85,7 @@ void TestBodyRemote::newLoadFindingNoFileKeepsTheSeries()
     QTRY_COMPARE(peer.received, (QStringList{"IsBusy 1", "IsBusy 0 load_I1_files_of_pattern"}));
     QCOMPARE(body.i1Images.images(), loaded);
     QVERIFY(body.batchCtrl->BatchLogs->toPlainText().contains(
-        QStringLiteral("Err: load_I1_files_of_pattern : no folder %1/scan2;").arg(dir.path())));
+        QStringLiteral("Err: I1 series left as it was: no folder %1/scan2\n").arg(dir.path())));
     QCOMPARE(link->pending(), 0);
 }
 
