@@ -31,6 +31,10 @@ void applyStartupSettings(const Cfg &c)
     dataRoot = c.valueExact(QStringLiteral("DataRoot"), dataRoot);
     if (c.hasKeyExact(QStringLiteral("-d")))
         dataRoot = c.valueExact(QStringLiteral("-d"), QString());
+    // Paths a peer gives as "$DataRoot$..." are taken only when absolute. An
+    // empty value names no folder.
+    if (!dataRoot.isEmpty())
+        dataRoot = QDir(dataRoot).absolutePath();
 
     batchRoot = c.valueExact(QStringLiteral("BatchRoot"), batchRoot);
     if (c.hasKeyExact(QStringLiteral("-br")))

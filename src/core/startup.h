@@ -16,7 +16,8 @@ QString startupConfigFileName(const Cfg &c, const QString &appDir);
 void readStartupConfig(Cfg &c, Cfg &net, const QString &fileName);
 
 // Sets dataRoot, batchRoot and showAnalyzer2Button from exact-case keys and
-// their overriding options, and writes the start-up debug lines.
+// their overriding options, and writes the start-up debug lines. The data
+// folder is made absolute against the working folder.
 void applyStartupSettings(const Cfg &c);
 
 struct StartupFlags {

@@ -1,5 +1,7 @@
+#include "support/netpeers.h"
 #include "support/processrunner.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,6 +14,7 @@ private slots:
     void initTestCase();
     void startupLines_data();
     void startupLines();
+    void relativeDataFolderServesPeers();
 
 private:
     QTemporaryDir m_dir;
@@ -91,6 +94,37 @@ void TestStartup::startupLines()
         QVERIFY2(!run.output.contains(a), qPrintable(a));
     QVERIFY(!run.output.contains("ERROR: AddressSanitizer"));
     QVERIFY(!run.output.contains("runtime error:"));
+}
+
+void TestStartup::relativeDataFolderServesPeers()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath("data"));
+    const quint16 port = unusedLoopbackPort();
+    write("net.cfg",
+          QStringLiteral("TcpServer_PORT %1\nSTARS_PORT %2\n").arg(port).arg(unusedLoopbackPort()).toLatin1());
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.setWorkingDirectory(m_dir.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(env);
+    program.start(VK_APP_PATH, {"-e", "-c", "net.cfg", "-d", "data"});
+    LinePeer peer;
+    const bool connected = QTest::qWaitFor([&] { return peer.connectTo(port); }, 30000);
+    bool answered = false;
+    if (connected) {
+        peer.send("load_I1_files NEW $DataRoot$/a.tif\n");
+        // The folder is the absolute one, so the request is taken (and ends: there is no file).
+        answered = QTest::qWaitFor([&] { return peer.received.size() >= 2; }, 20000);
+    }
+    program.kill();
+    program.waitForFinished(5000);
+    const QString output = QString::fromUtf8(program.readAll());
+    QVERIFY2(connected, qPrintable(output));
+    QVERIFY2(answered, qPrintable(peer.received.join(u'|')));
+    QCOMPARE(peer.received, (QStringList{"IsBusy 1", "IsBusy 0 load_I1_files"}));
+    QVERIFY(!output.contains("ERROR: AddressSanitizer"));
+    QVERIFY(!output.contains("runtime error:"));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

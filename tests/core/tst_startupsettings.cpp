@@ -36,24 +36,34 @@ void TestStartupSettings::settings_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("config");
-    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("data"); // "@cwd" for the working folder
     QTest::addColumn<QString>("batch");
     QTest::addColumn<bool>("showA2B");
 
-    QTest::newRow("defaults") << QStringList{} << QByteArray() << "C:/Data" << "C:/Data" << false;
+    // A drive path is relative here: the data folder, unlike the batch
+    // folder, is made absolute.
+    QTest::newRow("defaults") << QStringList{} << QByteArray() << "@cwd/C:/Data" << "C:/Data" << false;
     QTest::newRow("keys") << QStringList{} << QByteArray("DataRoot /d\nBatchRoot /b\nShowAnalyzer2Button 1\n")
                           << "/d" << "/b" << true;
     QTest::newRow("keys are exact case") << QStringList{} << QByteArray("dataroot X\nshowanalyzer2button 1\n")
-                                         << "C:/Data" << "C:/Data" << false;
+                                         << "@cwd/C:/Data" << "C:/Data" << false;
     QTest::newRow("options win") << QStringList{"-d", "D:/x", "-br", "B:/y"} << QByteArray("DataRoot E:/y\nBatchRoot E:/z\n")
-                                 << "D:/x" << "B:/y" << false;
+                                 << "@cwd/D:/x" << "B:/y" << false;
     QTest::newRow("-showA2B alone hides") << QStringList{"-showA2B"} << QByteArray("ShowAnalyzer2Button 1\n")
-                                          << "C:/Data" << "C:/Data" << false;
-    QTest::newRow("-showA2B 1 shows") << QStringList{"-showA2B", "1"} << QByteArray() << "C:/Data" << "C:/Data" << true;
+                                          << "@cwd/C:/Data" << "C:/Data" << false;
+    QTest::newRow("-showA2B 1 shows") << QStringList{"-showA2B", "1"} << QByteArray() << "@cwd/C:/Data" << "C:/Data"
+                                      << true;
     QTest::newRow("yes counts as false") << QStringList{} << QByteArray("ShowAnalyzer2Button yes\n")
-                                         << "C:/Data" << "C:/Data" << false;
-    QTest::newRow("option is not a key") << QStringList{"-DataRoot", "/z"} << QByteArray() << "C:/Data" << "C:/Data" << false;
+                                         << "@cwd/C:/Data" << "C:/Data" << false;
+    QTest::newRow("option is not a key") << QStringList{"-DataRoot", "/z"} << QByteArray() << "@cwd/C:/Data"
+                                         << "C:/Data" << false;
     QTest::newRow("empty -d") << QStringList{"-d", "-e"} << QByteArray("DataRoot /d\n") << "" << "C:/Data" << false;
+    QTest::newRow("relative -d") << QStringList{"-d", "data", "-br", "scripts"} << QByteArray() << "@cwd/data"
+                                 << "scripts" << false;
+    QTest::newRow("relative key, cleaned") << QStringList{} << QByteArray("DataRoot ./x/../data/\n") << "@cwd/data"
+                                           << "C:/Data" << false;
+    QTest::newRow("absolute, cleaned") << QStringList{"-d", "/d//e/./"} << QByteArray() << "/d/e" << "C:/Data"
+                                       << false;
 }
 
 void TestStartupSettings::settings()
@@ -76,7 +86,7 @@ void TestStartupSettings::settings()
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Keys of Cfg:: QList\\("));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^ShowAnalyzer2Button (true|false) \""));
     applyStartupSettings(c);
-    QCOMPARE(dataRoot, data);
+    QCOMPARE(dataRoot, data.replace("@cwd", QDir::currentPath()));
     QCOMPARE(batchRoot, batch);
     QCOMPARE(showAnalyzer2Button, showA2B);
 }
