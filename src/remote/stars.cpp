@@ -1,10 +1,11 @@
 #include "stars.h"
 
+#include "core/textfile.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpSocket>
-#include <QTextStream>
 
 namespace {
 
@@ -149,13 +150,15 @@ void Stars::loadKeys()
     const QString path = QFileInfo(m_settings.keyFile).absoluteFilePath();
     emit log(QStringLiteral("opening key file [%1]").arg(path));
     QFile file(m_settings.keyFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!openRegularFile(file, QIODevice::Text)) {
         emit log(QStringLiteral("Can't open key file [%1]").arg(path));
         return;
     }
-    QTextStream in(&file);
+    // A line too long to be read keeps its place as an empty key, so that
+    // the keys after it keep their numbers.
+    LineReader in(file, m_settings.keyFile);
     QString key;
-    while (in.readLineInto(&key))
+    while (in.readLine(key))
         m_keys << key.simplified();
 }
 
@@ -325,11 +328,11 @@ StarsHistory Stars::readHistory(const QString &path)
 {
     StarsHistory h;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!openRegularFile(file, QIODevice::Text))
         return h;
-    QTextStream in(&file);
+    LineReader in(file, path);
     QString line;
-    while (in.readLineInto(&line)) {
+    while (in.readLine(line)) {
         const QStringList items = line.simplified().split(u' ', Qt::SkipEmptyParts);
         if (items.size() < 2)
             continue;
@@ -345,7 +348,8 @@ StarsHistory Stars::readHistory(const QString &path)
 bool Stars::appendHistory(const QString &text, const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::Append | QIODevice::Text))
+    // A pipe under the name would hold the window until something reads it.
+    if (!isRegularFileOrMissing(path) || !file.open(QIODevice::Append | QIODevice::Text))
         return false;
     file.write(text.toUtf8());
     return file.error() == QFileDevice::NoError;

@@ -1,4 +1,6 @@
+#include "core/textfile.h"
 #include "remote/stars.h"
+#include "support/fifowatch.h"
 #include "support/messagecapture.h"
 #include "support/netpeers.h"
 
@@ -10,6 +12,9 @@
 
 #include <climits>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // The STARS client against a fake message server on the loopback address,
 // with a key file in a scratch working folder: the login by key number, the
@@ -30,11 +35,15 @@ private slots:
     void busyWhileAnyActivityGoes();
     void keyNeverLogged();
     void missingKeyFile();
+    void keyFileThatIsAPipe();
+    void overlongKeyLine_data();
+    void overlongKeyLine();
     void eventsOnlyWhenLoggedIn();
     void connectButtonWhileConnecting();
     void overlongLineDisconnects();
     void paramCountChecks();
     void history();
+    void historyThatIsAPipe();
 
 private:
     // Connects the client to the fake server and gives it the key number.
@@ -273,6 +282,52 @@ void TestStars::missingKeyFile()
     QVERIFY(m_server->lines().isEmpty());
 }
 
+void TestStars::keyFileThatIsAPipe()
+{
+    QVERIFY(QFile::remove("Vendrakola.key"));
+    FifoWatch pipe(QDir::current().filePath("Vendrakola.key"));
+    QVERIFY(pipe.created());
+    MessageCapture capture;
+    QStringList logged;
+    connect(m_stars.get(), &Stars::log, this, [&logged](const QString &text) { logged << text; });
+    startLogin("1");
+    QTRY_COMPARE(logged.size(), 3);
+    QVERIFY(logged[1].startsWith("Can't open key file ["));
+    QCOMPARE(logged[2], "I have no key to exchange with Stars.");
+    QVERIFY(!pipe.stopAndCheckOpened());
+    QCOMPARE(capture.messages().filter("Not a regular file, not read:").size(), 1);
+    QCOMPARE(m_stars->connectState(), int(Stars::Connecting));
+    QVERIFY(m_server->lines().isEmpty());
+}
+
+void TestStars::overlongKeyLine_data()
+{
+    QTest::addColumn<QByteArray>("number");
+    QTest::addColumn<QString>("sent");
+    // The line keeps its place, so the keys after it keep their numbers.
+    QTest::newRow("key after it") << QByteArray("2") << "Vendrakola after";
+    QTest::newRow("key before it") << QByteArray("3") << "Vendrakola before";
+    QTest::newRow("its own number") << QByteArray("1") << "Vendrakola ";
+}
+
+void TestStars::overlongKeyLine()
+{
+    QFETCH(QByteArray, number);
+    QFETCH(QString, sent);
+    QFile keyFile("Vendrakola.key");
+    QVERIFY(keyFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    keyFile.write("before\n" + QByteArray(maxTextLineBytes + 1, 'k') + "\nafter\n");
+    keyFile.close();
+    MessageCapture capture;
+    startLogin(number);
+    QTRY_COMPARE(m_server->lines(), QStringList{sent});
+    QCOMPARE(m_stars->heldKeys(), 0);
+    const QStringList refused = capture.messages().filter("longer than");
+    QCOMPARE(refused.size(), 1);
+    QVERIFY(refused[0].startsWith("Line 2 longer than"));
+    QVERIFY(!refused[0].contains("kkk"));
+}
+
 void TestStars::eventsOnlyWhenLoggedIn()
 {
     QSignalSpy events(m_stars.get(), &Stars::sendingEventToStars);
@@ -359,6 +414,27 @@ void TestStars::history()
     m_stars->restoreHistory();
     QCOMPARE(m_stars->settings().host, "");
     QCOMPARE(m_stars->settings().port, "");
+}
+
+void TestStars::historyThatIsAPipe()
+{
+    MessageCapture quiet;
+    const QString name = QDir::current().filePath(Stars::historyFile());
+    FifoWatch pipe(name);
+    QVERIFY(pipe.created());
+    const StarsHistory h = Stars::readHistory();
+    QVERIFY(h.host.isEmpty() && h.port.isEmpty());
+    QVERIFY(!pipe.stopAndCheckOpened());
+
+    // A reader of our own, so that a writer opening the pipe would not block.
+    const int reader = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    const bool appended = Stars::appendHistory("A: elsewhere\n");
+    char byte = 0;
+    const ssize_t got = ::read(reader, &byte, 1);
+    ::close(reader);
+    QVERIFY(!appended);
+    QVERIFY(got <= 0);
 }
 
 QTEST_GUILESS_MAIN(TestStars)
