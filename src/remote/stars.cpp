@@ -6,8 +6,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
+
+// What the socket may hold unread, and what a turn takes from it at a time:
+// a server that sends faster than its lines are handled waits in its own
+// connection, not in this program's memory.
+constexpr qint64 socketReadBuffer = 256 * 1024;
+constexpr qint64 readPiece = 64 * 1024;
 
 QString withoutLineBreaks(QString text)
 {
@@ -34,6 +41,7 @@ Stars::Stars(QObject *parent)
     connect(m_socket, &QTcpSocket::connected, this, &Stars::connectedToStars);
     connect(m_socket, &QTcpSocket::disconnected, this, &Stars::disconnectedFromStars);
     connect(m_socket, &QTcpSocket::readyRead, this, &Stars::receive);
+    m_socket->setReadBufferSize(socketReadBuffer);
     setBusy(false);
 }
 
@@ -84,11 +92,15 @@ void Stars::connectedToStars()
 {
     // The login starts with the server's first line.
     m_lines = LineBuffer(maxLineLength);
-    m_refused = false;
+    m_closing = false;
 }
 
 void Stars::disconnectedFromStars()
 {
+    // Lines still waiting can no longer be answered; and in state 0 the next
+    // one would be taken for a new login.
+    m_closing = true;
+    m_lines = LineBuffer(maxLineLength);
     m_keys.clear();
     setState(Disconnected);
     emit starsIsNotReady();
@@ -101,22 +113,77 @@ void Stars::closeConnection()
 
 void Stars::receive()
 {
-    receiveBytes(m_socket->readAll());
+    // A queued turn reads what has come meanwhile: one turn per turn of the loop.
+    if (!m_turnQueued)
+        takeTurn();
 }
 
-void Stars::receiveBytes(const QByteArray &bytes)
+void Stars::takeTurn()
 {
-    if (m_refused)
+    int turnLeft = turnLines;
+    bool done = handleLines(turnLeft);
+    // More is read only while the turn has room for its lines.
+    while (done && !m_closing && m_socket->bytesAvailable() > 0) {
+        m_lines.append(m_socket->read(readPiece));
+        done = handleLines(turnLeft);
+    }
+    if (!m_closing && (!done || m_socket->bytesAvailable() > 0))
+        queueTurn();
+}
+
+void Stars::queueTurn()
+{
+    if (m_turnQueued)
         return;
+    m_turnQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_turnQueued = false;
+        takeTurn();
+    });
+}
+
+bool Stars::receiveBytes(const QByteArray &bytes)
+{
+    if (m_closing)
+        return false;
     m_lines.append(bytes);
+    int turnLeft = turnLines;
+    return !handleLines(turnLeft);
+}
+
+bool Stars::handleLines(int &turnLeft)
+{
     QByteArray line;
-    while (!m_refused && m_lines.takeLine(line))
+    while (!m_closing) {
+        if (turnLeft <= 0)
+            return false;
+        if (!m_lines.takeLine(line))
+            break;
+        --turnLeft;
         receiveLine(QString::fromUtf8(line));
-    if (m_lines.overlong() && !m_refused) {
-        m_refused = true;
+    }
+    if (m_lines.overlong() && !m_closing) {
+        m_closing = true;
         emit log(QStringLiteral("A line from Stars is longer than %1 bytes; disconnecting").arg(maxLineLength));
         m_socket->disconnectFromHost();
     }
+    return true;
+}
+
+bool Stars::send(const QByteArray &bytes)
+{
+    if (m_closing)
+        return false;
+    const qint64 held = m_socket->bytesToWrite();
+    if (held + bytes.size() > maxHeldBytes) {
+        m_closing = true;
+        qDebug() << "Stars: the server has not read" << held << "bytes written for it; disconnecting";
+        // What is held for the server goes at once: it would never leave.
+        m_socket->abort();
+        return false;
+    }
+    writeToServer(bytes);
+    return true;
 }
 
 void Stars::receiveLine(const QString &line)
@@ -125,7 +192,8 @@ void Stars::receiveLine(const QString &line)
     switch (m_state) {
     case Disconnected:
         sendKey(line);
-        setState(Connecting);
+        if (!m_closing)
+            setState(Connecting);
         break;
     case Connecting:
         if (isLoginOk(line)) {
@@ -134,7 +202,7 @@ void Stars::receiveLine(const QString &line)
             emit log(QStringLiteral("Connected To Stars"));
         } else {
             // Whatever else the server sent is not read.
-            m_refused = true;
+            m_closing = true;
             m_socket->disconnectFromHost();
         }
         break;
@@ -174,8 +242,10 @@ void Stars::sendKey(const QString &line)
     const qint64 count = m_keys.size();
     // Never negative, whatever the server's number.
     const qint64 index = ((number % count) + count) % count;
-    writeToServer(QStringLiteral("%1 %2\n").arg(m_settings.nodeName, m_keys[index]).toLatin1());
+    const bool sent = send(QStringLiteral("%1 %2\n").arg(m_settings.nodeName, m_keys[index]).toLatin1());
     m_keys.clear();
+    if (!sent)
+        return;
     emit log(QStringLiteral("Sending the key of node [%1]").arg(m_settings.nodeName));
 }
 
@@ -234,9 +304,8 @@ QString Stars::sendLine(const QString &node, const QString &sub, const QString &
 {
     const QString sender = sub.isEmpty() ? node : node + u'.' + sub;
     const QString line = withoutLineBreaks(QStringLiteral("%1>%2 %3").arg(sender, to, text));
-    if (m_state != Connected)
+    if (m_state != Connected || !send((line + u'\n').toLatin1()))
         return QStringLiteral("Stars is not ready (") + line + u')';
-    writeToServer((line + u'\n').toLatin1());
     if (m_logSendingMsg)
         emit log(QStringLiteral("---- Snd %1").arg(line), sentLineColor);
     return line;

@@ -43,6 +43,11 @@ struct StarsHistory
 // "IsBusy" is answered 1 while any activity reported with setActive goes on
 // (loads, a 2-D run, a calibration, a script) and a change is announced with
 // the event "ChangedIsBusy".
+//
+// A server cannot stall the program or grow its memory: its lines are handled
+// a bounded number per turn of the event loop, and no more is read from the
+// socket than that turn needs; answers it does not read are held up to
+// maxHeldBytes, past which the client disconnects with a debug line.
 class Stars : public QObject
 {
     Q_OBJECT
@@ -91,11 +96,17 @@ public:
     // Host and port from the history (both empty when it cannot be read).
     void restoreHistory();
 
-    // Takes what the server sent, in any pieces: each whole line in turn.
-    void receiveBytes(const QByteArray &bytes);
+    // Adds what the server sent, in any pieces (none is fine), to the lines
+    // waiting, and handles as many of them as one turn of the event loop may.
+    // True when whole lines may be left for a later turn.
+    bool receiveBytes(const QByteArray &bytes);
 
     // Lines from the server longer than this end the connection.
     static constexpr qsizetype maxLineLength = 64 * 1024;
+    // Lines handled in one turn at most; then the event loop runs again.
+    static constexpr int turnLines = 256;
+    // Bytes written for the server that it has not read yet, at most.
+    static constexpr qsizetype maxHeldBytes = 16 * 1024 * 1024;
     // Colour of logged outgoing lines, 0xRRGGBB: (0, 200, 120).
     static constexpr quint32 sentLineColor = 0x00c878;
 
@@ -145,6 +156,17 @@ private slots:
 private:
     void setState(int state);
     void postEvent(const QString &fromCh, const QString &event);
+    // Handles waiting whole lines while the turn has lines left to handle;
+    // false when it ran out with lines waiting.
+    bool handleLines(int &turnLeft);
+    // Handles waiting lines and reads more while the turn has room for them;
+    // queues the next turn when something is left.
+    void takeTurn();
+    // Queues one more turn, unless one is queued already.
+    void queueTurn();
+    // Writes to the server unless that would hold more than maxHeldBytes for
+    // it: then the connection is dropped, with a debug line, and false returned.
+    bool send(const QByteArray &bytes);
     void receiveLine(const QString &line);
     void sendKey(const QString &line);
     void loadKeys();
@@ -159,5 +181,7 @@ private:
     StarsCommands m_commands;
     bool m_logSendingMsg = false;
     LineBuffer m_lines{maxLineLength};
-    bool m_refused = false; // the login was refused: the rest is not read
+    // Refused, dropped or gone: nothing more of this connection is read.
+    bool m_closing = false;
+    bool m_turnQueued = false;
 };

@@ -4,10 +4,12 @@
 #include "support/messagecapture.h"
 #include "support/netpeers.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <climits>
@@ -18,7 +20,8 @@
 
 // The STARS client against a fake message server on the loopback address,
 // with a key file in a scratch working folder: the login by key number, the
-// built-in answers, events, the busy flag, and the key kept out of every log.
+// built-in answers, events, the busy flag, the key kept out of every log, and
+// servers that flood the client or never read what it writes.
 class TestStars : public QObject
 {
     Q_OBJECT
@@ -41,6 +44,8 @@ private slots:
     void eventsOnlyWhenLoggedIn();
     void connectButtonWhileConnecting();
     void overlongLineDisconnects();
+    void floodIsHandledInTurns();
+    void serverThatNeverReads();
     void paramCountChecks();
     void history();
     void historyThatIsAPipe();
@@ -366,6 +371,57 @@ void TestStars::overlongLineDisconnects()
     QSignalSpy lost(m_stars.get(), &Stars::starsIsNotReady);
     m_server->send(QByteArray(Stars::maxLineLength + 1, 'x'));
     QTRY_COMPARE(lost.count(), 1);
+}
+
+void TestStars::floodIsHandledInTurns()
+{
+    logIn();
+    // Lines taken so far, and the most taken between two turns of the event loop.
+    qsizetype taken = 0;
+    qsizetype atLastTurn = 0;
+    qsizetype mostInATurn = 0;
+    connect(m_stars.get(), &Stars::vlog, this, [&taken] { ++taken; });
+    QTimer turns;
+    turns.setInterval(0);
+    connect(&turns, &QTimer::timeout, this, [&] {
+        mostInATurn = std::max(mostInATurn, taken - atLastTurn);
+        atLastTurn = taken;
+    });
+    turns.start();
+    const qsizetype flood = 40 * Stars::turnLines;
+    m_server->send(QByteArray("x\n").repeated(flood));
+    QCOMPARE(linesUpToSentinel(), QStringList{});
+    turns.stop();
+    QCOMPARE(taken, flood + 1);
+    // A turn of the client's own, and one queued behind it, may share a turn of the loop.
+    QVERIFY2(mostInATurn <= 2 * Stars::turnLines, qPrintable(QString::number(mostInATurn)));
+}
+
+void TestStars::serverThatNeverReads()
+{
+    logIn();
+    m_server->stopReading();
+    MessageCapture capture;
+    QSignalSpy lost(m_stars.get(), &Stars::starsIsNotReady);
+    // Each request is answered with a text as long as itself; the system's
+    // buffers hold a few MiB of them, the rest waits in the client.
+    const QByteArray request = "Sys>Vendrakola Help " + QByteArray(60 * 1024, 'h') + '\n';
+    const qint64 enough = Stars::maxHeldBytes + 64 * 1024 * 1024;
+    qint64 sent = 0;
+    QDeadlineTimer deadline(60000);
+    while (lost.isEmpty() && sent < enough && !deadline.hasExpired()) {
+        if (m_server->client->bytesToWrite() < 1024 * 1024) {
+            m_server->send(request);
+            sent += request.size();
+        }
+        QTest::qWait(0);
+    }
+    QTRY_COMPARE(lost.count(), 1);
+    QVERIFY2(sent < enough, "the client kept every answer");
+    QCOMPARE(m_stars->connectState(), int(Stars::Disconnected));
+    const QStringList dropped = capture.messages().filter("disconnecting");
+    QCOMPARE(dropped.size(), 1);
+    QVERIFY2(dropped[0].startsWith("Stars: the server has not read"), qPrintable(dropped[0]));
 }
 
 void TestStars::paramCountChecks()

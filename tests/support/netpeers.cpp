@@ -65,6 +65,15 @@ void LoopbackServer::dropClient()
         client->disconnectFromHost();
 }
 
+void LoopbackServer::stopReading()
+{
+    if (!client)
+        return;
+    disconnect(client, &QTcpSocket::readyRead, this, nullptr);
+    // The socket itself takes no more from the system than this.
+    client->setReadBufferSize(1);
+}
+
 quint16 unusedLoopbackPort()
 {
     QTcpServer probe;

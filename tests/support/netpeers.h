@@ -54,6 +54,9 @@ public:
     void send(const QByteArray &bytes);
     // Ends the current connection from this side.
     void dropClient();
+    // Reads nothing more of the current connection: what the client sends
+    // then waits in the system's buffers, as for a server that stopped reading.
+    void stopReading();
 
     QTcpServer server;
     QTcpSocket *client = nullptr;
