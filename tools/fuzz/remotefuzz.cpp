@@ -71,16 +71,25 @@ protected:
 
 const QStringList fuzzKeys = {QStringLiteral("k3y-alpha"), QStringLiteral("k3y-beta"), QStringLiteral("k3y-gamma")};
 
-QString keyFilePath()
+const QTemporaryDir &keyDir()
 {
     static const QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/vk-fuzz-stars-XXXXXX"));
-    static const QString path = [] {
-        const QString p = dir.filePath(QStringLiteral("node.key"));
-        QFile f(p);
-        if (f.open(QIODevice::WriteOnly))
-            f.write((fuzzKeys.join(u'\n') + u'\n').toLatin1());
-        return p;
-    }();
+    return dir;
+}
+
+QString writeKeyFile(const QString &name, QByteArrayView bytes)
+{
+    const QString p = keyDir().filePath(name);
+    QFile f(p);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes.data(), bytes.size());
+    return p;
+}
+
+QString keyFilePath()
+{
+    static const QString path =
+        writeKeyFile(QStringLiteral("node.key"), (fuzzKeys.join(u'\n') + u'\n').toLatin1());
     return path;
 }
 
@@ -106,18 +115,38 @@ void fuzzLinkLines(QByteArrayView bytes)
 
 void fuzzStarsInput(QByteArrayView bytes)
 {
+    // What follows the first NUL byte, if there is one, is the key file.
+    const qsizetype nul = bytes.indexOf('\0');
+    const bool ownKeys = nul >= 0;
+    const QString keyFile = ownKeys ? writeKeyFile(QStringLiteral("own.key"), bytes.sliced(nul + 1)) : keyFilePath();
     FuzzStars stars;
-    stars.setSettings({QStringLiteral("Vendrakola"), keyFilePath(), QStringLiteral("127.0.0.1"), QStringLiteral("1")});
+    stars.setSettings({QStringLiteral("Vendrakola"), keyFile, QStringLiteral("127.0.0.1"), QStringLiteral("1")});
     QStringList progress;
     QObject::connect(&stars, &Stars::log, &stars, [&progress](const QString &msg) { progress << msg; });
+    qsizetype taken = 0;
+    QObject::connect(&stars, &Stars::vlog, &stars, [&taken] { ++taken; });
+    // One turn as each piece comes; the lines it leaves, in later turns. No
+    // turn takes more lines than its bound.
+    const auto turn = [&stars, &taken](const QByteArray &piece) {
+        const qsizetype before = taken;
+        const bool more = stars.receiveBytes(piece);
+        require(taken - before <= Stars::turnLines);
+        return more;
+    };
     stars.setActive(Stars::Activity::Script, true);
-    inPieces(bytes, [&stars](QByteArrayView piece) { stars.receiveBytes(piece.toByteArray()); });
+    inPieces(ownKeys ? bytes.first(nul) : bytes, [&turn](QByteArrayView piece) {
+        bool more = turn(piece.toByteArray());
+        while (more)
+            more = turn(QByteArray());
+    });
     stars.setActive(Stars::Activity::Script, false);
 
     require(stars.heldKeys() == 0);
-    for (const QString &line : std::as_const(progress)) {
-        for (const QString &key : fuzzKeys)
-            require(!line.contains(key));
+    if (!ownKeys) {
+        for (const QString &line : std::as_const(progress)) {
+            for (const QString &key : fuzzKeys)
+                require(!line.contains(key));
+        }
     }
     // Whole lines only, each ending in its one line end.
     require(stars.written.isEmpty() || stars.written.endsWith('\n'));

@@ -12,6 +12,8 @@ void fuzzLinkLines(QByteArrayView bytes);
 
 // Fuzz entry for what a STARS server sends: the bytes arrive in pieces (the
 // first byte sets their size) at a client with a key file, which logs in and
-// answers. Every line the client writes must be one line, and no progress
-// line may hold a key.
+// answers, one turn per piece and further turns for the lines left. What
+// follows a NUL byte is the key file; without one, a fixed key file is used.
+// No turn may take more lines than its bound, every line the client writes
+// must be one line, and no progress line may hold a fixed key.
 void fuzzStarsInput(QByteArrayView bytes);

@@ -244,6 +244,13 @@ void starsSeeds(SeedWriter &out)
             "Sys>Vendrakola Help IsBusy\nSys>Vendrakola.ch1 IsBusy\r\nSys>Vendrakola @Hello hi\n"
             "System>Vendrakola _Event 1 2\nSys>Vendrakola Move \"a b\" c\n");
     out.add("stars", "refused", "\x03-1\nSystem>Vendrakola Er: bad key\nSys>Vendrakola Hello\n");
+    // More short lines than one turn takes.
+    out.add("stars", "flood", "\x3f" "0\nSystem>Vendrakola Ok:\n" + QByteArray("x\n").repeated(300)
+                                  + "Sys>Vendrakola IsBusy\n");
+    // The key file after the NUL: a blank line, blanks and CR LF.
+    out.add("stars", "own-keys",
+            QByteArray("\x10" "4\nSystem>Vendrakola Ok:\nSys>Vendrakola Hello\n") + '\0'
+                + "one\n\n  two  three \r\nlast");
 }
 
 } // namespace
