@@ -17,18 +17,20 @@ void CTLink::readyRead(TcpSocket *s)
         const LinkRequest r = readLinkRequest(line, dataRoot);
         switch (r.kind) {
         case LinkRequest::Ignored:
+            if (!r.word.isEmpty())
+                noteRefused(s, r.word);
             continue;
         case LinkRequest::Named:
             s->name = r.name;
             continue;
         case LinkRequest::Refused:
-            qDebug() << "TcpServer : refused" << r.word << ":" << r.reason;
+            noteRefused(s, r.word + QStringLiteral(": ") + r.reason);
             continue;
         case LinkRequest::Accepted:
             break;
         }
         if (m_pending >= maxPending) {
-            qDebug() << "TcpServer : refused" << r.word << ":" << m_pending << "requests are still running";
+            noteRefused(s, QStringLiteral("%1: %2 requests are still running").arg(r.word).arg(m_pending));
             continue;
         }
         m_lastWord = r.word;
