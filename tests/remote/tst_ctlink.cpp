@@ -38,6 +38,7 @@ private slots:
     void isBusyCountsOwnListsOnly();
     void stoppedAndDroppedRequestsEnd();
     void requestsAreBounded();
+    void onePeerLeavesRoomForOthers();
     void floodIsReadABatchAtATime();
     void refusedLinesAreReportedOnceASecond();
     void peersAreBounded();
@@ -316,21 +317,69 @@ void TestCTLink::requestsAreBounded()
 {
     MessageCapture quiet;
     const auto link = makeLink();
-    LinePeer peer;
-    QVERIFY(peer.connectTo(link->serverPort()));
-    QByteArray many;
-    for (int i = 0; i <= CTLink::maxPending; ++i)
-        many += "analyzer_exec_2da\n";
-    peer.send(many + "myName done\n");
-    QTRY_COMPARE(nameOf(*link, 0), "done");
+    // Enough peers to fill every place, each up to its share.
+    constexpr int peerCount = CTLink::maxPending / CTLink::maxPendingPerPeer;
+    std::vector<std::unique_ptr<LinePeer>> peers;
+    QByteArray share;
+    for (int i = 0; i < CTLink::maxPendingPerPeer; ++i)
+        share += "analyzer_exec_2da\n";
+    for (int i = 0; i < peerCount; ++i) {
+        peers.push_back(std::make_unique<LinePeer>());
+        QVERIFY(peers.back()->connectTo(link->serverPort()));
+        peers.back()->send(share);
+    }
+    QTRY_COMPARE(m_requests.size(), CTLink::maxPending);
+    LinePeer late;
+    QVERIFY(late.connectTo(link->serverPort()));
+    late.send("analyzer_exec_2da\nmyName done\n");
+    QTRY_COMPARE(nameOf(*link, peerCount), "done");
     QCOMPARE(link->pending(), CTLink::maxPending);
     QCOMPARE(m_requests.size(), CTLink::maxPending);
     // Once one has ended there is room again.
     link->listEnded(m_tags[0], BatchListEnd::Finished);
-    peer.send("analyzer_exec_2da\n");
+    late.send("analyzer_exec_2da\n");
     QTRY_COMPARE(m_requests.size(), CTLink::maxPending + 1);
-    QTRY_COMPARE(peer.received.size(), CTLink::maxPending + 1);
-    QVERIFY(!peer.received.contains("IsBusy 0 analyzer_exec_2da"));
+    QTRY_COMPARE(late.received.size(), 1);
+    QTRY_COMPARE(peers[0]->received.size(), CTLink::maxPending + 1);
+    QVERIFY(!peers[0]->received.contains("IsBusy 0 analyzer_exec_2da"));
+}
+
+void TestCTLink::onePeerLeavesRoomForOthers()
+{
+    MessageCapture quiet;
+    const auto link = makeLink();
+    auto greedy = std::make_unique<LinePeer>();
+    LinePeer other;
+    QVERIFY(greedy->connectTo(link->serverPort()));
+    QVERIFY(other.connectTo(link->serverPort()));
+    QByteArray many;
+    for (int i = 0; i < CTLink::maxPending; ++i)
+        many += "analyzer_exec_2da\n";
+    greedy->send(many + "myName done\n");
+    QTRY_COMPARE(nameOf(*link, 0), "done");
+    QCOMPARE(link->pending(), CTLink::maxPendingPerPeer);
+    other.send("load_I1_files NEW /d/a.tif\n");
+    QTRY_COMPARE(m_requests.size(), CTLink::maxPendingPerPeer + 1);
+    QCOMPARE(m_requests.last().value(1), "load_I1_files NEW /d/a.tif");
+
+    // A request of its own that ends gives the peer room for one more.
+    link->listEnded(m_tags[1], BatchListEnd::Finished);
+    greedy->send("analyzer_exec_2da\nanalyzer_exec_2da\n");
+    QTRY_COMPARE(other.received.size(), CTLink::maxPendingPerPeer + 2);
+    QCOMPARE(link->pending(), CTLink::maxPendingPerPeer + 1);
+    // Its requests count until they end, also once it has gone: a peer of
+    // the same program that comes anew has a share of its own.
+    greedy.reset();
+    QTRY_COMPARE(link->sockets().size(), 1);
+    QCOMPARE(link->pending(), CTLink::maxPendingPerPeer + 1);
+    LinePeer again;
+    QVERIFY(again.connectTo(link->serverPort()));
+    again.send(many);
+    QTRY_COMPARE(link->pending(), 2 * CTLink::maxPendingPerPeer + 1);
+    for (int i = 0; i < m_tags.size(); ++i)
+        link->listEnded(m_tags[i], BatchListEnd::Finished);
+    QCOMPARE(link->pending(), 0);
+    QTRY_COMPARE(other.received.last(), "IsBusy 0 analyzer_exec_2da");
 }
 
 namespace {
