@@ -17,34 +17,43 @@ void CTLink::readyRead(TcpSocket *s)
         const LinkRequest r = readLinkRequest(line, dataRoot);
         switch (r.kind) {
         case LinkRequest::Ignored:
+            if (!r.word.isEmpty())
+                noteRefused(s, r.word);
             continue;
         case LinkRequest::Named:
             s->name = r.name;
             continue;
         case LinkRequest::Refused:
-            qDebug() << "TcpServer : refused" << r.word << ":" << r.reason;
+            noteRefused(s, r.word + QStringLiteral(": ") + r.reason);
             continue;
         case LinkRequest::Accepted:
             break;
         }
         if (m_pending >= maxPending) {
-            qDebug() << "TcpServer : refused" << r.word << ":" << m_pending << "requests are still running";
+            noteRefused(s, QStringLiteral("%1: %2 requests are still running").arg(r.word).arg(m_pending));
+            continue;
+        }
+        const int open = m_openOf.value(s->serial);
+        if (open >= maxPendingPerPeer) {
+            noteRefused(s, QStringLiteral("%1: %2 requests of this peer are still running").arg(r.word).arg(open));
             continue;
         }
         m_lastWord = r.word;
         ++m_pending;
+        m_openOf[s->serial] = open + 1;
         const char *label = r.id == LOAD_I1_FILES_OF_PATTERN ? "load i1 files of pattern"
                             : r.id == LOAD_I1_FILES          ? "load i1 files"
                                                              : "analyze exec";
         CmdLine(r.cmds.value(r.id == ANALYZER_EXEC_2DA ? 0 : 1)).dump(QString::fromLatin1(label));
         sendIsBusy(true);
         m_awaitingTag = true;
+        m_awaitingPeer = s->serial;
         emit askBatchExecRaw(r.cmds);
         if (m_awaitingTag) {
             // Nobody runs the link's requests: it must not stay busy for ever.
             m_awaitingTag = false;
             qDebug() << "TcpServer :" << r.word << "was not dispatched";
-            requestEnded();
+            requestEnded(s->serial);
         }
     }
 }
@@ -54,17 +63,23 @@ void CTLink::listDispatched(quint64 tag)
     if (!m_awaitingTag)
         return;
     m_awaitingTag = false;
-    m_lists.insert(tag);
+    m_lists.insert(tag, m_awaitingPeer);
 }
 
 void CTLink::listEnded(quint64 tag, BatchListEnd)
 {
-    if (m_lists.remove(tag))
-        requestEnded();
+    const auto it = m_lists.constFind(tag);
+    if (it == m_lists.cend())
+        return;
+    const quint64 peer = it.value();
+    m_lists.erase(it);
+    requestEnded(peer);
 }
 
-void CTLink::requestEnded()
+void CTLink::requestEnded(quint64 peer)
 {
+    if (const auto it = m_openOf.find(peer); it != m_openOf.end() && --it.value() <= 0)
+        m_openOf.erase(it);
     if (m_pending <= 0)
         return;
     if (--m_pending == 0)

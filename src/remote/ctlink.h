@@ -4,7 +4,7 @@
 #include "batch/excmdid.h"
 #include "remote/tcpserver.h"
 
-#include <QSet>
+#include <QHash>
 #include <QStringList>
 
 // The remote-control link: a line server through which a controlling program
@@ -34,6 +34,10 @@ public:
     // Requests beyond this many at once are refused: a peer cannot pile up
     // work without bound.
     static constexpr int maxPending = 16;
+    // Requests of one peer beyond this many at once are refused, so one peer
+    // leaves room for the others; a peer's requests count until they end,
+    // also after it has gone.
+    static constexpr int maxPendingPerPeer = 4;
 
 public slots:
     void readyRead(TcpSocket *s) override;
@@ -53,10 +57,12 @@ signals:
     void askBatchExec(EX_CMD_ID id, const QString &params);
 
 private:
-    void requestEnded();
+    void requestEnded(quint64 peer);
 
     int m_pending = 0;
     QString m_lastWord;
-    QSet<quint64> m_lists; // tags of the link's lists still running or queued
+    QHash<quint64, quint64> m_lists; // tag of each of the link's lists still running or queued: its peer
+    QHash<quint64, int> m_openOf;    // requests still open, by the serial of the peer that sent them
     bool m_awaitingTag = false;
+    quint64 m_awaitingPeer = 0;
 };

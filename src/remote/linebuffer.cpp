@@ -1,14 +1,16 @@
 #include "linebuffer.h"
 
+#include <QIODevice>
+
+#include <algorithm>
+
 LineBuffer::LineBuffer(qsizetype maxLineLength)
     : m_max(maxLineLength)
 {
 }
 
-void LineBuffer::append(QByteArrayView bytes)
+void LineBuffer::dropTaken()
 {
-    if (m_overlong)
-        return;
     // Lines already taken leave the front once they are half the buffer, so
     // a long stream of short lines moves each byte a bounded number of times.
     if (m_from > 0 && m_from >= m_data.size() / 2) {
@@ -16,7 +18,46 @@ void LineBuffer::append(QByteArrayView bytes)
         m_scanned -= m_from;
         m_from = 0;
     }
+}
+
+void LineBuffer::append(QByteArrayView bytes)
+{
+    if (m_overlong)
+        return;
+    dropTaken();
     m_data.append(bytes.data(), bytes.size());
+}
+
+bool LineBuffer::takeLines(QIODevice &from, TurnBudget budget, QList<QByteArray> &lines)
+{
+    qsizetype read = 0;
+    qsizetype taken = 0;
+    QByteArray line;
+    while (taken < budget.lines) {
+        if (takeLine(line)) {
+            lines.append(line);
+            ++taken;
+            continue;
+        }
+        if (m_overlong)
+            return false;
+        const qsizetype room = budget.bytes - read;
+        if (room <= 0)
+            return true;
+        const qsizetype want = std::min(room, qsizetype(from.bytesAvailable()));
+        if (want <= 0)
+            return false;
+        // Straight into the buffer's free end: no piece of its own.
+        dropTaken();
+        const qsizetype end = m_data.size();
+        m_data.resize(end + want);
+        const qint64 got = from.read(m_data.data() + end, want);
+        m_data.resize(end + std::max<qint64>(got, 0));
+        if (got <= 0)
+            return false;
+        read += got;
+    }
+    return true;
 }
 
 bool LineBuffer::takeLine(QByteArray &line)

@@ -2,6 +2,17 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
+
+class QIODevice;
+
+// What one turn of the event loop takes of one peer's input at most, so that
+// a peer that sends without pause still leaves the loop to everyone else.
+struct TurnBudget
+{
+    qsizetype bytes; // read from the device
+    qsizetype lines; // whole lines handed on
+};
 
 // Cuts the bytes a peer sends, in whatever pieces they arrive, into whole
 // lines ended by "\n". A line longer than the cap (its line end not counted)
@@ -18,11 +29,18 @@ public:
     // Takes the next whole line, without its "\n", into line. False when no
     // whole line is waiting, or when the next one is too long (then overlong()).
     bool takeLine(QByteArray &line);
+    // Takes at most budget.lines whole lines into lines, reading from the
+    // device (at most budget.bytes in all) only while no whole line is held,
+    // so what is not read yet stays with the device. True when the budget ran
+    // out first: input may be waiting for another turn. False when the input
+    // did, or at a refused line.
+    bool takeLines(QIODevice &from, TurnBudget budget, QList<QByteArray> &lines);
     bool overlong() const { return m_overlong; }
     // Bytes held that belong to no whole line yet.
     qsizetype unfinished() const { return m_data.size() - m_from; }
 
 private:
+    void dropTaken();
     void refuse();
 
     QByteArray m_data;

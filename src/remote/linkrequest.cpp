@@ -92,7 +92,9 @@ LinkRequest readLinkRequest(QByteArrayView line, const QString &dataRoot)
     if (cmd.command.isEmpty())
         return r;
 
-    if (isBatchCmd(cmd))
+    // Classified without a debug line each: a peer may send lines by the
+    // million, and the server reports what it refused once a second.
+    if (batchCmdId(cmd) != NOT_BATCH_CMD)
         return r;
     if (!isExCmd(cmd)) {
         if (cmd.command == QLatin1String("myName")) {

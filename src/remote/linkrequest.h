@@ -32,7 +32,6 @@ struct LinkRequest
 // simplified and parsed as a batch command line; its comment and any trailing
 // backslash are dropped, so the line handed on is one command and cannot join
 // the line after it. dataRoot stands for "$DataRoot$" at the start of a path.
-// Writes the classification's debug line.
 LinkRequest readLinkRequest(QByteArrayView line, const QString &dataRoot);
 
 // A path a remote peer may name: absolute on this platform and local, that is

@@ -7,6 +7,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 QHostAddress listenAddressOf(const QString &setting)
@@ -30,6 +32,13 @@ TcpServer::TcpServer(QObject *parent)
     , m_address(listenAddressOf(netCfg.value(QStringLiteral("TcpServer_IP"), QString())))
 {
     connect(&m_server, &QTcpServer::newConnection, this, &TcpServer::newConnection);
+    m_turn.setSingleShot(true);
+    m_turn.setInterval(0);
+    connect(&m_turn, &QTimer::timeout, this, &TcpServer::nextTurn);
+    m_report.setInterval(1000);
+    // Never early: the reports of one client stay a second apart.
+    m_report.setTimerType(Qt::PreciseTimer);
+    connect(&m_report, &QTimer::timeout, this, &TcpServer::reportRefused);
 }
 
 TcpServer::~TcpServer()
@@ -68,10 +77,30 @@ int TcpServer::indexOf(QTcpSocket *sc) const
     return -1;
 }
 
+TcpSocket *TcpServer::recordOf(quint64 serial) const
+{
+    for (TcpSocket *s : m_sockets) {
+        if (s->serial == serial)
+            return s;
+    }
+    return nullptr;
+}
+
 void TcpServer::newConnection()
 {
     while (QTcpSocket *sc = m_server.nextPendingConnection()) {
-        auto *record = new TcpSocket(sc, maxLineLength);
+        if (m_sockets.size() >= maxPeers) {
+            // Each would hold a file descriptor the program needs for its files.
+            qDebug() << "TcpServer :" << m_sockets.size() << "peers are connected; closing a new connection from port"
+                     << sc->peerPort();
+            sc->abort();
+            sc->deleteLater();
+            continue;
+        }
+        // Input not read yet stays in the network beyond this, so a peer that
+        // sends faster than it is read is held back by TCP, not stored here.
+        sc->setReadBufferSize(maxUnreadInput);
+        auto *record = new TcpSocket(sc, ++m_lastSerial, maxLineLength);
         connect(sc, &QTcpSocket::readyRead, this, &TcpServer::readyRead0);
         connect(sc, &QTcpSocket::disconnected, this, &TcpServer::disconnected);
         emit connectedASocket(sc);
@@ -89,13 +118,12 @@ void TcpServer::readyRead0()
 QList<QByteArray> TcpServer::takeLines(TcpSocket *qs)
 {
     QList<QByteArray> lines;
-    const QByteArray bytes = qs->sc->readAll();
-    if (qs->closing)
+    if (qs->closing) {
+        // Bounded by the read buffer; nothing of it is wanted.
+        qs->sc->skip(qs->sc->bytesAvailable());
         return lines;
-    qs->lines.append(bytes);
-    QByteArray line;
-    while (qs->lines.takeLine(line))
-        lines.append(line);
+    }
+    const bool more = qs->lines.takeLines(*qs->sc, turnBudget, lines);
     if (qs->lines.overlong()) {
         qDebug() << "TcpServer : line longer than" << maxLineLength << "bytes; closing the connection of"
                  << qs->name;
@@ -103,8 +131,32 @@ QList<QByteArray> TcpServer::takeLines(TcpSocket *qs)
         // On the next turn of the event loop, as the record must outlive the
         // reader that is using it now; what was sent to the peer goes first.
         QTimer::singleShot(0, qs->sc, [sc = qs->sc] { sc->disconnectFromHost(); });
+    } else if (more) {
+        waitForTurn(qs);
     }
     return lines;
+}
+
+void TcpServer::waitForTurn(TcpSocket *qs)
+{
+    if (!m_waiting.contains(qs->serial))
+        m_waiting.append(qs->serial);
+    if (!m_turn.isActive())
+        m_turn.start();
+}
+
+void TcpServer::nextTurn()
+{
+    // One batch for every client with input left, in turn; those with still
+    // more queue up again behind the others, a turn of the loop later.
+    const QList<quint64> due = std::exchange(m_waiting, {});
+    for (const quint64 serial : due) {
+        if (TcpSocket *qs = recordOf(serial))
+            readyRead(qs);
+        TcpSocket *qs = recordOf(serial);
+        if (qs && qs->left && !m_waiting.contains(serial))
+            removeRecord(qs);
+    }
 }
 
 void TcpServer::readyRead(TcpSocket *qs)
@@ -113,13 +165,57 @@ void TcpServer::readyRead(TcpSocket *qs)
         qDebug() << "TcpServer ::" << line;
 }
 
+void TcpServer::noteRefused(TcpSocket *qs, const QString &what)
+{
+    ++qs->refused;
+    qs->lastRefused = what;
+    if (!m_report.isActive())
+        m_report.start();
+}
+
+void TcpServer::reportRefused()
+{
+    bool any = false;
+    for (TcpSocket *s : std::as_const(m_sockets)) {
+        if (s->refused > 0) {
+            writeRefused(s);
+            any = true;
+        }
+    }
+    if (!any)
+        m_report.stop();
+}
+
+void TcpServer::writeRefused(TcpSocket *qs)
+{
+    // The line may be as long as any line; its start says enough.
+    constexpr qsizetype shown = 120;
+    qDebug() << "TcpServer : refused" << qs->refused << (qs->refused == 1 ? "line" : "lines") << "of" << qs->name
+             << "; the last:" << qs->lastRefused.left(shown);
+    qs->refused = 0;
+    qs->lastRefused.clear();
+}
+
 void TcpServer::sendAll(const QString &msg)
 {
     const QByteArray bytes = msg.toLatin1();
     for (TcpSocket *s : std::as_const(m_sockets)) {
-        if (s->sc->state() == QAbstractSocket::ConnectedState && !s->closing)
-            s->sc->write(bytes);
+        if (s->sc->state() != QAbstractSocket::ConnectedState || s->closing)
+            continue;
+        s->sc->write(bytes);
+        if (s->sc->bytesToWrite() > maxUnreadReplies)
+            cutOff(s, s->sc->bytesToWrite());
     }
+}
+
+void TcpServer::cutOff(TcpSocket *qs, qint64 unread)
+{
+    qDebug() << "TcpServer :" << qs->name << "does not read its replies (" << unread
+             << "bytes wait); closing its connection";
+    qs->closing = true;
+    // Aborted, as a close would wait for the replies to leave; on the next
+    // turn, as the record must outlive the sender that is using it now.
+    QTimer::singleShot(0, qs->sc, [sc = qs->sc] { sc->abort(); });
 }
 
 void TcpServer::disconnected()
@@ -128,9 +224,24 @@ void TcpServer::disconnected()
     const int i = indexOf(sc);
     if (i < 0)
         return;
-    TcpSocket *record = m_sockets.takeAt(i);
-    qDebug() << "tcpServer : disconnecting" << record->name;
-    emit disconnectedASocket(sc);
-    sc->deleteLater();
-    delete record;
+    TcpSocket *record = m_sockets[i];
+    // What the peer sent before it closed is read, in turns, before it goes.
+    if (!record->closing && (sc->bytesAvailable() > 0 || m_waiting.contains(record->serial))) {
+        record->left = true;
+        waitForTurn(record);
+        return;
+    }
+    removeRecord(record);
+}
+
+void TcpServer::removeRecord(TcpSocket *qs)
+{
+    m_sockets.removeOne(qs);
+    m_waiting.removeOne(qs->serial);
+    if (qs->refused > 0)
+        writeRefused(qs);
+    qDebug() << "tcpServer : disconnecting" << qs->name;
+    emit disconnectedASocket(qs->sc);
+    qs->sc->deleteLater();
+    delete qs;
 }

@@ -8,26 +8,39 @@
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
+#include <QTimer>
 
 class QTcpSocket;
 
 // One connected client of a TcpServer.
 struct TcpSocket
 {
-    explicit TcpSocket(QTcpSocket *socket, qsizetype maxLineLength)
+    explicit TcpSocket(QTcpSocket *socket, quint64 serialNumber, qsizetype maxLineLength)
         : sc(socket)
+        , serial(serialNumber)
         , lines(maxLineLength)
     {
     }
 
     QTcpSocket *sc;       // the accepted connection; its parent is the listening socket
+    quint64 serial;       // never given twice: what outlives the record names it by this
     QString name;         // as the peer gave it; empty until then
     LineBuffer lines;     // what the peer sent that is no whole line yet
-    bool closing = false; // refused: what it sends is no longer read
+    bool closing = false; // cut off: what it sends is no longer read, nothing more goes to it
+    bool left = false;    // the peer closed; what it sent before is still being read
+    qsizetype refused = 0; // lines not taken since the last report of them
+    QString lastRefused;   // the last of those, for the report
 };
 
-// A line server: accepts any number of clients, keeps one record per client,
-// hands each client's data to an overridable reader and sends text to all.
+// A line server: accepts a bounded number of clients, keeps one record per
+// client, hands each client's data to an overridable reader and sends text to
+// all.
+//
+// No client can hold the event loop or memory: each turn of the loop reads at
+// most turnBudget of one client's input, and what is left waits for a later
+// turn, after the other clients' batches. Unread input is held up to
+// maxUnreadInput, beyond which TCP holds the client back; a client that does
+// not read its replies is cut off past maxUnreadReplies.
 //
 // Its settings come from the network settings when it is made: "USE_SERVER"
 // (on when it reads as the integer 1, the default), "TcpServer_PORT" (default
@@ -57,15 +70,27 @@ public:
     const QList<TcpSocket *> &sockets() const { return m_sockets; }
     // Position of the record that holds the connection; -1 when none does.
     int indexOf(QTcpSocket *sc) const;
+    // The record of the client with this serial; null once it has gone.
+    TcpSocket *recordOf(quint64 serial) const;
 
     // Lines longer than this close their connection.
     static constexpr qsizetype maxLineLength = 64 * 1024;
+    // Clients connected at once: a handful of controlling programs. A further
+    // one is closed as soon as it is accepted.
+    static constexpr int maxPeers = 8;
+    // A client's input held unread; the rest stays in the network.
+    static constexpr qsizetype maxUnreadInput = 64 * 1024;
+    // Replies waiting for a client that does not read them; past this the
+    // client is cut off. Far more than a client that reads ever leaves.
+    static constexpr qsizetype maxUnreadReplies = 64 * 1024;
+    // What one turn of the event loop reads of one client's input at most.
+    static constexpr TurnBudget turnBudget{16 * 1024, 64};
 
 public slots:
     // Writes the message, encoded as Latin-1, to every connected client.
     virtual void sendAll(const QString &msg);
     virtual void readyRead0();
-    // Writes every whole line the client has sent to the debug stream.
+    // Writes every whole line of the client's next batch to the debug stream.
     virtual void readyRead(TcpSocket *qs);
 
 signals:
@@ -73,19 +98,35 @@ signals:
     void disconnectedASocket(QTcpSocket *sc);
 
 protected:
-    // Reads what the client has sent and returns its whole lines, without
-    // their "\n". A line longer than maxLineLength ends the client's
-    // connection, with a debug line; what it sent after that is not read.
+    // Reads the client's next batch of input, turnBudget at most, and returns
+    // its whole lines, without their "\n"; what is left is read on a later
+    // turn of the event loop. A line longer than maxLineLength ends the
+    // client's connection, with a debug line; what it sent after that is not
+    // read.
     QList<QByteArray> takeLines(TcpSocket *qs);
+    // Counts a line of the client's that was not taken. The count goes to the
+    // debug stream in one line a second per client, naming the last (what).
+    void noteRefused(TcpSocket *qs, const QString &what);
 
 private slots:
     void newConnection();
     void disconnected();
+    void nextTurn();
+    void reportRefused();
 
 private:
+    void waitForTurn(TcpSocket *qs);
+    void cutOff(TcpSocket *qs, qint64 unread);
+    void writeRefused(TcpSocket *qs);
+    void removeRecord(TcpSocket *qs);
+
     bool m_useServer = true;
     int m_port = 0;
     QHostAddress m_address;
     QTcpServer m_server;
     QList<TcpSocket *> m_sockets;
+    quint64 m_lastSerial = 0;
+    QList<quint64> m_waiting; // clients with input left, in the order they read next
+    QTimer m_turn;            // the next turn of the loop for them
+    QTimer m_report;          // the counts of refused lines, once a second
 };

@@ -20,10 +20,23 @@ private slots:
     void cleanup();
     void requestRunsToItsEnd();
     void newLoadFindingNoFileKeepsTheSeries();
+    void requestRunsWhileAnotherPeerFloods();
 
 private:
+    // The fixture's links with a real line server in place of the fake one;
+    // link is set to it.
+    RemoteLinks withLineServer(CTLink *&link);
+
     std::unique_ptr<BodyFixture> m_fixture;
 };
+
+RemoteLinks TestBodyRemote::withLineServer(CTLink *&link)
+{
+    RemoteLinks links = m_fixture->remote.take();
+    links.ctLink = std::make_unique<CTLink>();
+    link = links.ctLink.get();
+    return links;
+}
 
 void TestBodyRemote::init()
 {
@@ -41,11 +54,9 @@ void TestBodyRemote::cleanup()
 void TestBodyRemote::requestRunsToItsEnd()
 {
     MessageCapture quiet;
-    RemoteLinks links = m_fixture->remote.take();
-    links.ctLink = std::make_unique<CTLink>();
-    CTLink *link = links.ctLink.get();
+    CTLink *link = nullptr;
     FakeStars *stars = m_fixture->remote.stars;
-    Body body(std::move(links));
+    Body body(withLineServer(link));
     QVERIFY(link->isListening());
     QTRY_VERIFY(!stars->busy()); // the start-up script has run
 
@@ -67,10 +78,8 @@ void TestBodyRemote::newLoadFindingNoFileKeepsTheSeries()
     QVERIFY(dir.isValid() && QDir::setCurrent(dir.path()));
     const QStringList files = writeSeries(QStringLiteral("x_"), 2, 4, 4, [](int i, int, int) { return 50 + i; });
     QCOMPARE(files.size(), 2);
-    RemoteLinks links = m_fixture->remote.take();
-    links.ctLink = std::make_unique<CTLink>();
-    CTLink *link = links.ctLink.get();
-    Body body(std::move(links));
+    CTLink *link = nullptr;
+    Body body(withLineServer(link));
     QTRY_VERIFY(!m_fixture->remote.stars->busy());
     LinePeer peer;
     QVERIFY(peer.connectTo(link->serverPort()));
@@ -87,6 +96,53 @@ void TestBodyRemote::newLoadFindingNoFileKeepsTheSeries()
     QVERIFY(body.batchCtrl->BatchLogs->toPlainText().contains(
         QStringLiteral("Err: I1 series left as it was: no folder %1/scan2\n").arg(dir.path())));
     QCOMPARE(link->pending(), 0);
+}
+
+void TestBodyRemote::requestRunsWhileAnotherPeerFloods()
+{
+    MessageCapture quiet;
+    CTLink *link = nullptr;
+    Body body(withLineServer(link));
+    QTRY_VERIFY(!m_fixture->remote.stars->busy());
+
+    // One peer sends junk lines without pause, far more than the system
+    // buffers between the two ends hold.
+    QTcpSocket flooder;
+    flooder.connectToHost(QHostAddress(QHostAddress::LocalHost), link->serverPort());
+    QVERIFY(flooder.waitForConnected(5000));
+    QTRY_COMPARE(link->sockets().size(), 1);
+    const quint64 flooderSerial = link->sockets()[0]->serial;
+    const QByteArray junk = QByteArray("x\n").repeated(16 * 1024 * 1024);
+    flooder.write(junk);
+
+    // How much of the flood the link reads between two turns of the event
+    // loop: its count of refused lines, which a report once a second empties.
+    qsizetype lastCount = 0;
+    qsizetype mostInATurn = 0;
+    qsizetype read = 0;
+    QTimer probe;
+    probe.setInterval(0);
+    connect(&probe, &QTimer::timeout, this, [&] {
+        const TcpSocket *record = link->recordOf(flooderSerial);
+        const qsizetype count = record ? record->refused : 0;
+        const qsizetype step = count >= lastCount ? count - lastCount : count;
+        mostInATurn = std::max(mostInATurn, step);
+        read += step;
+        lastCount = count;
+    });
+    probe.start();
+    QTRY_VERIFY(read > 0);
+
+    // Another peer's request is taken and runs to its end meanwhile.
+    LinePeer peer;
+    QVERIFY(peer.connectTo(link->serverPort()));
+    peer.send("load_I1_files NEW /data/a.tif\n");
+    QTRY_COMPARE(peer.received, (QStringList{"IsBusy 1", "IsBusy 0 load_I1_files"}));
+    QVERIFY(flooder.bytesToWrite() > 0);
+    QCOMPARE(flooder.state(), QAbstractSocket::ConnectedState);
+    // A turn of the loop read a batch or two of the flood (as it came in, and
+    // as its turn came), never all that had arrived.
+    QVERIFY2(mostInATurn <= 4 * TcpServer::turnBudget.lines, qPrintable(QString::number(mostInATurn)));
 }
 
 QTEST_MAIN(TestBodyRemote)

@@ -8,7 +8,13 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
+#include <vector>
 
 // The TCP line server over the loopback address: what it listens on, the
 // lines it takes from controlling programs, and the "IsBusy" lines every peer
@@ -32,6 +38,12 @@ private slots:
     void isBusyCountsOwnListsOnly();
     void stoppedAndDroppedRequestsEnd();
     void requestsAreBounded();
+    void onePeerLeavesRoomForOthers();
+    void floodIsReadABatchAtATime();
+    void refusedLinesAreReportedOnceASecond();
+    void peersAreBounded();
+    void peerThatReadsNothingIsCutOff();
+    void whatALeavingPeerSentIsRead();
     void requestNobodyRunsEnds();
     void peerLeavesWhileItsRequestRuns();
 
@@ -305,21 +317,241 @@ void TestCTLink::requestsAreBounded()
 {
     MessageCapture quiet;
     const auto link = makeLink();
-    LinePeer peer;
-    QVERIFY(peer.connectTo(link->serverPort()));
-    QByteArray many;
-    for (int i = 0; i <= CTLink::maxPending; ++i)
-        many += "analyzer_exec_2da\n";
-    peer.send(many + "myName done\n");
-    QTRY_COMPARE(nameOf(*link, 0), "done");
+    // Enough peers to fill every place, each up to its share.
+    constexpr int peerCount = CTLink::maxPending / CTLink::maxPendingPerPeer;
+    std::vector<std::unique_ptr<LinePeer>> peers;
+    QByteArray share;
+    for (int i = 0; i < CTLink::maxPendingPerPeer; ++i)
+        share += "analyzer_exec_2da\n";
+    for (int i = 0; i < peerCount; ++i) {
+        peers.push_back(std::make_unique<LinePeer>());
+        QVERIFY(peers.back()->connectTo(link->serverPort()));
+        peers.back()->send(share);
+    }
+    QTRY_COMPARE(m_requests.size(), CTLink::maxPending);
+    LinePeer late;
+    QVERIFY(late.connectTo(link->serverPort()));
+    late.send("analyzer_exec_2da\nmyName done\n");
+    QTRY_COMPARE(nameOf(*link, peerCount), "done");
     QCOMPARE(link->pending(), CTLink::maxPending);
     QCOMPARE(m_requests.size(), CTLink::maxPending);
     // Once one has ended there is room again.
     link->listEnded(m_tags[0], BatchListEnd::Finished);
-    peer.send("analyzer_exec_2da\n");
+    late.send("analyzer_exec_2da\n");
     QTRY_COMPARE(m_requests.size(), CTLink::maxPending + 1);
-    QTRY_COMPARE(peer.received.size(), CTLink::maxPending + 1);
-    QVERIFY(!peer.received.contains("IsBusy 0 analyzer_exec_2da"));
+    QTRY_COMPARE(late.received.size(), 1);
+    QTRY_COMPARE(peers[0]->received.size(), CTLink::maxPending + 1);
+    QVERIFY(!peers[0]->received.contains("IsBusy 0 analyzer_exec_2da"));
+}
+
+void TestCTLink::onePeerLeavesRoomForOthers()
+{
+    MessageCapture quiet;
+    const auto link = makeLink();
+    auto greedy = std::make_unique<LinePeer>();
+    LinePeer other;
+    QVERIFY(greedy->connectTo(link->serverPort()));
+    QVERIFY(other.connectTo(link->serverPort()));
+    QByteArray many;
+    for (int i = 0; i < CTLink::maxPending; ++i)
+        many += "analyzer_exec_2da\n";
+    greedy->send(many + "myName done\n");
+    QTRY_COMPARE(nameOf(*link, 0), "done");
+    QCOMPARE(link->pending(), CTLink::maxPendingPerPeer);
+    other.send("load_I1_files NEW /d/a.tif\n");
+    QTRY_COMPARE(m_requests.size(), CTLink::maxPendingPerPeer + 1);
+    QCOMPARE(m_requests.last().value(1), "load_I1_files NEW /d/a.tif");
+
+    // A request of its own that ends gives the peer room for one more.
+    link->listEnded(m_tags[1], BatchListEnd::Finished);
+    greedy->send("analyzer_exec_2da\nanalyzer_exec_2da\n");
+    QTRY_COMPARE(other.received.size(), CTLink::maxPendingPerPeer + 2);
+    QCOMPARE(link->pending(), CTLink::maxPendingPerPeer + 1);
+    // Its requests count until they end, also once it has gone: a peer of
+    // the same program that comes anew has a share of its own.
+    greedy.reset();
+    QTRY_COMPARE(link->sockets().size(), 1);
+    QCOMPARE(link->pending(), CTLink::maxPendingPerPeer + 1);
+    LinePeer again;
+    QVERIFY(again.connectTo(link->serverPort()));
+    again.send(many);
+    QTRY_COMPARE(link->pending(), 2 * CTLink::maxPendingPerPeer + 1);
+    for (int i = 0; i < m_tags.size(); ++i)
+        link->listEnded(m_tags[i], BatchListEnd::Finished);
+    QCOMPARE(link->pending(), 0);
+    QTRY_COMPARE(other.received.last(), "IsBusy 0 analyzer_exec_2da");
+}
+
+namespace {
+// A line server that counts the flood's lines ("x") it reads, in batches, and
+// notes for every other line how many flood lines had been read before it.
+class FloodCounter : public TcpServer
+{
+public:
+    void readyRead(TcpSocket *qs) override
+    {
+        mostUnread = std::max(mostUnread, qint64(qs->sc->bytesAvailable()));
+        const QList<QByteArray> lines = takeLines(qs);
+        largestBatch = std::max(largestBatch, lines.size());
+        for (const QByteArray &line : lines) {
+            if (line == "x")
+                ++flood;
+            else
+                others.append({line, flood});
+        }
+    }
+
+    qint64 mostUnread = 0;
+    qsizetype largestBatch = 0;
+    qint64 flood = 0;
+    QList<QPair<QByteArray, qint64>> others;
+};
+}
+
+void TestCTLink::floodIsReadABatchAtATime()
+{
+    FloodCounter server;
+    server.start();
+    QTcpSocket flooder;
+    flooder.connectToHost(QHostAddress(QHostAddress::LocalHost), server.serverPort());
+    QVERIFY(flooder.waitForConnected(5000));
+    LinePeer other;
+    QVERIFY(other.connectTo(server.serverPort()));
+    constexpr qint64 lines = 2 * 1024 * 1024;
+    QByteArray junk;
+    for (qint64 i = 0; i < lines; ++i)
+        junk += "x\n";
+    flooder.write(junk);
+    QTRY_VERIFY(server.flood > 0);
+
+    // The other peer's line is read at once, a few batches of the flood later.
+    const qint64 before = server.flood;
+    other.send("hello\n");
+    QTRY_COMPARE(server.others.size(), 1);
+    QVERIFY2(server.others[0].second - before <= 4 * TcpServer::turnBudget.lines,
+             qPrintable(QString::number(server.others[0].second - before)));
+    QVERIFY(server.others[0].second < lines);
+
+    // All of the flood arrives, in batches, and little of it waits in memory.
+    QTRY_COMPARE_WITH_TIMEOUT(server.flood, lines, 60000);
+    QVERIFY(server.largestBatch <= TcpServer::turnBudget.lines);
+    QVERIFY2(server.mostUnread <= TcpServer::maxUnreadInput, qPrintable(QString::number(server.mostUnread)));
+}
+
+void TestCTLink::refusedLinesAreReportedOnceASecond()
+{
+    MessageCapture capture;
+    QElapsedTimer clock;
+    clock.start();
+    const auto link = makeLink();
+    LinePeer peer, other;
+    QVERIFY(peer.connectTo(link->serverPort()));
+    QVERIFY(other.connectTo(link->serverPort()));
+    constexpr int junkLines = 3000;
+    QByteArray junk = "myName p\n";
+    for (int i = 0; i < junkLines; ++i)
+        junk += "x\n";
+    peer.send(junk + "load_I1_files NEW a.tif\n");
+    other.send("myName q\nquit\n");
+
+    // Lines "TcpServer : refused <n> line(s) of <name> ...": every refused line
+    // is counted, the counts of one peer go to one line a second at most.
+    const QRegularExpression report(QStringLiteral("^TcpServer : refused (\\d+) lines? of \"(\\w)\""));
+    const auto counted = [&](const QString &name) {
+        int sum = 0;
+        for (const QString &m : capture.messages()) {
+            const QRegularExpressionMatch match = report.match(m);
+            if (match.hasMatch() && match.captured(2) == name)
+                sum += match.captured(1).toInt();
+        }
+        return sum;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(counted("p"), junkLines + 1, 20000);
+    QTRY_COMPARE(counted("q"), 1);
+    const QStringList messages = capture.messages();
+    const qint64 seconds = clock.elapsed() / 1000;
+    QVERIFY2(messages.size() <= 2 * (seconds + 1), qPrintable(QString::number(messages.size())));
+    for (const QString &m : messages)
+        QVERIFY2(report.match(m).hasMatch(), qPrintable(m));
+    QVERIFY(messages.filter("\"p\"").last().contains("load_I1_files: file is no local absolute path: a.tif"));
+}
+
+void TestCTLink::peersAreBounded()
+{
+    MessageCapture capture;
+    const auto link = makeLink();
+    std::vector<std::unique_ptr<LinePeer>> peers;
+    for (int i = 0; i < TcpServer::maxPeers; ++i) {
+        peers.push_back(std::make_unique<LinePeer>());
+        QVERIFY(peers.back()->connectTo(link->serverPort()));
+    }
+    QTRY_COMPARE(link->sockets().size(), TcpServer::maxPeers);
+    LinePeer extra;
+    // The system completes the connection; the server closes it at once.
+    QVERIFY(extra.connectTo(link->serverPort()));
+    QTRY_VERIFY(!extra.isConnected());
+    QCOMPARE(link->sockets().size(), TcpServer::maxPeers);
+    QCOMPARE(capture.messages().filter("peers are connected").size(), 1);
+
+    // Once one has gone, a new one is taken and heard.
+    peers.front().reset();
+    QTRY_COMPARE(link->sockets().size(), TcpServer::maxPeers - 1);
+    LinePeer next;
+    QVERIFY(next.connectTo(link->serverPort()));
+    next.send("analyzer_exec_2da\n");
+    QTRY_COMPARE(next.received, QStringList{"IsBusy 1"});
+    QCOMPARE(link->sockets().size(), TcpServer::maxPeers);
+}
+
+void TestCTLink::peerThatReadsNothingIsCutOff()
+{
+    MessageCapture capture;
+    const auto link = makeLink();
+    LinePeer reader;
+    QVERIFY(reader.connectTo(link->serverPort()));
+    // A peer that reads nothing, with a small receive window.
+    const int deaf = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(deaf >= 0);
+    const int window = 4096;
+    ::setsockopt(deaf, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(link->serverPort());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(::connect(deaf, reinterpret_cast<const sockaddr *>(&to), sizeof to), 0);
+    QTRY_COMPARE(link->sockets().size(), 2);
+
+    // Replies pile up for it until the cap; the reader hears them all.
+    const QString reply = QString(1023, u'r') + u'\n';
+    int sent = 0;
+    for (; sent < 64 * 1024 && link->sockets().size() == 2; ++sent) {
+        link->sendAll(reply);
+        QCoreApplication::processEvents();
+    }
+    QTRY_COMPARE(link->sockets().size(), 1);
+    QCOMPARE(link->sockets()[0]->sc->peerPort(), reader.socket.localPort());
+    QCOMPARE(capture.messages().filter("does not read its replies").size(), 1);
+    QTRY_COMPARE(reader.received.size(), sent);
+    ::close(deaf);
+}
+
+void TestCTLink::whatALeavingPeerSentIsRead()
+{
+    MessageCapture capture;
+    const auto link = makeLink();
+    LinePeer witness;
+    QVERIFY(witness.connectTo(link->serverPort()));
+    auto peer = std::make_unique<LinePeer>();
+    QVERIFY(peer->connectTo(link->serverPort()));
+    // More than one turn reads, and the peer gone before the first.
+    QByteArray lines = "myName gone\n";
+    for (int i = 0; i < 20000; ++i)
+        lines += "x\n";
+    peer->send(lines + "analyzer_exec_2da\n");
+    peer.reset();
+    QTRY_COMPARE(witness.received, QStringList{"IsBusy 1"});
+    QTRY_COMPARE(link->sockets().size(), 1);
+    QVERIFY(capture.messages().filter("tcpServer : disconnecting").value(0).contains("gone"));
 }
 
 void TestCTLink::requestNobodyRunsEnds()

@@ -1,5 +1,6 @@
 #include "remote/linebuffer.h"
 
+#include <QBuffer>
 #include <QtTest>
 
 // Whole lines out of pieces as the network delivers them, and the cap that
@@ -12,6 +13,8 @@ private slots:
     void lines_data();
     void lines();
     void streamOfPiecesGivesEveryLine();
+    void takeLinesKeepsToTheBudget_data();
+    void takeLinesKeepsToTheBudget();
 };
 
 void TestLineBuffer::lines_data()
@@ -68,6 +71,45 @@ void TestLineBuffer::streamOfPiecesGivesEveryLine()
     }
     QCOMPARE(taken, 20000);
     QVERIFY(!buffer.overlong());
+}
+
+void TestLineBuffer::takeLinesKeepsToTheBudget_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QStringList>("batches"); // the lines of each call, joined by ","
+    QTest::addColumn<QList<bool>>("more");
+    using B = QList<bool>;
+    QTest::newRow("all at once") << QByteArray("a\nb\n") << 100 << 10 << QStringList{"a,b"} << B{false};
+    QTest::newRow("line budget") << QByteArray("a\nb\nc\n") << 100 << 2 << QStringList{"a,b", "c"} << B{true, false};
+    QTest::newRow("byte budget") << QByteArray("abcdef\ngh\n") << 4 << 10 << QStringList{"", "abcdef", "gh"}
+                                 << B{true, true, false};
+    QTest::newRow("unfinished line waits") << QByteArray("a\nbc") << 100 << 10 << QStringList{"a", ""}
+                                           << B{false, false};
+    QTest::newRow("empty lines count") << QByteArray("\n\n\nz\n") << 100 << 2 << QStringList{",", ",z", ""}
+                                       << B{true, true, false};
+    QTest::newRow("over-long stops") << QByteArray("a\n0123456789\nb\n") << 100 << 10 << QStringList{"a", ""}
+                                     << B{false, false};
+}
+
+void TestLineBuffer::takeLinesKeepsToTheBudget()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, bytes);
+    QFETCH(int, lines);
+    QFETCH(QStringList, batches);
+    QFETCH(QList<bool>, more);
+    QBuffer device(&input);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    LineBuffer buffer(8);
+    for (qsizetype i = 0; i < batches.size(); ++i) {
+        const qint64 before = device.pos();
+        QList<QByteArray> got;
+        QCOMPARE(buffer.takeLines(device, {bytes, lines}, got), more[i]);
+        QVERIFY(device.pos() - before <= bytes);
+        QCOMPARE(QString::fromLatin1(got.join(',')), batches[i]);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLineBuffer)

@@ -9,9 +9,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QIODevice>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -34,6 +37,32 @@ void require(bool holds)
 }
 
 const QString fuzzDataRoot = QStringLiteral("/data");
+
+// Bytes as a socket holds them: they arrive at the end and are read from the
+// front.
+class ArrivingBytes : public QIODevice
+{
+public:
+    ArrivingBytes() { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+
+    void arrive(QByteArrayView piece) { m_data.append(piece.data(), piece.size()); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_from + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qsizetype n = std::min(qsizetype(maxSize), m_data.size() - m_from);
+        std::memcpy(data, m_data.constData() + m_from, size_t(n));
+        m_from += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qsizetype m_from = 0;
+};
 
 void checkAccepted(const LinkRequest &r)
 {
@@ -98,19 +127,45 @@ QString keyFilePath()
 void fuzzLinkLines(QByteArrayView bytes)
 {
     initCmdTables();
-    LineBuffer buffer(256);
-    inPieces(bytes, [&buffer](QByteArrayView piece) {
-        buffer.append(piece);
-        QByteArray line;
-        while (buffer.takeLine(line)) {
-            require(line.size() <= 256 && !line.contains('\n'));
-            const LinkRequest r = readLinkRequest(line, fuzzDataRoot);
-            if (r.kind == LinkRequest::Accepted)
-                checkAccepted(r);
-            else
-                require(r.cmds.isEmpty());
+    if (bytes.isEmpty())
+        return;
+    const quint8 first = quint8(bytes[0]);
+    const TurnBudget budget{1 + (qsizetype(first) * 37) % 97, 1 + qsizetype(first >> 5)};
+    constexpr qsizetype cap = 256;
+    LineBuffer buffer(cap);
+    ArrivingBytes socket;
+    QByteArray taken; // every line taken, with its "\n" again
+    // Turn after turn, as the server reads, until no input is left for one.
+    const auto readTurns = [&] {
+        bool more = true;
+        while (more) {
+            const qint64 before = socket.bytesAvailable();
+            QList<QByteArray> lines;
+            more = buffer.takeLines(socket, budget, lines);
+            require(before - socket.bytesAvailable() <= budget.bytes);
+            require(lines.size() <= budget.lines);
+            for (const QByteArray &line : std::as_const(lines)) {
+                require(line.size() <= cap && !line.contains('\n'));
+                taken += line + '\n';
+                const LinkRequest r = readLinkRequest(line, fuzzDataRoot);
+                if (r.kind == LinkRequest::Accepted)
+                    checkAccepted(r);
+                else
+                    require(r.cmds.isEmpty());
+            }
         }
+    };
+    inPieces(bytes, [&](QByteArrayView piece) {
+        socket.arrive(piece);
+        readTurns();
     });
+    // The lines taken are those sent, whole and in order: all of them, or
+    // those before a line over the cap.
+    const QByteArrayView sent = bytes.sliced(1);
+    if (buffer.overlong())
+        require(sent.startsWith(taken));
+    else
+        require(taken == sent.first(sent.lastIndexOf('\n') + 1));
 }
 
 void fuzzStarsInput(QByteArrayView bytes)

@@ -3,8 +3,10 @@
 #include <QByteArrayView>
 
 // Fuzz entry for what a controlling program sends to the TCP line server: the
-// bytes arrive in pieces (the first byte sets their size), are cut into whole
-// lines under a small length cap and read as requests. An accepted request
+// bytes arrive in pieces (the first byte sets their size and the budget of a
+// turn), are read turn by turn as the server reads them, cut into whole lines
+// under a small length cap, and read as requests. No turn may take more than
+// its budget, and the lines taken must be those sent. An accepted request
 // must hand on two lines, the peer's line being one command without a
 // trailing backslash whose word is the request's and whose paths and tag pass
 // the checks it was accepted by.
