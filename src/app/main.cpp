@@ -18,6 +18,7 @@ int main(int argc, char *argv[])
 
     auto *app = new QApplication(argc, argv);
     auto *translator = new QTranslator;
+    auto *qtTranslator = new QTranslator;
     QApplication::setStyle(QStringLiteral("Fusion"));
 
     const QString configFile = startupConfigFileName(cfg, QCoreApplication::applicationDirPath());
@@ -25,8 +26,7 @@ int main(int argc, char *argv[])
     applyStartupSettings(cfg);
 
     const StartupFlags flags = startupFlags(cfg);
-    if (!flags.english)
-        installJapaneseTranslation(*app, *translator);
+    installTranslations(*app, flags.english, *translator, *qtTranslator, qtTranslationsFolder());
 
     auto *body = new Body;
     QObject::connect(body, &Body::finishing, app, &QApplication::closeAllWindows);
@@ -39,6 +39,7 @@ int main(int argc, char *argv[])
 
     const int result = QApplication::exec();
     delete body;
+    delete qtTranslator;
     delete translator;
     delete app;
     return result;
