@@ -37,14 +37,8 @@ Language::Language(bool japanese)
 {
     if (!japanese)
         return;
-    m_installed = installJapaneseTranslation(*QCoreApplication::instance(), m_translator);
-    m_ok = m_installed;
-}
-
-Language::~Language()
-{
-    if (m_installed)
-        QCoreApplication::removeTranslator(&m_translator);
+    installTranslations(*QCoreApplication::instance(), false, m_translator, m_qtTranslator, qtTranslationsFolder());
+    m_ok = !m_translator.isEmpty();
 }
 
 } // namespace windowshots

@@ -23,12 +23,13 @@ QString languageTag(bool japanese);
 void addLanguageRows();
 
 // Shows the Japanese texts while it lives when asked to, and the English ones
-// again after; windows made inside its life take its language.
+// again after; windows made inside its life take its language. Qt's own texts
+// (standard buttons, file dialogs) follow it as at start-up, where Qt's
+// catalogue is installed.
 class Language
 {
 public:
     explicit Language(bool japanese);
-    ~Language();
     Language(const Language &) = delete;
     Language &operator=(const Language &) = delete;
 
@@ -36,8 +37,9 @@ public:
     bool ok() const { return m_ok; }
 
 private:
+    // Each leaves the application when it is destroyed.
     QTranslator m_translator;
-    bool m_installed = false;
+    QTranslator m_qtTranslator;
     bool m_ok = true;
 };
 

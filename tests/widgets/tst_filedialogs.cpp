@@ -1,7 +1,16 @@
 #include "core/globals.h"
+#include "core/paramstore.h"
+#include "core/startup.h"
+#include "core/translation.h"
 #include "widgets/fdgroup.h"
 #include "widgets/filedialog.h"
 #include "support/imagefixtures.h"
+#include "support/japanesetext.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeView>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -23,6 +32,8 @@ private slots:
     void highlightingAFileMovesTheOthersToItsFolder();
     void pathWithoutAFolderMovesNothing();
     void addingTwiceAddsOnce();
+    void qtTextsFollowTheLanguage_data();
+    void qtTextsFollowTheLanguage();
 
 private:
     QString makeDir(const QString &name);
@@ -149,6 +160,48 @@ void TestFileDialogs::addingTwiceAddsOnce()
     g.addDialog(&a);
     g.addDialog(&a);
     QCOMPARE(g.dialogs().size(), 1);
+}
+
+void TestFileDialogs::qtTextsFollowTheLanguage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("japanese");
+    QTest::newRow("default") << QStringList{} << true;
+    QTest::newRow("-e") << QStringList{"-e"} << false;
+}
+
+// The dialog's own labels, buttons and column headers are Qt's texts: with the
+// translations of start-up they are Japanese, and English with "-e".
+void TestFileDialogs::qtTextsFollowTheLanguage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, japanese);
+    if (!qtJapaneseCatalogueInstalled())
+        QSKIP(qPrintable(qtJapaneseCatalogueMissing()));
+
+    Cfg c;
+    c.parseArgs(QStringList{"prog"} + args);
+    QTranslator program, qt;
+    installTranslations(*QCoreApplication::instance(), startupFlags(c).english, program, qt, qtTranslationsFolder());
+
+    SelectImgDialog d(false, QString(), nullptr);
+    auto *buttons = d.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    auto *view = d.findChild<QTreeView *>(QStringLiteral("treeView"));
+    QVERIFY(buttons && view);
+    const QList<std::pair<QString, QString>> texts{
+        {QStringLiteral("Look in:"), d.findChild<QLabel *>(QStringLiteral("lookInLabel"))->text()},
+        {QStringLiteral("File &name:"), d.findChild<QLabel *>(QStringLiteral("fileNameLabel"))->text()},
+        {QStringLiteral("Files of type:"), d.findChild<QLabel *>(QStringLiteral("fileTypeLabel"))->text()},
+        {QStringLiteral("&Open"), buttons->button(QDialogButtonBox::Open)->text()},
+        {QStringLiteral("Cancel"), buttons->button(QDialogButtonBox::Cancel)->text()},
+        {QStringLiteral("Name"), view->model()->headerData(0, Qt::Horizontal).toString()},
+    };
+    for (const auto &[english, text] : texts) {
+        if (japanese)
+            QVERIFY2(containsJapanese(text), qPrintable(english + " -> " + text));
+        else
+            QCOMPARE(text, english);
+    }
 }
 
 QTEST_MAIN(TestFileDialogs)
