@@ -183,13 +183,18 @@ int main(int argc, char *argv[])
     cfg.init(argc, argv, false, QStringLiteral("config.cfg"), {QStringLiteral("-c"), QStringLiteral("-config")});
     QApplication app(argc, argv);
     QTranslator translator;
+    QTranslator qtTranslator;
     QApplication::setStyle(QStringLiteral("Fusion"));
     const QString configFile = startupConfigFileName(cfg, QCoreApplication::applicationDirPath());
     readStartupConfig(cfg, netCfg, configFile);
     applyStartupSettings(cfg);
     const StartupFlags flags = startupFlags(cfg);
-    if (!flags.english && !installJapaneseTranslation(app, translator))
+    installTranslations(app, flags.english, translator, qtTranslator, qtTranslationsFolder());
+    if (!flags.english && translator.isEmpty())
         return fail("no Japanese catalogue");
+    // Without Qt's own catalogue its dialogs and buttons would be English in the Japanese pictures.
+    if (!flags.english && qtTranslator.isEmpty())
+        return fail("no Japanese catalogue of Qt (Debian package qt6-translations-l10n)");
 
     const QDir scan(QFileInfo(dataRoot).absoluteFilePath());
     const QString outArg = cfg.valueExact(QStringLiteral("-o"), QString());
@@ -210,10 +215,16 @@ int main(int argc, char *argv[])
 
     Shots shots(out, flags.english ? QStringLiteral("en") : QStringLiteral("ja"));
     int status = 0;
+    const auto ok = [&status](bool f) {
+        if (!f)
+            status = 1;
+    };
     {
         Body body;
         body.show();
         settle();
+        // The window as it first opens, before anything is loaded.
+        ok(shots.take(&body, QStringLiteral("main-window-opening")));
         if (!loadScan(body, scan))
             return fail("the scan did not load");
 
@@ -237,10 +248,6 @@ int main(int argc, char *argv[])
         body.ShowSpektrane->click();
         settle(400);
 
-        const auto ok = [&status](bool f) {
-            if (!f)
-                status = 1;
-        };
         ok(shots.take(&body, QStringLiteral("main-window")));
         ok(shots.take(body.spektrane, QStringLiteral("spectrum")));
         // For the README: the absorption image with the cursor on region A and
@@ -317,7 +324,8 @@ int main(int argc, char *argv[])
 
         ok(shots.take(body.SelectI1Files->eofSetup(), QStringLiteral("energy-of-files")));
         ok(shots.take(body.SelectI1Files->additionalSetup(), QStringLiteral("additional-setup")));
-        ok(shots.take(body.SelectI1Files->imgDialog(), QStringLiteral("file-selection")));
+        // The image file dialog in the scan folder: its labels and buttons are Qt's texts.
+        ok(shots.take(body.SelectI1Files->imgDialog(), QStringLiteral("file-dialog")));
         body.SelectI1Files->imgDialog()->hide();
         body.SelectDark->click();
         ok(shots.take(&body.darkDialog, QStringLiteral("dark-file")));
