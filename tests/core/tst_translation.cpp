@@ -1,5 +1,3 @@
-#include "core/paramstore.h"
-#include "core/startup.h"
 #include "core/translation.h"
 #include "support/japanesetext.h"
 
@@ -37,11 +35,7 @@ void TestTranslation::japaneseCatalogueIsInTheResources()
 
 void TestTranslation::startupTranslations_data()
 {
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<bool>("japanese");
-
-    QTest::newRow("default") << QStringList{} << true;
-    QTest::newRow("-e") << QStringList{"-e"} << false;
+    addStartupLanguageRows();
 }
 
 // The program's texts and Qt's own (its dialogs, message boxes and standard
@@ -53,10 +47,7 @@ void TestTranslation::startupTranslations()
     if (!qtJapaneseCatalogueInstalled())
         QSKIP(qPrintable(qtJapaneseCatalogueMissing()));
 
-    Cfg c;
-    c.parseArgs(QStringList{"prog"} + args);
-    QTranslator program, qt;
-    installTranslations(*QCoreApplication::instance(), startupFlags(c).english, program, qt, qtTranslationsFolder());
+    const StartupTranslations translations(args);
 
     const QList<std::pair<const char *, const char *>> texts{
         {"Body", "Show Spectrum"},

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "core/paramstore.h"
+#include "core/startup.h"
 #include "core/translation.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
+#include <QTranslator>
+#include <QtTest>
 
 // Kana or kanji somewhere in the text.
 inline bool containsJapanese(const QString &text)
@@ -31,3 +37,34 @@ inline QString qtJapaneseCatalogueMissing()
                           "(Debian package qt6-translations-l10n, which tools/setup installs)")
         .arg(qtTranslationsFolder());
 }
+
+// Rows of a test over the language of start-up: "args", the command line after
+// the program's name, and "japanese", whether the interface is Japanese then.
+inline void addStartupLanguageRows()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("japanese");
+    QTest::newRow("default") << QStringList{} << true;
+    QTest::newRow("-e") << QStringList{QStringLiteral("-e")} << false;
+}
+
+// The translations that start-up installs for the command line `args` (after
+// the program's name), installed while it lives.
+class StartupTranslations
+{
+public:
+    explicit StartupTranslations(const QStringList &args)
+    {
+        Cfg c;
+        c.parseArgs(QStringList{QStringLiteral("prog")} + args);
+        installTranslations(*QCoreApplication::instance(), startupFlags(c).english, m_program, m_qt,
+                            qtTranslationsFolder());
+    }
+    StartupTranslations(const StartupTranslations &) = delete;
+    StartupTranslations &operator=(const StartupTranslations &) = delete;
+
+private:
+    // Each leaves the application when it is destroyed.
+    QTranslator m_program;
+    QTranslator m_qt;
+};

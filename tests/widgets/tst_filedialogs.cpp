@@ -1,6 +1,4 @@
 #include "core/globals.h"
-#include "core/paramstore.h"
-#include "core/startup.h"
 #include "core/translation.h"
 #include "widgets/fdgroup.h"
 #include "widgets/filedialog.h"
@@ -164,10 +162,7 @@ void TestFileDialogs::addingTwiceAddsOnce()
 
 void TestFileDialogs::qtTextsFollowTheLanguage_data()
 {
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<bool>("japanese");
-    QTest::newRow("default") << QStringList{} << true;
-    QTest::newRow("-e") << QStringList{"-e"} << false;
+    addStartupLanguageRows();
 }
 
 // The dialog's own labels, buttons and column headers are Qt's texts: with the
@@ -179,19 +174,19 @@ void TestFileDialogs::qtTextsFollowTheLanguage()
     if (!qtJapaneseCatalogueInstalled())
         QSKIP(qPrintable(qtJapaneseCatalogueMissing()));
 
-    Cfg c;
-    c.parseArgs(QStringList{"prog"} + args);
-    QTranslator program, qt;
-    installTranslations(*QCoreApplication::instance(), startupFlags(c).english, program, qt, qtTranslationsFolder());
+    const StartupTranslations translations(args);
 
     SelectImgDialog d(false, QString(), nullptr);
     auto *buttons = d.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
     auto *view = d.findChild<QTreeView *>(QStringLiteral("treeView"));
-    QVERIFY(buttons && view);
+    auto *lookIn = d.findChild<QLabel *>(QStringLiteral("lookInLabel"));
+    auto *fileName = d.findChild<QLabel *>(QStringLiteral("fileNameLabel"));
+    auto *fileType = d.findChild<QLabel *>(QStringLiteral("fileTypeLabel"));
+    QVERIFY(buttons && view && lookIn && fileName && fileType);
     const QList<std::pair<QString, QString>> texts{
-        {QStringLiteral("Look in:"), d.findChild<QLabel *>(QStringLiteral("lookInLabel"))->text()},
-        {QStringLiteral("File &name:"), d.findChild<QLabel *>(QStringLiteral("fileNameLabel"))->text()},
-        {QStringLiteral("Files of type:"), d.findChild<QLabel *>(QStringLiteral("fileTypeLabel"))->text()},
+        {QStringLiteral("Look in:"), lookIn->text()},
+        {QStringLiteral("File &name:"), fileName->text()},
+        {QStringLiteral("Files of type:"), fileType->text()},
         {QStringLiteral("&Open"), buttons->button(QDialogButtonBox::Open)->text()},
         {QStringLiteral("Cancel"), buttons->button(QDialogButtonBox::Cancel)->text()},
         {QStringLiteral("Name"), view->model()->headerData(0, Qt::Horizontal).toString()},
