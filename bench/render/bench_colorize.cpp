@@ -16,6 +16,8 @@ constexpr int side = 2048;
 constexpr double vmin = 1000;
 constexpr double vmax = 60000;
 const ColorWindow window{GrayMode, 0.1, 0.9};
+// The markers at the ends of the bar, as they stand until the user drags one.
+const ColorWindow fullWindow{GrayMode, 0, 1};
 
 template <typename T>
 const std::vector<T>& picture()
@@ -58,14 +60,14 @@ void plainScale(benchmark::State& state)
 }
 
 template <typename T>
-void colorize(benchmark::State& state, int mode)
+void colorize(benchmark::State& state, int mode, const ColorWindow& markers = window)
 {
     const std::vector<T>& values = picture<T>();
     const qsizetype stride = lineBytesOf(mode, side);
     const auto buf = allocImgBuf(mode, side, side);
     for (auto _ : state) {
         // Built per picture, as a renderer does with the bar's current window.
-        const ColorMapper mapper(ColorWindow{mode, window.low, window.high}, vmin, vmax);
+        const ColorMapper mapper(ColorWindow{mode, markers.low, markers.high}, vmin, vmax);
         for (int y = 0; y < side; ++y)
             mapper.putRow(values.data() + size_t(y) * side, side, buf.get() + y * stride);
         benchmark::DoNotOptimize(buf.get());
@@ -80,6 +82,8 @@ template <typename T>
 void BM_ColorGray(benchmark::State& state) { colorize<T>(state, GrayMode); }
 template <typename T>
 void BM_ColorHeat(benchmark::State& state) { colorize<T>(state, HeatMode); }
+template <typename T>
+void BM_ColorGrayFullWindow(benchmark::State& state) { colorize<T>(state, GrayMode, fullWindow); }
 
 // One value at a time with the window worked out per value, as the bar's
 // putColorOfV does: fine for a few values, not for pictures.
@@ -103,9 +107,11 @@ void BM_ColorGrayPerValue(benchmark::State& state)
 BENCHMARK_TEMPLATE(BM_PlainScale, quint16)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ColorGray, quint16)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ColorHeat, quint16)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ColorGrayFullWindow, quint16)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_PlainScale, double)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ColorGray, double)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ColorHeat, double)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ColorGrayFullWindow, double)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColorGrayPerValue)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

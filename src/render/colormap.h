@@ -37,7 +37,10 @@ public:
     int bytesPerPixel() const { return m_heat ? 3 : 1; }
 
     // Index into grayTable or heatTable.
-    int index(double v) const { return m_s.index<true>(v); }
+    int index(double v) const
+    {
+        return m_s.spanIsPowerOfTwo ? m_s.index<true, true>(v) : m_s.index<true, false>(v);
+    }
 
     // Writes the colour of v at out; returns the position after it.
     uchar* put(double v, uchar* out) const
@@ -61,9 +64,10 @@ public:
         const bool heat = m_heat;
         for (qsizetype start = 0; start < n; start += chunk) {
             const qsizetype m = std::min(chunk, n - start);
-            const T* v = values + start;
-            for (qsizetype i = 0; i < m; ++i)
-                idx[i] = s.index<std::is_floating_point_v<T>>(static_cast<double>(v[i]));
+            if (s.spanIsPowerOfTwo)
+                indices<T, true>(s, values + start, m, idx);
+            else
+                indices<T, false>(s, values + start, m, idx);
             if (heat) {
                 for (qsizetype i = 0; i < m; ++i) {
                     std::memcpy(out, heatTable[idx[i]].data(), 3);
@@ -78,19 +82,29 @@ public:
     }
 
 private:
-    // Value to table index, branch-free so that rows vectorise.
+    // Value to table index, branch-free so that rows vectorise. Both quotients
+    // are divided out as written: a reciprocal multiplied in rounds
+    // differently and moves values on or next to a bin edge into the
+    // neighbouring bin.
     struct Scale
     {
         double vmin;
-        double invRange;
+        double range;
         double low;
-        double scale;
+        double span;
+        double invSpan;
+        bool spanIsPowerOfTwo;
+        double steps;
         double last;
 
-        template <bool checkFinite>
+        // Dividing by a power of two is multiplying by its reciprocal, to the
+        // bit; the default window (span 1) then spares the slower division.
+        template <bool checkFinite, bool spanIsPow2>
         int index(double v) const
         {
-            double x = ((v - vmin) * invRange - low) * scale;
+            const double t = (v - vmin) / range;
+            const double a = t - low;
+            double x = (spanIsPow2 ? a * invSpan : a / span) * steps;
             // Adds NaN for an infinite v and nothing for a finite one; unlike a
             // test, this keeps the loop free of branches.
             if constexpr (checkFinite)
@@ -100,6 +114,13 @@ private:
             return static_cast<int>(x);
         }
     };
+
+    template <typename T, bool spanIsPow2>
+    static void indices(const Scale& s, const T* v, qsizetype m, int* idx)
+    {
+        for (qsizetype i = 0; i < m; ++i)
+            idx[i] = s.index<std::is_floating_point_v<T>, spanIsPow2>(static_cast<double>(v[i]));
+    }
 
     uchar* write(int index, uchar* out) const
     {

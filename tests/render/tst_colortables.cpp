@@ -4,7 +4,11 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -16,6 +20,50 @@ const double notANumber = std::numeric_limits<double>::quiet_NaN();
 QColor heatColor(int k)
 {
     return QColor(heatTable[k][0], heatTable[k][1], heatTable[k][2]);
+}
+
+// The table index of value v as the colour pipeline defines it, evaluated
+// step by step in doubles: the fraction of the display range, the fraction of
+// the window, clamped into 0..1 (a non-number to 0), cut into 256 gray steps
+// or 766 heat steps.
+int definedIndex(int mode, double vmin, double vmax, double low, double high, double v)
+{
+    const double t = (v - vmin) / (vmax - vmin);
+    double u = (t - low) / (high - low);
+    u = u > 0 ? u : 0;
+    u = u < 1 ? u : 1;
+    if (mode == HeatMode)
+        return std::clamp(int(std::trunc(u * 766)), 0, 766);
+    return std::clamp(int(std::trunc(u * 256)), 0, 255);
+}
+
+// Doubles in their order as unsigned integers, for bisecting over every
+// double: negative ones have their bits flipped, positive ones the sign set.
+std::uint64_t orderKey(double d)
+{
+    constexpr std::uint64_t sign = std::uint64_t(1) << 63;
+    const auto bits = std::bit_cast<std::uint64_t>(d);
+    return bits & sign ? ~bits : bits | sign;
+}
+
+double fromOrderKey(std::uint64_t k)
+{
+    constexpr std::uint64_t sign = std::uint64_t(1) << 63;
+    return std::bit_cast<double>(k & sign ? k & ~sign : ~k);
+}
+
+// The first double at or above a where pred holds, pred being false at a and
+// true at b and switching once in between.
+template <typename Pred>
+double firstWhere(double a, double b, Pred pred)
+{
+    std::uint64_t lo = orderKey(a);
+    std::uint64_t hi = orderKey(b);
+    while (hi - lo > 1) {
+        const std::uint64_t mid = lo + (hi - lo) / 2;
+        (pred(fromOrderKey(mid)) ? hi : lo) = mid;
+    }
+    return fromOrderKey(hi);
 }
 
 } // namespace
@@ -41,6 +89,12 @@ private slots:
     void uniformRangeShowsLowestFraction();
     void rowMatchesSingleValues_data();
     void rowMatchesSingleValues();
+    void indexOnEdges_data();
+    void indexOnEdges();
+    void indexAtBinEdges_data();
+    void indexAtBinEdges();
+    void wholeNumbersIndexAsDefined_data();
+    void wholeNumbersIndexAsDefined();
 };
 
 void TestColorTables::plotColorIsBlackBeforeInit()
@@ -275,6 +329,163 @@ void TestColorTables::rowMatchesSingleValues()
     check(floats);
     // The non-finite values at the end of the row took the first colour.
     QCOMPARE(m.index(floats.back()), 0);
+}
+
+void TestColorTables::indexOnEdges_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("vmin");
+    QTest::addColumn<double>("vmax");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("v");
+    QTest::addColumn<int>("index");
+
+    const double below49 = std::nextafter(49.0, 0.0);
+    // Half way up: t = 0.5 exactly, 0.5 x 256 = 128.
+    QTest::newRow("half of 0..98, gray") << GrayMode << 0.0 << 98.0 << 0.0 << 1.0 << 49.0 << 128;
+    QTest::newRow("just below half of 0..98, gray") << GrayMode << 0.0 << 98.0 << 0.0 << 1.0 << below49 << 127;
+    QTest::newRow("quarter of 0..196, gray") << GrayMode << 0.0 << 196.0 << 0.0 << 1.0 << 49.0 << 64;
+    QTest::newRow("just below a quarter of 0..196, gray") << GrayMode << 0.0 << 196.0 << 0.0 << 1.0 << below49 << 63;
+    QTest::newRow("half of 0..322, gray") << GrayMode << 0.0 << 322.0 << 0.0 << 1.0 << 161.0 << 128;
+    // 39 / 2298 = 13 / 766.
+    QTest::newRow("13/766 of 0..2298, heat") << HeatMode << 0.0 << 2298.0 << 0.0 << 1.0 << 39.0 << 13;
+    QTest::newRow("just below 13/766 of 0..2298, heat")
+        << HeatMode << 0.0 << 2298.0 << 0.0 << 1.0 << std::nextafter(39.0, 0.0) << 12;
+    // (0.25 - 0.1) / 0.8 in doubles lies just below 0.1875 = 48 / 256.
+    QTest::newRow("t 0.25 through 0.1..0.9, gray") << GrayMode << 0.0 << 1.0 << 0.1 << 0.9 << 0.25 << 47;
+    QTest::newRow("t 0.45 through 0.1..0.9, gray") << GrayMode << 0.0 << 1.0 << 0.1 << 0.9 << 0.45 << 111;
+}
+
+void TestColorTables::indexOnEdges()
+{
+    QFETCH(int, mode);
+    QFETCH(double, vmin);
+    QFETCH(double, vmax);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(double, v);
+    QFETCH(int, index);
+
+    const ColorMapper m(ColorWindow{mode, low, high}, vmin, vmax);
+    QCOMPARE(m.index(v), index);
+    uchar row[3];
+    m.putRow(&v, 1, row);
+    const uchar* want = mode == HeatMode ? heatTable[index].data() : &grayTable[index];
+    QVERIFY(std::memcmp(row, want, size_t(m.bytesPerPixel())) == 0);
+}
+
+void TestColorTables::indexAtBinEdges_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("vmin");
+    QTest::addColumn<double>("vmax");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+
+    // Ranges and windows whose reciprocals are not exact, and ones whose are.
+    const struct { const char* name; double vmin, vmax; } ranges[] = {
+        {"0..3", 0, 3},
+        {"0.1..0.7", 0.1, 0.7},
+        {"-5..1e6", -5, 1e6},
+        {"1000..60000", 1000, 60000},
+        {"0..1", 0, 1},
+        {"3..0 (reversed)", 3, 0},
+        {"0..3e-310 (subnormal)", 0, 3e-310},
+    };
+    const struct { const char* name; double low, high; } windows[] = {
+        {"full", 0, 1},
+        {"0.1..0.8", 0.1, 0.8},
+        {"-0.5..1.5", -0.5, 1.5},
+        {"0.9..0.3 (reversed)", 0.9, 0.3},
+    };
+    for (const auto& r : ranges)
+        for (const auto& w : windows)
+            for (int mode : {GrayMode, HeatMode})
+                QTest::addRow("%s, %s, %s", r.name, w.name, mode == HeatMode ? "heat" : "gray")
+                    << mode << r.vmin << r.vmax << w.low << w.high;
+}
+
+void TestColorTables::indexAtBinEdges()
+{
+    QFETCH(int, mode);
+    QFETCH(double, vmin);
+    QFETCH(double, vmax);
+    QFETCH(double, low);
+    QFETCH(double, high);
+
+    const auto defined = [&](double v) { return definedIndex(mode, vmin, vmax, low, high, v); };
+    const int last = mode == HeatMode ? 766 : 255;
+    // Values far enough out to reach either end of the table.
+    const double reach = std::abs(vmax - vmin) * (std::abs(low) + std::abs(high) + 1);
+    const double a = std::min(vmin, vmax) - reach;
+    const double b = std::max(vmin, vmax) + reach;
+    const bool rising = defined(a) < defined(b);
+    QCOMPARE(std::min(defined(a), defined(b)), 0);
+    QCOMPARE(std::max(defined(a), defined(b)), last);
+
+    // Every edge between two entries, and two doubles on either side of it.
+    std::vector<double> values;
+    for (int k = 1; k <= last; ++k) {
+        double v = firstWhere(a, b, [&](double x) { return rising ? defined(x) >= k : defined(x) < k; });
+        for (int i = 0; i < 2; ++i)
+            v = std::nextafter(v, -std::numeric_limits<double>::infinity());
+        for (int i = 0; i < 5; ++i, v = std::nextafter(v, std::numeric_limits<double>::infinity()))
+            values.push_back(v);
+    }
+
+    const ColorMapper m(ColorWindow{mode, low, high}, vmin, vmax);
+    const int bpp = m.bytesPerPixel();
+    std::vector<uchar> row(values.size() * size_t(bpp));
+    m.putRow(values.data(), qsizetype(values.size()), row.data());
+    for (size_t i = 0; i < values.size(); ++i) {
+        const double v = values[i];
+        const int k = defined(v);
+        const QByteArray where = QByteArray::number(v, 'g', 17);
+        QVERIFY2(m.index(v) == k, where + " gives " + QByteArray::number(m.index(v)) + ", not " + QByteArray::number(k));
+        const uchar* want = mode == HeatMode ? heatTable[k].data() : &grayTable[k];
+        QVERIFY2(std::memcmp(row.data() + i * size_t(bpp), want, size_t(bpp)) == 0, where + " in a row");
+    }
+}
+
+void TestColorTables::wholeNumbersIndexAsDefined_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("vmin");
+    QTest::addColumn<double>("vmax");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+
+    // 768 = 3 x 256: every third value sits on a gray edge.
+    QTest::newRow("0..768, gray") << GrayMode << 0.0 << 768.0 << 0.0 << 1.0;
+    QTest::newRow("0..768, heat") << HeatMode << 0.0 << 768.0 << 0.0 << 1.0;
+    QTest::newRow("100..868, window, gray") << GrayMode << 100.0 << 868.0 << 0.1 << 0.8;
+    QTest::newRow("17..65000, gray") << GrayMode << 17.0 << 65000.0 << 0.0 << 1.0;
+    QTest::newRow("17..65000, window, heat") << HeatMode << 17.0 << 65000.0 << 0.3 << 0.6;
+}
+
+void TestColorTables::wholeNumbersIndexAsDefined()
+{
+    QFETCH(int, mode);
+    QFETCH(double, vmin);
+    QFETCH(double, vmax);
+    QFETCH(double, low);
+    QFETCH(double, high);
+
+    // Every 16-bit sample, as a detector image holds them.
+    std::vector<quint16> samples(65536);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = quint16(i);
+    const ColorMapper m(ColorWindow{mode, low, high}, vmin, vmax);
+    const int bpp = m.bytesPerPixel();
+    std::vector<uchar> row(samples.size() * size_t(bpp));
+    m.putRow(samples.data(), qsizetype(samples.size()), row.data());
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const int k = definedIndex(mode, vmin, vmax, low, high, samples[i]);
+        const uchar* want = mode == HeatMode ? heatTable[k].data() : &grayTable[k];
+        QVERIFY2(std::memcmp(row.data() + i * size_t(bpp), want, size_t(bpp)) == 0,
+                 qPrintable(QString::number(samples[i])));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestColorTables)
