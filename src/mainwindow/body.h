@@ -390,6 +390,9 @@ private:
         bool profiles = false;
     };
     CursorWork cursorWork;
+    // All of it again, for the current point and cursor: a switch changed
+    // what it shows.
+    void redoCursorWork();
     void queueCursorWork();
     void runCursorWork();
     void showProfilesAndValues();

@@ -64,6 +64,13 @@ void Body::onMouseMovedInDispA()
     queueCursorWork();
 }
 
+void Body::redoCursorWork()
+{
+    cursorWork.spectrum = true;
+    cursorWork.profiles = true;
+    queueCursorWork();
+}
+
 void Body::queueCursorWork()
 {
     // A fast mouse sends many moves per turn of the event loop; the work runs

@@ -33,8 +33,11 @@ void Body::wireForm()
     dispGroup.addButton(ShowI0, 1);
     dispGroup.addButton(ShowShiftMap, 2);
     dispGroup.addButton(ShowResAnalysis, 3);
-    for (QRadioButton *r : {ShowData, ShowI0, ShowShiftMap, ShowResAnalysis})
+    for (QRadioButton *r : {ShowData, ShowI0, ShowShiftMap, ShowResAnalysis}) {
         connect(r, &QRadioButton::toggled, this, &Body::dispImgSelected);
+        // The profiles, values and image marker read the shown series.
+        connect(r, &QRadioButton::toggled, this, &Body::redoCursorWork);
+    }
 }
 
 void Body::wireBatch()

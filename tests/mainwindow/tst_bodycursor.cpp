@@ -58,6 +58,7 @@ private slots:
     void movesInOneTurnGiveOneSpectrumAtTheLatest();
     void noSpectrumWhileAnalysing();
     void profilesAndValueFollowTheCursor();
+    void displayChoiceRedrawsAtOnce();
     void overlayDrawsBinBoxAndCrossHair();
     void positionsDrawnTwiceRestoreThePicture();
     void highlightOutlinesWindowsInTheRange();
@@ -160,6 +161,38 @@ void TestBodyCursor::profilesAndValueFollowTheCursor()
     QTRY_COMPARE(body.Value->text(), "300");
     body.dispA->setRealMousePos(50, 5);
     QTRY_COMPARE(body.Value->text(), "900");
+}
+
+void TestBodyCursor::displayChoiceRedrawsAtOnce()
+{
+    // Switching the shown series redraws the profiles and the spectrum for
+    // the cursor where it is, without waiting for the mouse to move.
+    Body &body = *m_body;
+    body.ShowData->setChecked(true);
+    body.SelectI0Files->Selected->setCurrentIndex(2);
+    body.dispA->setRealMousePos(30, 20);
+    body.showXafsSpectrum(30, 20);
+    QTRY_COMPARE(body.PosX->text(), "  30");
+    QTRY_COMPARE(body.HCross->profile().points.size(), qsizetype(W));
+    QCOMPARE(body.spektrane->energyMarker, body.i1Images.last()->energy);
+    QSignalSpy positions(&body, &Body::currentPosition);
+
+    QTest::mouseClick(body.ShowI0, Qt::LeftButton);
+    QVERIFY(body.ShowI0->isChecked());
+    // The I0 image's box sums (1000 a pixel), no longer absorption: boxes of
+    // 3 x 3 pixels along the row, 5 x 3 up the column.
+    QTRY_COMPARE(body.HCross->profile().points[30].y(), 9000.0);
+    QCOMPARE(body.VCross->profile().points[20].y(), 15000.0);
+    QCOMPARE(body.Value->text(), "1,000");
+    // The spectrum again, at the same point, marking the I0 image's energy.
+    QTRY_COMPARE(positions.count(), 1);
+    QCOMPARE(positions.first(), QList<QVariant>({30, 20, 2, 1}));
+    QCOMPARE(body.spektrane->energyMarker, body.i0Images.at(2)->energy);
+
+    QTest::mouseClick(body.ShowData, Qt::LeftButton);
+    QTRY_COMPARE(positions.count(), 2);
+    QCOMPARE(body.spektrane->energyMarker, body.i1Images.last()->energy);
+    QVERIFY(body.HCross->profile().points[30].y() < 1);
 }
 
 void TestBodyCursor::overlayDrawsBinBoxAndCrossHair()
