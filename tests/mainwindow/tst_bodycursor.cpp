@@ -1,5 +1,6 @@
 #include "bodyfixture.h"
 #include "stackfiles.h"
+#include "support/imagediff.h"
 #include "support/messagecapture.h"
 #include "support/paintcounter.h"
 
@@ -61,6 +62,7 @@ private slots:
     void displayChoiceRedrawsAtOnce();
     void overlayDrawsBinBoxAndCrossHair();
     void positionsDrawnTwiceRestoreThePicture();
+    void positionLabelSitsHalfABinBelowThePoint();
     void highlightOutlinesWindowsInTheRange();
     void boundedPaintsAfterAStatisticsRefresh();
     void hugeHalfSizesPaintBoxesAroundTheView_data();
@@ -227,6 +229,32 @@ void TestBodyCursor::positionsDrawnTwiceRestoreThePicture()
     QVERIFY(once != plain);
     body.PosSelect->addItem(QStringLiteral("[A00] 20 20"));
     QCOMPARE(paintedView(body), plain);
+}
+
+void TestBodyCursor::positionLabelSitsHalfABinBelowThePoint()
+{
+    // Two labels on the same point differ only in their text: the pixels
+    // where the pictures differ are the labels' ink, which lies in the label
+    // box, 15 pixels high and the bin's half height below the point.
+    Body &body = *m_body;
+    body.vVWidth_->setText(QStringLiteral("3"));
+    body.curX = 5;
+    body.curY = 5;
+    const int x = 30;
+    const int y = 15;
+    const auto withLabel = [&body](const QString &label) {
+        body.PosSelect->clear();
+        body.PosSelect->addItem(QStringLiteral("[%1] %2 %3").arg(label).arg(x).arg(y));
+        return paintedView(body);
+    };
+    const QRect ink = differingPixels(withLabel(QStringLiteral("A00")), withLabel(QStringLiteral("W88")));
+    const ChCoord &c = body.dispA->coord;
+    // One image row must span enough screen rows to tell the places apart.
+    QVERIFY(c.realToScreenDY(1) >= 4);
+    const int top = int(std::floor(c.realToScreenY(y + 3)));
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(ink.top() >= top && ink.bottom() < top + 15,
+             qPrintable(QStringLiteral("ink rows %1..%2, label box from %3").arg(ink.top()).arg(ink.bottom()).arg(top)));
 }
 
 void TestBodyCursor::highlightOutlinesWindowsInTheRange()
