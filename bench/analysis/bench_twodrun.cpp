@@ -5,6 +5,10 @@
 // BM_PerPixelRun: 512 x 512 windows of one pixel (bins of one pixel) over 200
 // frames, LCF on 3 references plus the mid-point edge position, on 1 to 8
 // workers; points/s and points/s per worker show the scaling.
+// BM_PerPixelRunReadOut: BM_PerPixelRun with the panel's read-out of the
+// newest window (its fit made again, with its curve) taken at every slice, as
+// the main window takes it; against BM_PerPixelRun it shows what following
+// the run costs.
 // BM_OnePointInFlight: the same analyses the literal way over the first 64
 // rows: the spectrum made on the main thread, one point at a time sent to one
 // worker thread and its answer awaited through the event loop.
@@ -145,7 +149,9 @@ void runOnce(TwoDRun &run, const TwoDRun::Request &r)
     loop.exec();
 }
 
-void BM_PerPixelRun(benchmark::State &state)
+// With readOut, the newest window is read out at every slice, as the main
+// window reads it for the panel.
+void perPixelRun(benchmark::State &state, bool readOut)
 {
     const Scan &sc = scan512();
     AnalyzeCond cond;
@@ -153,6 +159,14 @@ void BM_PerPixelRun(benchmark::State &state)
     Maps maps(cond);
     TwoDRun run;
     const TwoDRun::Request r = requestOver(sc, cond, 0, maps, int(state.range(0)));
+    qint64 readouts = 0;
+    if (readOut) {
+        QObject::connect(&run, &TwoDRun::recordedSome, &run, [&run, &readouts] {
+            const TwoDReadout out = run.takeReadout();
+            benchmark::DoNotOptimize(out.fitCurve);
+            ++readouts;
+        });
+    }
     qint64 points = 0;
     for (auto _ : state) {
         runOnce(run, r);
@@ -161,8 +175,21 @@ void BM_PerPixelRun(benchmark::State &state)
     state.counters["points/s"] = benchmark::Counter(double(points), benchmark::Counter::kIsRate);
     state.counters["points/s/worker"] =
         benchmark::Counter(double(points) / double(state.range(0)), benchmark::Counter::kIsRate);
+    if (readOut)
+        state.counters["read-outs"] = double(readouts) / double(state.iterations());
+}
+
+void BM_PerPixelRun(benchmark::State &state)
+{
+    perPixelRun(state, false);
 }
 BENCHMARK(BM_PerPixelRun)->ArgName("workers")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_PerPixelRunReadOut(benchmark::State &state)
+{
+    perPixelRun(state, true);
+}
+BENCHMARK(BM_PerPixelRunReadOut)->ArgName("workers")->Arg(1)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The literal run: one point in flight, its spectrum made on the main thread.
 class LiteralWorker : public QObject

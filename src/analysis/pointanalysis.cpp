@@ -27,12 +27,29 @@ PointAnalysis::PointAnalysis(const AnalysisSetup &setup, LcfKind lcfKind, ElemCo
     }
 }
 
+LcfOutcome PointAnalysis::fitLcf(const XafsSpectrum &s, LcfFitter &fitter, bool keepCurve) const
+{
+    const XafsSpectrum target = lcfTarget(s, m_setup.lcfFrom, m_setup.lcfTo);
+    return fitter.fit(m_lcfKind, target, m_refs, m_setup.lcfFrom, m_setup.lcfTo, keepCurve);
+}
+
+std::optional<XafsSpectrum> PointAnalysis::fitCurve(const XafsSpectrum &s, const SuggestElm &sElm,
+                                                    LcfFitter &fitter) const
+{
+    if (!m_setup.runs(AnalysisKind::Lcf))
+        return std::nullopt;
+    const LcfOutcome out = fitLcf(s, fitter, true);
+    if (!out.fitted)
+        return std::nullopt;
+    return makeFitCurve(out.curve, m_lcfKind, sElm);
+}
+
 PointValues PointAnalysis::analyze(const XafsSpectrum &s, const SuggestElm &sElm, LcfFitter &fitter) const
 {
     PointValues v;
     if (m_setup.runs(AnalysisKind::Lcf)) {
-        const XafsSpectrum target = lcfTarget(s, m_setup.lcfFrom, m_setup.lcfTo);
-        const LcfOutcome out = fitter.fit(m_lcfKind, target, m_refs, m_setup.lcfFrom, m_setup.lcfTo, false);
+        const LcfOutcome out = fitLcf(s, fitter, false);
+        v.lcfFitted = out.fitted;
         v.lcfRows = m_lcfRows;
         // Where no fit was made every taking-part row records 0.
         const qsizetype n = m_lcfRows.size();
@@ -51,6 +68,7 @@ PointValues PointAnalysis::analyze(const XafsSpectrum &s, const SuggestElm &sElm
                                                                      m_setup.cwMinDEeV)
                                                : dEdgeAtMidPoint(s, sElm, m_setup.midRatio);
         v.dEdge = out.dEdge;
+        v.dEdgeFound = out.found;
     }
     if (m_setup.runs(AnalysisKind::Elems)) {
         ElemResults r = analyzeElements(s, m_setup.elemRows, m_setup.mainT, m_setup.elemBG);

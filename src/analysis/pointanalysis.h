@@ -9,9 +9,12 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 // What a 2-D run finds at one window, for every kind of its setup.
 struct PointValues {
+    // The fit was made: z, amounts and fractions stand.
+    bool lcfFitted = false;
     // Residual figure of the fit; 0 where no fit was made.
     double z = 0;
     // One entry per taking-part reference row (lcfRows), in row order; 0 where
@@ -20,6 +23,7 @@ struct PointValues {
     QList<double> lcfAmounts;
     QList<double> lcfFractions;
     double dEdge = 0;
+    bool dEdgeFound = false; // an edge was found: dEdge is its shift
     // Per element row, by map kind: dMut0, dMutN, mu+, mu-, dE, ROI, NROI.
     static constexpr int elemKinds = 7;
     std::array<QList<double>, elemKinds> elems;
@@ -57,8 +61,14 @@ public:
 
     // s is the window's normalised spectrum; sElm its suggested element.
     PointValues analyze(const XafsSpectrum &s, const SuggestElm &sElm, LcfFitter &fitter) const;
+    // The fitted curve of s ("anal-LCF" or "anal-MLCF"), as the panel's worker
+    // gives it for the same spectrum; none when the setup fits nothing or s
+    // was not fitted.
+    std::optional<XafsSpectrum> fitCurve(const XafsSpectrum &s, const SuggestElm &sElm, LcfFitter &fitter) const;
 
 private:
+    LcfOutcome fitLcf(const XafsSpectrum &s, LcfFitter &fitter, bool keepCurve) const;
+
     AnalysisSetup m_setup;
     LcfKind m_lcfKind;
     ElemCorrelation m_correlation;

@@ -53,7 +53,7 @@ TwoDRun::TwoDRun(QObject *parent)
     : QObject(parent)
 {
     connect(&m_runner, &AreaScanRunner::progressed, this, &TwoDRun::slice);
-    connect(&m_runner, &AreaScanRunner::finished, this, &TwoDRun::ended);
+    connect(&m_runner, &AreaScanRunner::finished, this, &TwoDRun::runnerFinished);
 }
 
 TwoDRun::~TwoDRun() = default;
@@ -74,6 +74,7 @@ quint64 TwoDRun::start(const Request &request)
     const auto spectrumAt = request.spectrumAt;
     const auto analysis = request.analysis;
     const SuggestElm sElm = request.sElm;
+    m_shown = Shown{0, spectrumAt, analysis, sElm, std::nullopt, 0, std::nullopt};
     const int width = m_cond.width;
     const int height = m_cond.height;
     AreaScanRunner::Compute<std::optional<PointValues>> compute =
@@ -86,7 +87,8 @@ quint64 TwoDRun::start(const Request &request)
     };
     AreaScanRunner::Deliver<std::optional<PointValues>> take =
         [this](const ScanWindow &w, std::optional<PointValues> &&v) { deliver(w, std::move(v)); };
-    return m_runner.start(m_cond, std::move(compute), std::move(take), request.options);
+    m_shown.run = m_runner.start(m_cond, std::move(compute), std::move(take), request.options);
+    return m_shown.run;
 }
 
 quint64 TwoDRun::refuse()
@@ -110,6 +112,33 @@ void TwoDRun::deliver(const ScanWindow &w, std::optional<PointValues> &&v)
     recordPoint(m_maps, m_recorded, m_cond, w.cx, w.cy, *v, m_corTh);
     if (on(m_recorded, AnalysisKind::Fv) && m_featureValue)
         m_featureValue(v->fv);
+    if (on(m_recorded, AnalysisKind::Lcf) && v->lcfFitted) {
+        m_shown.fitAt = QPoint(w.cx, w.cy);
+        m_shown.z = v->z;
+    }
+    if (on(m_recorded, AnalysisKind::DEdge) && v->dEdgeFound)
+        m_shown.dEdge = v->dEdge;
+}
+
+TwoDReadout TwoDRun::takeReadout()
+{
+    TwoDReadout r;
+    if (m_shown.run == 0 || m_shown.run != m_runner.currentRun())
+        return r;
+    if (const std::optional<QPoint> at = std::exchange(m_shown.fitAt, std::nullopt)) {
+        r.z = m_shown.z;
+        r.fitCurve = m_shown.analysis->fitCurve(m_shown.spectrumAt(at->x(), at->y()), m_shown.sElm, m_fitter);
+    }
+    r.dEdge = std::exchange(m_shown.dEdge, std::nullopt);
+    return r;
+}
+
+void TwoDRun::runnerFinished(quint64 run, AreaScanRunner::End how)
+{
+    // The run's spectra read images that are released once it has ended.
+    if (run == m_shown.run)
+        m_shown = {};
+    emit ended(run, how);
 }
 
 void TwoDRun::slice()

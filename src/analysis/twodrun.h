@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPoint>
 
 #include <array>
 #include <functional>
@@ -33,6 +34,14 @@ using KindSwitches = std::array<bool, analysisKindCount>;
 // kinds, each filling the window's tile. Feature values go to no map.
 void recordPoint(const TwoDMaps &maps, const KindSwitches &recorded, const AnalyzeCond &cond, int cx, int cy,
                  const PointValues &v, double corTh);
+
+// What the analysis panel shows of a run as it goes: the values of the newest
+// windows delivered since the last readout. Unset where none of them gave one.
+struct TwoDReadout {
+    std::optional<double> z;              // residual figure of the newest fit
+    std::optional<XafsSpectrum> fitCurve; // the fitted curve of that window
+    std::optional<double> dEdge;          // edge shift of the newest edge found
+};
 
 // One 2-D analysis over the windows of a grid: each window's spectrum is made
 // and analysed on worker threads, and the values come back in window order
@@ -80,6 +89,10 @@ public:
     const AnalyzeCond &cond() const { return m_cond; }
     // Blocks until no worker reads the stacks any more.
     void waitForWorkers() { m_runner.waitForWorkers(); }
+    // The newest values of the kinds recorded, among the windows delivered
+    // since the last call; empty once the run has ended. The fitted curve is
+    // made here, for that one window, on the calling thread.
+    TwoDReadout takeReadout();
 
 signals:
     // In percent, when a row of windows was begun (at most once per slice).
@@ -91,6 +104,19 @@ signals:
 private:
     void deliver(const ScanWindow &w, std::optional<PointValues> &&v);
     void slice();
+    void runnerFinished(quint64 run, AreaScanRunner::End how);
+
+    // What the readout of the run going on needs. The workers keep no curve:
+    // only the newest fit is shown, so only its curve is made, once more.
+    struct Shown {
+        quint64 run = 0;
+        std::function<XafsSpectrum(int cx, int cy)> spectrumAt;
+        std::shared_ptr<const PointAnalysis> analysis;
+        SuggestElm sElm;
+        std::optional<QPoint> fitAt; // the window of the newest fit
+        double z = 0;
+        std::optional<double> dEdge;
+    };
 
     AreaScanRunner m_runner;
     AnalyzeCond m_cond;
@@ -99,4 +125,6 @@ private:
     double m_corTh = 0.999;
     std::function<void(const FeatureValue &)> m_featureValue;
     RowProgress m_rowProgress;
+    Shown m_shown;
+    LcfFitter m_fitter; // the readout's, on the runner's thread
 };

@@ -390,6 +390,20 @@ private:
         bool profiles = false;
     };
     CursorWork cursorWork;
+    // What decides whether the dark image can be scaled, as spectrumSettings
+    // last saw it: the debug line about an unscaled dark image is written once
+    // per change, not for every engine made (every cursor move makes some).
+    struct DarkScaleInputs
+    {
+        quint64 dark = 0; // darkSerial
+        double darkMs = 0, i1Ms = 0, i0Ms = 0;
+        bool operator==(const DarkScaleInputs &o) const; // bit for bit: NaN equals NaN
+    };
+    std::optional<DarkScaleInputs> darkScaleSeen;
+    quint64 darkSerial = 0; // counts the changes of the dark image
+    // All of it again, for the current point and cursor: a switch changed
+    // what it shows.
+    void redoCursorWork();
     void queueCursorWork();
     void runCursorWork();
     void showProfilesAndValues();

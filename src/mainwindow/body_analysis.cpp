@@ -343,6 +343,8 @@ void Body::twoDRecordedSome()
 {
     // A kind switched off during a run stops being recorded.
     twoDRun->setRecorded(twoDKindsOn());
+    // The panel's read-outs follow the run as fast as it delivers windows.
+    analyzer->showRunReadout(twoDRun->takeReadout());
     if (!analyzer->DispOnTime->isChecked())
         return;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();

@@ -64,6 +64,13 @@ void Body::onMouseMovedInDispA()
     queueCursorWork();
 }
 
+void Body::redoCursorWork()
+{
+    cursorWork.spectrum = true;
+    cursorWork.profiles = true;
+    queueCursorWork();
+}
+
 void Body::queueCursorWork()
 {
     // A fast mouse sends many moves per turn of the event loop; the work runs
@@ -232,7 +239,7 @@ void Body::drawPositions(QPainter *p)
         const RememberedPos pos = rememberedPos(PosSelect->itemText(i));
         p->drawRect(QRectF(c.realToScreenX(double(pos.x) - hw), c.realToScreenY(double(pos.y) - vw),
                            c.realToScreenDX(2.0 * hw + 1), c.realToScreenDY(2.0 * vw + 1)));
-        const QRectF box(c.realToScreenX(pos.x) - 1000, c.realToScreenY(double(pos.y) + vw + 1), 2000, 15);
+        const QRectF box(c.realToScreenX(pos.x) - 1000, c.realToScreenY(double(pos.y) + vw), 2000, 15);
         DrawText::drawTextInRect(p, box, font, Qt::AlignCenter, true, pos.label, 15);
     }
     p->restore();

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QProgressDialog>
 
+#include <bit>
+
 SpectrumSettings Body::spectrumSettings()
 {
     if (useI1DarkArea)
@@ -35,7 +37,16 @@ SpectrumSettings Body::spectrumSettings()
     s.i1DarkAreaVals = i1DarkAreaVals;
     s.i0DarkAreaVals = i0DarkAreaVals;
     s.setTotalI0(totalI0ofI1);
+    const DarkScaleInputs inputs{darkSerial, s.darkExpTimeMs, s.i1ExpTimeMs, s.i0ExpTimeMs};
+    s.tellUnscaledDark = darkScaleSeen != inputs;
+    darkScaleSeen = inputs;
     return s;
+}
+
+bool Body::DarkScaleInputs::operator==(const DarkScaleInputs &o) const
+{
+    const auto same = [](double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); };
+    return dark == o.dark && same(darkMs, o.darkMs) && same(i1Ms, o.i1Ms) && same(i0Ms, o.i0Ms);
 }
 
 Spectrum Body::xafsSpectrumAt(int x, int y, int hw, int vw)
@@ -62,6 +73,7 @@ Spectrum Body::columnProfile(int x, int hw, int vw, bool asAbsorption)
 
 void Body::clearDark()
 {
+    ++darkSerial;
     retireImage(std::exchange(darkImage, nullptr));
     DarkFileName->clear();
 }
@@ -73,6 +85,7 @@ void Body::selectedDark(const QString &fname)
     if (!dark)
         return;
     darkImage = dark.release();
+    ++darkSerial;
     DarkFileName->setText(QFileInfo(fname).fileName());
     // The user may change it afterwards: spectra read the field.
     DarkExpTime->setText(darkExpTimeText(*darkImage));

@@ -2,9 +2,11 @@
 // constructor makes them. Where several slots hang on one signal they run in
 // the order they are connected here, and other code relies on that order:
 // a loader's completion reaches the batch side before the end-of-load work, a
-// right press sends the spectrum before the point is remembered, a cursor move
-// updates the spectrum before the statistics, and the statistics panel is fed
-// before it is shown.
+// right press sends the spectrum before the point is remembered, and the
+// statistics panel is fed before it is shown. A cursor move only notes the
+// point and gives the statistics panel the map value under the cursor; the
+// profiles and values, then the spectrum, follow at the next turn of the
+// event loop, once for all the moves of that turn (body_display.cpp).
 #include "body.h"
 
 #include "batch/batchdispatcher.h"
@@ -33,8 +35,11 @@ void Body::wireForm()
     dispGroup.addButton(ShowI0, 1);
     dispGroup.addButton(ShowShiftMap, 2);
     dispGroup.addButton(ShowResAnalysis, 3);
-    for (QRadioButton *r : {ShowData, ShowI0, ShowShiftMap, ShowResAnalysis})
+    for (QRadioButton *r : {ShowData, ShowI0, ShowShiftMap, ShowResAnalysis}) {
         connect(r, &QRadioButton::toggled, this, &Body::dispImgSelected);
+        // The profiles, values and image marker read the shown series.
+        connect(r, &QRadioButton::toggled, this, &Body::redoCursorWork);
+    }
 }
 
 void Body::wireBatch()

@@ -755,6 +755,18 @@ void Analyzer::noticedNewDEdge(double dEdge, const RequestTag &tag)
         DispDEdge->setText(fieldText(dEdge));
 }
 
+void Analyzer::showRunReadout(const TwoDReadout &r)
+{
+    if (r.z)
+        DispZansa->setText(fieldText(*r.z));
+    if (r.dEdge)
+        DispDEdge->setText(fieldText(*r.dEdge));
+    if (r.fitCurve) {
+        m_fitted = *r.fitCurve;
+        m_specView->update();
+    }
+}
+
 // --- The current map and the colour scales ------------------------------------------
 
 int Analyzer::shownRefNo() const

@@ -7,6 +7,7 @@
 #include "analysis/answercount.h"
 #include "analysis/fvstats.h"
 #include "analysis/mapprocessing.h"
+#include "analysis/twodrun.h"
 #include "calibration/empheader.h"
 #include "spectrum/xafsspectrum.h"
 #include "widgets/fdgroup.h"
@@ -93,6 +94,9 @@ public:
     const FeatureValue &lastFeatureValue() const { return m_lastFeatureValue; }
     bool isContAccess() const { return contAccess; }
     const XafsSpectrum &fitted() const { return m_fitted; }
+    // Shows what a 2-D run found at its newest windows: the residual figure
+    // and the edge shift in their fields, the fitted curve in the spectrum view.
+    void showRunReadout(const TwoDReadout &r);
 
     // --- Parameter getters: the fields as numbers (0 for no number) ------------
     double lcfRangeFrom() const;

@@ -113,7 +113,8 @@ StackSpectra::StackSpectra(const ImageStack &i1, const ImageStack &i0, SpectrumS
     // Scaling by a dark exposure that is no exposure would turn every value
     // into NaN or infinity.
     if (!usableExposure(dark) || !std::isfinite(darkScaleI1_) || !std::isfinite(darkScaleI0_)) {
-        qDebug() << "DarkExpTime" << dark << "cannot scale the dark image: it is subtracted unscaled";
+        if (settings_.tellUnscaledDark)
+            qDebug() << "DarkExpTime" << dark << "cannot scale the dark image: it is subtracted unscaled";
         darkScaleI1_ = darkScaleI0_ = 1;
     }
 }

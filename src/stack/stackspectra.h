@@ -20,6 +20,9 @@ struct SpectrumSettings {
     // Exposure of the dark image. Zero, negative or not finite: the dark image
     // is subtracted unscaled.
     double darkExpTimeMs = 0;
+    // The engine says so in a debug line. Off where the same settings make
+    // engines over and over (at every cursor move) and were told already.
+    bool tellUnscaledDark = true;
     bool useI0 = true;     // off: I0 is the pixel count of the bin
     bool fluoType = false; // value I1 / I0 instead of ln(I0 / I1)
     // The window's image size; points outside give empty spectra.
@@ -59,7 +62,7 @@ class StackSpectra
 {
 public:
     // Writes one debug line when a dark image is set with an exposure that
-    // cannot scale it.
+    // cannot scale it (unless settings.tellUnscaledDark is off).
     StackSpectra(const ImageStack &i1, const ImageStack &i0, SpectrumSettings settings);
     // Over borrowed copies of the stacks as they stand, which it keeps: the
     // stacks may grow or be cleared while a run reads it on other threads.

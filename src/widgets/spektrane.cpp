@@ -48,6 +48,9 @@ Spektrane::Spektrane(QWidget* parent)
     connect(Xafs, &DispA::wheelMoved0, this, &Spektrane::onWheelMoved);
     connect(ResetXScale, &QPushButton::clicked, this, &Spektrane::resetXScale);
     connect(toStars_, &QPushButton::clicked, this, &Spektrane::toStars);
+    // The plot reads its switches when it paints: a switch repaints it at once.
+    for (QCheckBox* box : {Normalized, ECorrect, ShowRaw, ShowFFT})
+        connect(box, &QCheckBox::toggled, this, &Spektrane::update);
 }
 
 Spektrane::~Spektrane() = default;

@@ -36,7 +36,8 @@ using EdgeMarkSource = std::function<QList<EdgeMark>()>;
 // a standard and any number of reference spectra, measured or normalised, with
 // the edge, the energy of the shown image and element edges marked, in a framed
 // grid with tick labels; or the raw box sums, or their Fourier magnitudes.
-// The check boxes of the form are read at every paint. GUI thread only.
+// The check boxes of the form are read at every paint, and a switch repaints
+// the plot at once. GUI thread only.
 class Spektrane : public QFrame, public Ui_Spektrane
 {
     Q_OBJECT

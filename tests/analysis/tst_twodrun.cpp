@@ -4,6 +4,7 @@
 #include "analysis/twodrun.h"
 #include "enginefixtures.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -169,6 +170,8 @@ private slots:
     void mapLayoutOfRowsAndElements();
     void kindSwitchedOffStopsBeingRecorded();
     void stopKeepsWhatWasRecorded();
+    void readoutFollowsTheNewestWindows_data();
+    void readoutFollowsTheNewestWindows();
     void incompleteRequestIsRefused();
     void raRatio_data();
     void raRatio();
@@ -361,6 +364,77 @@ void TestTwoDRun::stopKeepsWhatWasRecorded()
     run.waitForWorkers();
     QTest::qWait(50);
     QCOMPARE(ended.size(), 1);
+}
+
+void TestTwoDRun::readoutFollowsTheNewestWindows_data()
+{
+    QTest::addColumn<bool>("lcf");
+    QTest::addColumn<bool>("dEdge");
+    QTest::newRow("LCF and edge") << true << true;
+    QTest::newRow("LCF alone") << true << false;
+    QTest::newRow("edge alone") << false << true;
+}
+
+void TestTwoDRun::readoutFollowsTheNewestWindows()
+{
+    // Read out at every slice, as the panel does: the values of the newest
+    // window delivered, as the panel's worker gives them for its spectrum,
+    // and only those of the kinds the run has.
+    QFETCH(bool, lcf);
+    QFETCH(bool, dEdge);
+    AnalysisSetup setup = everyKind();
+    setup.kinds.fill(false);
+    setup.setRuns(AnalysisKind::Lcf, lcf);
+    setup.setRuns(AnalysisKind::DEdge, dEdge);
+    // Clear of the flat corner, so that every window is fitted.
+    const AnalyzeCond cond = gridOf(QRectF(2, 0, imageW - 2, imageH), 0, 0);
+    Maps m(cond, 4, 2);
+    TwoDRun run;
+    TwoDRun::Request r;
+    r.cond = cond;
+    std::atomic<int> asked{0};
+    r.spectrumAt = [&asked](int x, int y) {
+        ++asked;
+        return pixelSpectrum(x, y);
+    };
+    r.analysis = analysisOf(setup);
+    r.maps = m.maps;
+    r.options = {1, 1};
+    int slices = 0;
+    QSet<int> columns;
+    connect(&run, &TwoDRun::recordedSome, this, [&] {
+        ++slices;
+        const TwoDReadout out = run.takeReadout();
+        const int x = run.cond().cx;
+        const int y = run.cond().cy;
+        columns << x;
+        const WorkerAnswers a = askWorker(pixelSpectrum(x, y), setup);
+        QCOMPARE(out.z.has_value(), lcf);
+        QCOMPARE(out.fitCurve.has_value(), lcf);
+        if (lcf) {
+            QVERIFY(a.lcf.lcfFitted);
+            QCOMPARE(*out.z, a.lcf.z);
+            QCOMPARE(out.fitCurve->name, a.lcf.fitCurve.name);
+            QCOMPARE(out.fitCurve->points, a.lcf.fitCurve.points);
+            QCOMPARE(out.fitCurve->normalized.points, a.lcf.fitCurve.normalized.points);
+        }
+        QCOMPARE(out.dEdge.has_value(), dEdge);
+        if (dEdge)
+            QCOMPARE(*out.dEdge, a.dEdge.dEdge);
+        // Taken: nothing new until more windows come.
+        const TwoDReadout again = run.takeReadout();
+        QVERIFY(!again.z && !again.fitCurve && !again.dEdge);
+    });
+    QSignalSpy ended(&run, &TwoDRun::ended);
+    run.start(r);
+    QVERIFY(ended.wait(60000));
+    QVERIFY2(slices > 1, "the run was read out only once");
+    QVERIFY(columns.size() > 1);
+    // Once the run has ended its spectra are no longer read.
+    const int before = asked.load();
+    const TwoDReadout late = run.takeReadout();
+    QVERIFY(!late.z && !late.fitCurve && !late.dEdge);
+    QCOMPARE(asked.load(), before);
 }
 
 void TestTwoDRun::incompleteRequestIsRefused()

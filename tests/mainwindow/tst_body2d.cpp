@@ -7,7 +7,9 @@
 #include "panels/batchctrl.h"
 #include "panels/twodasaveconds.h"
 #include "support/messagecapture.h"
+#include "widgets/fieldtext.h"
 #include "widgets/imgdispa.h"
+#include "widgets/spektrane.h"
 
 #include <QDirIterator>
 #include <QSignalSpy>
@@ -35,6 +37,7 @@ private slots:
     void runsTheKindsThatCanProduce_data();
     void runsTheKindsThatCanProduce();
     void raRatioIndependentOfDispOnTime();
+    void readoutsFollowThePoints();
     void refusalIsTold_data();
     void refusalIsTold();
     void tagIsSetOnlyWhenPlain_data();
@@ -57,6 +60,8 @@ private:
     QStringList filesUnder(const QString &folder) const;
     // Runs "analyzer_exec_2da" as the interpreter sends it, to its completion.
     void execRunWord();
+    // The spectrum of pixel (x, y) as a two-column reference file.
+    QString referenceFile(int x, int y, const QString &name);
 
     std::unique_ptr<BodyInFolder> m_env;
     Body *m_body = nullptr;
@@ -137,6 +142,16 @@ void TestBody2D::execRunWord()
     m_body->execCmdSlot(cmd, false);
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
     QCOMPARE(done.at(0).at(1).value<quint64>(), quint64(42));
+}
+
+QString TestBody2D::referenceFile(int x, int y, const QString &name)
+{
+    QFile f(m_env->dir.filePath(name));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    for (const QPointF &q : m_body->xafsSpectrumAt(x, y, 0, 0).points)
+        f.write(QByteArray::number(q.x(), 'g', 17) + ' ' + QByteArray::number(q.y(), 'g', 17) + '\n');
+    return f.fileName();
 }
 
 void TestBody2D::commandWithoutImagesCompletesAtOnce()
@@ -352,6 +367,62 @@ void TestBody2D::raRatioIndependentOfDispOnTime()
         QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
         QVERIFY2(outcomes[1].pngs.value(it.key()) == it.value(), qPrintable(it.key()));
     }
+}
+
+void TestBody2D::readoutsFollowThePoints()
+{
+    // While the run goes on, the panel's "DispZansa" and "DispDEdge" and the
+    // fitted curve of its spectrum view show the newest window recorded, slice
+    // by slice as the run delivers them.
+    const int w = 32;
+    feed(w, 24);
+    Analyzer *a = m_body->analyzer;
+    a->setLCFStd(0, true, 0, referenceFile(2, 2, QStringLiteral("left.dat")), QStringLiteral("0"));
+    a->setLCFStd(1, true, 0, referenceFile(w - 3, 2, QStringLiteral("right.dat")), QStringLiteral("0"));
+    for (qsizetype row = 2; row < a->lcfRefs().size(); ++row)
+        a->lcfRefs()[row]->XFS->setUse(false);
+    QVERIFY(a->lcfRefs()[0]->takesPart() && a->lcfRefs()[1]->takesPart());
+    selectKinds(true, false);
+    a->Sel2DAMLCFA->setChecked(true);
+    m_body->twoDRunOptions = {1, 1};
+    // The curve the view draws over the spectrum.
+    const XafsSpectrum *drawn = a->spektrane()->allSpectra().at(2);
+    QCOMPARE(drawn, &a->fitted());
+    QVERIFY(drawn->points.isEmpty());
+
+    struct Seen {
+        QPoint at;
+        QString z, dEdge;
+        QList<QPointF> curve;
+    };
+    QList<Seen> seen;
+    const QMetaObject::Connection watching = connect(m_body->twoDRun.get(), &TwoDRun::recordedSome, this, [&] {
+        const AnalyzeCond &c = m_body->twoDRun->cond();
+        seen << Seen{QPoint(c.cx, c.cy), a->DispZansa->text(), a->DispDEdge->text(), drawn->points};
+    });
+    QSignalSpy redrawn(a->spektrane(), &Spektrane::updated);
+    runCommand(1);
+    disconnect(watching);
+    QVERIFY2(seen.size() > 1, "the run was not shown part way");
+    // At most one redraw of the view per slice.
+    QVERIFY(redrawn.count() >= 1 && redrawn.count() <= seen.size());
+    for (const Seen &s : seen) {
+        QCOMPARE(s.z, fieldText(a->zansaMap.valueAt(s.at.x(), s.at.y())));
+        QCOMPARE(s.dEdge, fieldText(a->dEdgeMap.valueAt(s.at.x(), s.at.y())));
+    }
+    // The two halves of the image hold two spectra. The curve drawn for a
+    // window is the one the panel fits for the spectrum of that window.
+    QList<QPointF> curves[2];
+    for (int half = 0; half < 2; ++half) {
+        m_body->curX = half ? w - 3 : 2;
+        m_body->curY = 2;
+        m_body->showXafsSpectrum();
+        QTRY_COMPARE(a->pending(), 0);
+        curves[half] = a->fitted().points;
+    }
+    QVERIFY(!curves[0].isEmpty() && curves[0] != curves[1]);
+    for (const Seen &s : seen)
+        QCOMPARE(s.curve, curves[s.at.x() < w / 2 ? 0 : 1]);
 }
 
 void TestBody2D::refusalIsTold_data()

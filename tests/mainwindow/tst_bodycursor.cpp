@@ -1,5 +1,6 @@
 #include "bodyfixture.h"
 #include "stackfiles.h"
+#include "support/imagediff.h"
 #include "support/messagecapture.h"
 #include "support/paintcounter.h"
 
@@ -58,8 +59,10 @@ private slots:
     void movesInOneTurnGiveOneSpectrumAtTheLatest();
     void noSpectrumWhileAnalysing();
     void profilesAndValueFollowTheCursor();
+    void displayChoiceRedrawsAtOnce();
     void overlayDrawsBinBoxAndCrossHair();
     void positionsDrawnTwiceRestoreThePicture();
+    void positionLabelSitsHalfABinBelowThePoint();
     void highlightOutlinesWindowsInTheRange();
     void boundedPaintsAfterAStatisticsRefresh();
     void hugeHalfSizesPaintBoxesAroundTheView_data();
@@ -162,6 +165,38 @@ void TestBodyCursor::profilesAndValueFollowTheCursor()
     QTRY_COMPARE(body.Value->text(), "900");
 }
 
+void TestBodyCursor::displayChoiceRedrawsAtOnce()
+{
+    // Switching the shown series redraws the profiles and the spectrum for
+    // the cursor where it is, without waiting for the mouse to move.
+    Body &body = *m_body;
+    body.ShowData->setChecked(true);
+    body.SelectI0Files->Selected->setCurrentIndex(2);
+    body.dispA->setRealMousePos(30, 20);
+    body.showXafsSpectrum(30, 20);
+    QTRY_COMPARE(body.PosX->text(), "  30");
+    QTRY_COMPARE(body.HCross->profile().points.size(), qsizetype(W));
+    QCOMPARE(body.spektrane->energyMarker, body.i1Images.last()->energy);
+    QSignalSpy positions(&body, &Body::currentPosition);
+
+    QTest::mouseClick(body.ShowI0, Qt::LeftButton);
+    QVERIFY(body.ShowI0->isChecked());
+    // The I0 image's box sums (1000 a pixel), no longer absorption: boxes of
+    // 3 x 3 pixels along the row, 5 x 3 up the column.
+    QTRY_COMPARE(body.HCross->profile().points[30].y(), 9000.0);
+    QCOMPARE(body.VCross->profile().points[20].y(), 15000.0);
+    QCOMPARE(body.Value->text(), "1,000");
+    // The spectrum again, at the same point, marking the I0 image's energy.
+    QTRY_COMPARE(positions.count(), 1);
+    QCOMPARE(positions.first(), QList<QVariant>({30, 20, 2, 1}));
+    QCOMPARE(body.spektrane->energyMarker, body.i0Images.at(2)->energy);
+
+    QTest::mouseClick(body.ShowData, Qt::LeftButton);
+    QTRY_COMPARE(positions.count(), 2);
+    QCOMPARE(body.spektrane->energyMarker, body.i1Images.last()->energy);
+    QVERIFY(body.HCross->profile().points[30].y() < 1);
+}
+
 void TestBodyCursor::overlayDrawsBinBoxAndCrossHair()
 {
     Body &body = *m_body;
@@ -194,6 +229,32 @@ void TestBodyCursor::positionsDrawnTwiceRestoreThePicture()
     QVERIFY(once != plain);
     body.PosSelect->addItem(QStringLiteral("[A00] 20 20"));
     QCOMPARE(paintedView(body), plain);
+}
+
+void TestBodyCursor::positionLabelSitsHalfABinBelowThePoint()
+{
+    // Two labels on the same point differ only in their text: the pixels
+    // where the pictures differ are the labels' ink, which lies in the label
+    // box, 15 pixels high and the bin's half height below the point.
+    Body &body = *m_body;
+    body.vVWidth_->setText(QStringLiteral("3"));
+    body.curX = 5;
+    body.curY = 5;
+    const int x = 30;
+    const int y = 15;
+    const auto withLabel = [&body](const QString &label) {
+        body.PosSelect->clear();
+        body.PosSelect->addItem(QStringLiteral("[%1] %2 %3").arg(label).arg(x).arg(y));
+        return paintedView(body);
+    };
+    const QRect ink = differingPixels(withLabel(QStringLiteral("A00")), withLabel(QStringLiteral("W88")));
+    const ChCoord &c = body.dispA->coord;
+    // One image row must span enough screen rows to tell the places apart.
+    QVERIFY(c.realToScreenDY(1) >= 4);
+    const int top = int(std::floor(c.realToScreenY(y + 3)));
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(ink.top() >= top && ink.bottom() < top + 15,
+             qPrintable(QStringLiteral("ink rows %1..%2, label box from %3").arg(ink.top()).arg(ink.bottom()).arg(top)));
 }
 
 void TestBodyCursor::highlightOutlinesWindowsInTheRange()

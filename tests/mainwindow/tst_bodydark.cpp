@@ -29,6 +29,7 @@ private slots:
     void spectrumReadsTheForm();
     void darkImage_data();
     void darkImage();
+    void unscaledDarkToldOncePerChange();
     void darkAreas();
     void darkCheckWithThePanelFields();
     void cancelledDarkCheckWritesNothing();
@@ -190,6 +191,52 @@ void TestBodyDark::darkImage()
     body.ClearDark->click();
     QVERIFY(!body.darkImage);
     QVERIFY(body.DarkFileName->text().isEmpty());
+}
+
+void TestBodyDark::unscaledDarkToldOncePerChange()
+{
+    Body &body = *m_body;
+    feed(3, [](int, int, int) { return 100; }, [](int, int, int) { return 400; });
+    const MessageCapture log;
+    const auto told = [&log] {
+        return log.messages().filter(QStringLiteral("cannot scale the dark image")).size();
+    };
+    // Cursor moves over the view, each handled before the next.
+    const auto move = [&body] {
+        for (int x = 0; x < 4; ++x) {
+            body.showXafsSpectrum(x, 1);
+            body.onMouseMovedInDispA();
+            QCoreApplication::processEvents();
+        }
+    };
+    const QStringList darks = writeSeries(QStringLiteral("dark"), 2, 4, 4, [](int, int, int) { return 20; }, 40);
+    body.selectedDark(darks.first());
+    move();
+    QCOMPARE(told(), 0);
+
+    // Each change of the exposure that leaves the image unscalable is told
+    // once, whatever the moves after it.
+    body.DarkExpTime->setText(QStringLiteral("0"));
+    move();
+    QCOMPARE(told(), 1);
+    body.DarkExpTime->setText(QStringLiteral("-5"));
+    move();
+    move();
+    QCOMPARE(told(), 2);
+    body.DarkExpTime->setText(QStringLiteral("100"));
+    move();
+    QCOMPARE(told(), 2);
+    body.DarkExpTime->setText(QStringLiteral("abc"));
+    move();
+    QCOMPARE(told(), 3);
+    // So is another dark image, with the same exposure.
+    body.selectedDark(darks.last());
+    body.DarkExpTime->setText(QStringLiteral("abc"));
+    move();
+    QCOMPARE(told(), 4);
+    body.ClearDark->click();
+    move();
+    QCOMPARE(told(), 4);
 }
 
 void TestBodyDark::darkAreas()

@@ -15,6 +15,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <cmath>
+
 namespace {
 
 // The canvas is held at 600 x 400: the plot area spans x 60..570, y 360..20.
@@ -67,6 +69,8 @@ private slots:
     void pointIndexAt_data();
     void pointIndexAt();
     void viewSwitchesFromCommands();
+    void switchRepaintsAtOnce_data();
+    void switchRepaintsAtOnce();
     void savedNamesFromPositionAndBin_data();
     void savedNamesFromPositionAndBin();
     void savedContents();
@@ -360,6 +364,50 @@ void TestSpektrane::viewSwitchesFromCommands()
     m_plot->setEnergyCorrection(true);
     QVERIFY(m_plot->Normalized->isChecked());
     QVERIFY(m_plot->ECorrect->isChecked());
+}
+
+void TestSpektrane::switchRepaintsAtOnce_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("rawFirst");     // the raw view is on before the switch
+    QTest::addColumn<bool>("rangeChanges"); // the switch changes the plot's ranges
+    QTest::newRow("Normalized off") << "Normalized" << false << true;
+    QTest::newRow("E. Correct off") << "ECorrect" << false << false;
+    QTest::newRow("Raw on") << "ShowRaw" << false << true;
+    QTest::newRow("FFT on") << "ShowFFT" << true << true;
+}
+
+void TestSpektrane::switchRepaintsAtOnce()
+{
+    // A switch clicked over a shown spectrum repaints the plot in the view it
+    // asks for, with no mouse move over the plot and no new spectrum.
+    QFETCH(QString, box);
+    QFETCH(bool, rawFirst);
+    QFETCH(bool, rangeChanges);
+    m_plot->setTargetSpectrum(edgeSpectrum(3, 2));
+    m_plot->setRawSpectrum(sampled(1, 40, 1, [](double e) { return 100 + 10 * std::sin(e); }));
+    m_plot->ShowRaw->setChecked(rawFirst);
+    QSignalSpy painted(m_plot->Xafs, &DispA::drawImage1);
+    QTRY_VERIFY(painted.count() > 0);
+    QCoreApplication::processEvents();
+    const auto ranges = [this] {
+        const ChCoord& c = m_plot->plotCoord();
+        return QList<double>{c.realX0(), c.realX1(), c.realY0(), c.realY1()};
+    };
+    const QList<double> before = ranges();
+    painted.clear();
+
+    QCheckBox* sw = m_plot->findChild<QCheckBox*>(box);
+    QVERIFY(sw);
+    const bool was = sw->isChecked();
+    QTest::mouseClick(sw, Qt::LeftButton);
+    QCOMPARE(sw->isChecked(), !was);
+    QTRY_VERIFY(painted.count() > 0);
+    const QList<double> shown = ranges();
+    // What a paint of the plot as it stands gives.
+    m_plot->Xafs->grab();
+    QCOMPARE(shown, ranges());
+    QCOMPARE(shown != before, rangeChanges);
 }
 
 void TestSpektrane::savedNamesFromPositionAndBin_data()
