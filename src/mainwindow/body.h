@@ -443,6 +443,7 @@ private:
     void applyStarsSettings();
     void applyErrPointsSetting();
     void runStartupScript();
+    void keepViewSquare();
     void widenToolBox();
     void fitToScreen();
     void wireForm();
