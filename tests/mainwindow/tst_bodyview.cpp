@@ -37,13 +37,9 @@ void TestBodyView::initTestCase()
 {
     // As start-up sets it.
     QApplication::setStyle(QStyleFactory::create("Fusion"));
-    QVERIFY(m_dir.isValid());
-    QDir::setCurrent(m_dir.path());
-    const QString sample = m_dir.filePath(QStringLiteral("sample"));
-    QVERIFY(makeSampleScan(sample));
     m_fixture = std::make_unique<BodyFixture>();
-    const QString badPixels = QDir(sample).filePath(QStringLiteral("badpixels.txt"));
-    cfg.addParam(QStringLiteral("ErrPoints"), badPixels, badPixels, QString());
+    const QString sample = prepareSampleScan(m_dir);
+    QVERIFY(!sample.isEmpty());
     m_body = &m_fixture->make();
     m_body->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_body));
@@ -98,12 +94,8 @@ void TestBodyView::runWithoutSelectionCoversEveryRow()
 {
     m_body->ResetScale->click();
     QVERIFY(!m_body->dispA->isAreaSelected());
-    Analyzer *a = m_body->analyzer;
-    a->Sel2DAMLCFA->setChecked(false);
-    a->Sel2DADEdgeA->setChecked(true);
-    a->Sel2DAElemA->setChecked(false);
-    a->Sel2DARAA->setChecked(false);
-    a->Sel2DAFVA->setChecked(false);
+    // The edge position alone: it needs no reference.
+    m_body->analyzer->Sel2DADEdgeA->setChecked(true);
     QSignalSpy done(m_body, &Body::finishBatchExec);
     m_body->exec2DAnalysisFor(117, 1, QString());
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 120000);
