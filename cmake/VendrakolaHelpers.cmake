@@ -1,20 +1,34 @@
 # Helpers shared by the module, test and benchmark folders.
 
-# vk_add_qtest(<name> SOURCES <files...> LIBS <targets...> [WIDGETS])
+# vk_add_qtest(<name> SOURCES <files...> LIBS <targets...> [SCREENS <WxH>...])
 # Builds one QtTest executable and registers it with CTest. Every test runs
-# under the offscreen platform, so no display is needed.
+# under the offscreen platform, so no display is needed. With SCREENS it runs
+# once on a screen of each size, as <name>-<WxH>; without, on the platform's
+# own screen.
 function(vk_add_qtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SCREENS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
-    add_test(NAME ${name} COMMAND ${name})
     set(asan_options "detect_leaks=1:abort_on_error=0:strict_string_checks=1")
     # Settings, caches and data that Qt writes for the user (file-dialog
     # history among them) go to the test's own folder in the build tree.
     set(home ${CMAKE_CURRENT_BINARY_DIR}/${name}.home)
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "XDG_CONFIG_HOME=${home}/config;XDG_CACHE_HOME=${home}/cache;XDG_DATA_HOME=${home}/data;QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;ASAN_OPTIONS=${asan_options};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
-        TIMEOUT 300)
+    set(env "XDG_CONFIG_HOME=${home}/config;XDG_CACHE_HOME=${home}/cache;XDG_DATA_HOME=${home}/data;LANG=C.UTF-8;ASAN_OPTIONS=${asan_options};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1")
+    if(NOT ARG_SCREENS)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${env}" TIMEOUT 300)
+        return()
+    endif()
+    foreach(screen ${ARG_SCREENS})
+        string(REPLACE "x" ";" sides ${screen})
+        list(GET sides 0 width)
+        list(GET sides 1 height)
+        set(config ${CMAKE_CURRENT_BINARY_DIR}/screen-${screen}.json)
+        file(WRITE ${config} "{ \"screens\": [ { \"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": ${width}, \"height\": ${height}, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 } ] }\n")
+        add_test(NAME ${name}-${screen} COMMAND ${name})
+        set_tests_properties(${name}-${screen} PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${config};${env}" TIMEOUT 300)
+    endforeach()
 endfunction()
 
 # vk_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)

@@ -14,11 +14,13 @@
 #include "panels/calibctrl.h"
 #include "panels/savedatacfg.h"
 #include "render/colorscale.h"
-#include "widgets/fieldwidth.h"
 #include "widgets/fieldtext.h"
+#include "widgets/fieldwidth.h"
+#include "widgets/squarelayout.h"
 
 #include <QCloseEvent>
 #include <QDebug>
+#include <QHBoxLayout>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -91,6 +93,7 @@ Body::Body(RemoteLinks links, QWidget *parent)
     Value2->setMinimumWidth(Value2->fontMetrics().horizontalAdvance(QStringLiteral("-0.00000")));
     // Made now, so that the first notice does not make the window grow.
     statusBar()->setSizeGripEnabled(false);
+    keepViewSquare();
     widenToolBox();
     wireForm();
 
@@ -307,12 +310,42 @@ void Body::widenToolBox()
     ToolBox->setMinimumWidth(width);
 }
 
+void Body::keepViewSquare()
+{
+    // With "Max" the view crops a picture of another shape to fill itself: a
+    // square image shows whole only in a square view. The view takes the
+    // largest square its cell holds; the profiles keep to its sides, so that
+    // they stay in line with the image.
+    auto *square = new SquareLayout;
+    gridLayout->removeWidget(dispA);
+    square->addWidget(dispA);
+    gridLayout->addLayout(square, 1, 0);
+    // Each profile at the view's side, the room past it empty.
+    bottomLayout->removeWidget(HCross);
+    auto *hRow = new QHBoxLayout;
+    hRow->setSpacing(0);
+    hRow->addWidget(HCross, 1);
+    hRow->addStretch();
+    bottomLayout->insertLayout(0, hRow);
+    profileLayout->removeWidget(VCross);
+    auto *vColumn = new QVBoxLayout;
+    vColumn->setSpacing(0);
+    vColumn->addWidget(VCross, 1);
+    vColumn->addStretch();
+    profileLayout->insertLayout(0, vColumn);
+    connect(square, &SquareLayout::sideChanged, this, [this](int side) {
+        HCross->setMaximumWidth(side);
+        VCross->setMaximumHeight(side);
+    });
+}
+
 void Body::fitToScreen()
 {
     // The image view asks for 600 x 600 pixels, which with the controls around
     // it is taller than many laptop screens. There it gives up what the window
-    // lacks, down to half, and the window opens no larger than the screen, so
-    // that no control falls off it.
+    // lacks, down to half, on both sides alike, so that it stays square. The
+    // window opens at its smallest, where the view is that square, and no
+    // larger than the screen, so that no control falls off it.
     const QScreen *s = screen();
     if (!s)
         return;
@@ -320,16 +353,14 @@ void Body::fitToScreen()
     const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 40);
     const QSize avail = s->availableGeometry().size() - frame;
     const QSize need = minimumSizeHint();
-    QSize min = dispA->minimumSize();
-    if (need.height() > avail.height())
-        min.setHeight(std::max(min.height() / 2, min.height() - (need.height() - avail.height())));
-    if (need.width() > avail.width())
-        min.setWidth(std::max(min.width() / 2, min.width() - (need.width() - avail.width())));
-    dispA->setMinimumSize(min);
+    const int side = std::min(dispA->minimumWidth(), dispA->minimumHeight());
+    const int lack = std::max(need.width() - avail.width(), need.height() - avail.height());
+    const int fitted = lack > 0 ? std::max(side / 2, side - lack) : side;
+    dispA->setMinimumSize(fitted, fitted);
     // The window's own layout keeps the central widget's old minimum until told.
     centralWidget()->updateGeometry();
     // The window system keeps the window at least as large as its minimum.
-    resize(size().boundedTo(avail));
+    resize(minimumSizeHint().boundedTo(avail));
 }
 
 void Body::tellUser(const QString &text)

@@ -457,6 +457,7 @@ private:
     void applyStarsSettings();
     void applyErrPointsSetting();
     void runStartupScript();
+    void keepViewSquare();
     void widenToolBox();
     void fitToScreen();
     void wireForm();

@@ -130,7 +130,10 @@ QRect viewPixelRect(const QRectF& view)
 {
     if (!isUsableViewWindow(view))
         return {};
-    const auto cut = [](double v) { return static_cast<int>(v); };
-    return QRect(QPoint(cut(view.x()), cut(view.y())),
-                 QPoint(cut(view.x() + view.width()), cut(view.y() + view.height())));
+    // Usable windows lie well inside the range of int.
+    const auto below = [](double v) { return static_cast<int>(std::floor(v)); };
+    const auto above = [](double v) { return static_cast<int>(std::ceil(v)); };
+    const QPoint from(below(view.x()), below(view.y()));
+    const QPoint to(above(view.x() + view.width()), above(view.y() + view.height()));
+    return QRect(from, QSize(to.x() - from.x(), to.y() - from.y()));
 }

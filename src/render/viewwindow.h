@@ -67,7 +67,7 @@ struct ViewDrawRects
 // misses the image.
 std::optional<ViewDrawRects> visiblePart(const QRectF& view, QSizeF widget, QSizeF image);
 
-// The whole pixels under the window: from the truncated origin to the
-// truncated far corner, both included. An empty rectangle for a window that is
-// not usable.
+// The whole pixels the window shows, wholly or in part: a window of whole
+// pixels gives exactly its own pixels (a 256-wide window 256 of them), never the
+// one beyond its far edge. An empty rectangle for a window that is not usable.
 QRect viewPixelRect(const QRectF& view);

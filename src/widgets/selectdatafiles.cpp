@@ -5,6 +5,7 @@
 #include "widgets/filedialog.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 
 #include <algorithm>
 
@@ -33,6 +34,21 @@ SelectDataFiles::SelectDataFiles(QWidget *parent)
             &SelectDataFiles::updateDarkArea);
     connect(&m_additionalSetup, &SelectDataFilesAdditionalSetup::clearDarkArea, this,
             &SelectDataFiles::clearDarkArea);
+    // What the label adds to its text (frame, indent), read before it is given a width.
+    m_countFrame = Count->minimumSizeHint().width() - Count->fontMetrics().horizontalAdvance(Count->text());
+    showCount();
+}
+
+void SelectDataFiles::showCount()
+{
+    Count->setText(QString::number(Selected->count()));
+    // Room for three digits from the start: a label that widened as the count
+    // grows would widen the panel, and the main window with it, while a
+    // series loads. (Four would make the window too wide for a screen 1280
+    // pixels wide.)
+    const QFontMetrics fm = Count->fontMetrics();
+    const int digits = std::max(fm.horizontalAdvance(QStringLiteral("000")), fm.horizontalAdvance(Count->text()));
+    Count->setMinimumWidth(m_countFrame + digits);
 }
 
 SelectDataFiles::~SelectDataFiles() = default;
@@ -50,7 +66,7 @@ double SelectDataFiles::addFile(const QString &name, int i, int n)
     // The rule in force when the image arrives decides; listed images keep their energy.
     const double energy = m_eofSetup->energyOfFile(name, i, n);
     Selected->addItem(name, energy);
-    Count->setText(QString::number(Selected->count()));
+    showCount();
     return energy;
 }
 
@@ -105,7 +121,7 @@ void SelectDataFiles::newImageSelected(int i)
 void SelectDataFiles::clearFiles()
 {
     Selected->clear();
-    Count->setText(QString::number(Selected->count()));
+    showCount();
 }
 
 void SelectDataFiles::prev()

@@ -87,7 +87,12 @@ public slots:
     void darkArea(const QRectF &darkArea);
 
 private:
+    // Shows the number of listed files in `Count`.
+    void showCount();
+
     SelectDataFilesAdditionalSetup m_additionalSetup;
+    // Width the count label adds to its text.
+    int m_countFrame = 0;
     std::unique_ptr<SelectImgDialog> m_imgDialog;
     std::unique_ptr<EOFSetup> m_eofSetup;
 };

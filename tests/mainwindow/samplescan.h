@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/paramstore.h"
 #include "mainwindow/body.h"
 #include "support/messagecapture.h"
 #include "widgets/selectdatafiles.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // Writes the sample scan with the make-sample tool into `folder`, and loads it
@@ -23,6 +25,25 @@ inline bool makeSampleScan(const QString &folder)
         QCOMPARE(tool.exitCode(), 0);
     }();
     return !QTest::currentTestFailed();
+}
+
+// Makes `dir` the working folder, writes the sample scan into its folder
+// "sample" and configures the scan's bad-pixel list, as start-up does from a
+// configuration file: after the window's fixture is made (it clears the
+// configuration) and before the window. Returns the sample folder; empty
+// (after a failed check) when anything fails.
+inline QString prepareSampleScan(const QTemporaryDir &dir)
+{
+    [&] {
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir::setCurrent(dir.path()));
+    }();
+    const QString sample = dir.filePath(QStringLiteral("sample"));
+    if (QTest::currentTestFailed() || !makeSampleScan(sample))
+        return {};
+    const QString badPixels = QDir(sample).filePath(QStringLiteral("badpixels.txt"));
+    cfg.addParam(QStringLiteral("ErrPoints"), badPixels, badPixels, QString());
+    return sample;
 }
 
 inline bool loadSampleScan(Body &body, const QString &folder)

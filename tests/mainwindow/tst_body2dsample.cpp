@@ -36,13 +36,9 @@ private:
 
 void TestBody2DSample::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    QDir::setCurrent(m_dir.path());
-    const QString sample = m_dir.filePath(QStringLiteral("sample"));
-    QVERIFY(makeSampleScan(sample));
     m_fixture = std::make_unique<BodyFixture>();
-    const QString badPixels = QDir(sample).filePath(QStringLiteral("badpixels.txt"));
-    cfg.addParam(QStringLiteral("ErrPoints"), badPixels, badPixels, QString());
+    const QString sample = prepareSampleScan(m_dir);
+    QVERIFY(!sample.isEmpty());
     m_body = &m_fixture->make();
     QVERIFY(loadSampleScan(*m_body, sample));
     // A Cu K scan whose steps are arctangents: background windows 30 eV from

@@ -58,15 +58,9 @@ private:
 
 void TestBodySample::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    QDir::setCurrent(m_dir.path());
-    m_sample = m_dir.filePath(QStringLiteral("sample"));
-    QVERIFY(makeSampleScan(m_sample));
-    const QDir folder(m_sample);
-
     m_fixture = std::make_unique<BodyFixture>();
-    const QString badPixels = folder.filePath(QStringLiteral("badpixels.txt"));
-    cfg.addParam(QStringLiteral("ErrPoints"), badPixels, badPixels, QString());
+    m_sample = prepareSampleScan(m_dir);
+    QVERIFY(!m_sample.isEmpty());
     Body &body = m_fixture->make();
     m_body = &body;
     body.show();

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
+
 // The main window's saves: the files they write and the events they send,
 // only for files that were written, and the notice of a save that failed.
 class TestBodySave : public QObject
@@ -31,6 +33,8 @@ private slots:
     void cleanup();
     void viewPictureWithoutImage();
     void viewPictureWithImage();
+    void viewPictureSize_data();
+    void viewPictureSize();
     void viewPictureUnwritableFolder();
     void screenWithoutPicture();
     void mapAsTiff();
@@ -165,6 +169,33 @@ void TestBodySave::viewPictureWithImage()
     QVERIFY(QFile::exists(m_dir.filePath("v-007.info")));
     QCOMPARE(events(), QStringList{"SavedImage " + name});
     QCOMPARE(QImage(m_dir.filePath("v-007-cBar.jpg")).size(), QSize(20, 600));
+}
+
+void TestBodySave::viewPictureSize_data()
+{
+    QTest::addColumn<QRectF>("view");
+    QTest::addColumn<QSize>("size");
+    // The pixels the view window shows, none past its far edge.
+    QTest::newRow("the whole image") << QRectF(0, 0, 100, 60) << QSize(100, 60);
+    QTest::newRow("beyond the image") << QRectF(-10, -20, 120, 100) << QSize(120, 100);
+    QTest::newRow("pixels partly shown") << QRectF(10.5, 20.25, 30, 10) << QSize(31, 11);
+}
+
+void TestBodySave::viewPictureSize()
+{
+    QFETCH(QRectF, view);
+    QFETCH(QSize, size);
+    loadStacks();
+    TiffData *shown = m_body->i1Images.first();
+    m_body->dispA->setData(shown);
+    m_body->dispA->setViewWindow(view);
+    m_body->saveImage(m_dir.filePath("v.png"));
+    const QImage saved(m_dir.filePath("v.png"));
+    QCOMPARE(saved.size(), size);
+    // Its last pixel is the last one the view shows.
+    const QPoint last(int(std::ceil(view.right())) - 1, int(std::ceil(view.bottom())) - 1);
+    if (QRect(0, 0, 100, 60).contains(last))
+        QCOMPARE(saved.pixelColor(size.width() - 1, size.height() - 1), shown->displayImage->pixelColor(last));
 }
 
 void TestBodySave::viewPictureUnwritableFolder()

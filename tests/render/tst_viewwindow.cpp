@@ -306,9 +306,13 @@ void TestViewWindow::pixelRect_data()
     QTest::addColumn<QRectF>("view");
     QTest::addColumn<QRect>("pixels");
 
-    QTest::newRow("around a 20 x 20 image") << QRectF(-10, -10, 30, 30) << QRect(-10, -10, 31, 31);
+    // A window of whole pixels holds just them: none past its far edge.
+    QTest::newRow("a 256 x 256 image") << QRectF(0, 0, 256, 256) << QRect(0, 0, 256, 256);
+    QTest::newRow("around a 20 x 20 image") << QRectF(-10, -10, 30, 30) << QRect(-10, -10, 30, 30);
     QTest::newRow("fractional") << QRectF(0.5, 0.7, 2.2, 2.9) << QRect(0, 0, 3, 4);
-    QTest::newRow("cut toward zero") << QRectF(-0.5, -1.5, 3, 3) << QRect(0, -1, 3, 3);
+    // Pixels partly shown count at both ends, below zero too.
+    QTest::newRow("partly shown ends") << QRectF(-0.5, -1.5, 3, 3) << QRect(-1, -2, 4, 4);
+    QTest::newRow("smaller than a pixel") << QRectF(2.25, 3.25, 0.5, 0.5) << QRect(2, 3, 1, 1);
     QTest::newRow("no view") << QRectF() << QRect();
 }
 

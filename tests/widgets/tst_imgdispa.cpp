@@ -606,7 +606,7 @@ void TestImgDispA::viewImage()
     showWith(record.get(), QSize(300, 300));
     m_view->setViewWindow(QRectF(-10, -10, 30, 30));
     QImage img = m_view->viewImage();
-    QCOMPARE(img.size(), QSize(31, 31));
+    QCOMPARE(img.size(), QSize(30, 30));
     QCOMPARE(img.pixelColor(0, 0), gray(0)); // beyond the image: blank
     QCOMPARE(img.pixelColor(10, 10), gray(20));
     QCOMPARE(img.pixelColor(29, 29), gray(20 + 19 + 190));

@@ -42,6 +42,8 @@ private slots:
     void setExpTimeMS_data();
     void setExpTimeMS();
     void addFileListsTheEnergy();
+    void countKeepsThePanelWidth_data();
+    void countKeepsThePanelWidth();
     void energyIsDecidedOnArrival();
     void navigationStopsAtTheEnds();
     void showLatestGate();
@@ -274,6 +276,31 @@ void TestSelectDataFiles::addFileListsTheEnergy()
     m_panel->clearFiles();
     QCOMPARE(m_panel->Selected->count(), 0);
     QCOMPARE(m_panel->Count->text(), QStringLiteral("0"));
+}
+
+void TestSelectDataFiles::countKeepsThePanelWidth_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("sameWidth");
+    QTest::newRow("9") << 9 << true;
+    QTest::newRow("120") << 120 << true;
+    QTest::newRow("999") << 999 << true;
+    QTest::newRow("1000: wider, the count whole") << 1000 << false;
+}
+
+void TestSelectDataFiles::countKeepsThePanelWidth()
+{
+    QFETCH(int, files);
+    QFETCH(bool, sameWidth);
+    const int width = m_panel->minimumSizeHint().width();
+    for (int i = 0; i < files; ++i)
+        m_panel->addFile(QStringLiteral("f%1.tif").arg(i), i, files);
+    const QString count = QString::number(files);
+    QCOMPARE(m_panel->Count->text(), count);
+    QCOMPARE(m_panel->minimumSizeHint().width() == width, sameWidth);
+    QVERIFY(m_panel->Count->minimumWidth() > m_panel->Count->fontMetrics().horizontalAdvance(count));
+    m_panel->clearFiles();
+    QCOMPARE(m_panel->minimumSizeHint().width(), width);
 }
 
 void TestSelectDataFiles::energyIsDecidedOnArrival()
