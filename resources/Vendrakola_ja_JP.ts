@@ -966,6 +966,14 @@
         <translation>フーリエチェック</translation>
     </message>
     <message>
+        <source>Sum up</source>
+        <translation>積算</translation>
+    </message>
+    <message>
+        <source>A sum-up is already running</source>
+        <translation>積算はすでに実行中です</translation>
+    </message>
+    <message>
         <source>2-D analysis not started: %1</source>
         <translation>2次元解析を開始できません: %1</translation>
     </message>

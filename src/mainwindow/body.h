@@ -509,6 +509,8 @@ private:
     };
     int openSaveReports = 0;
     QStringList unsavedFiles;
+    // A sum-up's pass is running: its panel stays usable meanwhile.
+    bool sumUpRunning = false;
     void tellUnsaved();
     // Refused before anything changed: the reason in a debug line and the
     // status bar.

@@ -21,6 +21,8 @@
 #include <QDebug>
 #include <QDir>
 #include <QPainter>
+#include <QSaveFile>
+#include <QScopedValueRollback>
 
 #include <memory>
 #include <vector>
@@ -321,13 +323,37 @@ void Body::saveEachRawSpectrum(const QString &fname)
 
 void Body::doSumUp()
 {
+    // The analysis panel stays usable while the pass runs: a second sum-up
+    // started meanwhile would end first and then be overwritten by this one.
+    if (sumUpRunning) {
+        qDebug() << "sum-up already running";
+        tellUser(tr("A sum-up is already running"));
+        return;
+    }
+    const QScopedValueRollback running(sumUpRunning, true);
     AnalyzeCond ac;
     setupAnalyzeCond(ac); // with no I1 image the grid stays empty, and so does the map
+    // Copies: images loaded or cleared and ranges edited while the pass lets
+    // events run do not reach it.
+    const QList<TiffData *> images = i1Images.images();
+    const QList<SumUpRange> ranges = analyzer->SumUpC->ranges;
     Analyzed2DRes *map = &analyzer->sumUpMap;
-    sumUp(ac, i1Images.images(), analyzer->SumUpC->ranges, *map);
+    bool summed = false;
+    runLongPass(tr("Sum up"), [&](const PassProgress &progress) {
+        summed = sumUp(ac, images, ranges, *map, [&progress](qint64 done, qint64 total) {
+            return progress(done, total);
+        });
+    });
+    // Cancelled: the map and the picture of the last sum-up stay, still a pair.
+    if (!summed) {
+        qDebug() << "sum-up cancelled: the map and sumUpImg.png are kept";
+        return;
+    }
     map->genImg();
     const QString name = QDir::current().absoluteFilePath(QStringLiteral("sumUpImg.png"));
-    if (!map->img() || !map->img()->save(QStringLiteral("sumUpImg.png"))) {
+    // Replaced whole or not at all.
+    QSaveFile file(name);
+    if (!map->img() || !file.open(QIODevice::WriteOnly) || !map->img()->save(&file, "PNG") || !file.commit()) {
         qDebug() << "Can't save" << name;
         noteUnsaved(name);
     }

@@ -7,6 +7,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <vector>
 
 SumUpRange sumUpRangeOf(const QString &from, const QString &to)
 {
@@ -18,11 +19,9 @@ QString sumUpRangeText(const SumUpRange &r)
     return QStringLiteral("%1-%2").arg(r.from).arg(r.to);
 }
 
-void sumUp(const AnalyzeCond &cond, const QList<TiffData *> &images, const QList<SumUpRange> &ranges,
-           Analyzed2DRes &map)
+bool sumUp(const AnalyzeCond &cond, const QList<TiffData *> &images, const QList<SumUpRange> &ranges,
+           Analyzed2DRes &map, const SumUpProgress &progress)
 {
-    map.clear();
-    map.setAnalyzeCond(cond);
     // Only the images that exist are visited, so a range typed far beyond the
     // stack costs nothing.
     const qsizetype n = images.size();
@@ -33,19 +32,38 @@ void sumUp(const AnalyzeCond &cond, const QList<TiffData *> &images, const QList
         if (from < to)
             clamped.append({from, to});
     }
+    // With no image there is nothing to add up: the map only takes the empty grid.
+    const bool hasImage = cond.width > 0 && cond.height > 0;
+    std::vector<double> sums;
     AnalyzeCond c = cond;
+    if (hasImage) {
+        const qint64 total = c.windowCount();
+        qint64 done = 0;
+        c.start();
+        do {
+            if (c.newRow && done > 0 && progress && !progress(done, total))
+                return false;
+            double sum = 0;
+            for (const SumUpRange &r : clamped)
+                for (int j = r.from; j < r.to; ++j)
+                    sum += images.at(j)->boxSum(c.cx, c.cy, c.xw, c.yw);
+            sums.push_back(sum);
+            ++done;
+        } while (c.next());
+        if (progress && !progress(done, total))
+            return false;
+    }
+    map.clear();
+    map.setAnalyzeCond(cond);
+    size_t i = 0;
     c.start();
     do {
         if (c.newRow) {
             const bool proc = map.showProc();
             qDebug() << c.cy << (proc ? map.procMin() : map.dataMin()) << (proc ? map.procMax() : map.dataMax());
         }
-        if (map.width() <= 0 || map.height() <= 0)
-            continue; // no image: nothing to add up
-        double sum = 0;
-        for (const SumUpRange &r : clamped)
-            for (int j = r.from; j < r.to; ++j)
-                sum += images.at(j)->boxSum(c.cx, c.cy, c.xw, c.yw);
-        map.setData(c.cx, c.cy, c.xw, c.yw, sum);
+        if (i < sums.size())
+            map.setData(c.cx, c.cy, c.xw, c.yw, sums[i++]);
     } while (c.next());
+    return true;
 }

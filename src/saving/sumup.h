@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class Analyzed2DRes;
 class TiffData;
 struct AnalyzeCond;
@@ -22,9 +24,15 @@ SumUpRange sumUpRangeOf(const QString &from, const QString &to);
 // "from-to", as the range list shows it.
 QString sumUpRangeText(const SumUpRange &r);
 
+// Called after each row of windows with the windows summed and the whole;
+// returning false stops the sum-up.
+using SumUpProgress = std::function<bool(qint64 done, qint64 total)>;
+
 // Fills `map` over the grid `cond`: every window gets the sum of the raw
 // counts of its box in each image whose number lies in one of the ranges (an
 // image in two ranges counts twice). Numbers outside the stack add nothing.
-// The map is cleared first and takes the grid; no picture is made.
-void sumUp(const AnalyzeCond &cond, const QList<TiffData *> &images, const QList<SumUpRange> &ranges,
-           Analyzed2DRes &map);
+// The map is cleared and takes the grid only once every sum is taken, so a
+// sum-up stopped by `progress` leaves it as it was and returns false. No
+// picture is made.
+bool sumUp(const AnalyzeCond &cond, const QList<TiffData *> &images, const QList<SumUpRange> &ranges,
+           Analyzed2DRes &map, const SumUpProgress &progress = {});

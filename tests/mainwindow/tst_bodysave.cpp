@@ -8,11 +8,13 @@
 #include "panels/batchctrl.h"
 #include "panels/savedatacfg.h"
 #include "panels/sumupctrl.h"
+#include "support/imagefixtures.h"
 #include "support/messagecapture.h"
 #include "widgets/imgdispa.h"
 
 #include <QFileDialog>
 #include <QImageReader>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -47,6 +49,10 @@ private slots:
     void flatDark();
     void sumUpWithoutImages();
     void sumUp();
+    void sumUpPass_data();
+    void sumUpPass();
+    void commandDuringSumUpCompletesOnce();
+    void secondSumUpWhileOneRuns();
     void eachSpectrumFile_data();
     void eachSpectrumFile();
     void eachSpectrumWithoutImages();
@@ -64,6 +70,8 @@ private:
     void selectAllWith(int windowHalf, int binHalf);
     // Runs a line as the interpreter sends it.
     void exec(const QString &line);
+    // Runs `during` from within the sum-up's pass, with its progress dialog.
+    void sumUpWith(const std::function<void(QProgressDialog &)> &during);
     BodyFixture m_fixture;
     Body *m_body = nullptr;
     QTemporaryDir m_dir;
@@ -331,6 +339,90 @@ void TestBodySave::sumUp()
     QCOMPARE(map->valueAt(2, 2), 25.0 * (104 + 114 + 124));
     QCOMPARE(map->valueAt(0, 4), map->valueAt(2, 2));
     QVERIFY(QFile::exists(m_dir.filePath("sumUpImg.png")));
+}
+
+void TestBodySave::sumUpWith(const std::function<void(QProgressDialog &)> &during)
+{
+    bool ran = false;
+    QTimer::singleShot(0, m_body, [&] {
+        auto *dialog = m_body->findChild<QProgressDialog *>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->labelText(), QStringLiteral("Sum up"));
+        during(*dialog);
+        ran = true;
+    });
+    m_body->doSumUp();
+    QVERIFY(ran);
+    // The dialog went with the pass.
+    QVERIFY(!m_body->findChild<QProgressDialog *>());
+}
+
+void TestBodySave::sumUpPass_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("done") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+void TestBodySave::sumUpPass()
+{
+    QFETCH(bool, cancel);
+    loadStacks();
+    selectAllWith(2, 0);
+    SumUpCtrl *ctrl = m_body->analyzer->SumUpC;
+    ctrl->ranges = {{0, 1}};
+    m_body->doSumUp();
+    const QString picture = m_dir.filePath("sumUpImg.png");
+    QVERIFY(fixtures::writeFile(picture, "earlier"));
+
+    ctrl->ranges = {{0, 4}};
+    sumUpWith([cancel](QProgressDialog &dialog) {
+        if (cancel)
+            dialog.cancel();
+    });
+    const Analyzed2DRes &map = m_body->analyzer->sumUpMap;
+    // Window (2, 2): 25 pixels of 104 + 10 k for the frames summed.
+    const double first = 25.0 * 104;
+    const double all = 25.0 * (104 + 114 + 124 + 134);
+    QCOMPARE(map.valueAt(2, 2), cancel ? first : all);
+    // The picture is kept whole, or replaced whole.
+    if (cancel)
+        QCOMPARE(contents(picture), "earlier");
+    else
+        QCOMPARE(QImage(picture).size(), QSize(100, 60));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"sumUpImg.png"});
+}
+
+void TestBodySave::commandDuringSumUpCompletesOnce()
+{
+    loadStacks();
+    selectAllWith(2, 0);
+    m_body->analyzer->SumUpC->ranges = {{0, 2}};
+    QSignalSpy done(m_body, &Body::finishBatchExec);
+    // The images the pass reads are cleared under it.
+    sumUpWith([this](QProgressDialog &) { exec("clear_I1_files"); });
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done.at(0).at(0).toInt(), int(CLEAR_I1_FILES));
+    QVERIFY(m_body->i1Images.isEmpty());
+    // Summed over the images it started with.
+    QCOMPARE(m_body->analyzer->sumUpMap.valueAt(2, 2), 25.0 * (104 + 114));
+    QVERIFY(QFile::exists(m_dir.filePath("sumUpImg.png")));
+}
+
+void TestBodySave::secondSumUpWhileOneRuns()
+{
+    loadStacks();
+    selectAllWith(2, 0);
+    SumUpCtrl *ctrl = m_body->analyzer->SumUpC;
+    ctrl->ranges = {{0, 1}};
+    // The panel is a window of its own: the pass's dialog does not block it.
+    sumUpWith([&](QProgressDialog &) {
+        ctrl->ranges = {{0, 4}};
+        m_body->analyzer->AskSumUp->click();
+    });
+    QVERIFY(m_body->statusBar()->currentMessage().contains(QStringLiteral("sum-up is already running")));
+    // The one that ran is the one asked first.
+    QCOMPARE(m_body->analyzer->sumUpMap.valueAt(2, 2), 25.0 * 104);
 }
 
 void TestBodySave::eachSpectrumFile_data()

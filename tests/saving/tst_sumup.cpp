@@ -63,6 +63,9 @@ private slots:
     void windowsAreTiled();
     void hugeRangeIsClamped();
     void noImages();
+    void progressCountsTheWindows();
+    void stoppedSumUpLeavesTheMap_data();
+    void stoppedSumUpLeavesTheMap();
 };
 
 void TestSumUp::ranges_data()
@@ -154,6 +157,44 @@ void TestSumUp::noImages()
     QVERIFY(map.data().empty());
     map.genImg();
     QVERIFY(!map.img());
+}
+
+void TestSumUp::progressCountsTheWindows()
+{
+    Images images(2);
+    Analyzed2DRes map;
+    const AnalyzeCond c = grid();
+    QList<qint64> seen;
+    QVERIFY(sumUp(c, images.list, {{0, 2}}, map, [&](qint64 done, qint64 total) {
+        if (total != c.windowCount())
+            return false;
+        seen << done;
+        return true;
+    }));
+    // After each row of 4 windows but the first, then once at the end.
+    QCOMPARE(seen, (QList<qint64>{4, 8}));
+    QCOMPARE(map.valueAt(2, 2), sumOf({0, 1}));
+}
+
+void TestSumUp::stoppedSumUpLeavesTheMap_data()
+{
+    QTest::addColumn<int>("stopAt");
+    QTest::newRow("first call") << 1;
+    QTest::newRow("last call") << 2;
+}
+
+void TestSumUp::stoppedSumUpLeavesTheMap()
+{
+    QFETCH(int, stopAt);
+    Images images(3);
+    Analyzed2DRes map;
+    sumUp(grid(), images.list, {{0, 1}}, map);
+    int calls = 0;
+    QVERIFY(!sumUp(grid(1, 1), images.list, {{0, 3}}, map, [&](qint64, qint64) { return ++calls < stopAt; }));
+    QCOMPARE(calls, stopAt);
+    // Values and grid of the sum-up before.
+    QCOMPARE(map.valueAt(2, 2), sumOf({0}));
+    QCOMPARE(map.cond().xw, 2);
 }
 
 QTEST_GUILESS_MAIN(TestSumUp)
