@@ -126,5 +126,5 @@ private:
     std::function<void(const FeatureValue &)> m_featureValue;
     RowProgress m_rowProgress;
     Shown m_shown;
-    LcfFitter m_fitter; // the readout's, on the runner's thread
+    LcfFitter m_fitter; // takeReadout's, on its caller's thread (the workers have their own)
 };
