@@ -570,6 +570,10 @@ void TestBodySave::prepareSave(const QString &kind)
     }
     if (kind == u"dataText")
         m_body->saveDataCfg->setSaveAsText();
+    if (kind == u"spectraFew") {
+        m_body->aHWidth_->setText("20");
+        m_body->aVWidth_->setText("20");
+    }
 }
 
 void TestBodySave::runSave(const QString &kind, bool byCommand, const QString &name)
@@ -735,6 +739,8 @@ void TestBodySave::saveFailingHalfWayKeepsOldFiles_data()
     QTest::newRow("screen picture") << "screen" << "s.png";
     QTest::newRow("spectrum window's spectra and picture") << "spectrumWindow" << "sp.dat";
     QTest::newRow("per-pixel spectra") << "spectra" << "s.dat";
+    // Small enough to stay in the file's buffer until it is put in place.
+    QTest::newRow("per-pixel spectra of a few windows") << "spectraFew" << "s.dat";
     QTest::newRow("flat and dark") << "flatDark" << "";
     QTest::newRow("sum-up picture") << "sumUp" << "";
     QTest::newRow("dark check") << "darkCheck" << "";
