@@ -1,6 +1,7 @@
 // The exports of a result map: its text file and its 16-bit TIFF samples.
 
 #include "analysis/analyzed2dres.h"
+#include "core/savefile.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -78,7 +79,7 @@ QString Analyzed2DRes::saveAsText(const Analyzed2DRes* map, const QFileInfo& fil
         out << '\n';
 
     out.flush();
-    if (out.status() != QTextStream::Ok || !file.commit()) {
+    if (out.status() != QTextStream::Ok || !commitWhole(file)) {
         qDebug() << "Can't write" << path;
         return {};
     }

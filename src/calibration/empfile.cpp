@@ -2,6 +2,7 @@
 
 #include "analysis/analyzecond.h"
 #include "analysis/analyzed2dres.h"
+#include "core/savefile.h"
 #include "core/textitems.h"
 #include "core/textutil.h"
 
@@ -561,7 +562,7 @@ EMPSaveResult saveEMPFile(const QString &fname, const EMPWriteInput &in, const A
         return result;
     }
     result.status = writeChecked(file, in, map);
-    if (result.status == EMPSaveStatus::Saved && !file.commit())
+    if (result.status == EMPSaveStatus::Saved && !commitWhole(file))
         result.status = EMPSaveStatus::WriteFailed;
     if (result.status == EMPSaveStatus::WriteFailed)
         qDebug().noquote() << "Can not write" << fname;

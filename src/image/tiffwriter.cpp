@@ -1,10 +1,14 @@
 #include "tiffwriter.h"
 
-#include <QFile>
+#include "core/savefile.h"
+#include "image/tiffdevice.h"
+
+#include <QBuffer>
 
 #include <tiffio.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 bool TiffWriter::write(const QString &name, int width, int height, const quint16 *data)
@@ -76,6 +80,22 @@ bool writeExposure(TIFF *tif, double exposureMs)
            && TIFFSetDirectory(tif, 0) && TIFFSetField(tif, TIFFTAG_EXIFIFD, exifOffset) && TIFFRewriteDirectory(tif);
 }
 
+// The file is built in memory (libtiff reads back what it wrote when it
+// rewrites a directory) and replaces the one under the name only once every
+// step succeeded, so a failure never leaves a cut file there.
+bool writeTiffFile(const QString &name, const std::function<bool(TIFF *)> &fill)
+{
+    QBuffer bytes;
+    bytes.open(QIODevice::ReadWrite);
+    TIFF *tif = openTiffOnDevice(bytes, name, "w");
+    if (!tif)
+        return false;
+    bool ok = fill(tif);
+    ok = TIFFFlush(tif) && ok;
+    TIFFClose(tif);
+    return ok && writeWhole(name, bytes.data());
+}
+
 } // namespace
 
 bool TiffWriter::writePicture(const QString &name, const QImage &picture)
@@ -83,22 +103,20 @@ bool TiffWriter::writePicture(const QString &name, const QImage &picture)
     if (picture.isNull())
         return false;
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    TIFF *tif = TIFFOpen(QFile::encodeName(name).constData(), "w");
-    if (!tif)
-        return false;
-    bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(rgb.width()))
-              && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(rgb.height()))
-              && TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE)
-              && TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) && TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3)
-              && TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8) && TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG)
-              && TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT)
-              && TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
-    // Scan lines of a QImage are padded to 4 bytes; the file's are not.
-    for (int y = 0; ok && y < rgb.height(); ++y)
-        ok = TIFFWriteScanline(tif, const_cast<uchar *>(rgb.constScanLine(y)), uint32_t(y), 0) >= 0;
-    ok = TIFFFlush(tif) && ok;
-    TIFFClose(tif);
-    return ok;
+    return writeTiffFile(name, [&rgb](TIFF *tif) {
+        bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(rgb.width()))
+                  && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(rgb.height()))
+                  && TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE)
+                  && TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB)
+                  && TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3) && TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8)
+                  && TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG)
+                  && TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT)
+                  && TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+        // Scan lines of a QImage are padded to 4 bytes; the file's are not.
+        for (int y = 0; ok && y < rgb.height(); ++y)
+            ok = TIFFWriteScanline(tif, const_cast<uchar *>(rgb.constScanLine(y)), uint32_t(y), 0) >= 0;
+        return ok;
+    });
 }
 
 // exposureMs < 0: no EXIF directory.
@@ -106,13 +124,8 @@ bool TiffWriter::writeImage(const QString &name, int width, int height, const qu
 {
     if (width <= 0 || height <= 0 || !data)
         return false;
-    TIFF *tif = TIFFOpen(QFile::encodeName(name).constData(), "w");
-    if (!tif)
-        return false;
-    bool ok = writeTags(tif, width, height) && writeStrips(tif, width, height, data);
-    if (ok && exposureMs >= 0)
-        ok = writeExposure(tif, exposureMs);
-    ok = TIFFFlush(tif) && ok;
-    TIFFClose(tif);
-    return ok;
+    return writeTiffFile(name, [&](TIFF *tif) {
+        return writeTags(tif, width, height) && writeStrips(tif, width, height, data)
+               && (exposureMs < 0 || writeExposure(tif, exposureMs));
+    });
 }

@@ -5,7 +5,9 @@
 #include <QtGlobal>
 
 // Writes 16-bit gray TIFF images, uncompressed: saved maps, the flat and dark
-// images, and sample data; and pictures as 8-bit RGB TIFF.
+// images, and sample data; and pictures as 8-bit RGB TIFF. A file already
+// under the name is replaced only by a complete new one: a write that fails
+// leaves it as it was.
 class TiffWriter
 {
 public:

@@ -17,8 +17,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QImageWriter>
-#include <QSaveFile>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -445,17 +443,6 @@ QString autoSavePath(const QDir &dir, const QString &subDir, const QString &base
     return dir.absoluteFilePath(subDir + u'/' + SaveNames::autoSaveBase(baseName, addTag) + u'.' + suffix);
 }
 
-// Writes beside the file and puts it in place once complete, so that no
-// half-written file ever stands under the name.
-bool putInPlace(const QString &aside, const QString &path)
-{
-    QFile::remove(path);
-    if (QFile::rename(aside, path))
-        return true;
-    QFile::remove(aside);
-    return false;
-}
-
 } // namespace
 
 void Body::autoSaveAsPng(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
@@ -469,15 +456,7 @@ void Body::autoSaveAsPng(const QDir &dir, const QString &subDir, const QString &
         return;
     }
     // The run's area in whole pixels; parts beyond the image come out black.
-    const QImage picture = img->copy(analyzeCond.iArea);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qDebug() << "Can't open" << path;
-        noteUnsaved(path);
-        return;
-    }
-    QImageWriter writer(&file, "png");
-    if (!writer.write(picture) || !file.commit()) {
+    if (!savePicture(img->copy(analyzeCond.iArea), path)) {
         qDebug() << "Can't write" << path;
         noteUnsaved(path);
     }
@@ -489,8 +468,7 @@ void Body::autoSaveAsTiff(const QDir &dir, const QString &subDir, const QString 
     if (!a2dr || !a2dr->hasData())
         return;
     const QString path = autoSavePath(dir, subDir, baseName, addTag, QStringLiteral("tiff"));
-    const QString aside = path + QStringLiteral(".part");
-    if (!dir.mkpath(subDir) || !saveMapTiff(aside, a2dr, true, true, min, max) || !putInPlace(aside, path)) {
+    if (!dir.mkpath(subDir) || !saveMapTiff(path, a2dr, true, true, min, max)) {
         qDebug() << "Can't save the map" << path;
         noteUnsaved(path);
     }

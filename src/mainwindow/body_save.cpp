@@ -21,7 +21,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScopedValueRollback>
 
 #include <memory>
@@ -189,7 +188,7 @@ void Body::saveScreenAs(const QString &fname)
         dispA->drawImage(&p);
         draw(&p);
     }
-    if (!screen.isNull() && screen.save(name, "PNG")) {
+    if (savePicture(screen, name)) {
         stars->sendEvent(QString(), eventText(QStringLiteral("SavedScreen"), name));
     } else {
         qDebug() << "Can't save the screen picture" << name;
@@ -352,8 +351,7 @@ void Body::doSumUp()
     map->genImg();
     const QString name = QDir::current().absoluteFilePath(QStringLiteral("sumUpImg.png"));
     // Replaced whole or not at all.
-    QSaveFile file(name);
-    if (!map->img() || !file.open(QIODevice::WriteOnly) || !map->img()->save(&file, "PNG") || !file.commit()) {
+    if (!map->img() || !savePicture(*map->img(), name)) {
         qDebug() << "Can't save" << name;
         noteUnsaved(name);
     }

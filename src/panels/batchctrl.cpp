@@ -2,12 +2,12 @@
 
 #include "batch/batchfile.h"
 #include "core/globals.h"
+#include "core/savefile.h"
 #include "widgets/filedialog.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextCursor>
 
 namespace {
@@ -92,13 +92,7 @@ void BatchCtrl::save(const QString &fname)
 {
     // Written aside and put in place whole, so a failed save never leaves a
     // cut script under the name.
-    QSaveFile file(fname);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        logErr(tr("cannot write the batch file %1").arg(fname));
-        return;
-    }
-    file.write(batchFileBytes(BatchCmds->toPlainText()));
-    if (!file.commit())
+    if (!writeWhole(fname, batchFileBytes(BatchCmds->toPlainText()), QIODevice::Text))
         logErr(tr("cannot write the batch file %1").arg(fname));
 }
 

@@ -1,5 +1,6 @@
 #include "fvview.h"
 
+#include "saving/mapsave.h"
 #include "widgets/fieldtext.h"
 
 #include <QDebug>
@@ -8,10 +9,11 @@
 
 namespace {
 
-void savePicture(const QImage &img, const QString &name)
+void saveShown(const QImage &img, const QString &name)
 {
-    // A failed write is noted but not reported to the user.
-    if (!img.save(name))
+    // A failed write is noted but not reported to the user; the last picture
+    // stays under the name.
+    if (!savePicture(img, name))
         qDebug() << "Can't save" << QDir::current().absoluteFilePath(name);
 }
 
@@ -63,7 +65,7 @@ void FVView::updateMap()
 void FVView::updateVMap()
 {
     vImage = fvScatterImage(stats());
-    savePicture(vImage, QStringLiteral("fvMap.png"));
+    saveShown(vImage, QStringLiteral("fvMap.png"));
 }
 
 void FVView::updateVHMap()
@@ -74,5 +76,5 @@ void FVView::updateVHMap()
         return;
     }
     vhImage = *fvDensityImage(stats(), params);
-    savePicture(vhImage, QStringLiteral("fvHMap.png"));
+    saveShown(vhImage, QStringLiteral("fvHMap.png"));
 }

@@ -1,5 +1,6 @@
 #include "stars.h"
 
+#include "core/savefile.h"
 #include "core/textfile.h"
 
 #include <QDebug>
@@ -416,12 +417,21 @@ StarsHistory Stars::readHistory(const QString &path)
 
 bool Stars::appendHistory(const QString &text, const QString &path)
 {
-    QFile file(path);
     // A pipe under the name would hold the window until something reads it.
-    if (!isRegularFileOrMissing(path) || !file.open(QIODevice::Append | QIODevice::Text))
+    if (!isRegularFileOrMissing(path))
         return false;
-    file.write(text.toUtf8());
-    return file.error() == QFileDevice::NoError;
+    QByteArray bytes;
+    if (QFileInfo::exists(path)) {
+        QFile old(path);
+        if (!openRegularFile(old))
+            return false;
+        bytes = old.readAll();
+        if (old.error() != QFileDevice::NoError)
+            return false;
+    }
+    // The history with the new line, in place whole: an append cut short
+    // would leave half a host or port as the last word.
+    return writeWhole(path, bytes + text.toUtf8(), QIODevice::Text);
 }
 
 void Stars::restoreHistory()

@@ -1,8 +1,7 @@
 #include "imageinfo.h"
 
+#include "core/savefile.h"
 #include "saving/numbertext.h"
-
-#include <QSaveFile>
 
 #include <string>
 
@@ -24,9 +23,5 @@ QByteArray imageInfoText(const QRectF &view)
 
 bool writeImageInfo(const QString &name, const QRectF &view)
 {
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    file.write(imageInfoText(view));
-    return file.commit();
+    return writeWhole(name, imageInfoText(view), QIODevice::Text);
 }

@@ -1,6 +1,7 @@
 #include "mapsave.h"
 
 #include "analysis/analyzed2dres.h"
+#include "core/savefile.h"
 #include "image/tiffwriter.h"
 
 #include <QFileInfo>
@@ -23,5 +24,8 @@ bool savePicture(const QImage &picture, const QString &name)
     const QString suffix = QFileInfo(name).suffix().toLower();
     if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
         return TiffWriter().writePicture(name, picture);
-    return picture.save(name);
+    // The writer is chosen by the suffix, as saving under the name would.
+    const QByteArray format = suffix.toLatin1();
+    return !format.isEmpty()
+           && writeWhole(name, [&](QIODevice &out) { return picture.save(&out, format.constData()); });
 }

@@ -17,5 +17,6 @@ bool saveMapTiff(const QString &name, const Analyzed2DRes *map, bool asAnalyzed,
 // A picture in the format its suffix names: "tif" and "tiff" through the
 // program's own TIFF writer, anything else through Qt's image writers.
 // False when nothing was written (a null picture, an unknown format, a
-// folder that cannot be written).
+// folder that cannot be written, a write that failed); a file already under
+// the name is then left as it was.
 bool savePicture(const QImage &picture, const QString &name);

@@ -1,5 +1,6 @@
 #include "spectrafile.h"
 
+#include "core/savefile.h"
 #include "saving/numbertext.h"
 #include "stack/stackspectra.h"
 
@@ -180,7 +181,7 @@ SpectraFileResult writeSpectraFile(const QString &name, const SpectraFileSpec &s
             return SpectraFileResult::Cancelled;
         }
     }
-    if (!flush(file, buf) || !file.commit()) {
+    if (!flush(file, buf) || !commitWhole(file)) {
         qDebug() << "Save Xafs Spectra : could not write" << name << file.errorString();
         file.cancelWriting();
         return SpectraFileResult::WriteFailed;

@@ -1,6 +1,7 @@
 #include "spectrum/xafsspectrum.h"
 #include "spectrum/xrayunits.h"
 
+#include "core/savefile.h"
 #include "core/textfile.h"
 
 #include <QByteArrayList>
@@ -131,12 +132,8 @@ void XafsSpectrum::writeData(QByteArray &out, bool subtractShift) const
 
 bool XafsSpectrum::save(const QString &fileName, bool subtractShift) const
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
-        return false;
     QByteArray text;
     writeData(text, subtractShift);
-    const bool written = file.write(text) == text.size();
-    file.close();
-    return written && file.error() == QFileDevice::NoError;
+    // A cut file would still read as a shorter spectrum: replaced whole or not at all.
+    return writeWhole(fileName, text, QIODevice::Text);
 }

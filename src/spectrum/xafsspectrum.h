@@ -55,7 +55,8 @@ public:
     bool readAndNormalize(const QString &fileName);
     // Appends the spectrum text (header block and one row per point) to `out`.
     void writeData(QByteArray &out, bool subtractShift) const;
-    // Writes the text of writeData to the file; false when it could not be written.
+    // Writes the text of writeData to the file; false when it could not be
+    // written, and a file already under the name is then left as it was.
     bool save(const QString &fileName, bool subtractShift) const;
 
     // The shift in eV by which this spectrum's normalised curve best matches the

@@ -1,5 +1,6 @@
 #include "darkcheck.h"
 
+#include "core/savefile.h"
 #include "image/errpoints.h"
 #include "image/pixelops.h"
 #include "image/tiffdata.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QLocale>
 #include <QPoint>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -275,10 +275,7 @@ QStringList writeDarkCheckFiles(const DarkCheckResult &result, const QString &fo
     const QDir dir(folder);
     for (const auto &[name, bytes] : result.files) {
         const QString path = dir.filePath(name);
-        QSaveFile file(path);
-        const bool written = file.open(QIODevice::WriteOnly | QIODevice::Text) && file.write(bytes) == bytes.size()
-                             && file.commit();
-        if (!written) {
+        if (!writeWhole(path, bytes, QIODevice::Text)) {
             qDebug() << "dark check: cannot write" << path;
             unwritten << path;
         }

@@ -2,10 +2,12 @@
 #include "image/errpoints.h"
 #include "image/tiffdata.h"
 #include "image/tiffwriter.h"
+#include "support/failingwrites.h"
 #include "support/fifowatch.h"
 #include "support/imagefixtures.h"
 #include "support/messagecapture.h"
 
+#include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -878,6 +880,51 @@ private slots:
     {
         const quint16 data[4] = {1, 2, 3, 4};
         QVERIFY(!TiffWriter().write(path(QStringLiteral("no/such/folder/x.tif")), 2, 2, data));
+    }
+
+    void writerFailingHalfWayKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("16-bit image") << "write";
+        QTest::newRow("with exposure") << "writeWithExposure";
+        QTest::newRow("flat image") << "writeFlat";
+        QTest::newRow("picture") << "writePicture";
+    }
+
+    // A disk that fills up part way: the file under the name stays as it
+    // was, byte for byte, and nothing is left beside it.
+    void writerFailingHalfWayKeepsTheOldFile()
+    {
+        QFETCH(QString, call);
+        const QString folder = path("full-" + call);
+        const QString p = QDir(folder).filePath(QStringLiteral("x.tif"));
+        // Each file takes at least 8 KiB, twice the limit.
+        const QList<quint16> data(64 * 64, 0x1234);
+        QImage picture(64, 64, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const auto save = [&] {
+            TiffWriter w;
+            if (call == u"write")
+                return w.write(p, 64, 64, data.constData());
+            if (call == u"writeWithExposure")
+                return w.writeWithExposure(p, 64, 64, data.constData(), 50);
+            if (call == u"writeFlat")
+                return w.writeFlat(p, 64, 64);
+            return w.writePicture(p, picture);
+        };
+        const OldFiles old(folder, {QStringLiteral("x.tif")});
+        QVERIFY(old.written());
+        {
+            const FileSizeLimit limit(4096);
+            QVERIFY(limit.active());
+            QVERIFY(!save());
+        }
+        QCOMPARE(old.changed(), QStringList());
+        QCOMPARE(old.strays(), QStringList());
+        // With room, the file is replaced.
+        QVERIFY(save());
+        QCOMPARE(old.unchanged(), QStringList());
+        QCOMPARE(old.strays(), QStringList());
     }
 
     void writerStoresTheExposure()

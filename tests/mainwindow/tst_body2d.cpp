@@ -6,12 +6,12 @@
 #include "panels/lcfreference.h"
 #include "panels/batchctrl.h"
 #include "panels/twodasaveconds.h"
+#include "support/failingwrites.h"
 #include "support/messagecapture.h"
 #include "widgets/fieldtext.h"
 #include "widgets/imgdispa.h"
 #include "widgets/spektrane.h"
 
-#include <QDirIterator>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -47,6 +47,7 @@ private slots:
     void autoSaveIntoFolderThatCannotBeMade();
     void autoSaveFailureIsTold_data();
     void autoSaveFailureIsTold();
+    void autoSaveFailingHalfWayKeepsOldFiles();
     void screenshot();
 
 private:
@@ -57,7 +58,6 @@ private:
     void selectKinds(bool dEdge, bool ra);
     // Runs a command's analysis to its end.
     void runCommand(quint64 token, const QString &tag = QString());
-    QStringList filesUnder(const QString &folder) const;
     // Runs "analyzer_exec_2da" as the interpreter sends it, to its completion.
     void execRunWord();
     // The spectrum of pixel (x, y) as a two-column reference file.
@@ -121,17 +121,6 @@ void TestBody2D::runCommand(quint64 token, const QString &tag)
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
     QCOMPARE(done.at(0).at(1).value<quint64>(), token);
     QVERIFY(!m_body->analyzing);
-}
-
-QStringList TestBody2D::filesUnder(const QString &folder) const
-{
-    QStringList files;
-    const QDir dir(QDir(folder).absolutePath());
-    QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << dir.relativeFilePath(it.next());
-    files.sort();
-    return files;
 }
 
 void TestBody2D::execRunWord()
@@ -637,6 +626,46 @@ void TestBody2D::autoSaveFailureIsTold()
     QStringList written = filesUnder(folder);
     written.removeAll(QFileInfo(blocker).fileName());
     QCOMPARE(written, saved);
+}
+
+// A disk that fills up while the maps are saved: each file keeps the one
+// of the last run, byte for byte, and nothing else is left in the folders.
+void TestBody2D::autoSaveFailingHalfWayKeepsOldFiles()
+{
+    feed();
+    selectKinds(true, true);
+    TwoDASaveConds *conds = m_body->analyzer->twoDASaveConds.get();
+    conds->setAutoSaveAfterAnalysis(true);
+    conds->setBaseFolder(QStringLiteral("out"));
+    conds->setAsPng(true);
+    conds->setAsTiff(true);
+    conds->setAsText(true);
+    runCommand(1);
+    const QStringList files = filesUnder(QStringLiteral("out"));
+    QCOMPARE(files.size(), 12);
+    const qint64 sizeLimit = 64; // well inside every file
+    for (const QString &f : files)
+        QVERIFY2(QFileInfo("out/" + f).size() > sizeLimit, qPrintable(f));
+    const OldFiles old(QStringLiteral("out"), files);
+    QVERIFY(old.written());
+
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    {
+        const FileSizeLimit limit(sizeLimit);
+        QVERIFY(limit.active());
+        m_body->saveResImages();
+    }
+    QCOMPARE(old.changed(), QStringList());
+    QCOMPARE(old.strays(), QStringList());
+    QCOMPARE(shownTexts(shown).size(), 1);
+    for (const QString &f : files)
+        QVERIFY2(shownTexts(shown).constFirst().contains(QDir::current().absoluteFilePath("out/" + f)), qPrintable(f));
+
+    // With room again, every file is replaced.
+    m_body->saveResImages();
+    QCOMPARE(old.unchanged(), QStringList());
+    QCOMPARE(old.strays(), QStringList());
 }
 
 void TestBody2D::screenshot()

@@ -1,4 +1,5 @@
 #include "bodyfixture.h"
+#include "support/failingwrites.h"
 #include "support/messagecapture.h"
 
 #include "calibration/calibfixtures.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 // The main window's side of the energy calibration: its run as the panel's
 // button and the "calib_exec" command reach it, the energy-shift map files as
@@ -260,16 +262,18 @@ void TestBodyCalib::failedMapSaveIsTold_data()
     QTest::addColumn<bool>("byCommand");
     QTest::addColumn<bool>("standard");
     QTest::addColumn<bool>("tooLarge"); // the grid is wider than a file may be
+    QTest::addColumn<bool>("diskFull"); // writes stop part way, over an older file
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("reason"); // after the file name
     for (const bool byCommand : {false, true}) {
         const char *by = byCommand ? "by command" : "by the user";
-        QTest::addRow("missing folder %s", by) << byCommand << true << false << "missing/m" << "";
+        QTest::addRow("missing folder %s", by) << byCommand << true << false << false << "missing/m" << "";
         QTest::addRow("no standard %s", by)
-            << byCommand << false << false << "m"
+            << byCommand << false << false << false << "m"
             << ": the edge energy, the crystal spacing or a shift gives no Bragg angle";
-        QTest::addRow("too large %s", by) << byCommand << true << true << "m"
+        QTest::addRow("too large %s", by) << byCommand << true << true << false << "m"
                                           << ": the map is larger than 65536 pixels a side";
+        QTest::addRow("disk full %s", by) << byCommand << true << false << true << "full/m" << "";
     }
 }
 
@@ -278,6 +282,7 @@ void TestBodyCalib::failedMapSaveIsTold()
     QFETCH(bool, byCommand);
     QFETCH(bool, standard);
     QFETCH(bool, tooLarge);
+    QFETCH(bool, diskFull);
     QFETCH(QString, given);
     QFETCH(QString, reason);
     if (standard)
@@ -287,6 +292,15 @@ void TestBodyCalib::failedMapSaveIsTold()
         m_body->calibCond.width = EMPHeader::maxSide + 1;
     m_body->calibCtrl->EMPFileName->setText(QStringLiteral("before.emp"));
     const QString name = m_dir.filePath(given);
+    // The map of 24 values takes far more than the limit.
+    std::optional<OldFiles> old;
+    std::optional<FileSizeLimit> limit;
+    if (diskFull) {
+        old.emplace(QFileInfo(name).path(), QStringList{QFileInfo(name).fileName() + ".emp"});
+        QVERIFY(old->written());
+        limit.emplace(64);
+        QVERIFY(limit->active());
+    }
     const MessageCapture quiet;
     QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
     if (byCommand) {
@@ -296,11 +310,18 @@ void TestBodyCalib::failedMapSaveIsTold()
     } else {
         emit m_body->calibCtrl->saveEMap(name);
     }
+    limit.reset();
     const QString notice = "Could not save " + name + ".emp" + reason;
     QCOMPARE(shown.count(), 1);
     QCOMPARE(shown.at(0).at(0).toString(), notice);
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), byCommand ? "Err: " + notice + "\n" : QString());
-    QVERIFY(!QFile::exists(name + ".emp"));
+    if (old) {
+        // The older file stays, byte for byte, and nothing is left beside it.
+        QCOMPARE(old->changed(), QStringList());
+        QCOMPARE(old->strays(), QStringList());
+    } else {
+        QVERIFY(!QFile::exists(name + ".emp"));
+    }
     QCOMPARE(m_body->calibCtrl->EMPFileName->text(), "before.emp");
 }
 

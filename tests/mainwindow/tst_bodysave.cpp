@@ -8,6 +8,7 @@
 #include "panels/batchctrl.h"
 #include "panels/savedatacfg.h"
 #include "panels/sumupctrl.h"
+#include "support/failingwrites.h"
 #include "support/imagefixtures.h"
 #include "support/messagecapture.h"
 #include "widgets/imgdispa.h"
@@ -62,6 +63,8 @@ private slots:
     void failedSaveIsToldOnce();
     void spectrumWindowSaveIsTold_data();
     void spectrumWindowSaveIsTold();
+    void saveFailingHalfWayKeepsOldFiles_data();
+    void saveFailingHalfWayKeepsOldFiles();
 
 private:
     QStringList events() const;
@@ -72,6 +75,12 @@ private:
     void exec(const QString &line);
     // Runs `during` from within the sum-up's pass, with its progress dialog.
     void sumUpWith(const std::function<void(QProgressDialog &)> &during);
+    // What a save of `kind` needs: the stacks, the first image shown, a
+    // selection, a map and a sum-up range; some kinds go without.
+    void prepareSave(const QString &kind);
+    // A save of `kind` as the user or a command asks for it, under `name`
+    // where it takes one.
+    void runSave(const QString &kind, bool byCommand, const QString &name);
     BodyFixture m_fixture;
     Body *m_body = nullptr;
     QTemporaryDir m_dir;
@@ -543,6 +552,59 @@ void TestBodySave::eachSpectrumFileIsOneState()
     QCOMPARE(contents(m_dir.filePath("spectra.dat")).split('\n'), alone.split('\n'));
 }
 
+void TestBodySave::prepareSave(const QString &kind)
+{
+    if (kind != u"spectraNoImage") {
+        loadStacks();
+        m_body->dispA->setData(m_body->i1Images.first());
+        m_body->dispA->setSelectedArea(0, 0, 100, 60);
+        m_body->aHWidth_->setText("2");
+        m_body->aVWidth_->setText("2");
+        m_body->analyzer->SumUpC->ranges = {{0, 2}};
+        // The view has painted once, so there is a screen picture to save.
+        m_body->lastPaintSize = QSize(100, 60);
+    }
+    if (kind != u"noMap") {
+        mapfixtures::columnMap(m_body->analyzer->dMutMap, 100, 60);
+        m_body->analyzer->ShowDMuT->setChecked(true);
+    }
+    if (kind == u"dataText")
+        m_body->saveDataCfg->setSaveAsText();
+    if (kind == u"spectraFew") {
+        m_body->aHWidth_->setText("20");
+        m_body->aVWidth_->setText("20");
+    }
+}
+
+void TestBodySave::runSave(const QString &kind, bool byCommand, const QString &name)
+{
+    if (byCommand) {
+        const QHash<QString, QString> lines{{"image", "save_image %1"},     {"imageWNum", "save_image_w_num %1 7"},
+                                            {"data", "save_data %1"},       {"dataText", "save_data %1"},
+                                            {"dataTiff", "save_data_as_tiff %1"}, {"noMap", "save_data_as_tiff %1"}};
+        QVERIFY(lines.contains(kind));
+        exec(lines.value(kind).arg(name));
+    } else if (kind == u"image") {
+        emit m_body->imageSaveDialog->fileSelected(name);
+    } else if (kind == u"data" || kind == u"dataText") {
+        emit m_body->dataSaveDialog->fileSelected(name);
+    } else if (kind.startsWith(u"spectra")) {
+        emit m_body->spectraSaveDialog->fileSelected(name);
+    } else if (kind == u"spectrumWindow") {
+        emit m_body->spektrane->saveDialog()->fileSelected(name);
+    } else if (kind == u"screen") {
+        m_body->saveScreenAs(name);
+    } else if (kind == u"flatDark") {
+        m_body->SaveFlatDark->click();
+    } else if (kind == u"sumUp") {
+        emit m_body->analyzer->askSumUp();
+    } else if (kind == u"darkCheck") {
+        emit m_body->analyzer2->askedDarkCheck();
+    } else {
+        QFAIL("no such save");
+    }
+}
+
 void TestBodySave::failedSaveIsToldOnce_data()
 {
     QTest::addColumn<QString>("kind");
@@ -593,47 +655,16 @@ void TestBodySave::failedSaveIsToldOnce()
     QFETCH(QString, given);
     QFETCH(QStringList, blockers);
     QFETCH(QStringList, unsaved);
-    if (kind != u"spectraNoImage") {
-        loadStacks();
-        m_body->dispA->setData(m_body->i1Images.first());
-        m_body->dispA->setSelectedArea(0, 0, 100, 60);
-        m_body->aHWidth_->setText("2");
-        m_body->aVWidth_->setText("2");
-        m_body->analyzer->SumUpC->ranges = {{0, 2}};
-    }
-    if (kind != u"noMap") {
-        mapfixtures::columnMap(m_body->analyzer->dMutMap, 100, 60);
-        m_body->analyzer->ShowDMuT->setChecked(true);
-    }
-    if (kind == u"dataText")
-        m_body->saveDataCfg->setSaveAsText();
+    prepareSave(kind);
     for (const QString &b : blockers)
         QVERIFY(QDir(m_dir.path()).mkdir(b));
     const QString name = m_dir.filePath(given);
 
     const MessageCapture quiet;
     QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
-    if (byCommand) {
-        const QHash<QString, QString> lines{{"image", "save_image %1"},     {"imageWNum", "save_image_w_num %1 7"},
-                                            {"data", "save_data %1"},       {"dataText", "save_data %1"},
-                                            {"dataTiff", "save_data_as_tiff %1"}, {"noMap", "save_data_as_tiff %1"}};
-        QVERIFY(lines.contains(kind));
-        exec(lines.value(kind).arg(name));
-    } else if (kind == u"image") {
-        emit m_body->imageSaveDialog->fileSelected(name);
-    } else if (kind == u"data" || kind == u"dataText") {
-        emit m_body->dataSaveDialog->fileSelected(name);
-    } else if (kind.startsWith(u"spectra")) {
-        emit m_body->spectraSaveDialog->fileSelected(name);
-    } else if (kind == u"flatDark") {
-        m_body->SaveFlatDark->click();
-    } else if (kind == u"sumUp") {
-        emit m_body->analyzer->askSumUp();
-    } else if (kind == u"darkCheck") {
-        emit m_body->analyzer2->askedDarkCheck();
-    } else {
-        QFAIL("no such save");
-    }
+    runSave(kind, byCommand, name);
+    if (QTest::currentTestFailed())
+        return;
 
     const QString log = m_body->batchCtrl->BatchLogs->toPlainText();
     if (unsaved.isEmpty()) {
@@ -692,6 +723,71 @@ void TestBodySave::spectrumWindowSaveIsTold()
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(),
              byCommand ? "Err: " + expected.join("\nErr: ") + "\n" : QString());
     QVERIFY(events().isEmpty());
+}
+
+// Writes stop at this size, well inside every file of the saves below.
+constexpr qint64 sizeLimit = 64;
+
+void TestBodySave::saveFailingHalfWayKeepsOldFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("given"); // the name chosen, in the test folder
+    QTest::newRow("view picture, colour bar and information") << "image" << "v.png";
+    QTest::newRow("view picture as TIFF") << "image" << "v.tif";
+    QTest::newRow("map as TIFF and colour bar") << "data" << "map.tif";
+    QTest::newRow("map as text") << "dataText" << "map.tif";
+    QTest::newRow("screen picture") << "screen" << "s.png";
+    QTest::newRow("spectrum window's spectra and picture") << "spectrumWindow" << "sp.dat";
+    QTest::newRow("per-pixel spectra") << "spectra" << "s.dat";
+    // Small enough to stay in the file's buffer until it is put in place.
+    QTest::newRow("per-pixel spectra of a few windows") << "spectraFew" << "s.dat";
+    QTest::newRow("flat and dark") << "flatDark" << "";
+    QTest::newRow("sum-up picture") << "sumUp" << "";
+    QTest::newRow("dark check") << "darkCheck" << "";
+}
+
+// A disk that fills up during a save: each file that could not be written
+// whole keeps the old one under its name, byte for byte, and leaves nothing
+// else behind; the save is told as failed and announces nothing.
+void TestBodySave::saveFailingHalfWayKeepsOldFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, given);
+    prepareSave(kind);
+    const QString name = given.isEmpty() ? QString() : m_dir.filePath(given);
+    const MessageCapture quiet;
+
+    // A first save with room shows which files the save writes.
+    runSave(kind, false, name);
+    const QStringList files = filesUnder(m_dir.path());
+    QVERIFY(!files.isEmpty());
+    for (const QString &f : files)
+        QVERIFY2(QFileInfo(m_dir.filePath(f)).size() > sizeLimit, qPrintable(f));
+    const OldFiles old(m_dir.path(), files);
+    QVERIFY(old.written());
+    m_fixture.remote.stars->events.clear();
+
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    {
+        const FileSizeLimit limit(sizeLimit);
+        QVERIFY(limit.active());
+        runSave(kind, false, name);
+    }
+    QCOMPARE(old.changed(), QStringList());
+    QCOMPARE(old.strays(), QStringList());
+    const QStringList told = shownTexts(shown);
+    QVERIFY(!told.isEmpty());
+    for (const QString &t : told)
+        QVERIFY2(t.startsWith("Could not save "), qPrintable(t));
+    for (const QString &f : files)
+        QVERIFY2(told.join('\n').contains(m_dir.filePath(f)), qPrintable(f));
+    for (const QString &e : events())
+        QVERIFY2(!e.startsWith("Saved"), qPrintable(e));
+
+    // With room again, every file is replaced.
+    runSave(kind, false, name);
+    QCOMPARE(old.unchanged(), QStringList());
+    QCOMPARE(old.strays(), QStringList());
 }
 
 QTEST_MAIN(TestBodySave)

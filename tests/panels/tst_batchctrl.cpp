@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "support/batchharness.h"
+#include "support/failingwrites.h"
 #include "widgets/filedialog.h"
 
 #include <QPushButton>
@@ -22,6 +23,7 @@ private slots:
     void loadReadsOldFiles_data();
     void loadReadsOldFiles();
     void failedLoadAndSaveWriteErrLines();
+    void saveFailingHalfWayKeepsTheOldFile();
     void buttonsClearAndShowDialogs();
     void execEmptyEditor();
     void runLoadedFile();
@@ -146,6 +148,34 @@ void TestBatchCtrl::failedLoadAndSaveWriteErrLines()
              QStringLiteral("Err: cannot write the batch file %1\nErr: cannot read the batch file %2\n"
                             "Err: cannot read the batch file %3\n")
                  .arg(missing, path("gone.bat"), m_dir.path()));
+}
+
+// A disk that fills up part way: the batch file saved before stays, byte
+// for byte, with nothing left beside it, and the log says so.
+void TestBatchCtrl::saveFailingHalfWayKeepsTheOldFile()
+{
+    BatchCtrl w;
+    QStringList lines;
+    for (int i = 0; i < 20; ++i)
+        lines << QStringLiteral("seek_image %1").arg(i);
+    w.BatchCmds->setPlainText(lines.join(u'\n'));
+    const QString folder = path(QStringLiteral("full"));
+    const OldFiles old(folder, {QStringLiteral("a.bat")});
+    QVERIFY(old.written());
+    const QString name = QDir(folder).filePath(QStringLiteral("a.bat"));
+    {
+        const FileSizeLimit limit(64);
+        QVERIFY(limit.active());
+        w.save(name);
+    }
+    QCOMPARE(old.changed(), QStringList());
+    QCOMPARE(old.strays(), QStringList());
+    QCOMPARE(w.BatchLogs->toPlainText(), QStringLiteral("Err: cannot write the batch file %1\n").arg(name));
+
+    // With room, the file is replaced.
+    w.save(name);
+    QCOMPARE(old.unchanged(), QStringList());
+    QCOMPARE(old.strays(), QStringList());
 }
 
 void TestBatchCtrl::buttonsClearAndShowDialogs()

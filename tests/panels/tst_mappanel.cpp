@@ -2,6 +2,7 @@
 #include "panels/analyzer.h"
 #include "panels/eshiftmapdialog.h"
 #include "panels/fvview.h"
+#include "support/failingwrites.h"
 #include "support/messagecapture.h"
 
 #include <QButtonGroup>
@@ -25,6 +26,7 @@ private slots:
     void loadKeepsTheNameOfAnInvalidFile();
     void fvWindowWritesBothPictures();
     void fvRefusedKernelKeepsTheDensity();
+    void fvPicturesFailingHalfWayKeepTheOldFiles();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -254,6 +256,32 @@ void TestMapPanel::fvRefusedKernelKeepsTheDensity()
     empty.updateMap();
     QCOMPARE(qAlpha(empty.scatterImage().pixel(256, 256)), 0);
     QCOMPARE(qAlpha(empty.densityImage().pixel(256, 256)), 0);
+}
+
+// A disk that fills up part way: both pictures of the last ReDraw stay, byte
+// for byte, with nothing left beside them; each failure is noted.
+void TestMapPanel::fvPicturesFailingHalfWayKeepTheOldFiles()
+{
+    FVView v;
+    FVStats stats;
+    stats.add(FeatureValue{1, 9000, 9004});
+    v.setStats(&stats);
+    const OldFiles old(m_dir->path(), {QStringLiteral("fvMap.png"), QStringLiteral("fvHMap.png")});
+    QVERIFY(old.written());
+    {
+        const MessageCapture log;
+        const FileSizeLimit limit(64);
+        QVERIFY(limit.active());
+        v.updateMap();
+        QCOMPARE(log.messages().filter(QStringLiteral("Can't save")).size(), 2);
+    }
+    QCOMPARE(old.changed(), QStringList());
+    QCOMPARE(old.strays(), QStringList());
+
+    // With room, both are replaced.
+    v.updateMap();
+    QCOMPARE(old.unchanged(), QStringList());
+    QCOMPARE(old.strays(), QStringList());
 }
 
 QTEST_MAIN(TestMapPanel)

@@ -1,5 +1,6 @@
 #include "core/textfile.h"
 #include "remote/stars.h"
+#include "support/failingwrites.h"
 #include "support/fifowatch.h"
 #include "support/messagecapture.h"
 #include "support/netpeers.h"
@@ -49,6 +50,7 @@ private slots:
     void paramCountChecks();
     void history();
     void historyThatIsAPipe();
+    void historyFailingHalfWayIsKept();
 
 private:
     // Connects the client to the fake server and gives it the key number.
@@ -491,6 +493,33 @@ void TestStars::historyThatIsAPipe()
     ::close(reader);
     QVERIFY(!appended);
     QVERIFY(got <= 0);
+}
+
+// A disk that fills up part way through a new history line: the history stays
+// as it was, byte for byte, rather than ending in half a host name.
+void TestStars::historyFailingHalfWayIsKept()
+{
+    const OldFiles old(QDir::currentPath(), {Stars::historyFile()}, 100);
+    QVERIFY(old.written());
+    StarsSettings s = m_stars->settings();
+    s.host = "stars.example";
+    m_stars->setSettings(s);
+    {
+        // Room for ten bytes of the new line.
+        const FileSizeLimit limit(110);
+        QVERIFY(limit.active());
+        m_stars->newHost();
+    }
+    // Beside the key file of the test, nothing.
+    const QStringList others{QStringLiteral("Vendrakola.key")};
+    QCOMPARE(old.changed(), QStringList());
+    QCOMPARE(old.strays(), others);
+    QCOMPARE(Stars::readHistory().host, QString());
+
+    // With room, the line is added.
+    m_stars->newHost();
+    QCOMPARE(old.strays(), others);
+    QCOMPARE(Stars::readHistory().host, "stars.example");
 }
 
 QTEST_GUILESS_MAIN(TestStars)

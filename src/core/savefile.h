@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+#include <functional>
+
+class QSaveFile;
+
+// Writing files so that the one standing under a name is replaced only by a
+// complete new one: the new file is written aside in the same folder and
+// renamed over the old one once every byte has reached it. On any failure the
+// old file stays as it was and nothing else is left in the folder.
+
+// Puts `file` (a QSaveFile open for writing) in place when everything written
+// to it reached the disk; otherwise discards it. False on any failure.
+bool commitWhole(QSaveFile &file);
+
+// `bytes` as the file `name`, with the extra open flags of `mode` (Text).
+bool writeWhole(const QString &name, const QByteArray &bytes, QIODevice::OpenMode mode = QIODevice::NotOpen);
+
+// What `write` writes to the device as the file `name`; kept only when it
+// returns true and every write succeeded.
+bool writeWhole(const QString &name, const std::function<bool(QIODevice &)> &write,
+                QIODevice::OpenMode mode = QIODevice::NotOpen);

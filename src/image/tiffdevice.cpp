@@ -1,0 +1,64 @@
+#include "tiffdevice.h"
+
+#include <QFile>
+
+#include <tiffio.h>
+
+#include <cstdio>
+
+namespace {
+
+QIODevice *deviceOf(thandle_t h)
+{
+    return static_cast<QIODevice *>(h);
+}
+
+tmsize_t readDevice(thandle_t h, void *buf, tmsize_t size)
+{
+    return tmsize_t(deviceOf(h)->read(static_cast<char *>(buf), qint64(size)));
+}
+
+tmsize_t writeDevice(thandle_t h, void *buf, tmsize_t size)
+{
+    return tmsize_t(deviceOf(h)->write(static_cast<const char *>(buf), qint64(size)));
+}
+
+toff_t seekDevice(thandle_t h, toff_t offset, int whence)
+{
+    QIODevice *d = deviceOf(h);
+    qint64 base = 0;
+    if (whence == SEEK_CUR)
+        base = d->pos();
+    else if (whence == SEEK_END)
+        base = d->size();
+    const qint64 pos = base + qint64(offset);
+    // libtiff takes all ones as the failure of a seek.
+    return pos >= 0 && d->seek(pos) ? toff_t(pos) : toff_t(-1);
+}
+
+int closeDevice(thandle_t)
+{
+    return 0;
+}
+
+toff_t sizeOfDevice(thandle_t h)
+{
+    return toff_t(deviceOf(h)->size());
+}
+
+int mapDevice(thandle_t, void **, toff_t *)
+{
+    return 0;
+}
+
+void unmapDevice(thandle_t, void *, toff_t)
+{
+}
+
+} // namespace
+
+TIFF *openTiffOnDevice(QIODevice &device, const QString &name, const char *mode)
+{
+    return TIFFClientOpen(QFile::encodeName(name).constData(), mode, &device, readDevice, writeDevice, seekDevice,
+                          closeDevice, sizeOfDevice, mapDevice, unmapDevice);
+}
