@@ -460,6 +460,26 @@ private slots:
         QVERIFY(receiver->fNos(1).size() < longList.size());
     }
 
+    // A stop while the headers are read drops the request: no size and no
+    // image of it; the next request is sized on its own.
+    void stopWhileSizingThenRestart()
+    {
+        const MessageCapture capture;
+        const QString missing = path(QStringLiteral("not-there.tif"));
+        LoadJob first = job(QStringList{missing} + longList, 1);
+        first.findCommonSize = true;
+        emit sendJob(first);
+        // The header of the missing file was looked at: the reading is under way.
+        QTRY_VERIFY_WITH_TIMEOUT(!capture.messages().filter(QStringLiteral("Can not open (1)")).isEmpty(), 30000);
+        emit sendStop();
+        LoadJob next = job(tiffs.mid(0, 3), 2);
+        next.findCommonSize = true;
+        emit sendJob(next);
+        QVERIFY(waitForCompletions(1));
+        QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, 2}}));
+        QCOMPARE(receiver->events, (QStringList{"sized 2 x 2 for 2", "image 0", "image 1", "image 2"}));
+    }
+
     void stopDuringFramesThenRestart()
     {
         emit sendJob(job({writeFrames(QStringLiteral("many.his"), 20000)}, 1));
