@@ -1038,10 +1038,6 @@
         <translation>%1 系列はそのままです: %2</translation>
     </message>
     <message>
-        <source>%1 not loaded: it is %2 pixels, the first %3 image %4</source>
-        <translation>%1 を読み込みませんでした: %2 ピクセルで、最初の %3 画像は %4 です</translation>
-    </message>
-    <message>
         <source>Standard not taken: no spectrum points read from %1</source>
         <translation>標準スペクトルを使えません: %1 からスペクトルの点を読めませんでした</translation>
     </message>
@@ -1080,6 +1076,70 @@
     <message>
         <source>Could not save %1</source>
         <translation>%1 を保存できませんでした</translation>
+    </message>
+    <message>
+        <source>not loaded: %1</source>
+        <translation>読み込まなかったファイル: %1</translation>
+    </message>
+    <message>
+        <source>%1 files not loaded, the first %2: %3</source>
+        <translation>%1 個のファイルを読み込みませんでした。最初の %2 個: %3</translation>
+    </message>
+    <message>
+        <source>no energy in the file name, its place in the series taken: %1</source>
+        <translation>ファイル名にエネルギーがないため、系列内の位置をエネルギーとしました: %1</translation>
+    </message>
+    <message>
+        <source>no energy in the names of %1 files, their places in the series taken; the first %2: %3</source>
+        <translation>%1 個のファイル名にエネルギーがないため、系列内の位置をエネルギーとしました。最初の %2 個: %3</translation>
+    </message>
+    <message>
+        <source>%1 series: %2</source>
+        <translation>%1 系列: %2</translation>
+    </message>
+    <message>
+        <source>it is %1 pixels, the %2 images %3</source>
+        <translation>%1 ピクセルですが、%2 画像は %3 です</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>ファイルがありません</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>読み込めません</translation>
+    </message>
+    <message>
+        <source>%1 pixels, the %2 images %3</source>
+        <translation>%1 ピクセル、%2 画像は %3</translation>
+    </message>
+    <message>
+        <source>%1 pixels, most files of the load %2</source>
+        <translation>%1 ピクセル、読み込みの大半のファイルは %2</translation>
+    </message>
+    <message>
+        <source>%1 (%2 eV)</source>
+        <translation>%1（%2 eV）</translation>
+    </message>
+    <message>
+        <source>Dark image %1 cleared: %2</source>
+        <translation>ダーク画像 %1 を外しました: %2</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>読み込めません</translation>
+    </message>
+    <message>
+        <source>Dark image %1 not loaded: %2; the dark image %3 stays</source>
+        <translation>ダーク画像 %1 を読み込みませんでした: %2。ダーク画像 %3 はそのままです</translation>
+    </message>
+    <message>
+        <source>Dark image %1 not loaded: %2</source>
+        <translation>ダーク画像 %1 を読み込みませんでした: %2</translation>
     </message>
 </context>
 <context>

@@ -43,6 +43,11 @@ double EnergyRule::energyByName(const QString &name, int i) const
     return value * (factor > 0 ? factor : 1);
 }
 
+bool EnergyRule::placeIsEnergy(const QString &name) const
+{
+    return method == ByName && !QRegularExpression(pattern).match(name).hasMatch();
+}
+
 double EnergyRule::energyByNumber(int i) const
 {
     const double linear = start + delta * i;

@@ -40,6 +40,9 @@ struct EnergyRule
     double energyOfFile(const QString &name, int i, int n) const;
 
     double energyByName(const QString &name, int i) const;
+    // The rule reads names and this one has no match: its energy is its
+    // position, which is seldom what was meant.
+    bool placeIsEnergy(const QString &name) const;
     double energyByNumber(int i) const;
     double energyFromRef(int i, int n) const;
 

@@ -3,9 +3,38 @@
 #include "image/tiffdata.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
+#include <optional>
+
+namespace {
+
+// The request reads the file at i: the first from cutFirst on, then every
+// skip-th one before the files cut at the end.
+bool readsFile(const LoadJob &job, qint64 i)
+{
+    const qint64 count = job.files.size();
+    return i < count && (i == job.cutFirst || i < count - job.cutLast);
+}
+
+bool passedOver(const LoadJob &job, const QString &file)
+{
+    return job.ignoreLive && file.contains(QLatin1String("Live"));
+}
+
+// Why a file that gave no image gave none.
+FileFault faultOf(const QString &file)
+{
+    const QFileInfo info(file);
+    if (info.exists())
+        return FileFault::Unreadable;
+    return info.dir().exists() ? FileFault::Missing : FileFault::NoFolder;
+}
+
+} // namespace
 
 void registerImageMetaTypes()
 {
@@ -13,6 +42,7 @@ void registerImageMetaTypes()
     qRegisterMetaType<TiffData *>("TiffData*");
     qRegisterMetaType<ErrPoints>("ErrPoints");
     qRegisterMetaType<LoadJob>("LoadJob");
+    qRegisterMetaType<FileFault>("FileFault");
 }
 
 LoadTiff::LoadTiff(QObject *parent)
@@ -43,9 +73,8 @@ void LoadTiff::loadTiffs(const LoadJob &request)
     const bool idle = !busy();
     jobs.append(job);
     if (idle) {
-        index = jobs.first().cutFirst;
         qDebug() << "emit load next";
-        scheduleStep();
+        startJob();
     }
 }
 
@@ -57,6 +86,16 @@ void LoadTiff::stop()
     }
     jobs.clear();
     frameFile.clear();
+    sizing = false;
+    sizeCounts.clear();
+}
+
+void LoadTiff::startJob()
+{
+    index = jobs.first().cutFirst;
+    sizing = jobs.first().findCommonSize;
+    sizeCounts.clear();
+    scheduleStep();
 }
 
 // A step event still queued when the loading stops serves the next request,
@@ -74,8 +113,49 @@ void LoadTiff::step()
     stepPending = false;
     if (!frameFile.isEmpty())
         loadNextFrame();
+    else if (sizing)
+        readNextHeader();
     else
         loadNextFile();
+}
+
+// One header a turn, so that a stop is taken between two files here too.
+void LoadTiff::readNextHeader()
+{
+    if (jobs.isEmpty()) {
+        sizing = false;
+        return;
+    }
+    const LoadJob &job = jobs.first();
+    if (readsFile(job, index)) {
+        const QString &file = job.files.at(index);
+        const QSize size = passedOver(job, file) ? QSize() : imageFileSize(file);
+        if (size.isValid()) {
+            const auto seen = std::find_if(sizeCounts.begin(), sizeCounts.end(),
+                                           [&size](const QPair<QSize, int> &c) { return c.first == size; });
+            if (seen == sizeCounts.end())
+                sizeCounts.append({size, 1});
+            else
+                ++seen->second;
+        }
+        index += job.skip;
+        scheduleStep();
+        return;
+    }
+    QSize common;
+    int most = 0;
+    for (const QPair<QSize, int> &c : std::as_const(sizeCounts)) {
+        if (c.second > most) {
+            common = c.first;
+            most = c.second;
+        }
+    }
+    qDebug() << "most files of the request are" << common;
+    sizing = false;
+    sizeCounts.clear();
+    index = job.cutFirst;
+    emit sized(common, job.serial);
+    scheduleStep();
 }
 
 void LoadTiff::loadNextFile()
@@ -93,7 +173,8 @@ void LoadTiff::loadNextFile()
     const QString file = job.files.at(index);
 
     TiffData *image = nullptr;
-    if (!(job.ignoreLive && file.contains(QLatin1String("Live")))) {
+    std::optional<FileFault> fault;
+    if (!passedOver(job, file)) {
         qDebug() << "tq1";
         frameCount = itexFrameCount(file);
         if (frameCount >= 2) {
@@ -120,6 +201,7 @@ void LoadTiff::loadNextFile()
         } else {
             delete image;
             image = nullptr;
+            fault = faultOf(file);
         }
     }
     qDebug() << "tq3";
@@ -129,6 +211,8 @@ void LoadTiff::loadNextFile()
     const quint64 serial = job.serial;
     if (image)
         emit loaded(image, int(p), int(count), goesOn || jobs.size() > 1, serial);
+    else if (fault)
+        emit skipped(file, *fault, serial);
     if (goesOn)
         scheduleStep();
     else
@@ -168,10 +252,8 @@ void LoadTiff::finishJob()
 // request that ended last.
 void LoadTiff::goOnOrFinish(EX_CMD_ID id, quint64 serial)
 {
-    if (jobs.isEmpty()) {
+    if (jobs.isEmpty())
         emit finishLoadFiles(id, serial);
-    } else {
-        index = jobs.first().cutFirst;
-        scheduleStep();
-    }
+    else
+        startJob();
 }

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QMetaType>
 #include <QObject>
+#include <QPair>
+#include <QSize>
 #include <QStringList>
 
 class TiffData;
@@ -24,9 +26,21 @@ struct LoadJob {
     ErrPoints frameErrPs = globalErrPoints;
     EX_CMD_ID loadCmdId = NOT_EX_CMD;
     quint64 serial = 0; // handed back with every image and the completion
+    // Before the first image, the headers of the files to read are looked at
+    // and the size that most of them share is reported (sized()).
+    bool findCommonSize = false;
 };
 
 Q_DECLARE_METATYPE(LoadJob)
+
+// Why a file of a request gave no image.
+enum class FileFault : quint8 {
+    Missing,    // no such file
+    NoFolder,   // not even its folder is there
+    Unreadable, // no image this program reads, cut short or otherwise broken
+};
+
+Q_DECLARE_METATYPE(FileFault)
 
 // Registers the types that the loader's queued signals carry.
 void registerImageMetaTypes();
@@ -55,6 +69,12 @@ signals:
     // request's file list, or in its multi-frame file. busy is false with the
     // last image before the queue runs empty.
     void loaded(TiffData *data, int fNo, int totalFiles, bool busy, quint64 serial);
+    // A file of the request gave no image (a file passed over as "Live" is no fault).
+    void skipped(const QString &file, FileFault why, quint64 serial);
+    // The size that most files of a request with findCommonSize share, sent
+    // before its first image; empty when no header could be read. The first
+    // of several sizes that are equally common wins.
+    void sized(QSize size, quint64 serial);
     // The queue ran empty; id and serial are those of the request that ended last.
     void finishLoadFiles(EX_CMD_ID id, quint64 serial);
     // Schedules the next step as a new event of the loader's thread.
@@ -65,6 +85,9 @@ private slots:
 
 private:
     void scheduleStep();
+    // The head request becomes the one worked on.
+    void startJob();
+    void readNextHeader();
     void loadNextFile();
     void loadNextFrame();
     void finishJob();
@@ -77,6 +100,10 @@ private:
     int frameCount = 1;  // frames of the file looked at last
     QString frameFile;   // the multi-frame file being read; empty when none
     qint64 index = 0; // position of the next file in the head request
+    // The head request's headers are being read; the sizes found so far, with
+    // their counts, in the order they were first met.
+    bool sizing = false;
+    QList<QPair<QSize, int>> sizeCounts;
     bool stepPending = false; // a step event is queued: never more than one
 
     // The request a multi-frame file came from; it has left the queue.

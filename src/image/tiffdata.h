@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QtGlobal>
 
@@ -161,6 +162,11 @@ void deleteImages(QList<TiffData *> &images);
 
 // Frames in an ITEX file (the header's count); 1 for any other file.
 int itexFrameCount(const QString &name);
+
+// The image size that a file's header gives (that of its first frame), read
+// without the pixels; an empty size when the file is no image this program
+// reads. The pixels may still fail to read.
+QSize imageFileSize(const QString &name);
 
 template <typename T, typename V>
 auto TiffData::typed(V *p)

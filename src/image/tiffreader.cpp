@@ -30,30 +30,89 @@ qint64 saturatingMul(qint64 a, qint64 b)
 
 } // namespace
 
-bool TiffData::load(const QString &name, const ErrPoints *list, int frame)
-{
-    if (list)
-        errPoints = list;
-    frameIndex = frame;
+namespace {
 
+enum class FileKind { Unknown, Tiff, Itex, Text };
+
+// The reader of a file, by its first bytes.
+FileKind kindOfFile(const QString &name)
+{
     QFile file(name);
     if (!openRegularFile(file)) {
         qDebug() << "Can not open (1)" << name;
-        return false;
+        return FileKind::Unknown;
     }
     const QByteArray head = file.read(15);
     file.close();
     if (head.size() < 15) {
         qDebug() << "Error on reading file (1)" << name;
-        return false;
+        return FileKind::Unknown;
     }
     if (head.startsWith("II") || head.startsWith("MM"))
-        return readTiff(name);
+        return FileKind::Tiff;
     if (head.startsWith("IM"))
-        return readItex(name);
+        return FileKind::Itex;
     if (QString::fromUtf8(head).left(11) == QLatin1String("#VOLK-CTImg"))
+        return FileKind::Text;
+    return FileKind::Unknown;
+}
+
+// Width and height of the first directory of a TIFF, read without its pixels.
+QSize tiffSize(const QString &name)
+{
+    if (!isRegularFileOrMissing(name))
+        return {};
+    TIFF *tif = TIFFOpen(QFile::encodeName(name).constData(), "rmc");
+    if (!tif)
+        return {};
+    uint32_t w = 0, h = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    TIFFClose(tif);
+    if (w == 0 || h == 0 || w > uint32_t(std::numeric_limits<int>::max())
+        || h > uint32_t(std::numeric_limits<int>::max()))
+        return {};
+    return QSize(int(w), int(h));
+}
+
+} // namespace
+
+bool TiffData::load(const QString &name, const ErrPoints *list, int frame)
+{
+    if (list)
+        errPoints = list;
+    frameIndex = frame;
+    switch (kindOfFile(name)) {
+    case FileKind::Tiff:
+        return readTiff(name);
+    case FileKind::Itex:
+        return readItex(name);
+    case FileKind::Text:
         return readText(name);
+    case FileKind::Unknown:
+        break;
+    }
     return false;
+}
+
+QSize imageFileSize(const QString &name)
+{
+    TiffData header;
+    switch (kindOfFile(name)) {
+    case FileKind::Tiff:
+        return tiffSize(name);
+    case FileKind::Itex:
+        if (header.readItexHeader(name) == 0)
+            return {};
+        break;
+    case FileKind::Text:
+        if (header.readTextHeader(name) < 0)
+            return {};
+        break;
+    case FileKind::Unknown:
+        return {};
+    }
+    return header.width > 0 && header.height > 0 ? QSize(header.width, header.height) : QSize();
 }
 
 bool TiffData::readTiff(const QString &name)

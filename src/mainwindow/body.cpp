@@ -255,13 +255,13 @@ void Body::startLoaders()
     i1LoaderThread = new QThread;
     i1Loader = new LoadTiff;
     i1Loader->moveToThread(i1LoaderThread);
-    wireLoader(i1Loader, i1Requests, &Body::loadI1Files, &Body::loadedI1, &Body::finishedLoadI1Files);
+    wireLoader(i1Loader, LOAD_I1_FILES, i1Requests, &Body::loadI1Files, &Body::loadedI1, &Body::finishedLoadI1Files);
     i1LoaderThread->start(QThread::InheritPriority);
 
     i0LoaderThread = new QThread;
     i0Loader = new LoadTiff;
     i0Loader->moveToThread(i0LoaderThread);
-    wireLoader(i0Loader, i0Requests, &Body::loadI0Files, &Body::loadedI0, &Body::finishedLoadI0Files);
+    wireLoader(i0Loader, LOAD_I0_FILES, i0Requests, &Body::loadI0Files, &Body::loadedI0, &Body::finishedLoadI0Files);
     i0LoaderThread->start(QThread::InheritPriority);
 
     wireLoading();

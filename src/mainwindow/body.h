@@ -115,14 +115,17 @@ public:
     // ---- Loads a command waits for (body_load.cpp)
     // As readI1Files and readI0Files; the end of the load completes the
     // command with its token, and so does a stop (a new selection, a clear).
-    // A new selection of which no file exists is refused (refuseNewLoad).
+    // A new selection of which no file exists is refused (refuseLoad).
+    // Files left out (missing, unreadable, of another size than the series)
+    // and files whose energy is their place in the series are named in one
+    // notice when the load ends (tellUser: an "Err:" line for a command).
     void readI1FilesFor(const QStringList &files, bool newFile, quint64 token);
     void readI0FilesFor(const QStringList &files, bool newFile, quint64 token);
-    // A new load (of id LOAD_I1_FILES or LOAD_I0_FILES) that finds no file
-    // would empty the series and load nothing: the series stays as it was,
-    // why goes to the debug stream and the status bar, and the command
-    // waiting for the load completes now.
-    void refuseNewLoad(EX_CMD_ID id, quint64 token, const QString &why);
+    // A load (of id LOAD_I1_FILES or LOAD_I0_FILES) that finds no file would
+    // load nothing, and a new one would empty the series: the series stays
+    // as it was, why goes to the debug stream and the status bar, and the
+    // command waiting for the load completes now.
+    void refuseLoad(EX_CMD_ID id, quint64 token, const QString &why);
 
     // Runs a long pass on the GUI thread behind a progress dialog that can
     // cancel: the pass reports (done, total) and stops when told false. Events
@@ -431,9 +434,27 @@ private:
     const ImageStack &activeStack() const;
     void showImage(TiffData *image);
     // Takes a loaded image into the stack with its energy from the panel;
-    // false when there is none or it belongs to a stopped load (deleted).
-    bool takeImage(TiffData *data, int fNo, int totalFiles, quint64 serial, const LoadRequests &requests,
+    // false when there is none, it belongs to a stopped load or it does not
+    // fit the size of the series (deleted).
+    bool takeImage(TiffData *data, int fNo, int totalFiles, quint64 serial, LoadRequests &requests,
                    SelectDataFiles *panel, ImageStack &stack);
+    // The size every image must have: that of the I1 images, else of the I0
+    // images, with the name of that series; none while both are empty.
+    struct SeriesSize
+    {
+        QSize size;
+        QString series;
+    };
+    std::optional<SeriesSize> loadedSize() const;
+    // Why a dark image does not fit the loaded images; empty when it does.
+    QString darkMisfit(const TiffData &dark) const;
+    static QString seriesName(EX_CMD_ID id); // "I1" or "I0"
+    // A file of the load of that serial gave no image for the series: the
+    // debug stream names it at once, the end of the load in its notice.
+    void leaveOut(EX_CMD_ID id, LoadRequests &requests, quint64 serial, const QString &file, const QString &why);
+    void loadSkipped(EX_CMD_ID id, LoadRequests &requests, const QString &file, FileFault fault, quint64 serial);
+    // The one notice of a load that left files out or placed them by position.
+    QString loadNotice(EX_CMD_ID id, const LoadRequests::Notes &notes) const;
     void takeI1View();
     void stopLoad(LoadTiff *loader, LoadRequests &requests, EX_CMD_ID id);
     void dropImages(ImageStack &stack);
@@ -446,13 +467,13 @@ private:
     // end deletes the images retired meanwhile.
     void beginLongPass();
     void endLongPass();
-    void loadEnded(EX_CMD_ID id, const QList<quint64> &tokens);
+    void loadEnded(EX_CMD_ID id, const QList<LoadRequests::Ended> &ended);
     // Tells the STARS node whether the series of that load id still loads.
     void reportLoadActivity(EX_CMD_ID id);
 
     // Construction steps and wiring groups, in the order they run.
     void startLoaders();
-    void wireLoader(LoadTiff *loader, LoadRequests &requests, void (Body::*request)(const LoadJob &),
+    void wireLoader(LoadTiff *loader, EX_CMD_ID id, LoadRequests &requests, void (Body::*request)(const LoadJob &),
                     void (Body::*loaded)(TiffData *, int, int, bool, quint64), void (Body::*finished)());
     void applyStarsSettings();
     void applyErrPointsSetting();

@@ -110,9 +110,11 @@ Completion execSeriesCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         const bool ofPattern = id == LOAD_I1_FILES_OF_PATTERN || id == LOAD_I0_FILES_OF_PATTERN;
         // The mode word is always there, never a file.
         const QStringList files = ofPattern ? patternFiles(cmd.arg(1), cmd.args.mid(2)) : cmd.args.mid(1);
-        if (isNew && !anyFileExists(files)) {
-            // Told in the batch log as well, as every refusal of a command.
-            b.refuseNewLoad(loadId, cmd.token, noFileReason(cmd, ofPattern, files));
+        // Told in the batch log as well, as every refusal of a command. Files
+        // named one by one and added are named when their load ends, each
+        // with why it gave no image.
+        if ((isNew || ofPattern) && !anyFileExists(files)) {
+            b.refuseLoad(loadId, cmd.token, noFileReason(cmd, ofPattern, files));
             return Completion::Later;
         }
         // Without a file nothing loads.

@@ -12,8 +12,26 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 #include <algorithm>
+
+namespace {
+
+// At most this many files are named in a notice; the rest are counted.
+constexpr qsizetype namedInNotice = 5;
+
+QString sizeText(QSize size)
+{
+    return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+}
+
+QSize sizeOf(const TiffData &image)
+{
+    return QSize(image.width, image.height);
+}
+
+} // namespace
 
 void Body::readI1Files(const QStringList &files, bool newFile)
 {
@@ -28,7 +46,7 @@ void Body::readI0Files(const QStringList &files, bool newFile)
 void Body::readI1FilesFor(const QStringList &files, bool newFile, quint64 token)
 {
     if (newFile && !anyFileExists(files)) {
-        refuseNewLoad(LOAD_I1_FILES, token, tr("none of the selected files exists"));
+        refuseLoad(LOAD_I1_FILES, token, tr("none of the selected files exists"));
         return;
     }
     if (newFile) {
@@ -40,6 +58,7 @@ void Body::readI1FilesFor(const QStringList &files, bool newFile, quint64 token)
     LoadJob job = SelectI1Files->loadJob(files);
     job.loadCmdId = LOAD_I1_FILES;
     job.serial = i1Requests.add(token);
+    job.findCommonSize = !loadedSize();
     reportLoadActivity(LOAD_I1_FILES);
     emit loadI1Files(job);
 }
@@ -47,7 +66,7 @@ void Body::readI1FilesFor(const QStringList &files, bool newFile, quint64 token)
 void Body::readI0FilesFor(const QStringList &files, bool newFile, quint64 token)
 {
     if (newFile && !anyFileExists(files)) {
-        refuseNewLoad(LOAD_I0_FILES, token, tr("none of the selected files exists"));
+        refuseLoad(LOAD_I0_FILES, token, tr("none of the selected files exists"));
         return;
     }
     if (newFile)
@@ -55,14 +74,15 @@ void Body::readI0FilesFor(const QStringList &files, bool newFile, quint64 token)
     LoadJob job = SelectI0Files->loadJob(files);
     job.loadCmdId = LOAD_I0_FILES;
     job.serial = i0Requests.add(token);
+    job.findCommonSize = !loadedSize();
     reportLoadActivity(LOAD_I0_FILES);
     emit loadI0Files(job);
 }
 
-void Body::refuseNewLoad(EX_CMD_ID id, quint64 token, const QString &why)
+void Body::refuseLoad(EX_CMD_ID id, quint64 token, const QString &why)
 {
-    const QString series = id == LOAD_I1_FILES ? QStringLiteral("I1") : QStringLiteral("I0");
-    qDebug().noquote() << QStringLiteral("New %1 load refused, the series is left as it was:").arg(series) << why;
+    const QString series = seriesName(id);
+    qDebug().noquote() << QStringLiteral("%1 load refused, the series is left as it was:").arg(series) << why;
     tellUser(tr("%1 series left as it was: %2").arg(series, why));
     // The loader never hears of it, so nothing else would complete the command.
     emit finishBatchExec(id, token);
@@ -85,13 +105,92 @@ void Body::reportLoadActivity(EX_CMD_ID id)
                    (i1 ? i1Requests : i0Requests).loading());
 }
 
-void Body::loadEnded(EX_CMD_ID id, const QList<quint64> &tokens)
+void Body::loadEnded(EX_CMD_ID id, const QList<LoadRequests::Ended> &ended)
 {
     reportLoadActivity(id);
+    // Each load says what it left out before its command completes, so that
+    // the line stands above the next command's in the batch log.
+    QList<quint64> tokens;
+    for (const LoadRequests::Ended &e : ended) {
+        if (!e.notes.isEmpty()) {
+            const QScopedValueRollback<bool> reportTo(forCommand, e.token != 0);
+            tellUser(loadNotice(id, e.notes));
+        }
+        if (e.token != 0)
+            tokens << e.token;
+    }
     if (tokens.isEmpty())
         emit finishBatchExec(id, 0);
     for (quint64 token : tokens)
         emit finishBatchExec(id, token);
+}
+
+QString Body::loadNotice(EX_CMD_ID id, const LoadRequests::Notes &notes) const
+{
+    // The files, or their count and the first few.
+    const auto listed = [](const QStringList &items, const QString &few, const QString &many) {
+        if (items.size() <= namedInNotice)
+            return few.arg(items.join(QStringLiteral(", ")));
+        return many.arg(QString::number(items.size()), QString::number(namedInNotice),
+                        items.first(namedInNotice).join(QStringLiteral(", ")));
+    };
+    QStringList parts;
+    if (!notes.leftOut.isEmpty())
+        parts << listed(notes.leftOut, tr("not loaded: %1"), tr("%1 files not loaded, the first %2: %3"));
+    if (!notes.byPosition.isEmpty()) {
+        parts << listed(notes.byPosition, tr("no energy in the file name, its place in the series taken: %1"),
+                        tr("no energy in the names of %1 files, their places in the series taken; the first %2: %3"));
+    }
+    return tr("%1 series: %2").arg(seriesName(id), parts.join(QStringLiteral("; ")));
+}
+
+QString Body::seriesName(EX_CMD_ID id)
+{
+    return id == LOAD_I1_FILES ? QStringLiteral("I1") : QStringLiteral("I0");
+}
+
+std::optional<Body::SeriesSize> Body::loadedSize() const
+{
+    if (!i1Images.isEmpty())
+        return SeriesSize{sizeOf(*i1Images.first()), QStringLiteral("I1")};
+    if (!i0Images.isEmpty())
+        return SeriesSize{sizeOf(*i0Images.first()), QStringLiteral("I0")};
+    return std::nullopt;
+}
+
+QString Body::darkMisfit(const TiffData &dark) const
+{
+    const std::optional<SeriesSize> loaded = loadedSize();
+    if (!loaded || loaded->size == sizeOf(dark))
+        return {};
+    return tr("it is %1 pixels, the %2 images %3")
+        .arg(sizeText(sizeOf(dark)), loaded->series, sizeText(loaded->size));
+}
+
+void Body::leaveOut(EX_CMD_ID id, LoadRequests &requests, quint64 serial, const QString &file, const QString &why)
+{
+    qDebug().noquote() << QStringLiteral("Not taken into the %1 series:").arg(seriesName(id)) << file << why;
+    if (LoadRequests::Notes *notes = requests.notes(serial))
+        notes->leftOut << tr("%1 (%2)").arg(QFileInfo(file).fileName(), why);
+}
+
+void Body::loadSkipped(EX_CMD_ID id, LoadRequests &requests, const QString &file, FileFault fault, quint64 serial)
+{
+    if (!requests.isCurrent(serial))
+        return;
+    QString why;
+    switch (fault) {
+    case FileFault::Missing:
+        why = tr("no such file");
+        break;
+    case FileFault::NoFolder:
+        why = tr("no folder %1").arg(QFileInfo(file).path());
+        break;
+    case FileFault::Unreadable:
+        why = tr("cannot be read");
+        break;
+    }
+    leaveOut(id, requests, serial, file, why);
 }
 
 void Body::dropImages(ImageStack &stack)
@@ -125,7 +224,7 @@ void Body::endLongPass()
     retiredImages.clear();
 }
 
-bool Body::takeImage(TiffData *data, int fNo, int totalFiles, quint64 serial, const LoadRequests &requests,
+bool Body::takeImage(TiffData *data, int fNo, int totalFiles, quint64 serial, LoadRequests &requests,
                      SelectDataFiles *panel, ImageStack &stack)
 {
     if (!data)
@@ -135,26 +234,39 @@ bool Body::takeImage(TiffData *data, int fNo, int totalFiles, quint64 serial, co
         delete data;
         return false;
     }
-    // A wrong file in the selection: an image of another size would spoil
-    // every spectrum of the series. The rest of the load goes on.
-    const TiffData *first = stack.isEmpty() ? nullptr : stack.first();
-    if (first && (data->width != first->width || data->height != first->height)) {
-        const QString series = &stack == &i1Images ? QStringLiteral("I1") : QStringLiteral("I0");
-        const auto size = [](const TiffData *img) {
-            return QStringLiteral("%1 x %2").arg(img->width).arg(img->height);
-        };
-        qDebug().noquote() << QStringLiteral("Not taken into the %1 series:").arg(series) << data->fileName
-                           << QStringLiteral("is %1, its first image %2").arg(size(data), size(first));
-        if (!requests.waitedFor(serial)) {
-            tellUser(tr("%1 not loaded: it is %2 pixels, the first %3 image %4")
-                         .arg(QFileInfo(data->fileName).fileName(), size(data), series, size(first)));
-        }
+    const EX_CMD_ID id = &stack == &i1Images ? LOAD_I1_FILES : LOAD_I0_FILES;
+    // A wrong file in the selection, or a series of another size than the
+    // one loaded: an image of another size would spoil every spectrum. Into
+    // empty series a load takes the size most of its files share, so that a
+    // stray file coming first does not decide. The rest of the load goes on.
+    const QSize size = sizeOf(*data);
+    const std::optional<SeriesSize> loaded = loadedSize();
+    const QSize fit = loaded ? loaded->size : requests.commonSize(serial);
+    if (fit.isValid() && size != fit) {
+        leaveOut(id, requests, serial, data->fileName,
+                 loaded ? tr("%1 pixels, the %2 images %3").arg(sizeText(size), loaded->series, sizeText(fit))
+                        : tr("%1 pixels, most files of the load %2").arg(sizeText(size), sizeText(fit)));
         delete data;
         return false;
     }
     data->colorBar = CBar;
     data->energy = panel->addFile(data->fileName, fNo, totalFiles);
+    if (panel->energyFromPlace(data->fileName)) {
+        if (LoadRequests::Notes *notes = requests.notes(serial)) {
+            notes->byPosition << tr("%1 (%2 eV)").arg(QFileInfo(data->fileName).fileName(),
+                                                      QString::number(data->energy));
+        }
+    }
     stack.append(data);
+    // The first image sets the size of the series: a dark image of another
+    // size, chosen before, would be subtracted from the wrong pixels.
+    const QString misfit = !loaded && darkImage ? darkMisfit(*darkImage) : QString();
+    if (!misfit.isEmpty()) {
+        qDebug().noquote() << "Dark image cleared:" << darkImage->fileName << misfit;
+        const QScopedValueRollback<bool> reportTo(forCommand, requests.waitedFor(serial));
+        tellUser(tr("Dark image %1 cleared: %2").arg(DarkFileName->text(), misfit));
+        clearDark();
+    }
     return true;
 }
 

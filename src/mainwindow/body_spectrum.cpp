@@ -80,10 +80,18 @@ void Body::clearDark()
 
 void Body::selectedDark(const QString &fname)
 {
-    clearDark();
+    // A choice that cannot be used leaves the dark image in use as it is.
     std::unique_ptr<TiffData> dark = loadDarkImage(fname);
-    if (!dark)
+    const QString why = dark ? darkMisfit(*dark) : tr("it cannot be read");
+    if (!why.isEmpty()) {
+        const QString name = QFileInfo(fname).fileName();
+        qDebug().noquote() << "Dark image not taken:" << fname << why;
+        tellUser(darkImage ? tr("Dark image %1 not loaded: %2; the dark image %3 stays")
+                                 .arg(name, why, DarkFileName->text())
+                           : tr("Dark image %1 not loaded: %2").arg(name, why));
         return;
+    }
+    clearDark();
     darkImage = dark.release();
     ++darkSerial;
     DarkFileName->setText(QFileInfo(fname).fileName());

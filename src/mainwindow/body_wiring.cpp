@@ -59,10 +59,21 @@ void Body::wireSpectrumWindow()
     connect(this, &Body::currentPosition, spektrane, &Spektrane::currentPosition);
 }
 
-void Body::wireLoader(LoadTiff *loader, LoadRequests &requests, void (Body::*request)(const LoadJob &),
+void Body::wireLoader(LoadTiff *loader, EX_CMD_ID id, LoadRequests &requests, void (Body::*request)(const LoadJob &),
                       void (Body::*loaded)(TiffData *, int, int, bool, quint64), void (Body::*finished)())
 {
     connect(this, request, loader, &LoadTiff::loadTiffs, Qt::QueuedConnection);
+    // Both come before the images and the end of their request.
+    connect(
+        loader, &LoadTiff::sized, &loaderInbox,
+        [&requests](QSize size, quint64 serial) { requests.setCommonSize(serial, size); }, Qt::QueuedConnection);
+    connect(
+        loader, &LoadTiff::skipped, &loaderInbox,
+        [this, id, &requests](const QString &file, FileFault why, quint64 serial) {
+            if (!releasing)
+                loadSkipped(id, requests, file, why, serial);
+        },
+        Qt::QueuedConnection);
     connect(
         loader, &LoadTiff::loaded, &loaderInbox,
         [this, loaded](TiffData *data, int fNo, int totalFiles, bool busy, quint64 serial) {
@@ -76,14 +87,14 @@ void Body::wireLoader(LoadTiff *loader, LoadRequests &requests, void (Body::*req
     // end-of-load work runs.
     connect(
         loader, &LoadTiff::finishLoadFiles, &loaderInbox,
-        [this, &requests, finished](EX_CMD_ID id, quint64 serial) {
+        [this, &requests, finished](EX_CMD_ID endId, quint64 serial) {
             if (releasing)
                 return;
             // The end of a stopped load: its commands completed at the stop.
-            const std::optional<QList<quint64>> tokens = requests.finished(serial);
-            if (!tokens)
+            const std::optional<QList<LoadRequests::Ended>> ended = requests.finished(serial);
+            if (!ended)
                 return;
-            loadEnded(id, *tokens);
+            loadEnded(endId, *ended);
             (this->*finished)();
         },
         Qt::QueuedConnection);

@@ -3,7 +3,7 @@
 quint64 LoadRequests::add(quint64 token)
 {
     const quint64 serial = next_++;
-    pending_.append({serial, token});
+    pending_.append({serial, token, QSize(), Notes()});
     return serial;
 }
 
@@ -19,25 +19,53 @@ QList<quint64> LoadRequests::stop()
     return tokens;
 }
 
-bool LoadRequests::waitedFor(quint64 serial) const
+namespace {
+
+// The pending request of a serial in either constness of the list; null when none.
+template <typename List>
+auto findPending(List &pending, quint64 serial) -> decltype(&*pending.begin())
 {
-    for (const Pending &p : pending_) {
+    for (auto &p : pending) {
         if (p.serial == serial)
-            return p.token != 0;
+            return &p;
     }
-    return false;
+    return nullptr;
 }
 
-std::optional<QList<quint64>> LoadRequests::finished(quint64 serial)
+} // namespace
+
+bool LoadRequests::waitedFor(quint64 serial) const
+{
+    const Pending *p = findPending(pending_, serial);
+    return p && p->token != 0;
+}
+
+std::optional<QList<LoadRequests::Ended>> LoadRequests::finished(quint64 serial)
 {
     if (!isCurrent(serial))
         return std::nullopt;
-    QList<quint64> tokens;
+    QList<Ended> ended;
     qsizetype done = 0;
-    for (; done < pending_.size() && pending_.at(done).serial <= serial; ++done) {
-        if (pending_.at(done).token != 0)
-            tokens.append(pending_.at(done).token);
-    }
+    for (; done < pending_.size() && pending_.at(done).serial <= serial; ++done)
+        ended.append({pending_.at(done).token, std::move(pending_[done].notes)});
     pending_.remove(0, done);
-    return tokens;
+    return ended;
+}
+
+LoadRequests::Notes *LoadRequests::notes(quint64 serial)
+{
+    Pending *p = findPending(pending_, serial);
+    return p ? &p->notes : nullptr;
+}
+
+void LoadRequests::setCommonSize(quint64 serial, QSize size)
+{
+    if (Pending *p = findPending(pending_, serial))
+        p->commonSize = size;
+}
+
+QSize LoadRequests::commonSize(quint64 serial) const
+{
+    const Pending *p = findPending(pending_, serial);
+    return p ? p->commonSize : QSize();
 }

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QList>
+#include <QSize>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <optional>
 
 // The load requests of one image series: the serial each new request gets,
-// which images and completions still belong to the series, and the commands
-// that wait for their load to end.
+// which images and completions still belong to the series, the commands that
+// wait for their load to end, and what each request has to tell at its end.
 //
 // A stop drops every request made so far. The loader may still deliver images
 // and an end of what it read before it saw the stop; their serials are older
@@ -15,6 +17,19 @@
 class LoadRequests
 {
 public:
+    // What a request read but did not take as it stands, told once it ends:
+    // one text per file left out (its name and why), and one per file whose
+    // energy is its place in the series.
+    struct Notes {
+        QStringList leftOut;
+        QStringList byPosition;
+        bool isEmpty() const { return leftOut.isEmpty() && byPosition.isEmpty(); }
+    };
+    struct Ended {
+        quint64 token = 0; // of the command waiting for it; 0: the user's
+        Notes notes;
+    };
+
     // A new request; token is that of the command waiting for it (0: none).
     // Returns the request's serial.
     quint64 add(quint64 token);
@@ -30,18 +45,29 @@ public:
     bool waitedFor(quint64 serial) const;
 
     // The loader ran out of work with the request of this serial, so that
-    // request and every earlier one are done. Returns the tokens of the
-    // commands waiting for them (empty when none waits); nothing for the end
-    // of a dropped request, whose commands were completed by the stop.
-    std::optional<QList<quint64>> finished(quint64 serial);
+    // request and every earlier one are done. Returns them in order, with the
+    // tokens of the commands waiting for them; nothing for the end of a
+    // dropped request, whose commands were completed by the stop.
+    std::optional<QList<Ended>> finished(quint64 serial);
 
     // Some request has neither ended nor been dropped.
     bool loading() const { return !pending_.isEmpty(); }
+
+    // The notes of a request that has neither ended nor been dropped; null
+    // for any other.
+    Notes *notes(quint64 serial);
+
+    // The size that most files of a request share, as its loader found it;
+    // empty when it was not looked for or not found.
+    void setCommonSize(quint64 serial, QSize size);
+    QSize commonSize(quint64 serial) const;
 
 private:
     struct Pending {
         quint64 serial;
         quint64 token;
+        QSize commonSize;
+        Notes notes;
     };
     quint64 next_ = 1;
     quint64 firstCurrent_ = 1;

@@ -70,6 +70,11 @@ double SelectDataFiles::addFile(const QString &name, int i, int n)
     return energy;
 }
 
+bool SelectDataFiles::energyFromPlace(const QString &name) const
+{
+    return m_eofSetup->rule().placeIsEnergy(name);
+}
+
 int SelectDataFiles::skip() const
 {
     return std::max(1, fieldInt(Skip->text()));

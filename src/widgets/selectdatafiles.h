@@ -30,6 +30,9 @@ public:
 
     // Gives image i of n its energy by the rule in force, lists it and returns the energy.
     double addFile(const QString &name, int i, int n);
+    // The rule in force reads energies from names, and this name gives none:
+    // the file's energy is its position in the series.
+    bool energyFromPlace(const QString &name) const;
 
     // The load options, read afresh from the fields.
     int skip() const;     // at least 1

@@ -144,6 +144,45 @@ private slots:
         QVERIFY(!img.load(p, nullptr, 0));
     }
 
+    // The size a loader weighs files by before it reads their pixels.
+    void imageFileSizeFromTheHeader_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
+        TiffSpec tiff;
+        tiff.width = 7;
+        tiff.height = 3;
+        tiff.data = QByteArray(7 * 3 * 2, '\x01');
+        const QString tiffPath = path(QStringLiteral("sized.tif"));
+        QVERIFY(fixtures::writeTiff(tiffPath, tiff));
+        QFile tiffFile(tiffPath);
+        QVERIFY(tiffFile.open(QIODevice::ReadOnly));
+        QTest::newRow("TIFF") << tiffFile.readAll() << QSize(7, 3);
+        fixtures::ItexSpec itex;
+        itex.width = 6;
+        itex.height = 2;
+        itex.frames = 3;
+        QTest::newRow("ITEX, three frames") << fixtures::itexFile(itex) << QSize(6, 2);
+        QTest::newRow("text image")
+            << QByteArray("#VOLK-CTImg\n# RANGE_X0 = 10\n# RANGE_X1 = 13\n# RANGE_Y0 = 0\n# RANGE_Y1 = 1\n"
+                          "0 0 1\n0 0 1\n0 0 1\n0 0 1\n0 0 1\n0 0 1\n0 0 1\n0 0 1\n")
+            << QSize(4, 2);
+        QTest::newRow("width zero") << fixtures::rawTiff(rawEntries(0, 4, rawPixelOffset(9), 40), QByteArray(40, 'x'))
+                                    << QSize();
+        QTest::newRow("no image") << QByteArray("GIF89a\x01\0\x01\0\0\0\0\0\0\0\0\0", 18) << QSize();
+    }
+
+    void imageFileSizeFromTheHeader()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        const QString p = path(QStringLiteral("header.bin"));
+        QVERIFY(fixtures::writeFile(p, bytes));
+        const MessageCapture quiet;
+        QCOMPARE(imageFileSize(p), size);
+        QCOMPARE(imageFileSize(path(QStringLiteral("nothing.tif"))), QSize());
+    }
+
     void tiffLayouts_data()
     {
         QTest::addColumn<TiffSpec>("spec");

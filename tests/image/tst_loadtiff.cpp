@@ -4,6 +4,7 @@
 #include "support/imagefixtures.h"
 #include "support/messagecapture.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -33,6 +34,8 @@ class Receiver : public QObject
 public:
     QList<Arrival> images;
     QList<QPair<int, quint64>> completions;
+    // What came, in order: "image <fNo>", "sized <w> x <h>", "skipped <why> <file>".
+    QStringList events;
 
     QList<int> fNos(quint64 serial) const
     {
@@ -48,8 +51,17 @@ public slots:
     {
         const std::unique_ptr<TiffData> owned(data);
         images << Arrival{serial, fNo, totalFiles, busy, data->fileName, data->value(0, 0), data->errPoints == nullptr};
+        events << QStringLiteral("image %1").arg(fNo);
     }
     void onFinished(EX_CMD_ID id, quint64 serial) { completions << qMakePair(int(id), serial); }
+    void onSized(QSize size, quint64 serial)
+    {
+        events << QStringLiteral("sized %1 x %2 for %3").arg(size.width()).arg(size.height()).arg(serial);
+    }
+    void onSkipped(const QString &file, FileFault why, quint64 serial)
+    {
+        events << QStringLiteral("skipped %1 %2 for %3").arg(int(why)).arg(QFileInfo(file).fileName()).arg(serial);
+    }
 };
 
 class TestLoadTiff : public QObject
@@ -75,6 +87,13 @@ private:
         const QString p = path(name);
         const quint16 data[4] = {value, value, value, value};
         return TiffWriter().write(p, 2, 2, data) ? p : QString();
+    }
+
+    QString writeSized(const QString &name, int w, int h)
+    {
+        const QString p = path(name);
+        const QList<quint16> data(qsizetype(w) * h, 7);
+        return TiffWriter().write(p, w, h, data.constData()) ? p : QString();
     }
 
     QString writeFrames(const QString &name, int frames)
@@ -122,6 +141,8 @@ private slots:
         receiver = new Receiver;
         connect(loader, &LoadTiff::loaded, receiver, &Receiver::onLoaded);
         connect(loader, &LoadTiff::finishLoadFiles, receiver, &Receiver::onFinished);
+        connect(loader, &LoadTiff::sized, receiver, &Receiver::onSized);
+        connect(loader, &LoadTiff::skipped, receiver, &Receiver::onSkipped);
         connect(this, &TestLoadTiff::sendJob, loader, &LoadTiff::loadTiffs);
         connect(this, &TestLoadTiff::sendStop, loader, &LoadTiff::stop);
         thread->start(QThread::InheritPriority);
@@ -202,6 +223,80 @@ private slots:
         // The loader did not know the last file would fail: no image said "done".
         QVERIFY(receiver->images.last().busy);
         QCOMPARE(receiver->completions.size(), 1);
+    }
+
+    // Each file that gives no image is reported with why, in its turn; a
+    // "Live" file passed over is no fault.
+    void filesGivingNoImageAreReported()
+    {
+        const QString broken = path(QStringLiteral("broken.tif"));
+        QVERIFY(fixtures::writeFile(broken, QByteArray("II*\0 this is not a TIFF")));
+        QString cut = writeSized(QStringLiteral("cut.tif"), 64, 64);
+        QVERIFY(QFile::resize(cut, QFileInfo(cut).size() / 2));
+        const QString live = writeTiff(QStringLiteral("Live_0001.tif"), 50);
+        LoadJob j = job({tiffs[0], path(QStringLiteral("gone.tif")), path(QStringLiteral("nofolder/a.tif")), broken,
+                         live, cut, tiffs[1]},
+                        5);
+        j.ignoreLive = true;
+        const MessageCapture quiet;
+        emit sendJob(j);
+        QVERIFY(waitForCompletions(1));
+        QCOMPARE(receiver->events, (QStringList{"image 0", "skipped 0 gone.tif for 5", "skipped 1 a.tif for 5",
+                                                "skipped 2 broken.tif for 5", "skipped 2 cut.tif for 5",
+                                                "image 6"}));
+    }
+
+    // Before the first image of a request that asks for it, the size most of
+    // the files it reads share.
+    void commonSizeComesFirst_data()
+    {
+        QTest::addColumn<QList<QSize>>("sizes"); // of the files, in order; empty: a missing file
+        QTest::addColumn<int>("skip");
+        QTest::addColumn<bool>("live"); // the first two files are "Live" ones, passed over
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("sized"); // empty: no report
+        const QSize stray(3, 3), good(2, 2);
+        QTest::newRow("stray first") << QList<QSize>{stray, good, good} << 1 << false << true << "2 x 2";
+        QTest::newRow("a tie: the first size met") << QList<QSize>{stray, good} << 1 << false << true << "3 x 3";
+        QTest::newRow("files not read do not count")
+            << QList<QSize>{stray, stray, good, stray, good} << 2 << false << true << "2 x 2";
+        QTest::newRow("Live files do not count") << QList<QSize>{stray, stray, good} << 1 << true << true << "2 x 2";
+        QTest::newRow("no header read") << QList<QSize>{QSize(), QSize()} << 1 << false << true << "-1 x -1";
+        QTest::newRow("not asked") << QList<QSize>{stray, good, good} << 1 << false << false << "";
+    }
+
+    void commonSizeComesFirst()
+    {
+        QFETCH(QList<QSize>, sizes);
+        QFETCH(int, skip);
+        QFETCH(bool, live);
+        QFETCH(bool, asked);
+        QFETCH(QString, sized);
+        static int row = 0; // each row its own files
+        ++row;
+        QStringList files;
+        for (qsizetype i = 0; i < sizes.size(); ++i) {
+            const QString name = QStringLiteral("%1size%2_%3.tif").arg(live && i < 2 ? "Live" : "").arg(row).arg(i);
+            files << (sizes[i].isValid() ? writeSized(name, sizes[i].width(), sizes[i].height()) : path(name));
+        }
+        LoadJob j = job(files, 8);
+        j.skip = skip;
+        j.ignoreLive = live;
+        j.findCommonSize = asked;
+        const MessageCapture quiet;
+        emit sendJob(j);
+        QVERIFY(waitForCompletions(1));
+        const QStringList got = receiver->events.filter(QStringLiteral("sized"));
+        QCOMPARE(got, sized.isEmpty() ? QStringList() : QStringList{QStringLiteral("sized %1 for 8").arg(sized)});
+        if (!sized.isEmpty())
+            QCOMPARE(receiver->events.first(), got.first());
+        // Every file is still read, in its turn.
+        QStringList read;
+        for (qsizetype i = 0; i < sizes.size(); i += skip) {
+            if (sizes[i].isValid() && !(live && i < 2))
+                read << QStringLiteral("image %1").arg(i);
+        }
+        QCOMPARE(receiver->events.filter(QStringLiteral("image")), read);
     }
 
     void liveFilesArePassedOver()
@@ -363,6 +458,26 @@ private slots:
             QVERIFY(!(newStarted && a.serial == 1));
         }
         QVERIFY(receiver->fNos(1).size() < longList.size());
+    }
+
+    // A stop while the headers are read drops the request: no size and no
+    // image of it; the next request is sized on its own.
+    void stopWhileSizingThenRestart()
+    {
+        const MessageCapture capture;
+        const QString missing = path(QStringLiteral("not-there.tif"));
+        LoadJob first = job(QStringList{missing} + longList, 1);
+        first.findCommonSize = true;
+        emit sendJob(first);
+        // The header of the missing file was looked at: the reading is under way.
+        QTRY_VERIFY_WITH_TIMEOUT(!capture.messages().filter(QStringLiteral("Can not open (1)")).isEmpty(), 30000);
+        emit sendStop();
+        LoadJob next = job(tiffs.mid(0, 3), 2);
+        next.findCommonSize = true;
+        emit sendJob(next);
+        QVERIFY(waitForCompletions(1));
+        QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, 2}}));
+        QCOMPARE(receiver->events, (QStringList{"sized 2 x 2 for 2", "image 0", "image 1", "image 2"}));
     }
 
     void stopDuringFramesThenRestart()

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +43,12 @@ inline bool startupScriptEnded(Body &body)
         [&body] { return body.batchCtrl->BatchLogs->toPlainText().contains(QStringLiteral("end")); }, 30000);
     body.batchCtrl->clearLog();
     return ended;
+}
+
+// The "Err:" lines of the batch log.
+inline QStringList errLines(const Body &body)
+{
+    return body.batchCtrl->BatchLogs->toPlainText().split(u'\n').filter(QRegularExpression(QStringLiteral("^Err: ")));
 }
 
 // The texts a status bar showed while `shown`, a spy on its messageChanged,

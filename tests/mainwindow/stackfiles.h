@@ -4,6 +4,7 @@
 // loader threads, and records in memory for the slots fed directly.
 
 #include "image/tiffdata.h"
+#include "stack/imagestack.h"
 #include "support/imagefixtures.h"
 
 #include <QDir>
@@ -15,6 +16,21 @@
 
 // Pixel (x, y) of image i of a series.
 using SeriesPixel = std::function<quint16(int i, int x, int y)>;
+
+// Every pixel of every image v.
+inline SeriesPixel flat(quint16 v)
+{
+    return [v](int, int, int) { return v; };
+}
+
+// The file names of a stack's images, in order.
+inline QStringList fileNames(const ImageStack &stack)
+{
+    QStringList names;
+    for (const TiffData *img : stack)
+        names << img->fileName;
+    return names;
+}
 
 // Writes n w x h 16-bit TIFFs "<prefix>NNN.tif" into the current folder, with
 // the exposure in their EXIF directory; returns their absolute paths in order.

@@ -2,6 +2,7 @@
 #include "stackfiles.h"
 
 #include "panels/analyzer2.h"
+#include "panels/batchctrl.h"
 #include "support/imagefixtures.h"
 #include "support/messagecapture.h"
 #include "widgets/imgdispa.h"
@@ -9,6 +10,7 @@
 #include "widgets/xafsfileselect.h"
 
 #include <QProgressDialog>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -29,6 +31,8 @@ private slots:
     void spectrumReadsTheForm();
     void darkImage_data();
     void darkImage();
+    void darkOfAnotherSizeGoesWithTheFirstImage_data();
+    void darkOfAnotherSizeGoesWithTheFirstImage();
     void unscaledDarkToldOncePerChange();
     void darkAreas();
     void darkCheckWithThePanelFields();
@@ -156,41 +160,115 @@ void TestBodyDark::spectrumReadsTheForm()
 
 void TestBodyDark::darkImage_data()
 {
-    QTest::addColumn<bool>("readable");
-    QTest::newRow("image") << true;
-    QTest::newRow("not an image") << false;
+    QTest::addColumn<int>("width");      // of the chosen dark image, 2 high; 0: a file that is no image
+    QTest::addColumn<QString>("series"); // "I1" or "I0": a series of 2 x 2 images is loaded
+    QTest::addColumn<bool>("before");    // a 2 x 2 dark image was loaded before
+    QTest::addColumn<QString>("notice"); // empty: the choice is taken
+    QTest::newRow("image") << 3 << "" << true << "";
+    QTest::newRow("image of the series' size") << 2 << "I1" << true << "";
+    QTest::newRow("not an image")
+        << 0 << "" << true << "Dark image dark.tif not loaded: it cannot be read; the dark image old000.tif stays";
+    QTest::newRow("not an image, none before") << 0 << "I1" << false
+                                               << "Dark image dark.tif not loaded: it cannot be read";
+    QTest::newRow("another size than the I1 images")
+        << 3 << "I1" << true
+        << "Dark image dark000.tif not loaded: it is 3 x 2 pixels, the I1 images 2 x 2; "
+           "the dark image old000.tif stays";
+    QTest::newRow("another size than the I0 images")
+        << 3 << "I0" << false << "Dark image dark000.tif not loaded: it is 3 x 2 pixels, the I0 images 2 x 2";
 }
 
 void TestBodyDark::darkImage()
 {
-    QFETCH(bool, readable);
+    QFETCH(int, width);
+    QFETCH(QString, series);
+    QFETCH(bool, before);
+    QFETCH(QString, notice);
     Body &body = *m_body;
     const MessageCapture log;
-    // A dark image loaded before stays only until the next choice.
-    const QStringList before = writeSeries(QStringLiteral("old"), 1, 2, 2, [](int, int, int) { return 1; }, 40);
-    body.selectedDark(before.first());
-    QCOMPARE(body.DarkExpTime->text(), "40");
+    if (!series.isEmpty()) {
+        const bool i1 = series == u"I1";
+        std::invoke(i1 ? &Body::loadedI1 : &Body::loadedI0, body, newRecord(2, 2, [](int, int) { return 5; }), 0, 1,
+                    false, (i1 ? body.i1Requests : body.i0Requests).add(0));
+    }
+    if (before) {
+        const QStringList old = writeSeries(QStringLiteral("old"), 1, 2, 2, [](int, int, int) { return 1; }, 40);
+        body.selectedDark(old.first());
+        QCOMPARE(body.DarkExpTime->text(), "40");
+    }
+    const TiffData *loaded = body.darkImage;
+    const QString expTime = body.DarkExpTime->text();
     QString file;
-    if (readable) {
-        file = writeSeries(QStringLiteral("dark"), 1, 3, 2, [](int, int, int) { return 20; }, 12.5).first();
+    if (width > 0) {
+        file = writeSeries(QStringLiteral("dark"), 1, width, 2, [](int, int, int) { return 20; }, 12.5).first();
     } else {
         file = QDir::current().absoluteFilePath(QStringLiteral("dark.tif"));
         QVERIFY(fixtures::writeFile(file, "not an image"));
     }
+    body.statusBar()->clearMessage();
     emit body.darkDialog.fileSelected(file);
-    if (readable) {
+    if (notice.isEmpty()) {
+        // A dark image loaded before stays only until the next choice.
         QVERIFY(body.darkImage);
-        QCOMPARE(body.darkImage->width, 3);
+        QCOMPARE(body.darkImage->width, width);
         QCOMPARE(body.DarkFileName->text(), "dark000.tif");
         QCOMPARE(body.DarkExpTime->text(), "12.5");
     } else {
-        QVERIFY(!body.darkImage);
-        QVERIFY(body.DarkFileName->text().isEmpty());
-        QCOMPARE(body.DarkExpTime->text(), "40");
+        // A choice that cannot be used changes nothing, and says so.
+        QCOMPARE(body.darkImage, loaded);
+        QCOMPARE(body.DarkFileName->text(), before ? "old000.tif" : "");
+        QCOMPARE(body.DarkExpTime->text(), expTime);
+        QCOMPARE(body.statusBar()->currentMessage(), notice);
     }
     body.ClearDark->click();
     QVERIFY(!body.darkImage);
     QVERIFY(body.DarkFileName->text().isEmpty());
+}
+
+void TestBodyDark::darkOfAnotherSizeGoesWithTheFirstImage_data()
+{
+    QTest::addColumn<bool>("i1");
+    QTest::addColumn<int>("width"); // of the series' images, 4 high; the dark image is 4 x 4
+    QTest::addColumn<quint64>("token"); // 0: the user's load
+    QTest::newRow("I1 of another size") << true << 3 << quint64(0);
+    QTest::newRow("I1 of another size, command") << true << 3 << quint64(31);
+    QTest::newRow("I0 of another size") << false << 5 << quint64(0);
+    QTest::newRow("I1 of its size") << true << 4 << quint64(0);
+}
+
+void TestBodyDark::darkOfAnotherSizeGoesWithTheFirstImage()
+{
+    QFETCH(bool, i1);
+    QFETCH(int, width);
+    QFETCH(quint64, token);
+    Body &body = *m_body;
+    const MessageCapture log;
+    body.selectedDark(writeSeries(QStringLiteral("dark"), 1, 4, 4, [](int, int, int) { return 20; }).first());
+    QVERIFY(body.darkImage);
+    const QStringList files = writeSeries(QStringLiteral("img"), 2, width, 4, [](int, int, int) { return 100; });
+    QVERIFY(startupScriptEnded(body));
+    QSignalSpy done(&body, &Body::finishBatchExec);
+    std::invoke(i1 ? &Body::readI1FilesFor : &Body::readI0FilesFor, body, files, true, token);
+    QTRY_COMPARE(done.count(), 1);
+
+    QCOMPARE((i1 ? body.i1Images : body.i0Images).size(), qsizetype(2));
+    const QString errs = body.batchCtrl->BatchLogs->toPlainText();
+    if (width == 4) {
+        QVERIFY(body.darkImage);
+        QCOMPARE(body.DarkFileName->text(), "dark000.tif");
+        QCOMPARE(body.statusBar()->currentMessage(), QString());
+        QVERIFY2(!errs.contains("Err:"), qPrintable(errs));
+        return;
+    }
+    // The series loaded decides; the dark image would be subtracted from the
+    // wrong pixels.
+    QVERIFY(!body.darkImage);
+    QVERIFY(body.DarkFileName->text().isEmpty());
+    const QString notice = QStringLiteral("Dark image dark000.tif cleared: it is 4 x 4 pixels, the %1 images %2 x 4")
+                               .arg(i1 ? "I1" : "I0")
+                               .arg(width);
+    QCOMPARE(body.statusBar()->currentMessage(), notice);
+    QCOMPARE(errs.contains(QStringLiteral("Err: %1\n").arg(notice)), token != 0);
 }
 
 void TestBodyDark::unscaledDarkToldOncePerChange()

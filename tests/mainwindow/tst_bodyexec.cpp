@@ -698,6 +698,8 @@ void TestBodyExec::noticesAreTranslated_data()
     QTest::newRow("auto-save folder") << "" << "blocked" << "nofolder/sub";
     QTest::newRow("auto-save base name") << "" << "name" << "a/b";
     QTest::newRow("auto-save tag") << "" << "tag" << "x/y";
+    QTest::newRow("load leaving a file out") << "load_I1_files NEW notice000.tif gone.tif" << "files" << "gone.tif";
+    QTest::newRow("energy from the place") << "load_I1_files NEW notice000.tif" << "byname" << "notice000.tif";
 }
 
 void TestBodyExec::noticesAreTranslated()
@@ -719,6 +721,13 @@ void TestBodyExec::noticesAreTranslated()
     QFile blocker(m_dir.filePath("nofolder"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
+    if (setting == u"files" || setting == u"byname") {
+        QVERIFY(!writeSeries(QStringLiteral("notice"), 1, 3, 3, [](int, int, int) { return 9; }).isEmpty());
+        if (setting == u"files")
+            energiesByFileNumber(b.SelectI1Files);
+        else
+            b.SelectI1Files->setEngByName(true);
+    }
 
     const MessageCapture quiet;
     const auto notice = [&] {
@@ -727,6 +736,9 @@ void TestBodyExec::noticesAreTranslated()
             b.saveResImages();
         else
             exec(line);
+        // A load tells when it ends.
+        if (!QTest::qWaitFor([&b] { return !b.statusBar()->currentMessage().isEmpty(); }, 30000))
+            return QString();
         return b.statusBar()->currentMessage();
     };
     const QString english = notice();
@@ -739,6 +751,7 @@ void TestBodyExec::noticesAreTranslated()
     b.analyzing = false;
     conds->setAutoSaveAfterAnalysis(false);
     b.batchCtrl->clearLog();
+    b.clearI1Files();
 
     QVERIFY(!english.isEmpty());
     QVERIFY2(japanese != english, qPrintable(japanese));

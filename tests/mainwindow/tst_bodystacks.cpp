@@ -74,18 +74,6 @@ QStringList listed(const SelectDataFiles *panel)
     return names;
 }
 
-QStringList fileNames(const ImageStack &stack)
-{
-    QStringList names;
-    for (const TiffData *img : stack)
-        names << img->fileName;
-    return names;
-}
-
-SeriesPixel flat(quint16 v)
-{
-    return [v](int, int, int) { return v; };
-}
 
 // Counts the images a loader hands on, in the loader's thread, so that the
 // GUI thread can wait for them without taking them in.
@@ -254,6 +242,7 @@ void TestBodyStacks::imageOfAnotherSizeIsLeftOut()
     const int id = i1 ? LOAD_I1_FILES : LOAD_I0_FILES;
     const ImageStack &stack = i1 ? body.i1Images : body.i0Images;
     SelectDataFiles *panel = i1 ? body.SelectI1Files : body.SelectI0Files;
+    QVERIFY(startupScriptEnded(body));
     QSignalSpy done(&body, &Body::finishBatchExec);
 
     // The wrong files come first, last and between the right ones; an added
@@ -283,21 +272,21 @@ void TestBodyStacks::imageOfAnotherSizeIsLeftOut()
         QCOMPARE(body.imageW, 7);
         QCOMPARE(body.imageH, 5);
     }
-    // Each wrong file is named with its size in the debug stream; the user
-    // who loaded them reads the last one in the status bar.
+    // Each wrong file is named with its size in the debug stream as it
+    // comes; the end of the load names them all in one notice: in the status
+    // bar, and for a command in one "Err:" line of the batch log.
     for (const QString &wrong : {wider[0], taller[0]}) {
         const QStringList lines = messages.messages().filter(wrong).filter("Not taken");
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines[0].contains(wrong == wider[0] ? "is 9 x 5" : "is 7 x 6"), qPrintable(lines[0]));
+        QVERIFY2(lines[0].contains(wrong == wider[0] ? "9 x 5 pixels" : "7 x 6 pixels"), qPrintable(lines[0]));
         QVERIFY2(lines[0].contains("7 x 5"), qPrintable(lines[0]));
     }
-    const QString shown = body.statusBar()->currentMessage();
-    if (token == 0) {
-        QVERIFY2(shown.contains(QFileInfo(taller[0]).fileName()) && shown.contains("7 x 6") && shown.contains("7 x 5"),
-                 qPrintable(shown));
-    } else {
-        QCOMPARE(shown, QString());
-    }
+    const QString series = i1 ? QStringLiteral("I1") : QStringLiteral("I0");
+    const QString notice = QStringLiteral("%1 series: not loaded: %2 (9 x 5 pixels, the %1 images 7 x 5), "
+                                          "%3 (7 x 6 pixels, the %1 images 7 x 5)")
+                               .arg(series, QFileInfo(wider[0]).fileName(), QFileInfo(taller[0]).fileName());
+    QCOMPARE(body.statusBar()->currentMessage(), notice);
+    QCOMPARE(errLines(body), token == 0 ? QStringList() : QStringList{"Err: " + notice});
 }
 
 void TestBodyStacks::newSelectionWithoutFilesKeepsTheSeries_data()

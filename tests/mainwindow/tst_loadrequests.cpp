@@ -12,7 +12,23 @@ private slots:
     void endCompletesTheRequestsUpToIt();
     void stopDropsEverySerialSoFar();
     void tellsCommandLoadsFromTheUsers();
+    void notesAndSizeGoWithTheirRequest();
 };
+
+namespace {
+
+// The tokens of the requests an end completed, 0 for the user's.
+std::optional<QList<quint64>> tokens(const std::optional<QList<LoadRequests::Ended>> &ended)
+{
+    if (!ended)
+        return std::nullopt;
+    QList<quint64> list;
+    for (const LoadRequests::Ended &e : *ended)
+        list << e.token;
+    return list;
+}
+
+} // namespace
 
 void TestLoadRequests::endCompletesTheRequestsUpToIt()
 {
@@ -24,11 +40,11 @@ void TestLoadRequests::endCompletesTheRequestsUpToIt()
     QVERIFY(r.isCurrent(a) && r.isCurrent(c));
 
     // The loader ran dry after b: a and b are done, c is still waited for.
-    QCOMPARE(r.finished(b), std::optional<QList<quint64>>(QList<quint64>{7}));
+    QCOMPARE(tokens(r.finished(b)), std::optional<QList<quint64>>(QList<quint64>{7, 0}));
     QVERIFY(r.loading());
     // A second end of the same requests completes nothing again.
-    QCOMPARE(r.finished(b), std::optional<QList<quint64>>(QList<quint64>{}));
-    QCOMPARE(r.finished(c), std::optional<QList<quint64>>(QList<quint64>{9}));
+    QCOMPARE(tokens(r.finished(b)), std::optional<QList<quint64>>(QList<quint64>{}));
+    QCOMPARE(tokens(r.finished(c)), std::optional<QList<quint64>>(QList<quint64>{9}));
     QVERIFY(!r.loading());
 }
 
@@ -64,6 +80,33 @@ void TestLoadRequests::tellsCommandLoadsFromTheUsers()
     r.finished(cmd);
     QVERIFY(!r.waitedFor(cmd));
     QVERIFY(!r.waitedFor(later + 1));
+}
+
+void TestLoadRequests::notesAndSizeGoWithTheirRequest()
+{
+    LoadRequests r;
+    const quint64 a = r.add(7);
+    const quint64 b = r.add(0);
+    r.notes(a)->leftOut << QStringLiteral("a.tif (no such file)");
+    r.notes(b)->byPosition << QStringLiteral("x.tif (2 eV)");
+    r.setCommonSize(b, QSize(6, 4));
+    QCOMPARE(r.commonSize(a), QSize());
+    QCOMPARE(r.commonSize(b), QSize(6, 4));
+
+    const std::optional<QList<LoadRequests::Ended>> ended = r.finished(b);
+    QVERIFY(ended && ended->size() == 2);
+    QCOMPARE(ended->at(0).notes.leftOut, QStringList{"a.tif (no such file)"});
+    QVERIFY(ended->at(0).notes.byPosition.isEmpty());
+    QCOMPARE(ended->at(1).notes.byPosition, QStringList{"x.tif (2 eV)"});
+    QVERIFY(ended->at(1).notes.leftOut.isEmpty());
+    // Ended or dropped requests take no more notes.
+    QVERIFY(!r.notes(a));
+    QCOMPARE(r.commonSize(b), QSize());
+    const quint64 c = r.add(0);
+    r.stop();
+    QVERIFY(!r.notes(c));
+    r.setCommonSize(c, QSize(1, 1));
+    QCOMPARE(r.commonSize(c), QSize());
 }
 
 QTEST_GUILESS_MAIN(TestLoadRequests)

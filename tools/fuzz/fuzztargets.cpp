@@ -75,11 +75,12 @@ void textImage(QByteArrayView bytes)
     readImage(bytes, &TiffData::readText);
 }
 
-// A multi-frame file as the loader reads it: the frame count from the
-// header, then frames by number through the reader chosen by the first bytes.
+// A file as the loader reads it: the size from its header, the frame count,
+// then frames by number through the reader chosen by the first bytes.
 void his(QByteArrayView bytes)
 {
     const QString path = scratchFile(QStringLiteral("frames.his"), bytes);
+    imageFileSize(path);
     const int frames = itexFrameCount(path);
     std::vector<int> wanted = {0, 1, 2, frames - 1, frames};
     for (int frame : wanted) {
