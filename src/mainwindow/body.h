@@ -168,6 +168,18 @@ public:
     std::unique_ptr<CalibrationRun> calibRun;
     AreaScanRunner::Options calibRunOptions; // workers and batches of a run
     XafsSpectrum stdSpectrum;
+    QString stdSpectrumFile; // the file of stdSpectrum, as the standard's selector named it
+    // The standard an energy-shift map was made with, which its file records.
+    struct MapStandard
+    {
+        QString fileName;
+        double edgeEV = 0;
+    };
+    // That of eShiftMap: the standard at the start of the run that made it,
+    // or the one its file names; none before and after a clear.
+    MapStandard shiftMapStd;
+    // The standard a calibration started now would compare with.
+    MapStandard currentStandard() const;
     int imageW = -1;
     int imageH = -1;
     int imgXOffset = 0;
