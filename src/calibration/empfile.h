@@ -146,7 +146,7 @@ struct EMPWriteInput
     // Offsets, size, bin half sizes and area as the header records them; the
     // edge energy and spacing, at full precision, also convert the grid.
     EMPHeader header;
-    QString stdFileName; // as the standard's selector shows it
+    QString stdFileName; // the standard the map was made with, as its selector named it
     QDateTime recordDate = QDateTime::currentDateTime();
 };
 

@@ -94,7 +94,9 @@ public:
     // run it started ends, is stopped or is refused, or at once when it
     // started nothing. A run the user started is left running ("Err:").
     void execCalibrationFor(int id, quint64 token);
-    // Writes `map` as an energy-shift map file with the calibration's header.
+    // Writes `map` as an energy-shift map file with the calibration's header
+    // and the standard of shiftMapStd; a map of no size is refused with a
+    // notice, and nothing is written.
     void saveEMap(const QString &fname, const Analyzed2DRes &map);
 
     // ---- Spectra of the stacks (body_spectrum.cpp)
