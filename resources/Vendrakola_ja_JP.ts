@@ -454,6 +454,26 @@
         <source>Select Ref%1</source>
         <translation>参照%1選択</translation>
     </message>
+    <message>
+        <source>Ref%1 not taken: no spectrum points read from %2</source>
+        <translation>参照%1を使えません: %2 からスペクトルの点を読めませんでした</translation>
+    </message>
+    <message>
+        <source>Comparison spectrum for dEdge not taken: no spectrum points read from %1</source>
+        <translation>dEdge の比較スペクトルを使えません: %1 からスペクトルの点を読めませんでした</translation>
+    </message>
+    <message>
+        <source>%1 is not K, L1, L2 or L3: the K edge is used</source>
+        <translation>%1 は K, L1, L2, L3 のいずれでもないため K 吸収端を使います</translation>
+    </message>
+    <message>
+        <source>no energy for this edge in the edge table</source>
+        <translation>吸収端の表にこの吸収端のエネルギーがありません</translation>
+    </message>
+    <message>
+        <source>Element rows without their edge energy: %1</source>
+        <translation>吸収端のエネルギーが得られない元素の行: %1</translation>
+    </message>
 </context>
 <context>
     <name>Analyzer2</name>
@@ -1138,6 +1158,30 @@
         <translation>ダーク画像 %1 を読み込みませんでした: %2。ダーク画像 %3 はそのままです</translation>
     </message>
     <message>
+        <source>Could not save %1: there is no energy-shift map</source>
+        <translation>%1 を保存できませんでした: エネルギーシフトマップがありません</translation>
+    </message>
+    <message>
+        <source>%1 not loaded: the file cannot be opened</source>
+        <translation>%1 を読み込めませんでした: ファイルを開けません</translation>
+    </message>
+    <message>
+        <source>%1 not loaded: not a valid energy-shift map file</source>
+        <translation>%1 を読み込めませんでした: 有効なエネルギーシフトマップファイルではありません</translation>
+    </message>
+    <message>
+        <source>%1 not loaded: the map is %2 x %3 pixels, the images %4 x %5 (Chk. Size)</source>
+        <translation>%1 を読み込めませんでした: マップは %2 x %3 ピクセル、画像は %4 x %5 ピクセルです (サイズ確認)</translation>
+    </message>
+    <message>
+        <source>Could not save %1: there is no result map</source>
+        <translation>%1 を保存できませんでした: 解析結果のマップがありません</translation>
+    </message>
+    <message>
+        <source>Sum up not made: no range has been added (From, To, then Add)</source>
+        <translation>積算しませんでした: 範囲が追加されていません (開始と終了を入れて「追加」)</translation>
+    </message>
+    <message>
         <source>Dark image %1 not loaded: %2</source>
         <translation>ダーク画像 %1 を読み込みませんでした: %2</translation>
     </message>
@@ -1282,6 +1326,17 @@
     <message>
         <source>Disconnect</source>
         <translation>切断</translation>
+    </message>
+</context>
+<context>
+    <name>EOFSetup</name>
+    <message>
+        <source>%1: energy reference not taken: cannot read %2</source>
+        <translation>%1: エネルギー参照ファイルを使えません: %2 を読めません</translation>
+    </message>
+    <message>
+        <source>%1: no angle read from the energy reference %2</source>
+        <translation>%1: エネルギー参照ファイル %2 から角度を読めませんでした</translation>
     </message>
 </context>
 <context>

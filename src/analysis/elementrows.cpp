@@ -20,9 +20,16 @@ QList<ElementEdge> parseElementNames(const QString &text)
         const int z = elementZ(symbol);
         if (z <= 0)
             continue;
-        rows << ElementEdge{z, edgeIndex(edgeText), QStringLiteral("%1-%2").arg(symbol, edgeText)};
+        const std::optional<int> edge = knownEdgeIndex(edgeText);
+        rows << ElementEdge{z, edge.value_or(0), QStringLiteral("%1-%2").arg(symbol, edgeText), edgeText,
+                            edge.has_value()};
     }
     return rows;
+}
+
+double ElementEdge::edgeEV() const
+{
+    return edgeEnergyKeV(z, edge) * 1000;
 }
 
 void sortByAtomicNumber(QList<ElementEdge> &rows)

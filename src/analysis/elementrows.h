@@ -15,6 +15,12 @@ struct ElementEdge {
     int z = 0;
     int edge = 0;
     QString name;
+    // The edge as typed; when it is none of K, L1 to L3 the row takes the K edge.
+    QString edgeText = QStringLiteral("K");
+    bool edgeKnown = true;
+
+    // The edge table's energy of the row's edge, in eV; 0 where it has none.
+    double edgeEV() const;
 };
 
 // The rows named by a text such as "Fe-K, Ni-L3": commas count as blanks, the

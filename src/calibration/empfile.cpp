@@ -294,6 +294,9 @@ EMPHeader parseEMPHeader(QByteArrayView bytes, double edgeEV, qsizetype *gridSta
             h.height = intAfter(line, emp::keyHeight);
             hasHeight = true;
             qDebug() << "emp H" << h.height;
+        } else if (startsWith(line, emp::keyStdFileName)) {
+            // Written as it stands, blanks and all.
+            h.stdFileName = QString::fromUtf8(line.sliced(qsizetype(sizeof emp::keyStdFileName) - 1));
         } else {
             for (const auto &k : intKeys) {
                 if (startsWith(line, k.key)) {
@@ -370,6 +373,7 @@ EMPLoadResult loadEMP(QByteArrayView bytes, const QString &fname, Analyzed2DRes 
     const double e0 = options.edgeEV > 0 ? options.edgeEV : h.stdEdgeEnergy;
     const double d = h.spacing;
     const double theta0 = *emp::braggAngle(e0, d);
+    result.edgeEV = e0;
 
     debugWithTime(QStringLiteral("Start Reading EMP file "));
     AnalyzeCond cond;
@@ -547,10 +551,15 @@ EMPSaveStatus writeEMP(QIODevice &out, const EMPWriteInput &in, const Analyzed2D
     return writeChecked(out, in, map);
 }
 
+QString empFilePath(const QString &fname)
+{
+    return changeSuffix(fname, QStringLiteral("emp"), true, true);
+}
+
 EMPSaveResult saveEMPFile(const QString &fname, const EMPWriteInput &in, const Analyzed2DRes &map)
 {
     EMPSaveResult result;
-    result.path = changeSuffix(fname, QStringLiteral("emp"), true, true);
+    result.path = empFilePath(fname);
     if (const std::optional<EMPSaveStatus> refusal = empSaveRefusal(in, map)) {
         result.status = *refusal;
         return result;

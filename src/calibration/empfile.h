@@ -77,7 +77,8 @@ void appendNumber(QByteArray &out, double v);
 // grid begins (just past the separator line; the end of the bytes when there is
 // none). Lines end with LF or CR LF. Keys are matched case-sensitively with
 // their padding, and a later key line overrides an earlier one. Integers that
-// do not read as 32-bit decimals, and reals that are not numbers, read 0.
+// do not read as 32-bit decimals, and reals that are not numbers, read 0; the
+// standard's file name is the rest of its line.
 //
 // The header is valid when the first line begins with the magic, the separator
 // follows, "Std Edge Energy [eV]", "Spacing [nm]", "Width [pix]" and
@@ -115,6 +116,9 @@ struct EMPLoadResult
     bool adoptsImageSize = false;
     // Grid values the file lacked; they read as angle 0.
     qint64 missingValues = 0;
+    // The edge energy the angles were read with: the options' when above 0,
+    // else the header's.
+    double edgeEV = 0;
 
     bool loaded() const { return status == Loaded; }
 };
@@ -142,7 +146,7 @@ struct EMPWriteInput
     // Offsets, size, bin half sizes and area as the header records them; the
     // edge energy and spacing, at full precision, also convert the grid.
     EMPHeader header;
-    QString stdFileName; // as the standard's selector shows it
+    QString stdFileName; // the standard the map was made with, as its selector named it
     QDateTime recordDate = QDateTime::currentDateTime();
 };
 
@@ -178,8 +182,11 @@ std::optional<EMPSaveStatus> empSaveRefusal(const EMPWriteInput &in, const Analy
 // it refuses. WriteFailed when the device takes less than it is given.
 EMPSaveStatus writeEMP(QIODevice &out, const EMPWriteInput &in, const Analyzed2DRes &map);
 
-// Saves under fname, with ".emp" added when it has no suffix (other suffixes
-// stay), made absolute. The file is written aside and put in place only when
+// The name a map given fname is saved under: with ".emp" added when it has no
+// suffix (other suffixes stay), made absolute.
+QString empFilePath(const QString &fname);
+
+// Saves under empFilePath(fname). The file is written aside and put in place only when
 // complete, so a refused or failed save leaves no file and an existing one as
 // it was. "Can not open" or "Can not write" and the name on failure.
 EMPSaveResult saveEMPFile(const QString &fname, const EMPWriteInput &in, const Analyzed2DRes &map);

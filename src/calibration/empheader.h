@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMetaType>
+#include <QString>
 
 // The header of an energy-shift map file: how the map was made. A plain
 // record; a default one is all zero and not valid.
@@ -22,6 +23,7 @@ struct EMPHeader
     int areaY1 = 0;
     double stdEdgeEnergy = 0; // eV
     double spacing = 0;       // crystal d-spacing, angstrom (the key says nm)
+    QString stdFileName;      // the standard's file, as the map's maker named it
 
     // Largest width and height a map file may have.
     static constexpr int maxSide = 65536;

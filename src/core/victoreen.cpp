@@ -60,16 +60,23 @@ int elementZ(const QString &symbol)
     return -1;
 }
 
-int edgeIndex(const QString &edgeName)
+std::optional<int> knownEdgeIndex(const QString &edgeName)
 {
     const QString up = edgeName.toUpper();
+    if (up == QLatin1String("K"))
+        return 0;
     if (up == QLatin1String("L1") || up == QLatin1String("LI"))
         return 1;
     if (up == QLatin1String("L2") || up == QLatin1String("LII"))
         return 2;
     if (up == QLatin1String("L3") || up == QLatin1String("LIII"))
         return 3;
-    return 0;
+    return std::nullopt;
+}
+
+int edgeIndex(const QString &edgeName)
+{
+    return knownEdgeIndex(edgeName).value_or(0);
 }
 
 const VictoreenEntry *victoreenEntry(int z)

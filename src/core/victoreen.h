@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // X-ray absorption edges and Victoreen coefficients of one element.
 // Index 0..4 of each array: K, LI, LII, LIII and a fifth column (an M1 wavelength
 // in angstrom where the table gives one, not an energy).
@@ -25,7 +27,10 @@ void loadVictoreenTableFrom(const QString &fileName);
 
 // Atomic number of an element symbol (exact case), -1 when unknown.
 int elementZ(const QString &symbol);
-// Edge index of an edge name: K 0, L1/LI 1, L2/LII 2, L3/LIII 3; anything else 0.
+// Edge index of an edge name, in any case: K 0, L1/LI 1, L2/LII 2, L3/LIII 3;
+// nothing for any other name.
+std::optional<int> knownEdgeIndex(const QString &edgeName);
+// knownEdgeIndex, with 0 (K) for any other name.
 int edgeIndex(const QString &edgeName);
 
 inline double clampNonNegative(double x) { return x > 0 ? x : 0; }

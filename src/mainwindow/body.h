@@ -94,7 +94,9 @@ public:
     // run it started ends, is stopped or is refused, or at once when it
     // started nothing. A run the user started is left running ("Err:").
     void execCalibrationFor(int id, quint64 token);
-    // Writes `map` as an energy-shift map file with the calibration's header.
+    // Writes `map` as an energy-shift map file with the calibration's header
+    // and the standard of shiftMapStd; a map of no size is refused with a
+    // notice, and nothing is written.
     void saveEMap(const QString &fname, const Analyzed2DRes &map);
 
     // ---- Spectra of the stacks (body_spectrum.cpp)
@@ -171,6 +173,18 @@ public:
     std::unique_ptr<CalibrationRun> calibRun;
     AreaScanRunner::Options calibRunOptions; // workers and batches of a run
     XafsSpectrum stdSpectrum;
+    QString stdSpectrumFile; // the file of stdSpectrum, as the standard's selector named it
+    // The standard an energy-shift map was made with, which its file records.
+    struct MapStandard
+    {
+        QString fileName;
+        double edgeEV = 0;
+    };
+    // That of eShiftMap: the standard at the start of the run that made it,
+    // or the one its file names; none before and after a clear.
+    MapStandard shiftMapStd;
+    // The standard a calibration started now would compare with.
+    MapStandard currentStandard() const;
     int imageW = -1;
     int imageH = -1;
     int imgXOffset = 0;

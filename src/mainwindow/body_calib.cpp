@@ -101,6 +101,8 @@ void Body::execCalibration()
         }
         calibrating = true;
         calibCond = cond;
+        // The map is this standard's, whichever is chosen before it is saved.
+        shiftMapStd = currentStandard();
         reportActivity(Stars::Activity::Calibration, true);
         debugWithTime(QStringLiteral("Start Calibration"));
         const TiffData *first = i1Images.first();
@@ -164,6 +166,12 @@ void Body::newStdFile()
         return;
     spektrane->standard = *standard;
     stdSpectrum = *standard;
+    stdSpectrumFile = calibCtrl->SelectStd->Selected->text();
+}
+
+Body::MapStandard Body::currentStandard() const
+{
+    return MapStandard{stdSpectrumFile, stdSpectrum.midx};
 }
 
 void Body::stdFileUnusable(const QString &fname)
@@ -185,10 +193,17 @@ void Body::saveEMap(const QString &fname)
 
 void Body::saveEMap(const QString &fname, const Analyzed2DRes &map)
 {
+    // A cleared map, or none yet, would write zero angles under the header of
+    // the map that was.
+    if (map.width() <= 0 || map.height() <= 0) {
+        qDebug() << "No energy-shift map: nothing saved";
+        tellUser(tr("Could not save %1: there is no energy-shift map").arg(empFilePath(fname)));
+        return;
+    }
     EMPWriteInput in;
     in.header = empHeaderOf(calibCond, fieldInt(calibCtrl->XOffset->text()), fieldInt(calibCtrl->YOffset->text()),
-                            stdSpectrum.midx, calibCtrl->crystalD());
-    in.stdFileName = calibCtrl->SelectStd->Selected->text();
+                            shiftMapStd.edgeEV, calibCtrl->crystalD());
+    in.stdFileName = shiftMapStd.fileName;
     // A refused or failed save has written its debug line and left no file.
     const EMPSaveResult saved = saveEMPFile(fname, in, map);
     switch (saved.status) {
@@ -226,8 +241,24 @@ void Body::loadMap(const QString &fname, Analyzed2DRes &map, EMPHeader &header)
     options.imageW = imageW;
     options.imageH = imageH;
     const EMPLoadResult r = loadEMPFile(fname, map, options);
-    if (r.status == EMPLoadResult::CannotOpen)
+    switch (r.status) {
+    case EMPLoadResult::Loaded:
+        break;
+    case EMPLoadResult::CannotOpen:
+        tellUser(tr("%1 not loaded: the file cannot be opened").arg(fname));
         return;
+    case EMPLoadResult::Invalid:
+        tellUser(tr("%1 not loaded: not a valid energy-shift map file").arg(fname));
+        break;
+    case EMPLoadResult::SizeMismatch:
+        tellUser(tr("%1 not loaded: the map is %2 x %3 pixels, the images %4 x %5 (Chk. Size)")
+                     .arg(fname)
+                     .arg(r.header.width)
+                     .arg(r.header.height)
+                     .arg(imageW)
+                     .arg(imageH));
+        break;
+    }
     header = r.header;
     if (!r.loaded())
         return;
@@ -237,6 +268,10 @@ void Body::loadMap(const QString &fname, Analyzed2DRes &map, EMPHeader &header)
     }
     const bool shiftMap = &map == &eShiftMap;
     if (shiftMap) {
+        // A file saved before any standard was chosen records none: it keeps
+        // the edge energy it was read with.
+        shiftMapStd = MapStandard{r.header.stdFileName,
+                                  r.header.stdEdgeEnergy > 0 ? r.header.stdEdgeEnergy : r.edgeEV};
         calibCond = map.cond();
         calibCtrl->Width->setText(QString::number(r.header.width));
         calibCtrl->Height->setText(QString::number(r.header.height));
@@ -253,6 +288,7 @@ void Body::loadMap(const QString &fname, Analyzed2DRes &map, EMPHeader &header)
 void Body::clearShiftMap()
 {
     eShiftMap.clear();
+    shiftMapStd = MapStandard();
     for (QLineEdit *field : {calibCtrl->Width, calibCtrl->Height, calibCtrl->XOffset, calibCtrl->YOffset})
         field->setText(QStringLiteral("0"));
     mapXOffset = 0;

@@ -125,7 +125,15 @@ void Body::saveData(const QString &fname)
 {
     const SaveReport report(*this);
     const int n = analyzer->shownRefNo();
-    if (saveDataCfg->SaveAsTiff->isChecked()) {
+    const bool asTiff = saveDataCfg->SaveAsTiff->isChecked();
+    // Without a map there is nothing to save, and no colour bar of it either.
+    if (!analyzer->currentResultMap()) {
+        qDebug() << "No result map: nothing saved";
+        tellUser(tr("Could not save %1: there is no result map")
+                     .arg(asTiff ? SaveNames::mapTiff(fname, n) : SaveNames::mapText(fname, n)));
+        return;
+    }
+    if (asTiff) {
         qDebug() << "selected tiff";
         saveDataAsTiff(fname, n);
         const QString bar = SaveNames::mapColorBar(fname, n);
@@ -336,6 +344,13 @@ void Body::doSumUp()
     // events run do not reach it.
     const QList<TiffData *> images = i1Images.images();
     const QList<SumUpRange> ranges = analyzer->SumUpC->ranges;
+    // Ranges only typed into "From" and "To" are not in the list: a sum of
+    // nothing would replace the last picture by a blank one.
+    if (ranges.isEmpty()) {
+        qDebug() << "sum-up without a range: nothing summed";
+        tellUser(tr("Sum up not made: no range has been added (From, To, then Add)"));
+        return;
+    }
     Analyzed2DRes *map = &analyzer->sumUpMap;
     bool summed = false;
     runLongPass(tr("Sum up"), [&](const PassProgress &progress) {

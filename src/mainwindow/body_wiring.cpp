@@ -120,6 +120,8 @@ void Body::wireLoading()
     connect(SelectI1Files, &SelectDataFiles::clearDarkArea, this, &Body::clearI1DarkArea);
     connect(TotalI0ofI1XAFS, &XafsFileSelect::newFile, this, &Body::newTotalI0ofI1File);
     connect(TotalI0ofI0XAFS, &XafsFileSelect::newFile, this, &Body::newTotalI0ofI0File);
+    for (SelectDataFiles *panel : {SelectI1Files, SelectI0Files})
+        connect(panel, &SelectDataFiles::notice, this, &Body::tellUser);
 }
 
 void Body::wireBrowsing()
@@ -176,6 +178,7 @@ void Body::wireAnalyzer()
     connect(this, &Body::currentPosition, view, &Spektrane::currentPosition);
     connect(analyzer, &Analyzer::changedSelection, this, &Body::selectedNewRef);
     connect(analyzer, &Analyzer::loadMap, this, &Body::loadMap, Qt::DirectConnection);
+    connect(analyzer, &Analyzer::notice, this, &Body::tellUser);
 }
 
 void Body::wireAnalyzer2()

@@ -291,6 +291,9 @@ void Analyzer::addNewRef()
     m_specView->addSpectrum(row);
     connect(row, &LCFReference::newFileSelected, m_specView.get(), &Spektrane::update);
     connect(row, &LCFReference::newDeltaE, this, &Analyzer::reAnalyzeSpectrum);
+    connect(row, &LCFReference::fileUnusable, this, [this, n](const QString &fname) {
+        emit notice(tr("Ref%1 not taken: no spectrum points read from %2").arg(n).arg(fname));
+    });
 }
 
 void Analyzer::selectedNewRef(int)
@@ -365,6 +368,8 @@ void Analyzer::selectedNewDEdgeCWFile(const QString &fname)
     XafsSpectrum ref;
     const bool ok = ref.readAndNormalize(fname);
     DEdgeCWFileSelect->fileNameValid(ok);
+    if (!ok)
+        emit notice(tr("Comparison spectrum for dEdge not taken: no spectrum points read from %1").arg(fname));
     // A file that cannot be read leaves nothing to compare with (the requests
     // are then answered with nothing found), not the previous spectrum.
     m_cwRef = ok ? ref : XafsSpectrum();
@@ -981,6 +986,7 @@ void Analyzer::rebuildElems()
     QList<ElementEdge> items = parseElementNames(AElemNames->text());
     if (SortByANo->isChecked())
         sortByAtomicNumber(items);
+    tellEdgelessRows(items);
     for (int i = 0; i < items.size(); ++i) {
         auto *row = new ElemCtrl;
         row->setElement(items[i].z, items[i].edge, items[i].name);
@@ -994,6 +1000,24 @@ void Analyzer::rebuildElems()
         m_elems.first()->Show->setChecked(true);
     }
     m_specView->update();
+}
+
+void Analyzer::tellEdgelessRows(const QList<ElementEdge> &items)
+{
+    // Such rows are made all the same, but their "Eng" is not the edge
+    // asked for: the element analysis would look for it in the wrong place.
+    QStringList named;
+    for (const ElementEdge &item : items) {
+        QStringList why;
+        if (!item.edgeKnown)
+            why << tr("%1 is not K, L1, L2 or L3: the K edge is used").arg(item.edgeText);
+        if (!(item.edgeEV() > 0))
+            why << tr("no energy for this edge in the edge table");
+        if (!why.isEmpty())
+            named << QStringLiteral("%1 (%2)").arg(item.name, why.join(QStringLiteral("; ")));
+    }
+    if (!named.isEmpty())
+        emit notice(tr("Element rows without their edge energy: %1").arg(named.join(QStringLiteral(", "))));
 }
 
 void Analyzer::calcCorrelation()

@@ -5,6 +5,7 @@
 #include "analysis/analyzecond.h"
 #include "analysis/analyzed2dres.h"
 #include "analysis/answercount.h"
+#include "analysis/elementrows.h"
 #include "analysis/fvstats.h"
 #include "analysis/mapprocessing.h"
 #include "analysis/twodrun.h"
@@ -264,6 +265,8 @@ signals:
     void loadMap(const QString &fname, Analyzed2DRes &map, EMPHeader &header);
     void askAnalyzeCond(AnalyzeCond &ac);
     void showAnalyzer2();
+    // Something asked for was not taken as asked, in words for the user.
+    void notice(const QString &text);
 
 private:
     void hideSections();
@@ -284,6 +287,8 @@ private:
     ElemCtrl *elemRowByNameOrIndex(const QString &nameOrIndex) const;
     QList<ElemCtrl *> elemRowsNamed(const QString &name) const;
     void rebuildElems();
+    // Names, in one notice, the rows whose edge energy is not that of the edge typed.
+    void tellEdgelessRows(const QList<ElementEdge> &items);
     void snapshotRunParameters();
     void applyScales(Analyzed2DRes &map, bool fixed, double min, double max, bool useLimit, double limit);
 

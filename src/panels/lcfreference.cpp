@@ -97,6 +97,7 @@ void LCFReference::newFile(const QString &fname)
         // Nothing of an earlier reference may stay on show or in the fits.
         emptySpectrum();
         emit newFileSelected();
+        emit fileUnusable(fname);
         return;
     }
     XFS->fileNameValid(true);

@@ -56,6 +56,9 @@ signals:
     // The reference changed: loaded, failed to load or cleared.
     void newFileSelected();
     void newDeltaE();
+    // The chosen file gave no points (missing, unreadable or empty); the row
+    // holds no reference now.
+    void fileUnusable(const QString &fname);
 
 private slots:
     void clearedFile();

@@ -168,6 +168,13 @@ void EOFSetup::newPatternSelected(const QString &pattern)
 
 void EOFSetup::refFileSelected(const QString &fname)
 {
-    if (readRefAngleFile(fname, m_units.D, &m_refEnergies))
-        RefFilePath->setText(fname);
+    // The images' energies would come silently from the previous reference,
+    // or from their numbers: whoever chose the file must hear of it.
+    if (!readRefAngleFile(fname, m_units.D, &m_refEnergies)) {
+        emit notice(tr("%1: energy reference not taken: cannot read %2").arg(windowTitle(), fname));
+        return;
+    }
+    RefFilePath->setText(fname);
+    if (m_refEnergies.isEmpty())
+        emit notice(tr("%1: no angle read from the energy reference %2").arg(windowTitle(), fname));
 }

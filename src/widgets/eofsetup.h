@@ -46,6 +46,10 @@ public:
     // Chooses and reads the reference file; an empty name only empties the shown name.
     void setRefFile(const QString &name);
 
+signals:
+    // A reference file that gave no energies, in words for the user.
+    void notice(const QString &text);
+
 private slots:
     void newStart();
     void newDelta();

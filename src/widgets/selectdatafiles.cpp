@@ -34,6 +34,7 @@ SelectDataFiles::SelectDataFiles(QWidget *parent)
             &SelectDataFiles::updateDarkArea);
     connect(&m_additionalSetup, &SelectDataFilesAdditionalSetup::clearDarkArea, this,
             &SelectDataFiles::clearDarkArea);
+    connect(m_eofSetup.get(), &EOFSetup::notice, this, &SelectDataFiles::notice);
     // What the label adds to its text (frame, indent), read before it is given a width.
     m_countFrame = Count->minimumSizeHint().width() - Count->fontMetrics().horizontalAdvance(Count->text());
     showCount();

@@ -59,6 +59,8 @@ signals:
     void setDarkArea();
     void updateDarkArea();
     void clearDarkArea();
+    // A setting of the panel's windows that was not taken, in words for the user.
+    void notice(const QString &text);
 
 private slots:
     void newImageSelected(int i);

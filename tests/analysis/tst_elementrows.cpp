@@ -19,12 +19,13 @@ private slots:
 };
 
 namespace {
-// "name z edge" per row, joined by "; ".
+// "name z edge" per row, with " unknown" after an edge taken as K for want
+// of a known one, joined by "; ".
 QString describe(const QList<ElementEdge> &rows)
 {
     QStringList out;
     for (const ElementEdge &r : rows)
-        out << QStringLiteral("%1 %2 %3").arg(r.name).arg(r.z).arg(r.edge);
+        out << QStringLiteral("%1 %2 %3%4").arg(r.name).arg(r.z).arg(r.edge).arg(r.edgeKnown ? "" : " unknown");
     return out.join(QStringLiteral("; "));
 }
 } // namespace
@@ -38,11 +39,12 @@ void TestElementRows::parsesNames_data()
     QTest::newRow("roman L edges") << "Pb-LIII Pb-LII Pb-li" << "Pb-LIII 82 3; Pb-LII 82 2; Pb-li 82 1";
     QTest::newRow("wrong case") << "fe" << "";
     QTest::newRow("no symbol") << "-K" << "";
-    QTest::newRow("unknown edge counts as K") << "Fe-M" << "Fe-M 26 0";
+    QTest::newRow("unknown edge counts as K") << "Fe-M" << "Fe-M 26 0 unknown";
+    QTest::newRow("edge in lower case") << "Fe-k Ni-l3" << "Fe-k 26 0; Ni-l3 28 3";
     QTest::newRow("empty items") << "Fe,,Ni" << "Fe-K 26 0; Ni-K 28 0";
     QTest::newRow("blanks and tabs") << "  Zn \t Fe  " << "Zn-K 30 0; Fe-K 26 0";
     QTest::newRow("empty") << "" << "";
-    QTest::newRow("first dash splits") << "Fe-K-x" << "Fe-K-x 26 0";
+    QTest::newRow("first dash splits") << "Fe-K-x" << "Fe-K-x 26 0 unknown";
     QTest::newRow("deuterium beyond the edge table") << "D" << "D-K 110 0";
 }
 

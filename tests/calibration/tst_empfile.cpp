@@ -200,6 +200,9 @@ void TestEmpFile::goldenFileRead()
     QCOMPARE(r.header.xOffset, 12);
     QCOMPARE(r.header.yOffset, 34);
     QCOMPARE(r.header.spacing, 3.13553);
+    // The whole rest of its line, blank and all.
+    QCOMPARE(r.header.stdFileName, "C:/data/cu foil.dat");
+    QCOMPARE(r.edgeEV, r.header.stdEdgeEnergy);
     QCOMPARE(map.width(), 3);
     QCOMPARE(map.height(), 2);
     QCOMPARE(map.cond().x1, 3);
@@ -244,7 +247,9 @@ void TestEmpFile::otherEdgeEnergyGivesOtherShifts()
     EMPLoadOptions other;
     other.edgeEV = 11103.1; // the angles of the golden file read against another standard
     QVERIFY(loadEMP(goldenBytes(), QString(), sameEdge, {}).loaded());
-    QVERIFY(loadEMP(goldenBytes(), QString(), otherEdge, other).loaded());
+    const EMPLoadResult r = loadEMP(goldenBytes(), QString(), otherEdge, other);
+    QVERIFY(r.loaded());
+    QCOMPARE(r.edgeEV, 11103.1);
     QVERIFY(std::fabs(otherEdge.valueAt(0, 0)) < 1e-9); // angle 0 stays shift 0
     const double ratio = otherEdge.valueAt(0, 1) / sameEdge.valueAt(0, 1);
     // dE = E cot(theta) dtheta: the same angle is worth more at the higher edge.

@@ -198,25 +198,29 @@ void TestVictoreen::edgeIndex_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("known");
 
-    QTest::newRow("K") << "K" << 0;
-    QTest::newRow("k") << "k" << 0;
-    QTest::newRow("M1 unknown") << "M1" << 0;
-    QTest::newRow("empty") << "" << 0;
-    QTest::newRow("L1") << "L1" << 1;
-    QTest::newRow("LI") << "LI" << 1;
-    QTest::newRow("l1") << "l1" << 1;
-    QTest::newRow("lii") << "lii" << 2;
-    QTest::newRow("L2") << "L2" << 2;
-    QTest::newRow("LIII") << "LIII" << 3;
-    QTest::newRow("L3") << "L3" << 3;
+    QTest::newRow("K") << "K" << 0 << true;
+    QTest::newRow("k") << "k" << 0 << true;
+    QTest::newRow("M1 unknown") << "M1" << 0 << false;
+    QTest::newRow("empty") << "" << 0 << false;
+    QTest::newRow("KL unknown") << "KL" << 0 << false;
+    QTest::newRow("L1") << "L1" << 1 << true;
+    QTest::newRow("LI") << "LI" << 1 << true;
+    QTest::newRow("l1") << "l1" << 1 << true;
+    QTest::newRow("lii") << "lii" << 2 << true;
+    QTest::newRow("L2") << "L2" << 2 << true;
+    QTest::newRow("LIII") << "LIII" << 3 << true;
+    QTest::newRow("L3") << "L3" << 3 << true;
 }
 
 void TestVictoreen::edgeIndex()
 {
     QFETCH(QString, name);
     QFETCH(int, index);
+    QFETCH(bool, known);
     QCOMPARE(::edgeIndex(name), index);
+    QCOMPARE(knownEdgeIndex(name), known ? std::optional<int>(index) : std::nullopt);
 }
 
 void TestVictoreen::lookupOutsideTable_data()

@@ -3,10 +3,13 @@
 #include "support/messagecapture.h"
 
 #include "calibration/calibfixtures.h"
+#include "calibration/empfile.h"
 #include "stackfiles.h"
 #include "widgets/imgdispa.h"
+#include "panels/analyzer.h"
 #include "panels/batchctrl.h"
 #include "panels/calibctrl.h"
+#include "panels/eshiftmapdialog.h"
 
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -46,6 +49,13 @@ private slots:
     void refusedStartKeepsGridAndMap_data();
     void refusedStartKeepsGridAndMap();
     void reloadDuringRun();
+    void savedMapNamesTheRunsStandard();
+    void loadedMapKeepsItsStandard_data();
+    void loadedMapKeepsItsStandard();
+    void saveWithoutMapWritesNothing_data();
+    void saveWithoutMapWritesNothing();
+    void failedMapLoadIsTold_data();
+    void failedMapLoadIsTold();
 
 private:
     // Edge stacks of w x h whose right half has its edge 2 eV above the left
@@ -53,8 +63,10 @@ private:
     void fillStacks(int w, int h);
     // A 6 x 4 energy-shift map as a run over that grid leaves it.
     void fillShiftMap();
-    // The panel's standard: the synthetic edge, read from a file.
-    void loadStandard();
+    // The panel's standard: the synthetic edge, moved by `shift` eV, read from a file.
+    void loadStandard(const QString &file = QStringLiteral("std.dat"), double shift = 0);
+    // Runs a line as the interpreter sends it.
+    void exec(const QString &line);
 
     std::unique_ptr<BodyFixture> m_fixture;
     Body *m_body = nullptr;
@@ -86,14 +98,23 @@ void TestBodyCalib::fillShiftMap()
     m_body->eShiftMap.genImg();
     m_body->calibCtrl->XOffset->setText(QStringLiteral("12"));
     m_body->calibCtrl->YOffset->setText(QStringLiteral("-7"));
+    // As a run started now records it.
+    m_body->shiftMapStd = m_body->currentStandard();
 }
 
-void TestBodyCalib::loadStandard()
+void TestBodyCalib::exec(const QString &line)
 {
-    const QString name = m_dir.filePath(QStringLiteral("std.dat"));
+    CmdLine cmd(line);
+    cmd.token = 1;
+    m_body->execCmdSlot(cmd, false);
+}
+
+void TestBodyCalib::loadStandard(const QString &file, double shift)
+{
+    const QString name = m_dir.filePath(file);
     QFile f(name);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    for (const QPointF &p : calibfixtures::edgeSpectrum(0).points)
+    for (const QPointF &p : calibfixtures::edgeSpectrum(shift).points)
         f.write(QByteArray::number(p.x(), 'g', 17) + ' ' + QByteArray::number(p.y(), 'g', 17) + '\n');
     f.close();
     m_body->calibCtrl->loadStd(name);
@@ -515,6 +536,174 @@ void TestBodyCalib::reloadDuringRun()
     QCOMPARE(done.at(0).at(1).value<quint64>(), quint64(8));
     QCOMPARE(m_body->eShiftMap.width(), 48);
     QVERIFY(std::fabs(m_body->eShiftAt(40, 20) - 2.0) < 0.3);
+}
+
+void TestBodyCalib::savedMapNamesTheRunsStandard()
+{
+    loadStandard();
+    const double madeWith = m_body->stdSpectrum.midx;
+    fillStacks(12, 6);
+    m_body->calibRunOptions.workers = 2;
+    const MessageCapture quiet;
+    QSignalSpy done(m_body, &Body::finishBatchExec);
+    m_body->execCalibrationFor(int(CALIB_EXEC), 9);
+    QVERIFY(m_body->calibrating);
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 60000);
+    QVERIFY(!m_body->calibrating);
+
+    // Another standard is chosen before the map is saved.
+    loadStandard(QStringLiteral("other.dat"), 5);
+    QVERIFY(std::fabs(m_body->stdSpectrum.midx - madeWith) > 4);
+    const QString name = m_dir.filePath(QStringLiteral("made.emp"));
+    exec("calib_save_map " + name);
+    const EMPHeader h = parseEMPHeader(contents(name));
+    QVERIFY(h.valid);
+    QCOMPARE(h.stdFileName, m_dir.filePath(QStringLiteral("std.dat")));
+    QCOMPARE(h.stdEdgeEnergy, QString::number(madeWith, 'g', 6).toDouble());
+}
+
+void TestBodyCalib::loadedMapKeepsItsStandard_data()
+{
+    QTest::addColumn<QString>("edgeField");   // "EdgeEeV" while the map is read
+    QTest::addColumn<bool>("fileHasEdge");    // else the file records the edge energy 0
+    QTest::addColumn<double>("savedEdge");    // 0: the file's
+    QTest::newRow("read with its own edge energy") << "" << true << 0.0;
+    QTest::newRow("read with another edge energy") << "8990.5" << true << 0.0;
+    // Saved before any standard was chosen: the one it was read with.
+    QTest::newRow("file without an edge energy") << "8990.5" << false << 8990.5;
+}
+
+void TestBodyCalib::loadedMapKeepsItsStandard()
+{
+    QFETCH(QString, edgeField);
+    QFETCH(bool, fileHasEdge);
+    QFETCH(double, savedEdge);
+    loadStandard();
+    fillShiftMap();
+    const QString first = m_dir.filePath(QStringLiteral("first.emp"));
+    m_body->saveEMap(first);
+    if (!fileHasEdge) {
+        QByteArray bytes = contents(first);
+        const qsizetype at = bytes.indexOf(emp::keyStdEdgeEnergy) + qsizetype(sizeof emp::keyStdEdgeEnergy) - 1;
+        bytes.replace(at, bytes.indexOf('\n', at) - at, "0");
+        QFile f(first);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    const EMPHeader written = parseEMPHeader(contents(first));
+    QCOMPARE(written.stdFileName, m_dir.filePath(QStringLiteral("std.dat")));
+    m_body->clearShiftMap();
+
+    m_body->calibCtrl->setEdgeEV(edgeField);
+    exec("calib_load_map " + first);
+    QCOMPARE(m_body->eShiftMap.width(), 6);
+    const std::vector<double> held(m_body->eShiftMap.data().begin(), m_body->eShiftMap.data().end());
+    // Another standard is chosen before the map is saved again.
+    loadStandard(QStringLiteral("other.dat"), 5);
+    const QString again = m_dir.filePath(QStringLiteral("again.emp"));
+    exec("calib_save_map " + again);
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), QString());
+
+    const EMPHeader h = parseEMPHeader(contents(again));
+    QVERIFY(h.valid);
+    QCOMPARE(h.stdFileName, written.stdFileName);
+    QCOMPARE(h.stdEdgeEnergy, savedEdge > 0 ? savedEdge : written.stdEdgeEnergy);
+    // Read with what it records, the file gives the map that was saved.
+    Analyzed2DRes back;
+    QVERIFY(loadEMPFile(again, back, {}).loaded());
+    QCOMPARE(back.width(), 6);
+    for (size_t i = 0; i < held.size(); ++i)
+        QVERIFY2(std::fabs(back.data()[i] - held[i]) < 1e-3, qPrintable(QString::number(i)));
+}
+
+void TestBodyCalib::saveWithoutMapWritesNothing_data()
+{
+    QTest::addColumn<bool>("cleared"); // else no map was ever made
+    QTest::addColumn<bool>("byCommand");
+    QTest::newRow("cleared, by command") << true << true;
+    QTest::newRow("never made, by the user") << false << false;
+}
+
+void TestBodyCalib::saveWithoutMapWritesNothing()
+{
+    QFETCH(bool, cleared);
+    QFETCH(bool, byCommand);
+    loadStandard();
+    if (cleared) {
+        fillShiftMap();
+        if (byCommand)
+            exec(QStringLiteral("calib_clear_map"));
+        else
+            emit m_body->calibCtrl->clearMap();
+    }
+    m_body->calibCtrl->EMPFileName->setText(QStringLiteral("before.emp"));
+    const QString name = m_dir.filePath(QStringLiteral("nomap"));
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    if (byCommand)
+        exec("calib_save_map " + name);
+    else
+        emit m_body->calibCtrl->saveEMap(name);
+
+    const QString notice = "Could not save " + name + ".emp: there is no energy-shift map";
+    QCOMPARE(shownTexts(shown), QStringList{notice});
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), byCommand ? "Err: " + notice + "\n" : QString());
+    QVERIFY(!QFile::exists(name + ".emp"));
+    QCOMPARE(m_body->calibCtrl->EMPFileName->text(), "before.emp");
+}
+
+void TestBodyCalib::failedMapLoadIsTold_data()
+{
+    QTest::addColumn<QString>("file");   // "missing", "text" (not a map), "sized" (a 6 x 4 map)
+    QTest::addColumn<QString>("how");    // "command", "panel" (the calibration panel's Load), "map1"
+    QTest::addColumn<QString>("reason"); // after the file name
+    const QString missing = QStringLiteral(" not loaded: the file cannot be opened");
+    const QString invalid = QStringLiteral(" not loaded: not a valid energy-shift map file");
+    QTest::newRow("missing, command") << "missing" << "command" << missing;
+    QTest::newRow("not a map, command") << "text" << "command" << invalid;
+    QTest::newRow("missing, panel") << "missing" << "panel" << missing;
+    QTest::newRow("not a map, map 1") << "text" << "map1" << invalid;
+    QTest::newRow("another size, command") << "sized" << "command"
+                                           << " not loaded: the map is 6 x 4 pixels, the images 8 x 4 (Chk. Size)";
+}
+
+void TestBodyCalib::failedMapLoadIsTold()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    loadStandard();
+    fillShiftMap();
+    const QString name = m_dir.filePath(file + ".emp");
+    if (file == u"sized") {
+        m_body->saveEMap(name);
+        m_body->calibCtrl->CheckSize->setChecked(true);
+        m_body->imageW = 8;
+        m_body->imageH = 4;
+    } else if (file == u"text") {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("8900 0.1\n8950 0.2\n");
+    }
+    m_body->calibCtrl->EMPFileName->setText(QStringLiteral("kept"));
+    const std::vector<double> values(m_body->eShiftMap.data().begin(), m_body->eShiftMap.data().end());
+
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    if (how == u"command")
+        exec("calib_load_map " + name);
+    else if (how == u"panel")
+        emit m_body->calibCtrl->loadDialog()->fileSelected(name);
+    else
+        emit m_body->analyzer->map1Dialog()->fileSelected(name);
+
+    const QString notice = name + reason;
+    QCOMPARE(shownTexts(shown), QStringList{notice});
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), how == u"command" ? "Err: " + notice + "\n" : QString());
+    // Nothing was taken: the map and its fields stay.
+    QVERIFY(std::equal(values.begin(), values.end(), m_body->eShiftMap.data().begin(), m_body->eShiftMap.data().end()));
+    QCOMPARE(m_body->calibCtrl->EMPFileName->text(), "kept");
+    QCOMPARE(m_body->analyzer->Map1Name->text(), QString());
 }
 
 QTEST_MAIN(TestBodyCalib)

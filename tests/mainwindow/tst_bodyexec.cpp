@@ -1,16 +1,19 @@
 #include "bodyfixture.h"
 #include "stackfiles.h"
 
+#include "batch/cmdtables.h"
 #include "panels/aelemsconds.h"
 #include "panels/analyzer.h"
 #include "panels/batchctrl.h"
 #include "panels/calibctrl.h"
+#include "panels/lcfreference.h"
 #include "panels/savedatacfg.h"
 #include "panels/twodasaveconds.h"
 #include "core/translation.h"
 #include "support/messagecapture.h"
 #include "widgets/colorbar.h"
 #include "widgets/eofsetup.h"
+#include "widgets/filedialog.h"
 #include "widgets/imgdispa.h"
 #include "widgets/selectdatafiles.h"
 #include "widgets/selectdatafilesadditionalsetup.h"
@@ -46,6 +49,8 @@ private slots:
     void patternLoad();
     void newLoadFindingNoFileKeepsTheSeries_data();
     void newLoadFindingNoFileKeepsTheSeries();
+    void halfFailuresAreTold_data();
+    void halfFailuresAreTold();
     void noticesAreTranslated_data();
     void noticesAreTranslated();
 
@@ -685,6 +690,91 @@ void TestBodyExec::newLoadFindingNoFileKeepsTheSeries()
     (i1 ? b.clearI1Files() : b.clearI0Files());
 }
 
+void TestBodyExec::halfFailuresAreTold_data()
+{
+    QTest::addColumn<QString>("word");   // the command word
+    QTest::addColumn<QString>("arg");    // its file or text; %1: the test's folder
+    QTest::addColumn<QString>("notice"); // empty: none; %1: the argument
+    QTest::addColumn<bool>("byCommand"); // else as the user does it
+    const QString noPoints = QStringLiteral("no spectrum points read from %1");
+    for (const bool byCommand : {true, false}) {
+        const char *by = byCommand ? "by command" : "by the user";
+        const auto row = [&](const char *what, const char *word, const QString &arg, const QString &notice) {
+            QTest::addRow("%s %s", what, by) << word << arg << notice << byCommand;
+        };
+        row("LCF reference missing", "analyzer_set_LCF_std", "%1/none.dat", "Ref1 not taken: " + noPoints);
+        row("LCF reference without points", "analyzer_set_LCF_std", "%1/empty.dat", "Ref1 not taken: " + noPoints);
+        row("LCF reference read", "analyzer_set_LCF_std", "%1/spectrum.dat", "");
+        row("dEdge comparison missing", "analyzer_dEdge_comp_file_name", "%1/none.dat",
+            "Comparison spectrum for dEdge not taken: " + noPoints);
+        row("dEdge comparison read", "analyzer_dEdge_comp_file_name", "%1/spectrum.dat", "");
+        row("I1 energy reference missing", "eng_by_ref_i1", "%1/none.dat",
+            "I1 Data: energy reference not taken: cannot read %1");
+        row("I0 energy reference missing", "eng_by_ref_i0", "%1/none.dat",
+            "I0 Data: energy reference not taken: cannot read %1");
+        row("I0 energy reference without angles", "eng_by_ref_i0", "%1/empty.dat",
+            "I0 Data: no angle read from the energy reference %1");
+        row("I1 energy reference read", "eng_by_ref_i1", "%1/angles.dat", "");
+        // Sorted by atomic number, as the rows are made.
+        row("element rows without their edge", "analyzer_target_elements", "Cu-M5,Fe,Na-L3,Np,H-K",
+            "Element rows without their edge energy: H-K (no energy for this edge in the edge table), Na-L3 (no "
+            "energy for this edge in the edge table), Cu-M5 (M5 is not K, L1, L2 or L3: the K edge is used), Np-K "
+            "(no energy for this edge in the edge table)");
+        row("element row with neither", "analyzer_target_elements", "Fm-M1",
+            "Element rows without their edge energy: Fm-M1 (M1 is not K, L1, L2 or L3: the K edge is used; no energy "
+            "for this edge in the edge table)");
+        row("element rows with their edges", "analyzer_target_elements", "Fe-k,Cu-LIII", "");
+    }
+}
+
+void TestBodyExec::halfFailuresAreTold()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, arg);
+    QFETCH(QString, notice);
+    QFETCH(bool, byCommand);
+    Body &b = *m_body;
+    const auto write = [this](const char *name, const QByteArray &bytes) {
+        QFile f(m_dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    write("empty.dat", "# a header and nothing else\n");
+    write("spectrum.dat", "8900 0.1\n8950 0.2\n9000 1.1\n9050 1.2\n");
+    write("angles.dat", "angles\n12.6\n12.7\n");
+    const QString given = arg.arg(m_dir.path());
+
+    const MessageCapture quiet;
+    b.batchCtrl->clearLog();
+    b.statusBar()->clearMessage();
+    QSignalSpy shown(b.statusBar(), &QStatusBar::messageChanged);
+    if (byCommand) {
+        const QString line = word == u"analyzer_set_LCF_std" ? word + " 0 1 0 " + given : word + " " + given;
+        const QList<QList<QVariant>> done = exec(line);
+        // The command does what it did: completed at once, with its own id.
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(done.at(0).at(0).toInt(), int(exCmdId(CmdLine(line))));
+    } else if (word == u"analyzer_set_LCF_std") {
+        emit b.analyzer->lcfRefs().first()->XFS->fileDialog()->fileSelected(given);
+    } else if (word == u"analyzer_dEdge_comp_file_name") {
+        emit b.analyzer->DEdgeCWFileSelect->fileDialog()->fileSelected(given);
+    } else if (word.startsWith(u"eng_by_ref_")) {
+        emit (word.endsWith(u"i1") ? b.SelectI1Files : b.SelectI0Files)->eofSetup()->refFileDialog()->fileSelected(given);
+    } else if (word == u"analyzer_target_elements") {
+        b.analyzer->AElemNames->setText(given);
+        emit b.analyzer->AElemNames->editingFinished();
+    } else {
+        QFAIL("no such word");
+    }
+
+    const QString told = notice.arg(given);
+    QCOMPARE(shownTexts(shown), notice.isEmpty() ? QStringList() : QStringList{told});
+    // One line in the log of the script that asked; the user's own doings stay out of it.
+    QCOMPARE(b.batchCtrl->BatchLogs->toPlainText(),
+             byCommand && !notice.isEmpty() ? "Err: " + told + "\n" : QString());
+    b.analyzer->setTargetElements(QString());
+}
+
 void TestBodyExec::noticesAreTranslated_data()
 {
     QTest::addColumn<QString>("line");    // a command line; empty: the automatic save after a run
@@ -700,6 +790,17 @@ void TestBodyExec::noticesAreTranslated_data()
     QTest::newRow("auto-save tag") << "" << "tag" << "x/y";
     QTest::newRow("load leaving a file out") << "load_I1_files NEW notice000.tif gone.tif" << "files" << "gone.tif";
     QTest::newRow("energy from the place") << "load_I1_files NEW notice000.tif" << "byname" << "notice000.tif";
+    QTest::newRow("no map to save") << "calib_save_map m" << "nomap" << "m.emp";
+    QTest::newRow("map file missing") << "calib_load_map none.emp" << "" << "none.emp";
+    QTest::newRow("map file not valid") << "calib_load_map bad.emp" << "badfile" << "bad.emp";
+    QTest::newRow("map file of another size") << "calib_load_map sized.emp" << "sized" << "sized.emp";
+    QTest::newRow("LCF reference") << "analyzer_set_LCF_std 0 1 0 none.dat" << "" << "none.dat";
+    QTest::newRow("dEdge comparison") << "analyzer_dEdge_comp_file_name none.dat" << "" << "none.dat";
+    QTest::newRow("energy reference") << "eng_by_ref_i1 none.dat" << "" << "none.dat";
+    QTest::newRow("energy reference without angles") << "eng_by_ref_i1 bad.emp" << "badfile" << "bad.emp";
+    QTest::newRow("element row") << "analyzer_target_elements Fm-M1" << "" << "Fm-M1";
+    QTest::newRow("data without a map") << "save_data map.tif" << "" << "map-0.tif";
+    QTest::newRow("sum-up without a range") << "" << "sumUp" << "";
 }
 
 void TestBodyExec::noticesAreTranslated()
@@ -709,8 +810,30 @@ void TestBodyExec::noticesAreTranslated()
     QFETCH(QString, named);
     Body &b = *m_body;
     const AnalyzeCond calibCond = b.calibCond;
+    const QSize imageSize(b.imageW, b.imageH);
+    if (line.startsWith(u"calib_save_map") && setting != u"nomap") {
+        // A map, so that what is told is about its file.
+        AnalyzeCond c;
+        c.setArea(2, 2, 0, 0, QRectF(0, 0, 2, 2), -1, -1);
+        b.eShiftMap.setAnalyzeCond(c);
+        b.eShiftMap.genImg();
+        b.calibCond = c;
+    }
     if (setting == u"wide")
         b.calibCond.width = EMPHeader::maxSide + 1;
+    const auto write = [this](const char *name, const QByteArray &bytes) {
+        QFile f(m_dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    if (setting == u"badfile")
+        write("bad.emp", "# neither a map nor angles\n");
+    if (setting == u"sized") {
+        write("sized.emp", "###Vendrakola::VNDK\nStd Edge Energy [eV]    : 8979\nSpacing [nm]            : 3.13553\n"
+                           "Width [pix]             : 2\nHeight [pix]            : 1\n##-----------------\n0 0 \n");
+        b.imageW = b.imageH = 8;
+        b.calibCtrl->CheckSize->setChecked(true);
+    }
     b.calibrating = setting == u"calibrating";
     b.analyzing = setting == u"analyzing";
     TwoDASaveConds *conds = b.analyzer->twoDASaveConds.get();
@@ -732,7 +855,9 @@ void TestBodyExec::noticesAreTranslated()
     const MessageCapture quiet;
     const auto notice = [&] {
         b.statusBar()->clearMessage();
-        if (line.isEmpty())
+        if (setting == u"sumUp")
+            b.doSumUp();
+        else if (line.isEmpty())
             b.saveResImages();
         else
             exec(line);
@@ -747,6 +872,11 @@ void TestBodyExec::noticesAreTranslated()
     const QString japanese = notice();
     QCoreApplication::removeTranslator(&translator);
     b.calibCond = calibCond;
+    b.clearShiftMap();
+    b.calibCtrl->CheckSize->setChecked(false);
+    b.imageW = imageSize.width();
+    b.imageH = imageSize.height();
+    b.analyzer->setTargetElements(QString());
     b.calibrating = false;
     b.analyzing = false;
     conds->setAutoSaveAfterAnalysis(false);

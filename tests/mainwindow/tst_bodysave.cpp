@@ -43,6 +43,8 @@ private slots:
     void mapAsTiff();
     void mapAsText();
     void mapWithoutCurrentMap();
+    void dataWithoutResultMapIsRefused_data();
+    void dataWithoutResultMapIsRefused();
     void spectrumBlockToPeers();
     void spectrumBlockWithoutStars();
     void savedXafsDataEvent();
@@ -50,6 +52,7 @@ private slots:
     void flatDark();
     void sumUpWithoutImages();
     void sumUp();
+    void sumUpWithoutRangeIsRefused();
     void sumUpPass_data();
     void sumUpPass();
     void commandDuringSumUpCompletesOnce();
@@ -274,6 +277,41 @@ void TestBodySave::mapWithoutCurrentMap()
     QVERIFY(events().isEmpty());
 }
 
+void TestBodySave::dataWithoutResultMapIsRefused_data()
+{
+    QTest::addColumn<bool>("asTiff");
+    QTest::addColumn<bool>("byCommand");
+    QTest::newRow("TIFF by the user") << true << false;
+    QTest::newRow("TIFF by command") << true << true;
+    QTest::newRow("text by the user") << false << false;
+    QTest::newRow("text by command") << false << true;
+}
+
+void TestBodySave::dataWithoutResultMapIsRefused()
+{
+    QFETCH(bool, asTiff);
+    QFETCH(bool, byCommand);
+    // The map chosen has never been made.
+    m_body->analyzer->ShowDMuT->setChecked(true);
+    if (!asTiff)
+        m_body->saveDataCfg->setSaveAsText();
+    const QString name = m_dir.filePath("map.tif");
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    if (byCommand)
+        exec("save_data " + name);
+    else
+        emit m_body->dataSaveDialog->fileSelected(name);
+
+    // Nothing written, the colour bar neither, and the reason told.
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList());
+    const QString notice =
+        "Could not save " + m_dir.filePath(asTiff ? "map-0.tif" : "map-0.dat") + ": there is no result map";
+    QCOMPARE(shownTexts(shown), QStringList{notice});
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), byCommand ? "Err: " + notice + "\n" : QString());
+    QVERIFY(events().isEmpty());
+}
+
 void TestBodySave::spectrumBlockToPeers()
 {
     loadStacks();
@@ -348,6 +386,30 @@ void TestBodySave::sumUp()
     QCOMPARE(map->valueAt(2, 2), 25.0 * (104 + 114 + 124));
     QCOMPARE(map->valueAt(0, 4), map->valueAt(2, 2));
     QVERIFY(QFile::exists(m_dir.filePath("sumUpImg.png")));
+}
+
+void TestBodySave::sumUpWithoutRangeIsRefused()
+{
+    loadStacks();
+    selectAllWith(2, 0);
+    SumUpCtrl *ctrl = m_body->analyzer->SumUpC;
+    ctrl->ranges = {{0, 1}};
+    m_body->doSumUp();
+    const QString picture = m_dir.filePath("sumUpImg.png");
+    const QByteArray summed = contents(picture);
+    QVERIFY(!summed.isEmpty());
+
+    // "From" and "To" typed, "Add" not pressed.
+    ctrl->ranges.clear();
+    ctrl->SumUpFrom->setText("0");
+    ctrl->SumUpTo->setText("3");
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    m_body->analyzer->AskSumUp->click();
+    QCOMPARE(shownTexts(shown), QStringList{"Sum up not made: no range has been added (From, To, then Add)"});
+    // The last sum and its picture stay, still a pair.
+    QCOMPARE(contents(picture), summed);
+    QCOMPARE(m_body->analyzer->sumUpMap.valueAt(2, 2), 25.0 * 104);
+    QVERIFY(!m_body->findChild<QProgressDialog *>());
 }
 
 void TestBodySave::sumUpWith(const std::function<void(QProgressDialog &)> &during)
