@@ -318,6 +318,8 @@ public slots:
     void saveData(const QString &fname);
     void saveDataAsText(const QString &fname, int ext);
     void saveDataAsTiff(const QString &fname, int ext);
+    // Tells the user why `file` is not saved when there is no result map.
+    bool refusedWithoutResultMap(const QString &file);
     void saveDataAsText(const QFileInfo &fo, Analyzed2DRes *a2dr, bool asa, bool csv, bool xyv);
     void saveDataAsTiff(const QString &fname, Analyzed2DRes *a2dr, bool asAnalyzed, bool isFixedScale, double min,
                         double max);

@@ -121,18 +121,23 @@ void Body::saveAllImages(const QString &fname)
     }
 }
 
+bool Body::refusedWithoutResultMap(const QString &file)
+{
+    if (analyzer->currentResultMap())
+        return false;
+    qDebug() << "No result map: nothing saved";
+    tellUser(tr("Could not save %1: there is no result map").arg(file));
+    return true;
+}
+
 void Body::saveData(const QString &fname)
 {
     const SaveReport report(*this);
     const int n = analyzer->shownRefNo();
     const bool asTiff = saveDataCfg->SaveAsTiff->isChecked();
     // Without a map there is nothing to save, and no colour bar of it either.
-    if (!analyzer->currentResultMap()) {
-        qDebug() << "No result map: nothing saved";
-        tellUser(tr("Could not save %1: there is no result map")
-                     .arg(asTiff ? SaveNames::mapTiff(fname, n) : SaveNames::mapText(fname, n)));
+    if (refusedWithoutResultMap(asTiff ? SaveNames::mapTiff(fname, n) : SaveNames::mapText(fname, n)))
         return;
-    }
     if (asTiff) {
         qDebug() << "selected tiff";
         saveDataAsTiff(fname, n);
@@ -154,6 +159,8 @@ void Body::saveDataAsText(const QString &fname, int ext)
 
 void Body::saveDataAsTiff(const QString &fname, int ext)
 {
+    if (refusedWithoutResultMap(SaveNames::mapTiff(fname, ext)))
+        return;
     saveDataAsTiff(SaveNames::mapTiff(fname, ext), analyzer->currentResultMap(),
                    saveDataCfg->TiffAsAnalyzed->isChecked(), saveDataCfg->TiffFixedScale->isChecked(),
                    saveDataCfg->tiffScaleMin(), saveDataCfg->tiffScaleMax());

@@ -281,16 +281,19 @@ void TestBodySave::dataWithoutResultMapIsRefused_data()
 {
     QTest::addColumn<bool>("asTiff");
     QTest::addColumn<bool>("byCommand");
-    QTest::newRow("TIFF by the user") << true << false;
-    QTest::newRow("TIFF by command") << true << true;
-    QTest::newRow("text by the user") << false << false;
-    QTest::newRow("text by command") << false << true;
+    QTest::addColumn<QString>("command");
+    QTest::newRow("TIFF by the user") << true << false << QString();
+    QTest::newRow("TIFF by command") << true << true << "save_data";
+    QTest::newRow("TIFF by its own command") << true << true << "save_data_as_tiff";
+    QTest::newRow("text by the user") << false << false << QString();
+    QTest::newRow("text by command") << false << true << "save_data";
 }
 
 void TestBodySave::dataWithoutResultMapIsRefused()
 {
     QFETCH(bool, asTiff);
     QFETCH(bool, byCommand);
+    QFETCH(QString, command);
     // The map chosen has never been made.
     m_body->analyzer->ShowDMuT->setChecked(true);
     if (!asTiff)
@@ -299,7 +302,7 @@ void TestBodySave::dataWithoutResultMapIsRefused()
     const MessageCapture quiet;
     QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
     if (byCommand)
-        exec("save_data " + name);
+        exec(command + " " + name);
     else
         emit m_body->dataSaveDialog->fileSelected(name);
 
@@ -626,10 +629,8 @@ void TestBodySave::prepareSave(const QString &kind)
         // The view has painted once, so there is a screen picture to save.
         m_body->lastPaintSize = QSize(100, 60);
     }
-    if (kind != u"noMap") {
-        mapfixtures::columnMap(m_body->analyzer->dMutMap, 100, 60);
-        m_body->analyzer->ShowDMuT->setChecked(true);
-    }
+    mapfixtures::columnMap(m_body->analyzer->dMutMap, 100, 60);
+    m_body->analyzer->ShowDMuT->setChecked(true);
     if (kind == u"dataText")
         m_body->saveDataCfg->setSaveAsText();
     if (kind == u"spectraFew") {
@@ -643,7 +644,7 @@ void TestBodySave::runSave(const QString &kind, bool byCommand, const QString &n
     if (byCommand) {
         const QHash<QString, QString> lines{{"image", "save_image %1"},     {"imageWNum", "save_image_w_num %1 7"},
                                             {"data", "save_data %1"},       {"dataText", "save_data %1"},
-                                            {"dataTiff", "save_data_as_tiff %1"}, {"noMap", "save_data_as_tiff %1"}};
+                                            {"dataTiff", "save_data_as_tiff %1"}};
         QVERIFY(lines.contains(kind));
         exec(lines.value(kind).arg(name));
     } else if (kind == u"image") {
@@ -698,7 +699,6 @@ void TestBodySave::failedSaveIsToldOnce_data()
     command("view picture with number", "imageWNum", "missing/v.png",
             {"missing/v-7.png", "missing/v-7-cBar.png", "missing/v-7.info"});
     command("map TIFF alone", "dataTiff", "missing/map.tif", {"missing/map-0.tif"});
-    command("map TIFF without a map", "noMap", "map.tif", {"map-0.tif"});
     const auto user = [](const char *what, const QString &kind, const QString &given, const QStringList &blockers,
                          const QStringList &unsaved) {
         QTest::addRow("%s by the user", what) << kind << false << given << blockers << unsaved;
