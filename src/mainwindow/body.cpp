@@ -314,29 +314,34 @@ void Body::keepViewSquare()
 {
     // With "Max" the view crops a picture of another shape to fill itself: a
     // square image shows whole only in a square view. The view takes the
-    // largest square its cell holds; the profiles keep to its sides, so that
-    // they stay in line with the image.
+    // largest square its row holds; the vertical profile and the colour bar
+    // stand right beside it and the horizontal profile below it, each as long
+    // as the view's side, so that they stay in line with the image and their
+    // marks with the cursor. The room past them stays empty.
     auto *square = new SquareLayout;
-    gridLayout->removeWidget(dispA);
-    square->addWidget(dispA);
-    gridLayout->addLayout(square, 1, 0);
-    // Each profile at the view's side, the room past it empty.
+    square->setSpacing(viewLayout->spacing());
+    // The form's row ends in a spacer, which the square's layout leaves out.
+    while (QLayoutItem *item = viewLayout->takeAt(0)) {
+        if (item->spacerItem()) {
+            delete item;
+        } else if (QLayout *inner = item->layout()) {
+            inner->setParent(nullptr);
+            square->addLayout(inner);
+        } else {
+            square->addItem(item);
+        }
+    }
+    gridLayout->removeItem(viewLayout);
+    delete viewLayout;
+    viewLayout = nullptr;
+    gridLayout->addLayout(square, 1, 0, 1, 2);
     bottomLayout->removeWidget(HCross);
     auto *hRow = new QHBoxLayout;
     hRow->setSpacing(0);
     hRow->addWidget(HCross, 1);
     hRow->addStretch();
     bottomLayout->insertLayout(0, hRow);
-    profileLayout->removeWidget(VCross);
-    auto *vColumn = new QVBoxLayout;
-    vColumn->setSpacing(0);
-    vColumn->addWidget(VCross, 1);
-    vColumn->addStretch();
-    profileLayout->insertLayout(0, vColumn);
-    connect(square, &SquareLayout::sideChanged, this, [this](int side) {
-        HCross->setMaximumWidth(side);
-        VCross->setMaximumHeight(side);
-    });
+    connect(square, &SquareLayout::sideChanged, HCross, &QWidget::setMaximumWidth);
 }
 
 void Body::fitToScreen()
