@@ -17,11 +17,11 @@
 #include "widgets/fieldtext.h"
 #include "widgets/fieldwidth.h"
 #include "widgets/squarelayout.h"
+#include "widgets/windowplace.h"
 
 #include <QCloseEvent>
 #include <QDebug>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QThread>
@@ -170,7 +170,7 @@ Body::Body(RemoteLinks links, QWidget *parent)
 
     runStartupScript();
     fitToScreen();
-    analyzer->resize(1, 1);
+    analyzer->minimizeUi();
 
     // Attempted whatever "USE_STARS" says: that switch only decides whether
     // spectra go out as events.
@@ -351,12 +351,9 @@ void Body::fitToScreen()
     // lacks, down to half, on both sides alike, so that it stays square. The
     // window opens at its smallest, where the view is that square, and no
     // larger than the screen, so that no control falls off it.
-    const QScreen *s = screen();
-    if (!s)
+    const QSize avail = roomOnScreen(this);
+    if (avail.isEmpty())
         return;
-    // Before the first show the frame is not known: leave room for a title bar.
-    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 40);
-    const QSize avail = s->availableGeometry().size() - frame;
     const QSize need = minimumSizeHint();
     const int side = std::min(dispA->minimumWidth(), dispA->minimumHeight());
     const int lack = std::max(need.width() - avail.width(), need.height() - avail.height());

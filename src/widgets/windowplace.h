@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSize>
+
 class QAbstractButton;
 class QWidget;
 
@@ -10,3 +12,7 @@ void bringToFront(QWidget *window);
 // A click of `button` brings `window` to the front.
 void bringToFrontOnClick(QAbstractButton *button, QWidget *window);
 
+// The size a window may take on its screen's free area, its frame left out,
+// with room for a title bar at the least (before the window is first shown,
+// or framed, its frame is not known). Empty without a screen.
+QSize roomOnScreen(const QWidget *window);

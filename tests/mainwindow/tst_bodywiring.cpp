@@ -10,6 +10,7 @@
 #include "support/messagecapture.h"
 #include "widgets/imgdispa.h"
 
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -210,7 +211,9 @@ void TestBodyWiring::analyzerShrinksOnNextTurn()
     a->resize(700, 500);
     emit a->minimizeMe();
     QCOMPARE(a->size(), QSize(700, 500));
-    QTRY_COMPARE(a->size(), a->minimumSize().expandedTo(QSize(1, 1)));
+    // As high as its sections need, which this screen holds; across, the screen's width at most.
+    QTRY_COMPARE(a->height(), a->Sections->minimumSizeHint().height());
+    QVERIFY(a->width() <= a->screen()->availableGeometry().width());
 }
 
 void TestBodyWiring::analyzer2OpensWithButtonHidden()
