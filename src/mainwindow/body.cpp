@@ -17,11 +17,11 @@
 #include "widgets/fieldtext.h"
 #include "widgets/fieldwidth.h"
 #include "widgets/squarelayout.h"
+#include "widgets/windowplace.h"
 
 #include <QCloseEvent>
 #include <QDebug>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QThread>
@@ -170,7 +170,7 @@ Body::Body(RemoteLinks links, QWidget *parent)
 
     runStartupScript();
     fitToScreen();
-    analyzer->resize(1, 1);
+    analyzer->minimizeUi();
 
     // Attempted whatever "USE_STARS" says: that switch only decides whether
     // spectra go out as events.
@@ -314,29 +314,34 @@ void Body::keepViewSquare()
 {
     // With "Max" the view crops a picture of another shape to fill itself: a
     // square image shows whole only in a square view. The view takes the
-    // largest square its cell holds; the profiles keep to its sides, so that
-    // they stay in line with the image.
+    // largest square its row holds; the vertical profile and the colour bar
+    // stand right beside it and the horizontal profile below it, each as long
+    // as the view's side, so that they stay in line with the image and their
+    // marks with the cursor. The room past them stays empty.
     auto *square = new SquareLayout;
-    gridLayout->removeWidget(dispA);
-    square->addWidget(dispA);
-    gridLayout->addLayout(square, 1, 0);
-    // Each profile at the view's side, the room past it empty.
+    square->setSpacing(viewLayout->spacing());
+    // The form's row ends in a spacer, which the square's layout leaves out.
+    while (QLayoutItem *item = viewLayout->takeAt(0)) {
+        if (item->spacerItem()) {
+            delete item;
+        } else if (QLayout *inner = item->layout()) {
+            inner->setParent(nullptr);
+            square->addLayout(inner);
+        } else {
+            square->addItem(item);
+        }
+    }
+    gridLayout->removeItem(viewLayout);
+    delete viewLayout;
+    viewLayout = nullptr;
+    gridLayout->addLayout(square, 1, 0, 1, 2);
     bottomLayout->removeWidget(HCross);
     auto *hRow = new QHBoxLayout;
     hRow->setSpacing(0);
     hRow->addWidget(HCross, 1);
     hRow->addStretch();
     bottomLayout->insertLayout(0, hRow);
-    profileLayout->removeWidget(VCross);
-    auto *vColumn = new QVBoxLayout;
-    vColumn->setSpacing(0);
-    vColumn->addWidget(VCross, 1);
-    vColumn->addStretch();
-    profileLayout->insertLayout(0, vColumn);
-    connect(square, &SquareLayout::sideChanged, this, [this](int side) {
-        HCross->setMaximumWidth(side);
-        VCross->setMaximumHeight(side);
-    });
+    connect(square, &SquareLayout::sideChanged, HCross, &QWidget::setMaximumWidth);
 }
 
 void Body::fitToScreen()
@@ -346,12 +351,9 @@ void Body::fitToScreen()
     // lacks, down to half, on both sides alike, so that it stays square. The
     // window opens at its smallest, where the view is that square, and no
     // larger than the screen, so that no control falls off it.
-    const QScreen *s = screen();
-    if (!s)
+    const QSize avail = roomOnScreen(this);
+    if (avail.isEmpty())
         return;
-    // Before the first show the frame is not known: leave room for a title bar.
-    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 40);
-    const QSize avail = s->availableGeometry().size() - frame;
     const QSize need = minimumSizeHint();
     const int side = std::min(dispA->minimumWidth(), dispA->minimumHeight());
     const int lack = std::max(need.width() - avail.width(), need.height() - avail.height());

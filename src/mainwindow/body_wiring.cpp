@@ -17,6 +17,7 @@
 #include "panels/calibctrl.h"
 #include "panels/savedatacfg.h"
 #include "render/colorscale.h"
+#include "widgets/windowplace.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -44,14 +45,14 @@ void Body::wireForm()
 
 void Body::wireBatch()
 {
-    connect(BatchCtrlB, &QPushButton::clicked, batchCtrl, &QWidget::show);
+    bringToFrontOnClick(BatchCtrlB, batchCtrl);
     connect(batchDispatcher, &BatchDispatcher::execCmdSig, this, &Body::execCmdSlot, Qt::QueuedConnection);
     connect(this, &Body::finishBatchExec, batchDispatcher, &BatchDispatcher::finishBatchExec, Qt::QueuedConnection);
 }
 
 void Body::wireSpectrumWindow()
 {
-    connect(ShowSpektrane, &QPushButton::clicked, spektrane, &QWidget::show);
+    bringToFrontOnClick(ShowSpektrane, spektrane);
     connect(spektrane, &Spektrane::saveScreenAs, this, &Body::saveScreenAs);
     connect(spektrane, &Spektrane::savedXafsData, this, &Body::savedXafsData);
     connect(spektrane, &Spektrane::notSaved, this, qOverload<const QStringList &>(&Body::noteUnsaved));
@@ -144,7 +145,7 @@ void Body::wireBrowsing()
 void Body::wireCalibration()
 {
     calibRun = std::make_unique<CalibrationRun>(eShiftMap);
-    connect(OpenCalibCtrl, &QPushButton::clicked, calibCtrl, &QWidget::show);
+    bringToFrontOnClick(OpenCalibCtrl, calibCtrl);
     connect(calibCtrl, &CalibCtrl::newStdFileLoaded, this, &Body::newStdFile);
     connect(calibCtrl, &CalibCtrl::stdFileUnusable, this, &Body::stdFileUnusable);
     // Posted even within the GUI thread: a button press starts the run at the
@@ -163,7 +164,11 @@ void Body::wireAnalyzer()
 {
     // Shrinks the panel once its layout has taken a hidden or shown frame.
     connect(analyzer, &Analyzer::minimizeMe, analyzer, &Analyzer::minimizeUi, Qt::QueuedConnection);
-    connect(ShowAnalyzer, &QPushButton::clicked, analyzer, &Analyzer::show);
+    // The panel comes with its spectrum window, the panel in front.
+    connect(ShowAnalyzer, &QPushButton::clicked, analyzer, [this] {
+        bringToFront(analyzer->spektrane());
+        bringToFront(analyzer);
+    });
     connect(analyzer, &Analyzer::askAnalyzeCond, this, &Body::askAnalyzeCond, Qt::DirectConnection);
     connect(analyzer, &Analyzer::askAnalyze, this, &Body::start2DAnalysis0);
     connect(analyzer, &Analyzer::finished, this, &Body::analyzeASpectrumFinished);
@@ -183,8 +188,8 @@ void Body::wireAnalyzer()
 
 void Body::wireAnalyzer2()
 {
-    connect(ShowAnalyzer2, &QPushButton::clicked, analyzer2, &QWidget::show);
-    connect(analyzer, &Analyzer::showAnalyzer2, analyzer2, &QWidget::show);
+    bringToFrontOnClick(ShowAnalyzer2, analyzer2);
+    connect(analyzer, &Analyzer::showAnalyzer2, analyzer2, [this] { bringToFront(analyzer2); });
     connect(analyzer2, &Analyzer2::startCollectQInfo, this, &Body::startCollectQInfo);
     connect(this, &Body::doCollectQInfo, analyzer2, &Analyzer2::doCollectQInfo);
     connect(analyzer2, &Analyzer2::askedDarkCheck, this, &Body::darkCheck);
@@ -210,7 +215,7 @@ void Body::wireTools()
 {
     connect(DeGlitch, &QPushButton::clicked, this, &Body::deglitch);
     connect(NormalizeEShift, &QPushButton::clicked, this, &Body::normalizeEShift);
-    connect(ShowImgProc, &QPushButton::clicked, &imgProc, &QWidget::show);
+    bringToFrontOnClick(ShowImgProc, &imgProc);
     connect(&imgProc, &ImgProc::askGiveData, this, &Body::giveProcData);
     connect(&imgProc, &ImgProc::imgShift, this, &Body::setImgShift);
     connect(&imgProc, &ImgProc::askClearAllShifts, this, &Body::clearAllShifts);
@@ -219,7 +224,7 @@ void Body::wireTools()
     connect(analyzer2, &Analyzer2::useErrPMaskToggled, this, &Body::useErrPMaskToggled);
     // The panel is fed before it is shown.
     connect(ShowStatistics, &QPushButton::clicked, this, &Body::showStatistics);
-    connect(ShowStatistics, &QPushButton::clicked, &stats, &QWidget::show);
+    bringToFrontOnClick(ShowStatistics, &stats);
     connect(&stats, &Stats::rangeSelected, this, &Body::selectedRangeInStats);
     connect(dispA, &ImgDispA::mouseMoved, &stats, &Stats::pointedAt);
 }

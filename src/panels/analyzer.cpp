@@ -13,12 +13,16 @@
 #include "widgets/fieldwidth.h"
 #include "widgets/filedialog.h"
 #include "widgets/spektrane.h"
+#include "widgets/windowplace.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QGridLayout>
+#include <QScrollBar>
 #include <QThread>
+
+#include <algorithm>
 
 Analyzer::Analyzer(QWidget *parent)
     : QFrame(parent)
@@ -261,7 +265,27 @@ void Analyzer::showZZImgProc2Params(bool f)
 
 void Analyzer::minimizeUi()
 {
-    resize(1, 1);
+    // Layouts of widgets not shown yet keep the sizes their parts had when
+    // last measured: bring them up to date, the innermost first.
+    const QList<QWidget *> parts = Sections->findChildren<QWidget *>();
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+        if (QLayout *layout = (*part)->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+    }
+    Sections->layout()->invalidate();
+    Sections->layout()->activate();
+    // The panel's own smallest size is that of its scroll area: ask the sections.
+    QSize size = Sections->minimumSizeHint() + QSize(2, 2) * SectionsScroll->frameWidth();
+    const QSize room = roomOnScreen(this);
+    if (!room.isEmpty()) {
+        // Past the screen's bottom the sections scroll, beside their scroll bar.
+        if (size.height() > room.height())
+            size.rwidth() += SectionsScroll->verticalScrollBar()->sizeHint().width();
+        size = size.boundedTo(room);
+    }
+    resize(size);
 }
 
 void Analyzer::show()
@@ -285,7 +309,9 @@ void Analyzer::addNewRef()
     row->XFS->Select->setText(tr("Select Ref%1").arg(n));
     row->XFS->setUse(n < 3);
     static_cast<QGridLayout *>(TwoDA_2_LCF_RefBase->layout())->addWidget(row, n - 1, 0);
-    resize(width(), height() + 22);
+    // Room for the row, as far as the screen has it.
+    const QSize room = roomOnScreen(this);
+    resize(width(), room.isEmpty() ? height() + 22 : std::max(height(), std::min(height() + 22, room.height())));
     fdGroup.addDialog(row->XFS->fileDialog());
     imageSelGroup->addButton(row->Show, n - 1);
     m_specView->addSpectrum(row);

@@ -175,7 +175,8 @@ public slots:
     void show2DAFVAParams(bool f);
     void showZZImgProc1Params(bool f);
     void showZZImgProc2Params(bool f);
-    // Shrinks the panel to the smallest size its layout allows.
+    // Shrinks the panel to the smallest size its sections allow, within the
+    // room its screen has; the sections scroll where that room is too small.
     void minimizeUi();
     // Shows the panel, then its spectrum view.
     void show();

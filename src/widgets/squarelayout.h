@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QLayout>
+#include <QList>
 
-// Lays out one widget as the largest square that fits the room it is given,
-// at the room's top left; the rest of the room stays empty. A square picture
-// then fits the widget whole, whatever the shape of the window.
+// Lays out its first item as the largest square that fits the room it is
+// given, at the room's top left; a square picture then fits the widget whole,
+// whatever the shape of the window. Further items stand in a row right beside
+// the square, each at its preferred width and as high as the square, so that
+// they stay level with it; the rest of the room, right of them or below,
+// stays empty.
 class SquareLayout : public QLayout
 {
     Q_OBJECT
@@ -13,8 +17,9 @@ public:
     explicit SquareLayout(QWidget *parent = nullptr);
     ~SquareLayout() override;
 
-    // Takes the first item only; a second one is deleted.
     void addItem(QLayoutItem *item) override;
+    // A layout of widgets beside the square, owned from now on.
+    void addLayout(QLayout *layout);
     QLayoutItem *itemAt(int index) const override;
     QLayoutItem *takeAt(int index) override;
     int count() const override;
@@ -33,6 +38,11 @@ signals:
     void sideChanged(int side);
 
 private:
-    QLayoutItem *m_item = nullptr;
+    // The room the items beside the square take across, with the gaps before them.
+    int besideWidth() const;
+    // The spacing between the square and each item beside it.
+    int gap() const;
+
+    QList<QLayoutItem *> m_items;
     int m_side = 0;
 };

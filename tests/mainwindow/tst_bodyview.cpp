@@ -2,18 +2,22 @@
 #include "samplescan.h"
 
 #include "panels/analyzer.h"
+#include "support/layoutcheck.h"
 #include "widgets/imgdispa.h"
 
 #include <QScreen>
 #include <QStyleFactory>
 #include <QtTest>
 
+#include <cmath>
+
 // The image view of the main window on the sample scan, as the window opens on
-// the screen the test runs on (CTest runs it on a desktop screen and on a
-// 1280 x 800 laptop screen): the view is square, so that with "Max" checked,
-// as the form has it, "Reset Scale" shows the square image whole and a 2-D run
-// with no selected area covers every row. Loading the series leaves the
-// window's width alone.
+// the screen the test runs on (CTest runs it on a desktop screen and on
+// 1366 x 768 and 1280 x 800 laptop screens): the view is square, so that with
+// "Max" checked, as the form has it, "Reset Scale" shows the square image
+// whole and a 2-D run with no selected area covers every row. The vertical
+// profile stands right beside the view, the colour bar beside the profile.
+// Loading the series leaves the window's width alone.
 class TestBodyView : public QObject
 {
     Q_OBJECT
@@ -22,6 +26,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void opensSquare();
+    void profileAndBarBesideView();
     void keepsWidthWhileLoading();
     void resetShowsWholeImage();
     void runWithoutSelectionCoversEveryRow();
@@ -60,12 +65,9 @@ void TestBodyView::opensSquare()
     const Body &body = *m_body;
     QVERIFY(body.resetMax_->isChecked());
     QCOMPARE(body.dispA->width(), body.dispA->height());
+    const QString fault = layoutcheck::screenFault(&body);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     const QRect screen = body.screen()->availableGeometry();
-    QVERIFY2(screen.contains(body.frameGeometry()), qPrintable(QStringLiteral("%1x%2 on %3x%4")
-                                                                  .arg(body.frameGeometry().width())
-                                                                  .arg(body.frameGeometry().height())
-                                                                  .arg(screen.width())
-                                                                  .arg(screen.height())));
     // Where the screen has room for the window around it, the form's size.
     if (screen.height() >= 1200)
         QCOMPARE(body.dispA->size(), QSize(600, 600));
@@ -74,6 +76,47 @@ void TestBodyView::opensSquare()
     // The profiles keep to the view's sides.
     QCOMPARE(body.HCross->width(), body.dispA->width());
     QCOMPARE(body.VCross->height(), body.dispA->height());
+}
+
+void TestBodyView::profileAndBarBesideView()
+{
+    Body &body = *m_body;
+    const auto rectOf = [&body](const QWidget *w) { return QRect(w->mapTo(&body, QPoint(0, 0)), w->size()); };
+    const QRect view = rectOf(body.dispA);
+    const QRect profile = rectOf(body.VCross);
+    const QRect bar = rectOf(body.CBar);
+    const QRect button = rectOf(body.CBarAll);
+    const auto where = [&] {
+        return QStringLiteral("view %1,%2 %3x%4, profile %5,%6 %7x%8, bar at %9")
+            .arg(view.x()).arg(view.y()).arg(view.width()).arg(view.height())
+            .arg(profile.x()).arg(profile.y()).arg(profile.width()).arg(profile.height())
+            .arg(bar.x());
+    };
+    // Beside the view, level with it, as the horizontal profile is below it.
+    const int gap = profile.left() - view.right() - 1;
+    QVERIFY2(gap >= 0 && gap <= 6, qPrintable(where()));
+    QCOMPARE(profile.top(), view.top());
+    QCOMPARE(profile.height(), view.height());
+    // The colour bar over its button, right beside the profile.
+    const int barGap = bar.left() - profile.right() - 1;
+    QVERIFY2(barGap >= 0 && barGap <= 6, qPrintable(where()));
+    QVERIFY(bar.top() >= view.top() && bar.bottom() < button.top());
+    QVERIFY(button.bottom() <= view.bottom());
+    QVERIFY(button.left() >= profile.right());
+
+    // The profile's mark runs along the cursor's row.
+    body.ResetScale->click();
+    body.dispA->setRealMousePos(72, 128);
+    QTRY_COMPARE(body.curY, 128);
+    QTRY_COMPARE(body.VCross->position(), body.imageH - 128);
+    body.VCross->grab(); // paints, and so maps the positions to its pixels
+    const double cursorRow = body.dispA->mapTo(&body, QPointF(0, body.dispA->coord.realToScreenY(body.curY))).y();
+    const double mark =
+        body.VCross->mapTo(&body, QPointF(0, body.VCross->plotCoord().realToScreenY(body.VCross->position()))).y();
+    // Within one image row of the view.
+    const double row = body.dispA->coord.realToScreenDY(1);
+    QVERIFY2(std::abs(mark - cursorRow) <= std::abs(row) + 1,
+             qPrintable(QStringLiteral("mark at %1, cursor at %2").arg(mark).arg(cursorRow)));
 }
 
 void TestBodyView::keepsWidthWhileLoading()

@@ -10,6 +10,7 @@
 #include "support/messagecapture.h"
 #include "widgets/imgdispa.h"
 
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -31,14 +32,47 @@ private slots:
     void analyzer2OpensWithButtonHidden();
     void buttonsOpenTheirWindows_data();
     void buttonsOpenTheirWindows();
+    void buttonsBringOpenWindowsForward_data();
+    void buttonsBringOpenWindowsForward();
     void newDMutWritesOneLine();
     void suggestedElementFollowsEdits();
     void colourBarIsTheCurrentOne();
 
 private:
+    // The window of the main window's member of that name.
+    QWidget *windowNamed(const QString &name) const;
+
     std::unique_ptr<BodyFixture> m_fixture;
     Body *m_body = nullptr;
 };
+
+// The rows (button, window) of the buttons beside the display choice and of "Batch Ctrl.".
+void addShowButtonRows()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("spectrum") << "ShowSpektrane" << "spektrane";
+    QTest::newRow("statistics") << "ShowStatistics" << "stats";
+    QTest::newRow("image processor") << "ShowImgProc" << "imgProc";
+    QTest::newRow("calibration") << "OpenCalibCtrl" << "calibCtrl";
+    QTest::newRow("analyzer") << "ShowAnalyzer" << "analyzer";
+    QTest::newRow("analyzer2") << "ShowAnalyzer2" << "analyzer2";
+    QTest::newRow("batch") << "BatchCtrlB" << "batchCtrl";
+}
+
+QWidget *TestBodyWiring::windowNamed(const QString &name) const
+{
+    Body &b = *m_body;
+    const QHash<QString, QWidget *> windows{
+        {"spektrane", b.spektrane},       {"stats", &b.stats},
+        {"imgProc", &b.imgProc},          {"calibCtrl", b.calibCtrl},
+        {"analyzer", b.analyzer},         {"analyzer->spektrane", b.analyzer->spektrane()},
+        {"analyzer2", b.analyzer2},       {"batchCtrl", b.batchCtrl},
+        {"saveDataCfg", b.saveDataCfg},   {"bgFileSelect", &b.bgFileSelect},
+        {"bgView", &b.bgView},            {"darkDialog", &b.darkDialog},
+        {"imageSaveDialog", b.imageSaveDialog}, {"spectraSaveDialog", b.spectraSaveDialog}};
+    return windows.value(name);
+}
 
 void TestBodyWiring::initTestCase()
 {
@@ -177,7 +211,9 @@ void TestBodyWiring::analyzerShrinksOnNextTurn()
     a->resize(700, 500);
     emit a->minimizeMe();
     QCOMPARE(a->size(), QSize(700, 500));
-    QTRY_COMPARE(a->size(), a->minimumSize().expandedTo(QSize(1, 1)));
+    // As high as its sections need, which this screen holds; across, the screen's width at most.
+    QTRY_COMPARE(a->height(), a->Sections->minimumSizeHint().height());
+    QVERIFY(a->width() <= a->screen()->availableGeometry().width());
 }
 
 void TestBodyWiring::analyzer2OpensWithButtonHidden()
@@ -191,15 +227,8 @@ void TestBodyWiring::analyzer2OpensWithButtonHidden()
 
 void TestBodyWiring::buttonsOpenTheirWindows_data()
 {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("window");
-    QTest::newRow("spectrum") << "ShowSpektrane" << "spektrane";
-    QTest::newRow("statistics") << "ShowStatistics" << "stats";
-    QTest::newRow("image processor") << "ShowImgProc" << "imgProc";
-    QTest::newRow("calibration") << "OpenCalibCtrl" << "calibCtrl";
-    QTest::newRow("analyzer") << "ShowAnalyzer" << "analyzer";
+    addShowButtonRows();
     QTest::newRow("analyzer's spectrum") << "ShowAnalyzer" << "analyzer->spektrane";
-    QTest::newRow("batch") << "BatchCtrlB" << "batchCtrl";
     QTest::newRow("save settings") << "SaveDataCfgB" << "saveDataCfg";
     QTest::newRow("background file") << "SelectBG" << "bgFileSelect";
     QTest::newRow("background plot") << "ShowBG" << "bgView";
@@ -213,21 +242,45 @@ void TestBodyWiring::buttonsOpenTheirWindows()
     QFETCH(QString, button);
     QFETCH(QString, window);
     Body &b = *m_body;
-    const QHash<QString, QWidget *> windows{
-        {"spektrane", b.spektrane},       {"stats", &b.stats},
-        {"imgProc", &b.imgProc},          {"calibCtrl", b.calibCtrl},
-        {"analyzer", b.analyzer},         {"analyzer->spektrane", b.analyzer->spektrane()},
-        {"batchCtrl", b.batchCtrl},       {"saveDataCfg", b.saveDataCfg},
-        {"bgFileSelect", &b.bgFileSelect}, {"bgView", &b.bgView},
-        {"darkDialog", &b.darkDialog},    {"imageSaveDialog", b.imageSaveDialog},
-        {"spectraSaveDialog", b.spectraSaveDialog}};
-    QWidget *w = windows.value(window);
+    QWidget *w = windowNamed(window);
     QVERIFY(w);
     w->hide();
     b.findChild<QAbstractButton *>(button)->click();
     QVERIFY(w->isVisible());
     QVERIFY(w->isWindow());
     w->hide();
+}
+
+void TestBodyWiring::buttonsBringOpenWindowsForward_data()
+{
+    addShowButtonRows();
+}
+
+// A window already open behind the main window comes to the front and takes
+// the keyboard, as a newly opened one does.
+void TestBodyWiring::buttonsBringOpenWindowsForward()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, window);
+    Body &b = *m_body;
+    QWidget *w = windowNamed(window);
+    QVERIFY(w);
+    b.show();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b));
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    b.activateWindow();
+    QTRY_VERIFY(b.isActiveWindow());
+    QVERIFY(!w->isActiveWindow());
+
+    b.findChild<QAbstractButton *>(button)->click();
+    QTRY_VERIFY(w->isActiveWindow());
+    QVERIFY(w->isVisible());
+    if (w == b.analyzer)
+        QVERIFY(b.analyzer->spektrane()->isVisible());
+    w->hide();
+    b.analyzer->spektrane()->hide();
+    b.hide();
 }
 
 void TestBodyWiring::newDMutWritesOneLine()

@@ -17,6 +17,7 @@
 
 #include <QButtonGroup>
 #include <QElapsedTimer>
+#include <QScreen>
 #include <QSignalSpy>
 
 #include <functional>
@@ -538,19 +539,26 @@ void TestAnalyzer::colorScales()
 void TestAnalyzer::addRefGrowsThePanel()
 {
     Analyzer a;
-    const int height = a.height();
+    a.resize(a.width(), 400);
     QSignalSpy changed(&a, &Analyzer::changedSelection);
     a.AddRef->click();
     QCOMPARE(a.lcfRefs().size(), 5);
     LCFReference *row = a.lcfRefs().last();
     QCOMPARE(row->XFS->Select->text(), "Select Ref5");
     QVERIFY(!row->XFS->Use->isChecked());
-    QCOMPARE(a.height(), height + 22);
+    QCOMPARE(a.height(), 400 + 22);
     QCOMPARE(row->Show->group()->id(row->Show), 4);
     QCOMPARE(a.spektrane()->allSpectra().last(), static_cast<const XafsSpectrum *>(row));
     row->Show->click();
     QCOMPARE(changed.size(), 1);
     QCOMPARE(a.currentResultMap(), row->maps[0]);
+    // Not past the screen's bottom, with room for a title bar: there the rows scroll.
+    const int room = a.screen()->availableGeometry().height() - 40;
+    a.resize(a.width(), room - 10);
+    a.AddRef->click();
+    QCOMPARE(a.height(), room);
+    a.AddRef->click();
+    QCOMPARE(a.height(), room);
 }
 
 void TestAnalyzer::sectionsShrinkThePanel()

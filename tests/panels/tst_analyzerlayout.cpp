@@ -10,6 +10,9 @@
 #include "widgets/spektrane.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleFactory>
 
@@ -18,8 +21,12 @@ using namespace panelfixtures;
 // The analysis panel as a user reads it after a cursor analysis, in English
 // and Japanese: three reference rows with files, five element rows, every
 // kind of analysis open; no control cut, covered or too small for its text,
-// every number shown whole, and no wider than a 1600 px screen. With VK_SCREENSHOT_DIR set the pictures are
-// saved there for a look.
+// every number shown whole, and no wider than a 1600 px screen. On the screen
+// the test runs on (CTest runs it on a desktop screen and on 1366 x 768 and
+// 1280 x 800 laptop screens) the panel fits with its title bar; where its
+// sections are taller than that they scroll, and the controls at the bottom
+// can be scrolled into view. With VK_SCREENSHOT_DIR set the pictures are saved
+// there for a look.
 class TestAnalyzerLayout : public QObject
 {
     Q_OBJECT
@@ -28,6 +35,7 @@ private slots:
     void initTestCase();
     void laidOut_data();
     void laidOut();
+    void sizedBeforeFirstShow();
 
 private:
     QTemporaryDir m_dir;
@@ -88,23 +96,62 @@ void TestAnalyzerLayout::laidOut()
         if (allKinds)
             QVERIFY(!a.elems()[3]->DMuT->text().isEmpty());
 
+        const QRect screen = a.screen()->availableGeometry();
         if (!windowshots::folder().isEmpty()) {
-            const QString lang = windowshots::languageTag(japanese);
-            QVERIFY(windowshots::save(&a, QStringLiteral("analyzer-%1.png").arg(lang)));
+            const QString name = QStringLiteral("analyzer-%1%2-%3x%4.png")
+                                     .arg(windowshots::languageTag(japanese), allKinds ? "" : "-three")
+                                     .arg(screen.width())
+                                     .arg(screen.height());
+            QVERIFY(windowshots::save(&a, name));
             a.spektrane()->resize(900, 600);
             a.spektrane()->show();
             QVERIFY(QTest::qWaitForWindowExposed(a.spektrane()));
-            QVERIFY(windowshots::save(a.spektrane(), QStringLiteral("analyzer-view-%1.png").arg(lang)));
+            QVERIFY(windowshots::save(a.spektrane(), QStringLiteral("analyzer-view-%1.png").arg(windowshots::languageTag(japanese))));
         }
 
-        const QList<QWidget *> all = layoutcheck::controls(&a);
+        // On its screen, with room for a title bar.
+        const QString fault = layoutcheck::screenFault(&a);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+        // Sections that scroll are checked as laid out in their scroll area.
+        auto *scroll = a.findChild<QScrollArea *>();
+        QWidget *sections = scroll ? scroll->widget() : &a;
+        const QList<QWidget *> all = layoutcheck::controls(sections);
         QVERIFY(all.size() > (allKinds ? 100 : 60));
-        const QStringList faults = layoutcheck::faults(&a, all);
+        const QStringList faults = layoutcheck::faults(sections, all);
         // The fields' room covers their whole text, so numbers are read whole.
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; ")));
-        // Every kind open, the panel still fits a 1600 px wide screen.
+        // Every kind open, the panel still fits a 1600 px wide screen, and a
+        // screen that wide holds it whole across.
         QVERIFY2(a.width() <= 1600, qPrintable(QString::number(a.width())));
+        if (scroll && screen.width() >= 1600)
+            QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+        // The modes and the button at the bottom are in view, or scroll into it.
+        for (QWidget *w : {static_cast<QWidget *>(a.SelZZImgProc1_SumUp),
+                           static_cast<QWidget *>(a.SelZZImgProc2_ProcMaps), static_cast<QWidget *>(a.ShowAnalyzer2)}) {
+            if (scroll)
+                scroll->ensureWidgetVisible(w);
+            const QRect whole(w->mapTo(&a, QPoint(0, 0)), w->size());
+            QVERIFY2(layoutcheck::visiblePart(w, &a) == whole && a.rect().contains(whole),
+                     qPrintable(w->objectName()));
+        }
     }
+}
+
+// The main window sizes the panel before it is first shown: to the size it
+// takes once shown.
+void TestAnalyzerLayout::sizedBeforeFirstShow()
+{
+    Analyzer a;
+    for (QCheckBox *kind : {a.Sel2DADEdgeA, a.Sel2DAMLCFA, a.Sel2DAFVA})
+        kind->setChecked(true);
+    a.SelZZImgProc2_ProcMaps->setChecked(true);
+    a.minimizeUi();
+    const QSize before = a.size();
+    a.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&a));
+    a.minimizeUi();
+    QCOMPARE(before, a.size());
 }
 
 VK_TEST_MAIN_PRIVATE_CONFIG(TestAnalyzerLayout)

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QStyleOptionComboBox>
 
@@ -116,6 +117,21 @@ QStringList faults(QWidget *window, const QList<QWidget *> &all)
             if (rects[i].intersects(rects[j]))
                 out << nameOf(all[i]) + " and " + nameOf(all[j]);
     return out;
+}
+
+QString screenFault(const QWidget *window)
+{
+    const QRect screen = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (screen.contains(frame) && window->height() + 40 <= screen.height())
+        return {};
+    return QStringLiteral("%1x%2 at %3,%4 on %5x%6")
+        .arg(frame.width())
+        .arg(frame.height())
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(screen.width())
+        .arg(screen.height());
 }
 
 } // namespace layoutcheck

@@ -30,4 +30,9 @@ QString nameOf(const QWidget *w);
 // by the window or a parent, too small for their text, or covering another.
 QStringList faults(QWidget *window, const QList<QWidget *> &all);
 
+// Why a shown window does not fit its screen: its frame reaches past the
+// screen's free area, or it leaves no room for a title bar of 40 pixels (the
+// test platform draws none). Empty when it fits.
+QString screenFault(const QWidget *window);
+
 } // namespace layoutcheck

@@ -1,11 +1,12 @@
 #include "widgets/squarelayout.h"
 
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QtTest>
 
 // One widget laid out as the largest square its room holds, at the room's top
-// left, whatever the room's shape.
+// left, whatever the room's shape; further items right beside it, level with it.
 class TestSquareLayout : public QObject
 {
     Q_OBJECT
@@ -15,6 +16,8 @@ private slots:
     void largestSquareAtTopLeft();
     void sizesAreSquare();
     void tellsItsSide();
+    void besideItemsStandLevel_data();
+    void besideItemsStandLevel();
 };
 
 void TestSquareLayout::largestSquareAtTopLeft_data()
@@ -56,10 +59,15 @@ void TestSquareLayout::sizesAreSquare()
     QVERIFY(layout->sizeHint().width() == layout->sizeHint().height());
     QVERIFY(layout->sizeHint().width() >= 120);
     QCOMPARE(layout->expandingDirections(), view->sizePolicy().expandingDirections());
-    // A second widget finds no place.
-    layout->addWidget(new QWidget);
-    QCOMPARE(layout->count(), 1);
+    // Widgets beside the square widen the layout, not its square.
+    auto *beside = new QWidget;
+    beside->setMinimumSize(30, 200);
+    layout->setSpacing(5);
+    layout->addWidget(beside);
+    QCOMPARE(layout->count(), 2);
     QCOMPARE(layout->itemAt(0)->widget(), view);
+    QCOMPARE(layout->minimumSize(), QSize(120 + 5 + 30, 200));
+    QCOMPARE(layout->sizeHint().width(), layout->sizeHint().height() + 5 + 30);
 }
 
 void TestSquareLayout::tellsItsSide()
@@ -74,6 +82,50 @@ void TestSquareLayout::tellsItsSide()
     QCOMPARE(side.count(), 2);
     QCOMPARE(side.at(0).at(0).toInt(), 300);
     QCOMPARE(side.at(1).at(0).toInt(), 350);
+}
+
+void TestSquareLayout::besideItemsStandLevel_data()
+{
+    QTest::addColumn<QSize>("room");
+    QTest::addColumn<int>("side");
+    // The square gives up width for what stands beside it, not height.
+    QTest::newRow("wide room") << QSize(800, 300) << 300;
+    QTest::newRow("narrow room") << QSize(400, 300) << 400 - 4 - 100 - 4 - 20;
+}
+
+void TestSquareLayout::besideItemsStandLevel()
+{
+    QFETCH(QSize, room);
+    QFETCH(int, side);
+    QWidget holder;
+    auto *layout = new SquareLayout(&holder);
+    layout->setSpacing(4);
+    auto *view = new QWidget;
+    auto *profile = new QWidget;
+    profile->setMinimumWidth(100);
+    // A column of two widgets, the lower one no higher than 30.
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto *bar = new QWidget;
+    bar->setFixedWidth(20);
+    auto *button = new QWidget;
+    button->setMaximumHeight(30);
+    column->addWidget(bar);
+    column->addWidget(button);
+    layout->addWidget(view);
+    layout->addWidget(profile);
+    layout->addLayout(column);
+    layout->setGeometry(QRect(QPoint(10, 20), room));
+
+    QCOMPARE(view->geometry(), QRect(10, 20, side, side));
+    QCOMPARE(profile->geometry(), QRect(10 + side + 4, 20, 100, side));
+    QCOMPARE(bar->geometry(), QRect(10 + side + 4 + 100 + 4, 20, 20, side - 2 - 30));
+    QCOMPARE(button->geometry().bottom(), 20 + side - 1);
+    QCOMPARE(button->geometry().left(), bar->geometry().left());
+    // Laid out in its holder's widget tree.
+    QCOMPARE(bar->parentWidget(), &holder);
+    QCOMPARE(layout->side(), side);
 }
 
 QTEST_MAIN(TestSquareLayout)
