@@ -1,5 +1,6 @@
 #include "bodyfixture.h"
 #include "support/messagecapture.h"
+#include "support/rungate.h"
 
 #include "calibration/calibfixtures.h"
 #include "stackfiles.h"
@@ -106,7 +107,7 @@ void TestBodyCalib::commandWithoutImagesCompletesAtOnce()
     QCOMPARE(done.count(), 1);
     QCOMPARE(done.at(0).at(0).toInt(), 149);
     QCOMPARE(done.at(0).at(1).value<quint64>(), quint64(31));
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QCOMPARE(done.count(), 1);
 }
 
@@ -476,11 +477,15 @@ void TestBodyCalib::reloadDuringRun()
     m_body->aHWidth_->setText(QStringLiteral("0"));
     m_body->aVWidth_->setText(QStringLiteral("0"));
     m_body->calibRunOptions.workers = 4;
+    // The workers are held until the images are gone: the run is still on
+    // then, and every window is read afterwards.
+    RunGate gate;
+    m_body->calibRunOptions.beforeBatch = gate.hook();
 
     QSignalSpy done(m_body, &Body::finishBatchExec);
     m_body->execCalibrationFor(149, 8);
     QVERIFY(m_body->calibrating);
-    QTest::qWait(30);
+    QCoreApplication::processEvents();
     m_body->clearI1Files();
     m_body->clearI0Files();
     m_body->clearDark();
@@ -489,6 +494,7 @@ void TestBodyCalib::reloadDuringRun()
     // A new stack comes in while the run still reads the old one.
     QVERIFY(calibfixtures::fillEdgeStacks(m_body->i1Images, m_body->i0Images, 4, 4, [](int, int) { return 0.0; }));
 
+    gate.open();
     QTRY_VERIFY_WITH_TIMEOUT(!m_body->calibrating, 120000);
     QCOMPARE(done.count(), 1);
     QCOMPARE(done.at(0).at(1).value<quint64>(), quint64(8));
