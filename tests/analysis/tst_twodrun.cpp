@@ -363,7 +363,7 @@ void TestTwoDRun::stopKeepsWhatWasRecorded()
     QVERIFY(m.maps.dEdge->dataMax() >= m.maps.dEdge->dataMin()); // something was recorded
     QVERIFY(!run.isRunning());
     run.waitForWorkers();
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     QCOMPARE(ended.size(), 1);
 }
 

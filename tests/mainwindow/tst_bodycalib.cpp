@@ -399,12 +399,16 @@ void TestBodyCalib::runRecoversShifts()
     m_body->vHWidth_->setText(QStringLiteral("1"));
     m_body->vVWidth_->setText(QStringLiteral("1"));
     m_body->calibRunOptions.workers = 2;
+    // Held until the test has seen it going.
+    RunGate gate;
+    m_body->calibRunOptions.beforeBatch = gate.hook();
     FakeStars *stars = m_fixture->remote.stars;
 
     // The panel's button, as a click reaches it.
     emit m_body->calibCtrl->execCalibration();
     QTRY_VERIFY(m_body->calibrating);
     QVERIFY(stars->isActive(Stars::Activity::Calibration));
+    gate.open();
     QTRY_VERIFY_WITH_TIMEOUT(!m_body->calibrating, 60000);
     QVERIFY(!stars->isActive(Stars::Activity::Calibration));
 
