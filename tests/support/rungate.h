@@ -54,14 +54,9 @@ public:
         m_state->limit = std::numeric_limits<long long>::max();
         m_state->changed.notify_all();
     }
-    // The workers held at the gate now: waiting, and not let through yet.
-    int held() const
-    {
-        const std::lock_guard lock(m_state->mutex);
-        return m_state->held();
-    }
-    // Blocks, without handling events, until n workers are held; false if
-    // that has not come after a minute.
+    // Blocks, without handling events, until n workers are held at the gate
+    // (waiting, and not let through yet); false if that has not come after a
+    // minute.
     bool waitForHeld(int n) const
     {
         std::unique_lock lock(m_state->mutex);
