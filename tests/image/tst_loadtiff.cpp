@@ -113,6 +113,14 @@ private:
         QCoreApplication::sendPostedEvents(receiver);
     }
 
+    // Holds the loader in its thread until the gate opens, so that the
+    // requests and stops the test sends meanwhile are queued together, as if
+    // sent at once, whatever the loader could have done in between.
+    void holdLoader(const RunGate &gate)
+    {
+        QMetaObject::invokeMethod(loader, [hold = gate.hook()] { hold(0); }, Qt::QueuedConnection);
+    }
+
     // Holds the loader in its thread once it has handed on the first image of
     // request `serial`, until the gate opens: what the test sends meanwhile
     // is queued behind the step in hand.
@@ -231,10 +239,13 @@ private slots:
         const QString lower = writeTiff(QStringLiteral("live_0001.tif"), 60);
         LoadJob j = job({tiffs[0], live, lower}, 3);
         j.ignoreLive = true;
+        RunGate gate;
+        holdLoader(gate);
         emit sendJob(j);
         j.ignoreLive = false;
         j.serial = 4;
         emit sendJob(j);
+        gate.open();
         QVERIFY(waitForCompletions(1));
         QCOMPARE(receiver->fNos(3), (QList<int>{0, 2}));
         QCOMPARE(receiver->fNos(4), (QList<int>{0, 1, 2}));
@@ -243,8 +254,11 @@ private slots:
 
     void requestsQueueBackToBack()
     {
+        RunGate gate;
+        holdLoader(gate);
         emit sendJob(job(tiffs.mid(0, 3), 1, LOAD_I1_FILES));
         emit sendJob(job(tiffs.mid(10, 2), 2, LOAD_I0_FILES));
+        gate.open();
         QVERIFY(waitForCompletions(1));
         QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I0_FILES, 2}}));
         QList<double> order;
@@ -290,8 +304,11 @@ private slots:
         const QString frames = writeFrames(QStringLiteral("five.his"), 5);
         LoadJob j = job({frames}, 1, LOAD_I1_FILES);
         j.skip = 2;
+        RunGate gate;
+        holdLoader(gate);
         emit sendJob(j);
         emit sendJob(job({tiffs[4]}, 2, LOAD_I0_FILES));
+        gate.open();
         QVERIFY(waitForCompletions(1));
         QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I0_FILES, 2}}));
         QCOMPARE(receiver->fNos(1), (QList<int>{0, 2, 4}));
@@ -358,9 +375,12 @@ private slots:
 
     void stopRightAwayThenRestart()
     {
+        RunGate gate;
+        holdLoader(gate);
         emit sendJob(job(tiffs, 1));
         emit sendStop();
         emit sendJob(job(tiffs.mid(0, 10), 2));
+        gate.open();
         QVERIFY(waitForCompletions(1));
         QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, 2}}));
         QCOMPARE(receiver->fNos(2), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
@@ -432,8 +452,11 @@ private slots:
 
     void manyRequestsOneCompletion()
     {
+        RunGate gate;
+        holdLoader(gate);
         for (quint64 s = 1; s <= 20; ++s)
             emit sendJob(job(tiffs.mid(int(s), 3), s));
+        gate.open();
         QVERIFY(waitForCompletions(1));
         QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, 20}}));
         QCOMPARE(receiver->images.size(), 60);
