@@ -70,6 +70,7 @@ struct AreaScanRunner::Run
     const quint64 id;
     const ScanGrid grid;
     const std::shared_ptr<Job> job;
+    std::function<void(qint64)> beforeBatch;
     qint64 batchWindows = 1;
     qint64 batchCount = 1;
 
@@ -120,6 +121,7 @@ quint64 AreaScanRunner::startJob(const AnalyzeCond &grid, std::shared_ptr<Job> j
     stop();
     auto run = std::make_shared<Run>(++m_lastRun, grid, std::move(job));
     const int workers = workersFor(options);
+    run->beforeBatch = options.beforeBatch;
     run->batchWindows = batchWindowsFor(run->grid, options, workers);
     run->batchCount = (run->grid.count() + run->batchWindows - 1) / run->batchWindows;
     m_current = run;
@@ -142,6 +144,8 @@ void AreaScanRunner::work(const std::shared_ptr<Run> &run)
             return;
         const qint64 first = b * run->batchWindows;
         const qint64 count = std::min(run->batchWindows, total - first);
+        if (run->beforeBatch)
+            run->beforeBatch(first);
         std::unique_ptr<Batch> batch = run->job->compute(run->grid, first, count, run->stop);
         if (!batch)
             return;

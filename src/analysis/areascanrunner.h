@@ -68,6 +68,12 @@ struct AreaScanOptions
     // Windows per batch; 0 or less: a row of windows, fewer when the area
     // has too few rows to keep every worker busy.
     qint64 batchWindows = 0;
+    // Called on a worker with the index of the first window of the batch it
+    // has taken, before it computes it; none by default. A test holds the
+    // workers there to decide how far a run gets before it looks. It must
+    // let every worker through before the runner waits for them
+    // (waitForWorkers, the destructor).
+    std::function<void(qint64 firstWindow)> beforeBatch = {};
 };
 
 class AreaScanRunner : public QObject

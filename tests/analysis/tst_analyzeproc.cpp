@@ -393,7 +393,9 @@ void TestAnalyzeProc::everyRequestIsAnsweredOnceOnTheWorkerThread()
         + expected.count(QStringLiteral("finishedAFV"));
 
     QTRY_COMPARE_WITH_TIMEOUT(answers.completions(), requests, 20000);
-    QTest::qWait(100); // nothing further arrives
+    // Nothing further arrives once the worker has handled all it was sent.
+    QMetaObject::invokeMethod(proc, [] {}, Qt::BlockingQueuedConnection);
+    QCoreApplication::processEvents();
     QCOMPARE(answers.kinds, expected);
     QCOMPARE(answers.tags, expectedTags);
     for (const AnalyzeResults &r : answers.results) {

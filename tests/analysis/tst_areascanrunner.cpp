@@ -1,13 +1,12 @@
 #include "analysis/areascanrunner.h"
+#include "support/rungate.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace {
 
@@ -184,41 +183,57 @@ void TestAreaScanRunner::stopDropsEverythingAfter()
 {
     AreaScanRunner runner;
     QSignalSpy finished(&runner, &AreaScanRunner::finished);
+    const int workers = 4;
+    const qint64 batch = 16;
+    // Each window waits at the gate before it is computed, so that the test
+    // chooses what is done when the run stops.
+    RunGate inHand;
+    const auto hold = inHand.hook();
     std::atomic<bool> stopped{false};
     std::atomic<int> begunAfterStop{0};
+    std::atomic<int> doneAfterStop{0};
     qint64 deliveredAtStop = -1;
     qint64 deliveredAfter = 0;
-    const int workers = 4;
-    // A million windows of 50 us each: far longer than the test waits.
-    const AnalyzeCond cond = gridOf(1000, 1000, 0, 0, QRectF(0, 0, 1000, 1000));
+    const AnalyzeCond cond = gridOf(100, 100, 0, 0, QRectF(0, 0, 100, 100));
     const quint64 run = runner.start<int>(
         cond,
-        [&](const ScanWindow &) {
+        [&](const ScanWindow &w) {
             if (stopped)
                 ++begunAfterStop;
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            hold(w.index);
+            if (stopped)
+                ++doneAfterStop;
             return 1;
         },
         [&](const ScanWindow &, int &&) {
             if (deliveredAtStop >= 0)
                 ++deliveredAfter;
         },
-        {workers, 16});
-    QTRY_VERIFY(runner.delivered() > 100);
+        {workers, batch});
+    // Eight batches delivered, then one more for each worker computed and
+    // on its way, and every worker with a window of the next in hand.
+    inHand.allow(8 * batch);
+    QTRY_COMPARE(runner.delivered(), 8 * batch);
+    QVERIFY(inHand.waitForHeld(workers));
+    inHand.allow(workers * batch);
+    QVERIFY(inHand.waitForHeld(workers));
 
     stopped = true;
     deliveredAtStop = runner.delivered();
+    QCOMPARE(deliveredAtStop, 8 * batch);
     runner.stop();
     QVERIFY(!runner.isRunning());
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).at(0).value<quint64>(), run);
     QCOMPARE(finished.at(0).at(1).value<AreaScanRunner::End>(), AreaScanRunner::End::Stopped);
 
-    // Each worker ends with the window in hand at most.
+    // Each worker ends with the window in hand, and begins none after it.
+    inHand.open();
     runner.waitForWorkers();
-    QVERIFY2(begunAfterStop <= workers, qPrintable(QString::number(begunAfterStop)));
-    // Results already on their way are dropped.
-    QTest::qWait(50);
+    QCOMPARE(doneAfterStop.load(), workers);
+    QCOMPARE(begunAfterStop.load(), 0);
+    // The results on their way are dropped when they come in.
+    QCoreApplication::processEvents();
     QCOMPARE(deliveredAfter, 0);
     QCOMPARE(finished.size(), 1);
 }
@@ -230,21 +245,19 @@ void TestAreaScanRunner::startStopStartCompletesEachOnce()
     const AnalyzeCond cond = gridOf(200, 200, 0, 0, QRectF(0, 0, 200, 200));
     QList<int> firstRunValues;
     QList<int> secondRunValues;
-    const auto slowTagged = [](int tag) {
-        return [tag](const ScanWindow &) {
-            std::this_thread::sleep_for(std::chrono::microseconds(20));
-            return tag;
-        };
-    };
-    const quint64 first = runner.start<int>(cond, slowTagged(1), [&](const ScanWindow &, int &&v) {
-        firstRunValues << v;
-    });
+    const auto tagged = [](int tag) { return [tag](const ScanWindow &) { return tag; }; };
+    // The first run is held after its first row.
+    RunGate gate;
+    gate.allow(200);
+    const quint64 first = runner.start<int>(
+        cond, tagged(1), [&](const ScanWindow &, int &&v) { firstRunValues << v; }, {0, 200, gate.hook()});
     QTRY_VERIFY(!firstRunValues.isEmpty());
     runner.stop();
+    gate.open();
     const qsizetype firstCount = firstRunValues.size();
 
     QList<qint64> secondIndices;
-    const quint64 second = runner.start<int>(cond, slowTagged(2), [&](const ScanWindow &w, int &&v) {
+    const quint64 second = runner.start<int>(cond, tagged(2), [&](const ScanWindow &w, int &&v) {
         secondRunValues << v;
         secondIndices << w.index;
     });
@@ -262,7 +275,8 @@ void TestAreaScanRunner::startStopStartCompletesEachOnce()
     QCOMPARE(secondIndices.size(), cond.windowCount());
     for (qsizetype i = 0; i < secondIndices.size(); ++i)
         QCOMPARE(secondIndices.at(i), qint64(i));
-    QTest::qWait(20);
+    runner.waitForWorkers();
+    QCoreApplication::processEvents();
     QCOMPARE(finished.size(), 2);
 }
 
@@ -272,14 +286,12 @@ void TestAreaScanRunner::startWhileRunningStopsTheFirst()
     QList<std::pair<quint64, AreaScanRunner::End>> ends;
     connect(&runner, &AreaScanRunner::finished, this,
             [&](quint64 run, AreaScanRunner::End how) { ends.append({run, how}); });
-    const AnalyzeCond big = gridOf(1000, 1000, 0, 0, QRectF(0, 0, 1000, 1000));
-    const auto slow = [](const ScanWindow &) {
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-        return 0;
-    };
-    const quint64 first = runner.start<int>(big, slow, [](const ScanWindow &, int &&) {});
-    const quint64 second = runner.start<int>(gridOf(4, 4, 0, 0, QRectF(0, 0, 4, 4)), slow,
-                                             [](const ScanWindow &, int &&) {});
+    // The first run delivers on this thread only: it is still on at the second start.
+    const auto zero = [](const ScanWindow &) { return 0; };
+    const quint64 first =
+        runner.start<int>(gridOf(1000, 1000, 0, 0, QRectF(0, 0, 1000, 1000)), zero, [](const ScanWindow &, int &&) {});
+    const quint64 second =
+        runner.start<int>(gridOf(4, 4, 0, 0, QRectF(0, 0, 4, 4)), zero, [](const ScanWindow &, int &&) {});
     QCOMPARE(ends.size(), 1);
     QCOMPARE(ends.at(0), std::make_pair(first, AreaScanRunner::End::Stopped));
     QTRY_COMPARE(ends.size(), 2);
@@ -300,7 +312,8 @@ void TestAreaScanRunner::deliverMayStopTheRun()
         });
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).at(1).value<AreaScanRunner::End>(), AreaScanRunner::End::Stopped);
-    QTest::qWait(50);
+    runner.waitForWorkers();
+    QCoreApplication::processEvents();
     QCOMPARE(delivered, 100);
     QCOMPARE(finished.size(), 1);
 }
@@ -339,24 +352,23 @@ void TestAreaScanRunner::progressReachesTotal()
 
 void TestAreaScanRunner::destroyedWhileRunning()
 {
-    std::atomic<int> computed{0};
+    // Shared with the compute function, which the run holds while anything
+    // of it may still be computed.
+    const auto computing = std::make_shared<int>(0);
     {
         AreaScanRunner runner;
-        QSignalSpy finished(&runner, &AreaScanRunner::finished);
+        // The workers are busy when the runner goes: held after their first
+        // batches, and let go just before.
+        RunGate gate;
+        gate.allow(8);
+        const int workers = 4;
         runner.start<int>(
-            gridOf(1000, 1000, 0, 0, QRectF(0, 0, 1000, 1000)),
-            [&](const ScanWindow &) {
-                ++computed;
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
-                return 0;
-            },
-            [](const ScanWindow &, int &&) {});
-        QTRY_VERIFY(computed > 10);
+            gridOf(1000, 1000, 0, 0, QRectF(0, 0, 1000, 1000)), [computing](const ScanWindow &) { return 0; },
+            [](const ScanWindow &, int &&) {}, {workers, 1, gate.hook()});
+        QVERIFY(gate.waitForHeld(workers));
     }
-    // The workers were joined: nothing computes any more.
-    const int after = computed;
-    QTest::qWait(20);
-    QCOMPARE(int(computed), after);
+    // The workers were joined: nothing holds the run's work any more.
+    QCOMPARE(computing.use_count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestAreaScanRunner)

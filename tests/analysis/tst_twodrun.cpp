@@ -3,6 +3,7 @@
 #include "analysis/residualabsorption.h"
 #include "analysis/twodrun.h"
 #include "enginefixtures.h"
+#include "support/rungate.h"
 
 #include <QSet>
 #include <QSignalSpy>
@@ -362,7 +363,7 @@ void TestTwoDRun::stopKeepsWhatWasRecorded()
     QVERIFY(m.maps.dEdge->dataMax() >= m.maps.dEdge->dataMin()); // something was recorded
     QVERIFY(!run.isRunning());
     run.waitForWorkers();
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     QCOMPARE(ended.size(), 1);
 }
 
@@ -399,11 +400,15 @@ void TestTwoDRun::readoutFollowsTheNewestWindows()
     };
     r.analysis = analysisOf(setup);
     r.maps = m.maps;
-    r.options = {1, 1};
+    // One worker held to a batch per slice.
+    RunGate gate;
+    gate.allow(5);
+    r.options = {1, 5, gate.hook()};
     int slices = 0;
     QSet<int> columns;
     connect(&run, &TwoDRun::recordedSome, this, [&] {
         ++slices;
+        gate.allow(5);
         const TwoDReadout out = run.takeReadout();
         const int x = run.cond().cx;
         const int y = run.cond().cy;

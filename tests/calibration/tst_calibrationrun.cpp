@@ -3,6 +3,7 @@
 #include "calibration/calibrationrun.h"
 #include "stack/stackspectra.h"
 #include "support/messagecapture.h"
+#include "support/rungate.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -235,7 +236,8 @@ void TestCalibrationRun::mapIdenticalWhateverTheWorkers()
 
 void TestCalibrationRun::startStopStart()
 {
-    // A run long enough to be stopped half way: windows of one pixel.
+    // Windows of one pixel; the workers are let through the first 64 only,
+    // so the run is stopped half way.
     const TiledScan scan(32 * tile, 32 * tile);
     const QRectF area(0, 0, scan.width, scan.height);
     CalibrationRun::Request request = requestFor(scan, CalibMethod::InnerProduct, area, 2, 8);
@@ -247,6 +249,9 @@ void TestCalibrationRun::startStopStart()
     connect(&run, &CalibrationRun::ended, this,
             [&](quint64 id, AreaScanRunner::End how) { ends.append({id, how}); });
 
+    RunGate gate;
+    gate.allow(64);
+    request.options.beforeBatch = gate.hook();
     const quint64 first = run.start(request);
     QTRY_VERIFY(run.stats().count() > 0);
     run.stop();
@@ -254,9 +259,12 @@ void TestCalibrationRun::startStopStart()
     QCOMPARE(ends.at(0), std::make_pair(first, AreaScanRunner::End::Stopped));
     QVERIFY(!run.isRunning());
     const qint64 doneAtStop = run.stats().count();
-    QVERIFY(doneAtStop < request.cond.windowCount());
-    // The map keeps what was done; nothing more arrives.
-    QTest::qWait(50);
+    QVERIFY(doneAtStop <= 64);
+    // The map keeps what was done; nothing more arrives, also from the
+    // workers let go after the stop.
+    gate.open();
+    run.waitForWorkers();
+    QCoreApplication::processEvents();
     QCOMPARE(run.stats().count(), doneAtStop);
     QVERIFY(map.valueAt(0, 0) != 0);
 
@@ -269,7 +277,8 @@ void TestCalibrationRun::startStopStart()
     QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 2, 120000);
     QCOMPARE(ends.at(1), std::make_pair(second, AreaScanRunner::End::Completed));
     QCOMPARE(run.stats().count(), request.cond.windowCount());
-    QTest::qWait(20);
+    run.waitForWorkers();
+    QCoreApplication::processEvents();
     QCOMPARE(ends.size(), 2);
 }
 
@@ -352,10 +361,15 @@ void TestCalibrationRun::clearedMapIsLeftAlone()
     request.cond.setArea(scan.width, scan.height, 0, 0, QRectF(0, 0, scan.width, scan.height), -1, -1);
     Analyzed2DRes map;
     CalibrationRun run(map);
+    // The map is cleared while the run is held after its first windows.
+    RunGate gate;
+    gate.allow(16);
+    request.options.beforeBatch = gate.hook();
     QSignalSpy ended(&run, &CalibrationRun::ended);
     run.start(request);
     QTRY_VERIFY(run.stats().count() > 0);
     map.clear();
+    gate.open();
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 120000);
     QCOMPARE(ended.at(0).at(1).value<AreaScanRunner::End>(), AreaScanRunner::End::Completed);
     // Every window counted; none written into the emptied map.

@@ -3,6 +3,7 @@
 #include "image/tiffwriter.h"
 #include "support/imagefixtures.h"
 #include "support/messagecapture.h"
+#include "support/rungate.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -75,7 +76,6 @@ signals:
 private:
     QTemporaryDir dir;
     QStringList tiffs; // file i: 2 x 2 pixels of value i + 1
-    QStringList longList; // long enough to be stopped while it loads
     QThread *thread = nullptr;
     LoadTiff *loader = nullptr;
     Receiver *receiver = nullptr;
@@ -113,13 +113,45 @@ private:
         return j;
     }
 
-    // Waits for the completions; then gives a stray one the time to show.
+    // Waits for the completions; then takes what the loader still had to do
+    // before it, so that a stray completion or image shows.
     bool waitForCompletions(int count)
     {
         if (!QTest::qWaitFor([&] { return receiver->completions.size() >= count; }, 20000))
             return false;
-        QTest::qWait(50);
+        settle();
         return true;
+    }
+
+    // Lets the loader handle every event queued for it and the receiver take
+    // all it was sent. A chain of steps always has its next step queued, so
+    // one still going hands on one more image at least.
+    void settle()
+    {
+        QMetaObject::invokeMethod(loader, [] {}, Qt::BlockingQueuedConnection);
+        QCoreApplication::sendPostedEvents(receiver);
+    }
+
+    // Holds the loader in its thread until the gate opens, so that the
+    // requests and stops the test sends meanwhile are queued together, as if
+    // sent at once, whatever the loader could have done in between.
+    void holdLoader(const RunGate &gate)
+    {
+        QMetaObject::invokeMethod(loader, [hold = gate.hook()] { hold(0); }, Qt::QueuedConnection);
+    }
+
+    // Holds the loader in its thread once it has handed on the first image of
+    // request `serial`, until the gate opens: what the test sends meanwhile
+    // is queued behind the step in hand.
+    void holdAfterFirstImage(const RunGate &gate, quint64 serial)
+    {
+        connect(
+            loader, &LoadTiff::loaded, loader,
+            [hold = gate.hook(), serial](TiffData *, int fNo, int, bool, quint64 s) {
+                if (s == serial)
+                    hold(fNo);
+            },
+            Qt::DirectConnection);
     }
 
 private slots:
@@ -128,9 +160,6 @@ private slots:
         QVERIFY(dir.isValid());
         for (int i = 0; i < 60; ++i)
             tiffs << writeTiff(QStringLiteral("f_%1.tif").arg(i, 2, 10, QChar(u'0')), quint16(i + 1));
-        // So long that no scheduling delay lets it finish before the stop arrives.
-        for (int i = 0; i < 2000; ++i)
-            longList << tiffs;
     }
 
     void init()
@@ -305,10 +334,13 @@ private slots:
         const QString lower = writeTiff(QStringLiteral("live_0001.tif"), 60);
         LoadJob j = job({tiffs[0], live, lower}, 3);
         j.ignoreLive = true;
+        RunGate gate;
+        holdLoader(gate);
         emit sendJob(j);
         j.ignoreLive = false;
         j.serial = 4;
         emit sendJob(j);
+        gate.open();
         QVERIFY(waitForCompletions(1));
         QCOMPARE(receiver->fNos(3), (QList<int>{0, 2}));
         QCOMPARE(receiver->fNos(4), (QList<int>{0, 1, 2}));
@@ -317,8 +349,11 @@ private slots:
 
     void requestsQueueBackToBack()
     {
+        RunGate gate;
+        holdLoader(gate);
         emit sendJob(job(tiffs.mid(0, 3), 1, LOAD_I1_FILES));
         emit sendJob(job(tiffs.mid(10, 2), 2, LOAD_I0_FILES));
+        gate.open();
         QVERIFY(waitForCompletions(1));
         QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I0_FILES, 2}}));
         QList<double> order;
@@ -364,8 +399,11 @@ private slots:
         const QString frames = writeFrames(QStringLiteral("five.his"), 5);
         LoadJob j = job({frames}, 1, LOAD_I1_FILES);
         j.skip = 2;
+        RunGate gate;
+        holdLoader(gate);
         emit sendJob(j);
         emit sendJob(job({tiffs[4]}, 2, LOAD_I0_FILES));
+        gate.open();
         QVERIFY(waitForCompletions(1));
         QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I0_FILES, 2}}));
         QCOMPARE(receiver->fNos(1), (QList<int>{0, 2, 4}));
@@ -432,9 +470,12 @@ private slots:
 
     void stopRightAwayThenRestart()
     {
+        RunGate gate;
+        holdLoader(gate);
         emit sendJob(job(tiffs, 1));
         emit sendStop();
         emit sendJob(job(tiffs.mid(0, 10), 2));
+        gate.open();
         QVERIFY(waitForCompletions(1));
         QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, 2}}));
         QCOMPARE(receiver->fNos(2), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
@@ -443,11 +484,13 @@ private slots:
 
     void stopDuringALoadThenRestart()
     {
-        emit sendJob(job(longList, 1));
-        // Generous: the request's debug line lists every one of its files.
-        QTRY_VERIFY_WITH_TIMEOUT(!receiver->images.isEmpty(), 30000);
+        RunGate gate;
+        holdAfterFirstImage(gate, 1);
+        emit sendJob(job(tiffs, 1));
+        QVERIFY(gate.waitForHeld(1));
         emit sendStop();
         emit sendJob(job(tiffs.mid(0, 10), 2));
+        gate.open();
         QVERIFY(waitForCompletions(1));
         QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, 2}}));
         QCOMPARE(receiver->fNos(2), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
@@ -457,7 +500,8 @@ private slots:
             newStarted = newStarted || a.serial == 2;
             QVERIFY(!(newStarted && a.serial == 1));
         }
-        QVERIFY(receiver->fNos(1).size() < longList.size());
+        QVERIFY(!receiver->fNos(1).isEmpty());
+        QVERIFY(receiver->fNos(1).size() < tiffs.size());
     }
 
     // A stop while the headers are read drops the request: no size and no
@@ -482,13 +526,15 @@ private slots:
 
     void stopDuringFramesThenRestart()
     {
-        emit sendJob(job({writeFrames(QStringLiteral("many.his"), 20000)}, 1));
-        // Generous: the request's debug line lists every one of its files.
-        QTRY_VERIFY_WITH_TIMEOUT(!receiver->images.isEmpty(), 30000);
+        RunGate gate;
+        holdAfterFirstImage(gate, 1);
+        emit sendJob(job({writeFrames(QStringLiteral("many.his"), 100)}, 1));
+        QVERIFY(gate.waitForHeld(1));
         emit sendStop();
         emit sendJob(job(tiffs.mid(0, 5), 2));
+        gate.open();
+        // Settled: a second chain of steps would still be reading frames.
         QVERIFY(waitForCompletions(1));
-        QTest::qWait(200); // a second chain of steps would still be reading frames
         QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, 2}}));
         QCOMPARE(receiver->fNos(2), (QList<int>{0, 1, 2, 3, 4}));
         bool newStarted = false;
@@ -496,18 +542,22 @@ private slots:
             newStarted = newStarted || a.serial == 2;
             QVERIFY(!(newStarted && a.serial == 1));
         }
-        QVERIFY(receiver->fNos(1).size() < 20000);
+        QVERIFY(!receiver->fNos(1).isEmpty());
+        QVERIFY(receiver->fNos(1).size() < 100);
     }
 
     void stopWithoutRestartReportsNothing()
     {
-        emit sendJob(job(longList, 1));
-        // Generous: the request's debug line lists every one of its files.
-        QTRY_VERIFY_WITH_TIMEOUT(!receiver->images.isEmpty(), 30000);
+        RunGate gate;
+        holdAfterFirstImage(gate, 1);
+        emit sendJob(job(tiffs, 1));
+        QVERIFY(gate.waitForHeld(1));
         emit sendStop();
-        QTest::qWait(300);
+        gate.open();
+        settle();
         QVERIFY(receiver->completions.isEmpty());
-        QVERIFY(receiver->images.size() < longList.size());
+        QVERIFY(!receiver->images.isEmpty());
+        QVERIFY(receiver->images.size() < tiffs.size());
 
         emit sendStop(); // idle: nothing happens
         emit sendJob(job(tiffs.mid(0, 1), 2));
@@ -517,8 +567,11 @@ private slots:
 
     void manyRequestsOneCompletion()
     {
+        RunGate gate;
+        holdLoader(gate);
         for (quint64 s = 1; s <= 20; ++s)
             emit sendJob(job(tiffs.mid(int(s), 3), s));
+        gate.open();
         QVERIFY(waitForCompletions(1));
         QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, 20}}));
         QCOMPARE(receiver->images.size(), 60);

@@ -51,6 +51,15 @@ inline QStringList errLines(const Body &body)
     return body.batchCtrl->BatchLogs->toPlainText().split(u'\n').filter(QRegularExpression(QStringLiteral("^Err: ")));
 }
 
+// Lets both loaders handle all that was sent to them so far and the window
+// take what they handed on: a stray image or completion shows by then.
+inline void settleLoaders(Body &body)
+{
+    for (QObject *loader : {static_cast<QObject *>(body.i1Loader), static_cast<QObject *>(body.i0Loader)})
+        QMetaObject::invokeMethod(loader, [] {}, Qt::BlockingQueuedConnection);
+    QCoreApplication::processEvents();
+}
+
 // The texts a status bar showed while `shown`, a spy on its messageChanged,
 // watched; its clearings left out.
 inline QStringList shownTexts(const QSignalSpy &shown)

@@ -8,6 +8,7 @@
 #include "panels/twodasaveconds.h"
 #include "support/failingwrites.h"
 #include "support/messagecapture.h"
+#include "support/rungate.h"
 #include "widgets/fieldtext.h"
 #include "widgets/imgdispa.h"
 #include "widgets/spektrane.h"
@@ -62,6 +63,9 @@ private:
     void execRunWord();
     // The spectrum of pixel (x, y) as a two-column reference file.
     QString referenceFile(int x, int y, const QString &name);
+    // Lets the run's workers finish and the events queued so far be handled:
+    // a second completion would show by then.
+    void settle();
 
     std::unique_ptr<BodyInFolder> m_env;
     Body *m_body = nullptr;
@@ -143,12 +147,18 @@ QString TestBody2D::referenceFile(int x, int y, const QString &name)
     return f.fileName();
 }
 
+void TestBody2D::settle()
+{
+    m_body->twoDRun->waitForWorkers();
+    QCoreApplication::processEvents();
+}
+
 void TestBody2D::commandWithoutImagesCompletesAtOnce()
 {
     QSignalSpy done(m_body, &Body::finishBatchExec);
     m_body->exec2DAnalysisFor(117, 9, QString());
     QCOMPARE(done.count(), 1);
-    QTest::qWait(20);
+    settle();
     QCOMPARE(done.count(), 1);
     QVERIFY(!m_body->analyzing);
 }
@@ -168,7 +178,7 @@ void TestBody2D::finishedRunCompletesOnce()
     const double left = m_body->analyzer->dEdgeMap.valueAt(1, 2);
     const double right = m_body->analyzer->dEdgeMap.valueAt(6, 2);
     QVERIFY2(std::abs(right - left - 10) < 0.5, qPrintable(QStringLiteral("%1 %2").arg(left).arg(right)));
-    QTest::qWait(20);
+    settle();
     QCOMPARE(done.count(), 1);
 }
 
@@ -183,7 +193,7 @@ void TestBody2D::refusedRunCompletesOnce()
     QVERIFY(!m_body->analyzing);
     // The user sees why, not only the debug stream.
     QVERIFY(m_body->statusBar()->currentMessage().contains(QStringLiteral("no analysis is switched on")));
-    QTest::qWait(20);
+    settle();
     QCOMPARE(done.count(), 1);
 }
 
@@ -204,7 +214,7 @@ void TestBody2D::stoppedAndRestartedRunsCompleteOnceEach()
     m_body->exec2DAnalysisFor(117, 3, QString());
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 3, 20000);
     QCOMPARE(done.at(2).at(1).value<quint64>(), quint64(3));
-    QTest::qWait(20);
+    settle();
     QCOMPARE(done.count(), 3);
 }
 
@@ -267,7 +277,7 @@ void TestBody2D::runsTheKindsThatCanProduce()
         QCOMPARE(done.count(), 1);
         QVERIFY(!m_body->analyzing);
         QVERIFY(m_body->statusBar()->currentMessage().contains(refusal));
-        QTest::qWait(20);
+        settle();
         QCOMPARE(done.count(), 1);
         return;
     }
@@ -308,11 +318,11 @@ void TestBody2D::runsTheKindsThatCanProduce()
 
 void TestBody2D::raRatioIndependentOfDispOnTime()
 {
-    // Enough windows, one worker and a redraw at every slice, so that the run
-    // is drawn part way whenever "DispOnTime" is on.
+    // One worker held to a batch of windows per slice and a redraw at every
+    // slice, so that the run is drawn part way whenever "DispOnTime" is on.
     feed(32, 24);
     selectKinds(false, true);
-    m_body->twoDRunOptions.workers = 1;
+    m_body->twoDRunOptions = {1, 100};
     m_body->onTimeImagesEveryMs = 0;
     Analyzer *a = m_body->analyzer;
     TwoDASaveConds *conds = a->twoDASaveConds.get();
@@ -331,9 +341,15 @@ void TestBody2D::raRatioIndependentOfDispOnTime()
         a->DispOnTime->setChecked(onTime);
         const QString folder = QStringLiteral("onTime%1").arg(onTime);
         conds->setBaseFolder(folder);
+        RunGate gate;
+        gate.allow(100);
+        m_body->twoDRunOptions.beforeBatch = gate.hook();
         int slices = 0;
         const QMetaObject::Connection counting =
-            connect(m_body->twoDRun.get(), &TwoDRun::recordedSome, this, [&slices] { ++slices; });
+            connect(m_body->twoDRun.get(), &TwoDRun::recordedSome, this, [&] {
+                ++slices;
+                gate.allow(100);
+            });
         runCommand(20 + onTime);
         disconnect(counting);
         if (onTime)
@@ -373,7 +389,12 @@ void TestBody2D::readoutsFollowThePoints()
     QVERIFY(a->lcfRefs()[0]->takesPart() && a->lcfRefs()[1]->takesPart());
     selectKinds(true, false);
     a->Sel2DAMLCFA->setChecked(true);
-    m_body->twoDRunOptions = {1, 1};
+    // One worker held to a batch per slice. Batches across the halves, so
+    // that the newest window falls in either.
+    m_body->twoDRunOptions = {1, 12};
+    RunGate gate;
+    gate.allow(12);
+    m_body->twoDRunOptions.beforeBatch = gate.hook();
     // The curve the view draws over the spectrum.
     const XafsSpectrum *drawn = a->spektrane()->allSpectra().at(2);
     QCOMPARE(drawn, &a->fitted());
@@ -388,6 +409,7 @@ void TestBody2D::readoutsFollowThePoints()
     const QMetaObject::Connection watching = connect(m_body->twoDRun.get(), &TwoDRun::recordedSome, this, [&] {
         const AnalyzeCond &c = m_body->twoDRun->cond();
         seen << Seen{QPoint(c.cx, c.cy), a->DispZansa->text(), a->DispDEdge->text(), drawn->points};
+        gate.allow(12);
     });
     QSignalSpy redrawn(a->spektrane(), &Spektrane::updated);
     runCommand(1);

@@ -1,6 +1,7 @@
 #include "bodyfixture.h"
 #include "support/failingwrites.h"
 #include "support/messagecapture.h"
+#include "support/rungate.h"
 
 #include "calibration/calibfixtures.h"
 #include "calibration/empfile.h"
@@ -129,7 +130,7 @@ void TestBodyCalib::commandWithoutImagesCompletesAtOnce()
     QCOMPARE(done.count(), 1);
     QCOMPARE(done.at(0).at(0).toInt(), 149);
     QCOMPARE(done.at(0).at(1).value<quint64>(), quint64(31));
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QCOMPARE(done.count(), 1);
 }
 
@@ -440,12 +441,16 @@ void TestBodyCalib::runRecoversShifts()
     m_body->vHWidth_->setText(QStringLiteral("1"));
     m_body->vVWidth_->setText(QStringLiteral("1"));
     m_body->calibRunOptions.workers = 2;
+    // Held until the test has seen it going.
+    RunGate gate;
+    m_body->calibRunOptions.beforeBatch = gate.hook();
     FakeStars *stars = m_fixture->remote.stars;
 
     // The panel's button, as a click reaches it.
     emit m_body->calibCtrl->execCalibration();
     QTRY_VERIFY(m_body->calibrating);
     QVERIFY(stars->isActive(Stars::Activity::Calibration));
+    gate.open();
     QTRY_VERIFY_WITH_TIMEOUT(!m_body->calibrating, 60000);
     QVERIFY(!stars->isActive(Stars::Activity::Calibration));
 
@@ -518,11 +523,15 @@ void TestBodyCalib::reloadDuringRun()
     m_body->aHWidth_->setText(QStringLiteral("0"));
     m_body->aVWidth_->setText(QStringLiteral("0"));
     m_body->calibRunOptions.workers = 4;
+    // The workers are held until the images are gone: the run is still on
+    // then, and every window is read afterwards.
+    RunGate gate;
+    m_body->calibRunOptions.beforeBatch = gate.hook();
 
     QSignalSpy done(m_body, &Body::finishBatchExec);
     m_body->execCalibrationFor(149, 8);
     QVERIFY(m_body->calibrating);
-    QTest::qWait(30);
+    QCoreApplication::processEvents();
     m_body->clearI1Files();
     m_body->clearI0Files();
     m_body->clearDark();
@@ -531,6 +540,7 @@ void TestBodyCalib::reloadDuringRun()
     // A new stack comes in while the run still reads the old one.
     QVERIFY(calibfixtures::fillEdgeStacks(m_body->i1Images, m_body->i0Images, 4, 4, [](int, int) { return 0.0; }));
 
+    gate.open();
     QTRY_VERIFY_WITH_TIMEOUT(!m_body->calibrating, 120000);
     QCOMPARE(done.count(), 1);
     QCOMPARE(done.at(0).at(1).value<quint64>(), quint64(8));

@@ -508,7 +508,7 @@ void TestBodyExec::calibExecCompletesWhenRunEnds()
     QTRY_COMPARE(done.count(), 1);
     QCOMPARE(done.at(0).at(0).toInt(), int(CALIB_EXEC));
     QCOMPARE(done.at(0).at(1).value<quint64>(), quint64(77));
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QCOMPARE(done.count(), 1);
     b.clearI1Files();
 }
@@ -675,7 +675,7 @@ void TestBodyExec::newLoadFindingNoFileKeepsTheSeries()
     QCOMPARE(done.at(0).at(0).toInt(), id);
     QCOMPARE(done.at(0).at(1).value<quint64>(), m_token);
     QVERIFY(!m_fixture->remote.stars->isActive(loading));
-    QTest::qWait(50);
+    settleLoaders(b);
     QCOMPARE(done.size(), 1);
     QCOMPARE(stack.images(), before);
     QStringList listedFiles;

@@ -196,13 +196,13 @@ void TestBodyStacks::staleImagesNeverEnterTheStack()
         // A later load shows when the loader has settled.
         std::invoke(read, body, QStringList(), false);
         QTRY_COMPARE(done.count(), 1);
-        QTest::qWait(50);
+        settleLoaders(body);
         QVERIFY(stack.isEmpty());
         QVERIFY(listed(panel).isEmpty());
     } else {
         std::invoke(read, body, fresh, true);
         QTRY_COMPARE(done.count(), 1);
-        QTest::qWait(50);
+        settleLoaders(body);
         QCOMPARE(fileNames(stack), fresh);
         QCOMPARE(listed(panel), fresh);
         for (qsizetype i = 0; i < stack.size(); ++i)
@@ -260,7 +260,7 @@ void TestBodyStacks::imageOfAnotherSizeIsLeftOut()
     }
     std::invoke(read, body, files, !add, token);
     QTRY_COMPARE(done.count(), 1);
-    QTest::qWait(20);
+    settleLoaders(body);
 
     QCOMPARE(completions(done), (QList<QPair<int, quint64>>{{id, token}}));
     // The rest of the load is in, each at the energy of its place in the list.
@@ -317,7 +317,7 @@ void TestBodyStacks::newSelectionWithoutFilesKeepsTheSeries()
     std::invoke(read, body, QStringList{QDir::current().absoluteFilePath(QStringLiteral("gone.tif"))}, true);
     // Completed at once: the loader never hears of it.
     QCOMPARE(completions(done), (QList<QPair<int, quint64>>{{id, 0}}));
-    QTest::qWait(20);
+    settleLoaders(body);
     QCOMPARE(done.count(), 1);
     QCOMPARE(stack.images(), before);
     QCOMPARE(listed(panel), files);
@@ -364,7 +364,7 @@ void TestBodyStacks::waitingCommandCompletesOnce()
     // A command behind it shows when the loader has settled.
     std::invoke(read, body, files.mid(0, 1), false, 88);
     QTRY_VERIFY(completions(done).contains(QPair<int, quint64>(id, 88)));
-    QTest::qWait(50);
+    settleLoaders(body);
 
     QCOMPARE(completions(done).count(QPair<int, quint64>(id, 77)), 1);
     QCOMPARE(completions(done).count(QPair<int, quint64>(id, 88)), 1);

@@ -3,6 +3,7 @@
 #include "support/messagecapture.h"
 #include "support/netpeers.h"
 
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <memory>
@@ -92,7 +93,10 @@ void TestClient::targetClosingMeansNewConnection()
     client->send("one\n");
     QTRY_COMPARE(target.received.value(0), "one\n");
     target.dropClient();
-    QTest::qWait(50); // the client sees the connection end
+    // Once the client has seen the connection end.
+    const auto *socket = client->findChild<QTcpSocket *>();
+    QVERIFY(socket);
+    QTRY_COMPARE(socket->state(), QAbstractSocket::UnconnectedState);
     client->send("two\n");
     QTRY_COMPARE(target.connections(), 2);
     QTRY_COMPARE(target.received.value(1), "two\n");
