@@ -510,16 +510,22 @@ private slots:
     {
         const MessageCapture capture;
         const QString missing = path(QStringLiteral("not-there.tif"));
-        LoadJob first = job(QStringList{missing} + longList, 1);
+        LoadJob first = job(QStringList{missing} + tiffs, 1);
         first.findCommonSize = true;
+        RunGate gate;
         emit sendJob(first);
-        // The header of the missing file was looked at: the reading is under way.
-        QTRY_VERIFY_WITH_TIMEOUT(!capture.messages().filter(QStringLiteral("Can not open (1)")).isEmpty(), 30000);
+        // Held once the request has queued its first step: the stop and the
+        // next request come after the first header and before the second.
+        holdLoader(gate);
+        QVERIFY(gate.waitForHeld(1));
         emit sendStop();
         LoadJob next = job(tiffs.mid(0, 3), 2);
         next.findCommonSize = true;
         emit sendJob(next);
+        gate.open();
         QVERIFY(waitForCompletions(1));
+        // The header of the missing file was looked at: the reading was under way.
+        QVERIFY(!capture.messages().filter(QStringLiteral("Can not open (1)")).isEmpty());
         QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, 2}}));
         QCOMPARE(receiver->events, (QStringList{"sized 2 x 2 for 2", "image 0", "image 1", "image 2"}));
     }

@@ -315,8 +315,10 @@ void TestBodyCursor::boundedPaintsAfterAStatisticsRefresh()
     PaintCounter view(body.dispA);
     PaintCounter histogram(body.stats.DA);
     body.ShowStatistics->click();
+    QTRY_VERIFY(body.statsHighlight);
+    QTRY_VERIFY(view.paints >= 1);
+    // Time for any further paints to come, which there must not be many of.
     QTest::qWait(300);
-    QVERIFY(body.statsHighlight);
     QCOMPARE(body.stats.statistics().count, int(c.windowCount()));
     QVERIFY2(view.paints >= 1 && view.paints <= 3, qPrintable(QString::number(view.paints)));
     QVERIFY2(histogram.paints <= 3, qPrintable(QString::number(histogram.paints)));

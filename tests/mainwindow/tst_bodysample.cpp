@@ -168,11 +168,10 @@ void TestBodySample::cursorOnARegion()
     body.ShowStatistics->click();
     body.sliderMoved(70);
     body.dispA->setRealMousePos(72, 128);
-    QTest::qWait(300);
-    QCOMPARE(body.PosX->text(), "  72");
+    QTRY_COMPARE(body.PosX->text(), "  72");
     // The plot shows region A's edge.
-    QVERIFY2(std::abs(body.spektrane->target().midx - 8979.0) <= 0.5,
-             qPrintable(QString::number(body.spektrane->target().midx)));
+    QTRY_VERIFY2(std::abs(body.spektrane->target().midx - 8979.0) <= 0.5,
+                 qPrintable(QString::number(body.spektrane->target().midx)));
     // The row through region A dips inside the disc.
     const QList<QPointF> &row = body.HCross->profile().points;
     QCOMPARE(row.size(), qsizetype(256));
@@ -185,8 +184,7 @@ void TestBodySample::cursorOnARegion()
     body.stats.setMarkers(0.8, 1.2);
     body.stats.commitSelection();
     body.stats.pointedAt(72, 128);
-    QTest::qWait(200);
-    QVERIFY(body.statsHighlight);
+    QTRY_VERIFY(body.statsHighlight);
     QCOMPARE(body.statsRangeLo, 0.8);
     const QImage main = body.grab().toImage();
     const QImage side = body.stats.grab().toImage();
