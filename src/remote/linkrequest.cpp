@@ -2,6 +2,7 @@
 
 #include "batch/cmdline.h"
 #include "batch/cmdtables.h"
+#include "core/textitems.h"
 
 #include <QDebug>
 #include <QDir>
@@ -83,11 +84,14 @@ bool isPlainNameComponent(const QString &tag)
 LinkRequest readLinkRequest(QByteArrayView line, const QString &dataRoot)
 {
     LinkRequest r;
-    const CmdLine parsed(QString::fromUtf8(line).simplified());
-    // Parsed again from the line that will be handed on, so that the
-    // arguments checked are those the interpreter will read.
-    const QString handedOn = withoutContinuation(parsed.cleanedLine);
-    const CmdLine cmd(handedOn);
+    r.cmd = CmdLine(QString::fromUtf8(line).simplified());
+    // The arguments checked must be those the interpreter will read from the
+    // line handed on. That line is the cleaned one unless a trailing backslash
+    // was cut off; only then is it parsed again.
+    const QString handedOn = withoutContinuation(r.cmd.cleanedLine);
+    if (handedOn != QStringView(r.cmd.cleanedLine).trimmed())
+        r.cmd = CmdLine(handedOn);
+    const CmdLine &cmd = r.cmd;
     r.word = cmd.command;
     if (cmd.command.isEmpty())
         return r;
@@ -120,19 +124,19 @@ LinkRequest readLinkRequest(QByteArrayView line, const QString &dataRoot)
         // Argument 0 is the mode word; the files follow.
         for (qsizetype i = 1; i < cmd.args.size(); ++i) {
             if (!isRemotePathAllowed(cmd.args[i], dataRoot))
-                return refused(r, QStringLiteral("file is no local absolute path: ") + cmd.args[i]);
+                return refused(r, QStringLiteral("file is no local absolute path: ") + lineHead(cmd.args[i]));
         }
         r.cmds = {selectI1, handedOn};
         break;
     case LOAD_I1_FILES_OF_PATTERN:
         // Mode word, folder, then name filters, which match names inside the folder only.
         if (!isRemotePathAllowed(cmd.arg(1), dataRoot))
-            return refused(r, QStringLiteral("folder is no local absolute path: ") + cmd.arg(1));
+            return refused(r, QStringLiteral("folder is no local absolute path: ") + lineHead(cmd.arg(1)));
         r.cmds = {selectI1, handedOn};
         break;
     default: // ANALYZER_EXEC_2DA, with an optional tag
         if (!cmd.args.isEmpty() && !isPlainNameComponent(cmd.firstArg()))
-            return refused(r, QStringLiteral("tag is no plain file-name component: ") + cmd.firstArg());
+            return refused(r, QStringLiteral("tag is no plain file-name component: ") + lineHead(cmd.firstArg()));
         r.cmds = {handedOn, QStringLiteral("select_disp_image 3")};
         break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/cmdline.h"
 #include "batch/excmdid.h"
 
 #include <QByteArrayView>
@@ -26,6 +27,7 @@ struct LinkRequest
     QStringList cmds;          // Accepted: the command lines to run, in order
     QString name;              // Named: the name given (empty without one)
     QString reason;            // Refused: why, for the debug line
+    CmdLine cmd;               // the line as parsed: for a request, the line handed on
 };
 
 // Reads one line (its "\n" already cut off), decoded as UTF-8. The line is

@@ -28,6 +28,7 @@ private slots:
     void execTwiceRunsBothInTurn();
     void stopWhileWaiting();
     void logRunsOnWithoutLineEnds();
+    void logLinesAreBounded();
     void showCmdErr();
 
 private:
@@ -262,6 +263,30 @@ void TestBatchCtrl::logRunsOnWithoutLineEnds()
     QCOMPARE(w.BatchLogs->toPlainText(), QStringLiteral("end|echo xseek_image : 1\n"));
     w.Log(QStringLiteral("z"));
     QCOMPARE(w.BatchLogs->toPlainText(), QStringLiteral("end|echo xseek_image : 1\nz"));
+}
+
+// The log keeps its latest maxLogLines lines, each cut at maxLogLineLength
+// characters with "…", also a line built from texts without line ends.
+void TestBatchCtrl::logLinesAreBounded()
+{
+    BatchCtrl w;
+    const QString longText(3 * BatchCtrl::maxLogLineLength, u'x');
+    w.Log(QStringLiteral("Err: ") + longText + QStringLiteral("\nnext\n"));
+    const QString cut = QStringLiteral("Err: ") + longText.left(BatchCtrl::maxLogLineLength - 5) + QChar(u'\u2026');
+    QCOMPARE(w.BatchLogs->toPlainText(), cut + QStringLiteral("\nnext\n"));
+
+    for (int i = 0; i < BatchCtrl::maxLogLineLength; ++i)
+        w.Log(QStringLiteral("echo y"));
+    const QString runOn = QStringLiteral("echo y").repeated(BatchCtrl::maxLogLineLength).left(BatchCtrl::maxLogLineLength);
+    QCOMPARE(w.BatchLogs->toPlainText(), cut + QStringLiteral("\nnext\n") + runOn + QChar(u'\u2026'));
+
+    w.clearLog();
+    for (int i = 0; i < BatchCtrl::maxLogLines + 10; ++i)
+        w.Log(QStringLiteral("line %1\n").arg(i));
+    const QStringList lines = w.BatchLogs->toPlainText().split(u'\n');
+    QCOMPARE(lines.size(), BatchCtrl::maxLogLines);
+    QCOMPARE(lines.first(), QStringLiteral("line 11"));
+    QCOMPARE(lines[lines.size() - 2], QStringLiteral("line %1").arg(BatchCtrl::maxLogLines + 9));
 }
 
 void TestBatchCtrl::showCmdErr()

@@ -1,4 +1,5 @@
 #include "core/textfile.h"
+#include "core/textitems.h"
 #include "remote/stars.h"
 #include "support/fifowatch.h"
 #include "support/messagecapture.h"
@@ -45,6 +46,7 @@ private slots:
     void connectButtonWhileConnecting();
     void overlongLineDisconnects();
     void floodIsHandledInTurns();
+    void craftedMessageHoldsNothing();
     void serverThatNeverReads();
     void paramCountChecks();
     void history();
@@ -395,6 +397,22 @@ void TestStars::floodIsHandledInTurns()
     QCOMPARE(taken, flood + 1);
     // A turn of the client's own, and one queued behind it, may share a turn of the loop.
     QVERIFY2(mostInATurn <= 2 * Stars::turnLines, qPrintable(QString::number(mostInATurn)));
+}
+
+// A message crafted to be costly to take apart (a quote at the end of every
+// item, to the length a line may have) costs what a plain one of that
+// length costs: a few debug lines quoting its head; the next request is
+// answered as ever.
+void TestStars::craftedMessageHoldsNothing()
+{
+    logIn();
+    MessageCapture capture(MessageCapture::Keep::Counts);
+    const QByteArray crafted = "Sys>Vendrakola Hello " + QByteArray("a\" ").repeated(21600) + '\n';
+    QVERIFY(crafted.size() <= Stars::maxLineLength);
+    m_server->send(crafted);
+    QCOMPARE(linesUpToSentinel(), QStringList{"Vendrakola>Sys @Hello Hello! I am Vendrakola. Nice to meet you!"});
+    QVERIFY2(capture.count() <= 8, qPrintable(QString::number(capture.count())));
+    QVERIFY2(capture.characters() <= 8 * (lineHeadLength + 100), qPrintable(QString::number(capture.characters())));
 }
 
 void TestStars::serverThatNeverReads()
