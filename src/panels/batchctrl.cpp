@@ -8,7 +8,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -127,9 +126,9 @@ void BatchCtrl::save(const QString &fname)
 
 void BatchCtrl::load(const QString &fname)
 {
-    const QFileInfo info(fname);
     QFile file(fname);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    // A pipe under the name (at start-up too, with "-b") must not hold the window.
+    if (!openRegularFile(file)) {
         logErr(tr("cannot read the batch file %1").arg(fname));
         return;
     }

@@ -224,7 +224,8 @@ void Stars::loadKeys()
     }
     // A line too long to be read keeps its place as an empty key, so that
     // the keys after it keep their numbers.
-    LineReader in(file, m_settings.keyFile);
+    LineReader in(file, m_settings.keyFile, maxKeyLineBytes);
+    in.setReadLimit(maxFileBytes);
     QString key;
     while (in.readLine(key))
         m_keys << key.simplified();
@@ -399,7 +400,8 @@ StarsHistory Stars::readHistory(const QString &path)
     QFile file(path);
     if (!openRegularFile(file, QIODevice::Text))
         return h;
-    LineReader in(file, path);
+    LineReader in(file, path, maxKeyLineBytes);
+    in.setReadLimit(maxFileBytes);
     QString line;
     while (in.readLine(line)) {
         const QStringList items = line.simplified().split(u' ', Qt::SkipEmptyParts);
@@ -418,7 +420,7 @@ bool Stars::appendHistory(const QString &text, const QString &path)
 {
     QFile file(path);
     // A pipe under the name would hold the window until something reads it.
-    if (!isRegularFileOrMissing(path) || !file.open(QIODevice::Append | QIODevice::Text))
+    if (!openRegularFile(file, QIODevice::Append | QIODevice::Text))
         return false;
     file.write(text.toUtf8());
     return file.error() == QFileDevice::NoError;

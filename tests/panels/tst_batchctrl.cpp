@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "support/batchharness.h"
+#include "support/swapinpipe.h"
 #include "widgets/filedialog.h"
 
 #include <QPushButton>
@@ -22,6 +23,7 @@ private slots:
     void loadReadsOldFiles_data();
     void loadReadsOldFiles();
     void failedLoadAndSaveWriteErrLines();
+    void batchFileSwappedForAPipe();
     void buttonsClearAndShowDialogs();
     void execEmptyEditor();
     void runLoadedFile();
@@ -147,6 +149,26 @@ void TestBatchCtrl::failedLoadAndSaveWriteErrLines()
              QStringLiteral("Err: cannot write the batch file %1\nErr: cannot read the batch file %2\n"
                             "Err: cannot read the batch file %3\n")
                  .arg(missing, path("gone.bat"), m_dir.path()));
+}
+
+// A pipe put in a batch file's place right before it is opened (as "-b"
+// names it at start-up, or a dialog picked it) holds nothing.
+void TestBatchCtrl::batchFileSwappedForAPipe()
+{
+    BatchCtrl w;
+    const QString name = path("script.bat");
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("seek_image 2\n");
+    file.close();
+    w.BatchCmds->setPlainText(QStringLiteral("seek_image 1"));
+    const SwapInPipe swap(name);
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Not a regular file, not read: \"%1\"").arg(name)));
+    w.load(name);
+    QVERIFY(swap.swapped());
+    QVERIFY(!swap.stopAndCheckBlocked());
+    QCOMPARE(w.BatchCmds->toPlainText(), QStringLiteral("seek_image 1"));
+    QCOMPARE(w.BatchLogs->toPlainText(), QStringLiteral("Err: cannot read the batch file %1\n").arg(name));
 }
 
 void TestBatchCtrl::buttonsClearAndShowDialogs()
