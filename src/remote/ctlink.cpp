@@ -34,7 +34,7 @@ void CTLink::readyRead(TcpSocket *s)
             continue;
         }
         const int open = m_openOf.value(s->serial);
-        if (open >= maxPendingPerPeer) {
+        if (open >= peerShare(sockets().size())) {
             noteRefused(s, QStringLiteral("%1: %2 requests of this peer are still running").arg(r.word).arg(open));
             continue;
         }

@@ -16,6 +16,32 @@ bool hasControlCharacter(const QString &text)
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
 }
 
+// Characters a name shown to people must not hold: controls, and the
+// invisible format characters (the bidirectional ones among them) that make
+// a name read otherwise than it is, such as U+202E, which shows what follows
+// it backwards; line and paragraph separators too.
+bool hasControlOrFormatCharacter(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate: // half a pair names no character
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 // The interpreter replaces every defined "$name$" in an argument; a text with
 // two dollar signs may hold such a key.
 bool mayHoldVariable(const QString &text)
@@ -76,7 +102,7 @@ bool isRemotePathAllowed(const QString &path, const QString &dataRoot)
 
 bool isPlainNameComponent(const QString &tag)
 {
-    return !tag.isEmpty() && tag != u'.' && tag.size() <= maxTagLength && !hasControlCharacter(tag)
+    return !tag.isEmpty() && tag != u'.' && tag.size() <= maxTagLength && !hasControlOrFormatCharacter(tag)
            && !mayHoldVariable(tag) && !tag.contains(u'/') && !tag.contains(u'\\') && !tag.contains(u':')
            && !tag.contains(QStringLiteral(".."));
 }

@@ -45,6 +45,7 @@ bool isRemotePathAllowed(const QString &path, const QString &dataRoot);
 
 // A tag that becomes part of result file names: one plain name component of
 // at most maxTagLength characters, neither "." nor holding "/", "\", ":",
-// "..", control characters or batch variables.
+// "..", control or format characters (the bidirectional marks and overrides
+// among them), line or paragraph separators, or batch variables.
 bool isPlainNameComponent(const QString &tag);
 inline constexpr qsizetype maxTagLength = 128;
