@@ -1,17 +1,36 @@
 // The TCP line server while one peer floods it: a thread of its own writes
-// junk lines ("x\n") through a plain socket as fast as the server takes them,
-// and a second peer on the GUI thread sends a request every 100 ms and waits
-// for its "IsBusy 0". A 1 ms timer on the GUI thread measures how long the
-// event loop was held.
+// lines through a plain socket as fast as the server takes them, and a second
+// peer on the GUI thread sends a request every 100 ms and waits for its
+// "IsBusy 0". A 1 ms timer on the GUI thread measures how long the event loop
+// was held.
 //
-// BM_LinkFlood/seconds:S/flood:F, one run of S seconds, F = 0 without the
-// flood (what the machine itself gives), 1 with it. Counters:
+// BM_LinkFlood/seconds:S/flood:F/window:W, one run of S seconds. F is what
+// the flooding peer sends:
+//   0  nothing (what the machine itself gives)
+//   1  junk lines "x"
+//   2  crafted lines: `a" ` repeated to 65,000 bytes, a quote at the end of
+//      every item (each such item once wrote the rest of the line to the
+//      debug stream)
+//   3  long accepted requests: "load_I1_files NEW /data/<60,000 characters>.tif",
+//      one after the other as fast as they are taken (each is refused by the
+//      window as no file is there, which the batch log and the debug stream
+//      report with the path)
+// W = 0 runs the line server alone (nobody runs its requests: each ends as
+// it is taken); W = 1 runs the whole main window with its batch window and
+// interpreter, the server being its own.
+// Counters:
 //   stall_ms     the largest gap between two ticks of the 1 ms timer
 //   reply_ms     the longest wait of the second peer for its "IsBusy 0"
+//                (with F = 3 the flood keeps the link busy, so "IsBusy 0"
+//                rarely comes: read replies, not reply_ms)
 //   replies      requests of the second peer answered
 //   peak_MB      peak resident memory (VmHWM) above the idle VmRSS
-//   flood_MB_s   junk the flooding peer got into the connection, MB a second
+//   flood_MB_s   what the flooding peer got into the connection, MB a second
+//   debug_MB     what went to the debug stream (dropped), millions of
+//                characters (MiB as UTF-8 for ASCII text) in all
 
+#include "../mainwindow/quietbody.h"
+#include "../widgets/widgetbench.h"
 #include "core/paramstore.h"
 #include "remote/ctlink.h"
 
@@ -27,10 +46,10 @@
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
-#include "qtbenchmain.h"
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -56,11 +75,27 @@ void resetPeak()
         refs.write("5");
 }
 
-// Writes junk lines to 127.0.0.1:port from a thread of its own until stopped.
+enum Flood { NoFlood = 0, Junk = 1, Crafted = 2, LongRequests = 3 };
+
+// What the flooding peer writes again and again.
+QByteArray floodPiece(int kind)
+{
+    switch (kind) {
+    case Crafted:
+        return QByteArray("a\" ").repeated(21666) + '\n';
+    case LongRequests:
+        return "load_I1_files NEW /data/" + QByteArray(60000, 'p') + ".tif\n";
+    default:
+        return QByteArray("x\n").repeated(32 * 1024);
+    }
+}
+
+// Writes lines to 127.0.0.1:port from a thread of its own until stopped.
 class Flooder
 {
 public:
-    explicit Flooder(quint16 port)
+    explicit Flooder(quint16 port, QByteArray piece)
+        : m_piece(std::move(piece))
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in to{};
@@ -85,12 +120,13 @@ public:
     void start()
     {
         m_thread = std::thread([this] {
-            const QByteArray junk = QByteArray("x\n").repeated(32 * 1024);
+            qsizetype from = 0;
             while (!m_stop.load()) {
-                const ssize_t n = ::send(m_fd, junk.constData(), size_t(junk.size()), MSG_NOSIGNAL);
+                const ssize_t n = ::send(m_fd, m_piece.constData() + from, size_t(m_piece.size() - from), MSG_NOSIGNAL);
                 if (n <= 0)
                     break;
                 m_written += n;
+                from = (from + n) % m_piece.size();
             }
         });
     }
@@ -107,27 +143,48 @@ public:
     qint64 written() const { return m_written.load(); }
 
 private:
+    QByteArray m_piece;
     int m_fd = -1;
     std::thread m_thread;
     std::atomic<bool> m_stop = false;
     std::atomic<qint64> m_written = 0;
 };
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+std::atomic<qint64> debugBytes = 0;
+
+void quiet(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    debugBytes += message.size();
+}
 
 void BM_LinkFlood(benchmark::State &state)
 {
     const int seconds = int(state.range(0));
-    const bool flood = state.range(1) != 0;
+    const int flood = int(state.range(1));
+    const bool window = state.range(2) != 0;
     const QtMessageHandler previous = qInstallMessageHandler(quiet);
     netCfg = Cfg();
     netCfg.addParam(QStringLiteral("TcpServer_PORT"), QStringLiteral("0"), QStringLiteral("0"), QString());
 
     for (auto _ : state) {
         state.PauseTiming();
-        CTLink link; // nobody runs its requests: each ends as it is taken
-        link.start();
-        Flooder flooder(link.serverPort());
+        std::unique_ptr<CTLink> bare;
+        std::unique_ptr<Body> body;
+        CTLink *linkPtr = nullptr;
+        if (window) {
+            // A quiet STARS client; the line server is a real one.
+            RemoteLinks links;
+            links.stars = std::make_unique<QuietStars>();
+            links.ctLink = std::make_unique<CTLink>();
+            linkPtr = links.ctLink.get();
+            body = std::make_unique<Body>(std::move(links));
+        } else {
+            bare = std::make_unique<CTLink>(); // nobody runs its requests: each ends as it is taken
+            bare->start();
+            linkPtr = bare.get();
+        }
+        CTLink &link = *linkPtr;
+        Flooder flooder(link.serverPort(), floodPiece(flood));
         QTcpSocket peer;
         peer.connectToHost(QHostAddress(QHostAddress::LocalHost), link.serverPort());
         if (!flooder.connected() || !peer.waitForConnected(5000)) {
@@ -175,14 +232,18 @@ void BM_LinkFlood(benchmark::State &state)
             longestGap = std::max(longestGap, sinceTick.restart());
         });
 
-        QCoreApplication::processEvents();
+        // The window's start-up (its script, the first paint) is over.
+        settle.restart();
+        while (settle.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         const qint64 idleKb = statusKb("VmRSS");
+        const qint64 debugBefore = debugBytes.load();
         resetPeak();
         state.ResumeTiming();
 
         QEventLoop loop;
         QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
-        if (flood)
+        if (flood != NoFlood)
             flooder.start();
         sinceTick.start();
         tick.start();
@@ -199,18 +260,28 @@ void BM_LinkFlood(benchmark::State &state)
         state.counters["replies"] = replies;
         state.counters["peak_MB"] = double(peakKb - idleKb) / 1024.0;
         state.counters["flood_MB_s"] = double(flooder.written()) / (1024.0 * 1024.0) / seconds;
+        state.counters["debug_MB"] = double(debugBytes.load() - debugBefore) / (1024.0 * 1024.0);
         state.ResumeTiming();
     }
     qInstallMessageHandler(previous);
 }
 BENCHMARK(BM_LinkFlood)
-    ->ArgNames({"seconds", "flood"})
-    ->Args({10, 0})
-    ->Args({10, 1})
+    ->ArgNames({"seconds", "flood", "window"})
+    ->Args({10, NoFlood, 0})
+    ->Args({10, Junk, 0})
+    ->Args({10, Crafted, 0})
+    ->Args({10, NoFlood, 1})
+    ->Args({10, Crafted, 1})
+    ->Args({10, LongRequests, 1})
+    ->Args({30, LongRequests, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 } // namespace
 
-VK_BENCHMARK_MAIN_WITH_EVENT_LOOP()
+// The main window needs widgets: an offscreen application.
+int main(int argc, char **argv)
+{
+    return runWidgetBenchmarks(argc, argv);
+}

@@ -57,15 +57,13 @@ void CmdLine::parse(QString text)
     const qsizetype cut = commentStart(text);
     if (cut >= 0)
         text.truncate(cut);
-    text = nextItem(text, command);
+    QStringList items = splitItems(text);
+    command = items.value(0);
     if (command.isEmpty())
         return;
-    while (!text.isEmpty()) {
-        QString item;
-        text = nextItem(text, item);
-        if (!item.isEmpty())
-            args << item;
-    }
+    items.removeFirst();
+    items.removeAll(QString());
+    args = std::move(items);
     isControl = command.startsWith(u':');
     valid = true;
 }
@@ -85,5 +83,6 @@ QString CmdLine::arg(qsizetype i) const
 
 void CmdLine::dump(const QString &label) const
 {
-    qDebug() << label << "CMD LINE:" << command << args;
+    // A line from a peer may be as long as the link takes it.
+    qDebug() << label << "CMD LINE:" << lineHead(command) << itemsHead(args);
 }

@@ -1,5 +1,7 @@
 #include "cmdtables.h"
 
+#include "core/textitems.h"
+
 #include <QDebug>
 
 namespace {
@@ -80,7 +82,7 @@ BATCH_CMD_ID batchCmdId(const CmdLine &cmd)
 
 bool isBatchCmd(const CmdLine &cmd)
 {
-    qDebug() << cmd.command << cmd.args;
+    qDebug() << lineHead(cmd.command) << itemsHead(cmd.args);
     return batchCmdId(cmd) != NOT_BATCH_CMD;
 }
 

@@ -6,7 +6,7 @@ ForLoop ForLoop::fromArgs(int forLine, const QString &joinedArgs)
 {
     ForLoop loop;
     loop.forLine = forLine;
-    QString rest = nextItem(joinedArgs, loop.name);
+    QStringView rest = nextItem(joinedArgs, loop.name);
     rest = nextItem(rest, loop.token);
     rest = nextItem(rest, loop.start);
     rest = nextItem(rest, loop.end);

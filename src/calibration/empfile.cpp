@@ -3,6 +3,7 @@
 #include "analysis/analyzecond.h"
 #include "analysis/analyzed2dres.h"
 #include "core/savefile.h"
+#include "core/textfile.h"
 #include "core/textitems.h"
 #include "core/textutil.h"
 
@@ -405,7 +406,8 @@ EMPLoadResult loadEMP(QByteArrayView bytes, const QString &fname, Analyzed2DRes 
 EMPLoadResult loadEMPFile(const QString &fname, Analyzed2DRes &map, const EMPLoadOptions &options)
 {
     QFile file(fname);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A pipe or a device under the name would hold or feed the reader for ever.
+    if (!openRegularFile(file)) {
         qDebug().noquote() << "Can not open" << fname;
         return EMPLoadResult();
     }

@@ -166,7 +166,7 @@ bool Cfg::readFileInChain(const QString &name, QStringList &chain)
         if (isBlankLine(text))
             continue;
         QString key;
-        const QString args = nextItem(text, key);
+        const QString args = nextItem(text, key).toString();
         QString value;
         nextItem(args, value);
         if (key.toUpper() == QLatin1String("INCLUDE")) {

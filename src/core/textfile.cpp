@@ -1,31 +1,59 @@
 #include "textfile.h"
 
 #include <QDebug>
-#include <QFileInfo>
 
-bool isRegularFileOrMissing(const QString &name)
+#include <algorithm>
+#include <atomic>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<BeforeOpenHook> beforeOpenHook = nullptr;
+
+} // namespace
+
+void setBeforeOpenHook(BeforeOpenHook hook)
+{
+    beforeOpenHook = hook;
+}
+
+int openRegularFileDescriptor(const QString &name, FileUse use)
 {
     // The system ends a name at a NUL and would open a file other than the
     // one named: INCLUDE lines could then read one file under endless names.
     if (name.contains(QChar(u'\0'))) {
         qDebug() << "Not a file name, not read:" << name;
-        return false;
+        return -1;
     }
-    const QFileInfo info(name);
-    if (!info.exists() || info.isFile())
-        return true;
-    qDebug() << "Not a regular file, not read:" << name;
-    return false;
+    if (const BeforeOpenHook hook = beforeOpenHook.load())
+        hook(name);
+    const QByteArray path = QFile::encodeName(name);
+    const int access = use == FileUse::Read ? O_RDONLY : O_WRONLY | O_APPEND | O_CREAT;
+    const int fd = ::open(path.constData(), access | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0
+        || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        qDebug() << "Not a regular file, not read:" << name;
+        return -1;
+    }
+    return fd;
 }
 
 bool openRegularFile(QFile &file, QIODevice::OpenMode mode)
 {
-    if (!isRegularFileOrMissing(file.fileName()) || !file.open(mode | QIODevice::ReadOnly))
+    const bool append = mode.testFlag(QIODevice::Append);
+    const int fd = openRegularFileDescriptor(file.fileName(), append ? FileUse::Append : FileUse::Read);
+    if (fd < 0)
         return false;
-    // The name may have been replaced by something else since it was looked at.
-    if (file.isSequential()) {
-        qDebug() << "Not a regular file, not read:" << file.fileName();
-        file.close();
+    if (!file.open(fd, append ? mode : mode | QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return false;
     }
     return true;
@@ -46,9 +74,18 @@ bool LineReader::readLine(QByteArray &line)
     qint64 length = 0; // of the whole line, kept or not
     char chunk[4096];
     for (;;) {
-        const qint64 n = device_.readLine(chunk, qint64(sizeof chunk));
+        if (limitReached()) {
+            // The rest stays unread; a line begun is not handed out half.
+            line.clear();
+            return false;
+        }
+        qint64 want = qint64(sizeof chunk);
+        if (readLimit_ >= 0) // readLine() reads one byte less than it is asked for
+            want = std::min(want, readLimit_ - consumed_ + 1);
+        const qint64 n = device_.readLine(chunk, want);
         if (n <= 0)
             break;
+        consumed_ += n;
         any = true;
         const bool ends = chunk[n - 1] == '\n';
         const qint64 content = ends ? n - 1 : n;
@@ -78,6 +115,17 @@ bool LineReader::readLine(QByteArray &line)
     }
     if (lineNumber_ == 1 && line.startsWith("\xEF\xBB\xBF"))
         line.remove(0, 3);
+    return true;
+}
+
+bool LineReader::limitReached()
+{
+    if (readLimit_ < 0 || consumed_ < readLimit_ || device_.atEnd())
+        return false;
+    if (!cutAtLimit_) {
+        cutAtLimit_ = true;
+        qDebug() << "Read up to" << readLimit_ << "bytes, the rest is not read:" << name_;
+    }
     return true;
 }
 

@@ -14,14 +14,27 @@
 // every text format here are far shorter.
 constexpr qint64 maxTextLineBytes = qint64(1) << 20;
 
-// False, with a debug line naming it, when `name` exists but is no regular
-// file (a folder, a device, a pipe, a socket), or holds a NUL and so names no
-// file at all.
-bool isRegularFileOrMissing(const QString &name);
+// Opens a file that is only read, or only appended to, when it is a regular
+// file. The file is opened without waiting (a named pipe would hold the
+// caller until something came to its other end) and what was opened is then
+// looked at, never the name before: something put under the name between a
+// look and the open would get through. The descriptor handed back blocks
+// again, as usual. -1 when the name holds a NUL (it names no file), when
+// nothing can be opened under it, or when what was opened is no regular file
+// (a folder, a device, a pipe): the last two with a debug line naming it.
+enum class FileUse { Read, Append };
+int openRegularFileDescriptor(const QString &name, FileUse use = FileUse::Read);
 
-// Opens `file` (its name set) read-only with the extra flags of `mode`, when
-// it names a regular file. False, and the file left closed, otherwise.
+// Opens `file` (its name set) with openRegularFileDescriptor, read-only or
+// (with QIODevice::Append in `mode`) for appending, with the extra flags of
+// `mode`. False, and the file left closed, when that gives no descriptor.
 bool openRegularFile(QFile &file, QIODevice::OpenMode mode = QIODevice::NotOpen);
+
+// For tests only: a function called with the name right before a file is
+// opened by openRegularFileDescriptor, so that a test can put something else
+// under the name at the last moment. Null (the default) calls nothing.
+using BeforeOpenHook = void (*)(const QString &name);
+void setBeforeOpenHook(BeforeOpenHook hook);
 
 // Reads the lines of a device one after the other, without their end ("\n"
 // or "\r\n"); a UTF-8 byte order mark before the first is dropped. A line
@@ -43,11 +56,24 @@ public:
     // Lines handed out so far.
     qint64 lineNumber() const { return lineNumber_; }
 
+    // Reads no more than `bytes` of the device in all: past them the rest is
+    // left unread, with one debug line naming the file, and a line cut by
+    // the limit is not handed out. No limit (-1) at first.
+    void setReadLimit(qint64 bytes) { readLimit_ = bytes; }
+    // True once the limit left something unread.
+    bool cutAtLimit() const { return cutAtLimit_; }
+
 private:
+    // True when nothing more may be read although the device has more.
+    bool limitReached();
+
     QIODevice &device_;
     QString name_;
     qint64 maxLineBytes_;
     qint64 lineNumber_ = 0;
     bool refused_ = false;
+    qint64 readLimit_ = -1;
+    qint64 consumed_ = 0;
+    bool cutAtLimit_ = false;
     QByteArray bytes_; // the buffer of the QString overloads
 };

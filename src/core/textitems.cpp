@@ -2,7 +2,15 @@
 
 #include <QDebug>
 
-QString nextItem(const QString &line, QString &item)
+#include <algorithm>
+
+namespace {
+
+// Quotes that do not pair up: an item opened by a quote and never closed, or
+// an unquoted item that ends with one.
+enum StrayQuote : unsigned { NoStray = 0, UnclosedQuote = 1, TrailingQuote = 2 };
+
+QStringView cutItem(QStringView line, QString &item, unsigned &stray)
 {
     item.clear();
     const qsizetype n = line.size();
@@ -10,26 +18,90 @@ QString nextItem(const QString &line, QString &item)
     while (start < n && isItemBlank(line[start]))
         ++start;
     if (start >= n)
-        return QString();
+        return {};
 
     if (line[start] == u'"') {
         const qsizetype close = line.indexOf(u'"', start + 1);
         if (close < 0) {
-            qDebug().noquote() << QStringLiteral("In a line [%1] item is started from quote but not ended by quote").arg(line);
-            item = line.mid(start + 1);
-            return QString();
+            stray |= UnclosedQuote;
+            item = line.sliced(start + 1).toString();
+            return {};
         }
-        item = line.mid(start + 1, close - start - 1);
-        return line.mid(close + 1);
+        item = line.sliced(start + 1, close - start - 1).toString();
+        return line.sliced(close + 1);
     }
 
     qsizetype end = start;
     while (end < n && !isItemBlank(line[end]))
         ++end;
-    item = line.mid(start, end - start);
+    item = line.sliced(start, end - start).toString();
     if (item.endsWith(u'"'))
-        qDebug().noquote() << QStringLiteral("In a line [%1] item is started from not quote but ended by quote").arg(line);
-    return end < n ? line.mid(end) : QString();
+        stray |= TrailingQuote;
+    return line.sliced(end);
+}
+
+// The debug lines name the text an item was cut from, as far as its head.
+void reportStrayQuotes(QStringView unclosedIn, QStringView trailingIn, unsigned stray)
+{
+    if (stray & UnclosedQuote)
+        qDebug().noquote() << QStringLiteral("In a line [%1] item is started from quote but not ended by quote")
+                                  .arg(lineHead(unclosedIn));
+    if (stray & TrailingQuote)
+        qDebug().noquote() << QStringLiteral("In a line [%1] item is started from not quote but ended by quote")
+                                  .arg(lineHead(trailingIn));
+}
+
+} // namespace
+
+QStringView nextItem(QStringView line, QString &item)
+{
+    unsigned stray = NoStray;
+    const QStringView rest = cutItem(line, item, stray);
+    reportStrayQuotes(line, line, stray);
+    return rest;
+}
+
+QStringList splitItems(QStringView text)
+{
+    QStringList items;
+    unsigned stray = NoStray;
+    // Each kind is told once, for the first item of its kind.
+    QStringView unclosedIn, trailingIn;
+    QStringView rest = text;
+    while (!rest.isEmpty()) {
+        QString item;
+        const unsigned before = stray;
+        const QStringView next = cutItem(rest, item, stray);
+        if ((stray & ~before) & UnclosedQuote)
+            unclosedIn = rest;
+        if ((stray & ~before) & TrailingQuote)
+            trailingIn = rest;
+        items << item;
+        rest = next;
+    }
+    reportStrayQuotes(unclosedIn, trailingIn, stray);
+    return items;
+}
+
+QString lineHead(QStringView line, qsizetype length)
+{
+    if (line.size() <= length)
+        return line.toString();
+    qsizetype cut = std::max<qsizetype>(length, 0);
+    // Never half a character.
+    if (cut > 0 && line[cut - 1].isHighSurrogate())
+        --cut;
+    return line.first(cut).toString() + u'\u2026';
+}
+
+QStringList itemsHead(const QStringList &items, qsizetype count)
+{
+    QStringList head;
+    for (qsizetype i = 0; i < items.size() && i < count; ++i)
+        head << lineHead(items[i]);
+    if (items.size() > count)
+        head << QStringLiteral("\u2026");
+    return head;
 }
 
 QString splitComment(const QString &line, QString &comment)
@@ -76,14 +148,7 @@ bool startsWithKey(const QString &line, const QString &key)
 
 QStringList itemsAfterKey(const QString &line, const QString &key)
 {
-    QStringList items;
-    QString rest = line.mid(key.size());
-    while (!rest.isEmpty()) {
-        QString item;
-        rest = nextItem(rest, item);
-        items << item;
-    }
-    return items;
+    return splitItems(QStringView(line).mid(key.size()));
 }
 
 bool parseKeyLine(const QString &line, int minCount, const QString &key, QStringList &items)

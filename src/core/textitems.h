@@ -8,7 +8,23 @@
 
 // Cuts the first item off `line` into `item` and returns the rest of the line.
 // An item is a double-quoted text (quotes removed) or a run of non-blanks.
-QString nextItem(const QString &line, QString &item);
+// The rest is a view into `line`, so cutting a line item by item copies each
+// item once and never the rest: the work is linear in the line's length.
+QStringView nextItem(QStringView line, QString &item);
+
+// Every item of `text`, cut one after the other until nothing is left;
+// trailing blanks give a last, empty item. A line full of stray quotes gives
+// one debug line of each kind, not one per item.
+QStringList splitItems(QStringView text);
+
+// The head of a line for a message: at most `length` characters, then "…"
+// when the line goes on. Lines come from files and peers and may be as long
+// as the readers take; a message about one never needs more than its start.
+inline constexpr qsizetype lineHeadLength = 200;
+QString lineHead(QStringView line, qsizetype length = lineHeadLength);
+// The same for a list of items: at most `count` items, each cut to its head,
+// and "…" in place of the rest.
+QStringList itemsHead(const QStringList &items, qsizetype count = 16);
 
 // Returns the line before its "#" comment and puts the comment into `comment`
 // (left unchanged when there is none). Apostrophes and double quotes both

@@ -36,7 +36,7 @@ bool ErrPoints::load(const QString &name, bool append)
         }
         const QString text = stripComment(line).simplified();
         QString x, y;
-        const QString rest = nextItem(text, x);
+        const QStringView rest = nextItem(text, x);
         if (text.isEmpty() || rest.trimmed().isEmpty())
             continue; // fewer than two items
         nextItem(rest, y);

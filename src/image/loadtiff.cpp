@@ -1,5 +1,6 @@
 #include "loadtiff.h"
 
+#include "core/textitems.h"
 #include "image/tiffdata.h"
 
 #include <QDebug>
@@ -64,7 +65,7 @@ void LoadTiff::loadTiffs(const LoadJob &request)
         return;
     }
     qDebug() << "load tiffs";
-    qDebug() << "load tiffs" << request.files;
+    qDebug() << "load tiffs" << itemsHead(request.files);
     LoadJob job = request;
     // A step below 1 would read one file forever; negative cuts mean none.
     job.skip = std::max(job.skip, 1);

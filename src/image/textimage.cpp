@@ -67,7 +67,7 @@ int TiffData::readTextHeader(const QString &name)
     QString line;
     while (in.readLine(line)) {
         QString items[4];
-        QString rest = line;
+        QStringView rest = line;
         for (QString &item : items)
             rest = nextItem(rest, item);
         if (!items[0].startsWith(u'#'))

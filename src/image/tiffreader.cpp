@@ -6,7 +6,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
 
 #include <tiffio.h>
@@ -14,6 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,11 +62,15 @@ FileKind kindOfFile(const QString &name)
 // Width and height of the first directory of a TIFF, read without its pixels.
 QSize tiffSize(const QString &name)
 {
-    if (!isRegularFileOrMissing(name))
+    // Opened and checked before the library reads it, as for the pixels.
+    const int fd = openRegularFileDescriptor(name);
+    if (fd < 0)
         return {};
-    TIFF *tif = TIFFOpen(QFile::encodeName(name).constData(), "rmc");
-    if (!tif)
+    TIFF *tif = TIFFFdOpen(fd, QFile::encodeName(name).constData(), "rmc");
+    if (!tif) {
+        ::close(fd);
         return {};
+    }
     uint32_t w = 0, h = 0;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
@@ -119,13 +125,22 @@ bool TiffData::readTiff(const QString &name)
 {
     freeBuffers();
     kind = NoData;
-    if (!isRegularFileOrMissing(name))
+    // The library reads what was opened and checked, not whatever the name
+    // holds by the time it would open it.
+    const int fd = openRegularFileDescriptor(name);
+    if (fd < 0)
         return false;
+    struct stat info {};
+    const qint64 fileSize = ::fstat(fd, &info) == 0 ? qint64(info.st_size) : 0;
     // Without memory mapping ("m"), a file that shrinks while it is read gives
     // a read error instead of a fault; strips are taken as stored ("c").
-    TIFF *tif = TIFFOpen(QFile::encodeName(name).constData(), "rmc");
-    if (!tif)
+    TIFF *tif = TIFFFdOpen(fd, QFile::encodeName(name).constData(), "rmc");
+    if (!tif) {
+        // Only a TIFF that was made owns the descriptor.
+        ::close(fd);
         return false;
+    }
+    // Closes the descriptor too.
     const auto closeFile = qScopeGuard([tif] { TIFFClose(tif); });
 
     uint16_t bps = 0, spp = 0, format = 0;
@@ -180,7 +195,6 @@ bool TiffData::readTiff(const QString &name)
 
     uint16_t compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
-    const qint64 fileSize = QFileInfo(name).size();
     const qint64 limit = compression == COMPRESSION_NONE ? fileSize : saturatingMul(fileSize, maxCompressionRatio);
     if (rowBytes > limit / height) {
         qDebug() << "invalid file size. expected (h,w) = " << height << width << name;

@@ -4,6 +4,7 @@
 #include "batch/batchdispatcher.h"
 #include "core/globals.h"
 #include "core/paramstore.h"
+#include "core/textitems.h"
 #include "core/textutil.h"
 #include "core/victoreen.h"
 #include "image/errpoints.h"
@@ -370,7 +371,8 @@ void Body::tellUser(const QString &text)
     // A run, a calibration or a save that fails says why where the user
     // looks, not only in the debug stream: someone running a script reads
     // its log.
-    statusBar()->showMessage(text, 15000);
+    // A path from a peer may run to 64 KiB; its start says enough.
+    statusBar()->showMessage(lineHead(text, BatchCtrl::maxLogLineLength), 15000);
     if (forCommand)
         batchCtrl->logErr(text);
 }

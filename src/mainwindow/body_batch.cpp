@@ -6,6 +6,7 @@
 #include "batch/cmdtables.h"
 #include "batch/patternfiles.h"
 #include "core/paramstore.h"
+#include "core/textitems.h"
 #include "core/textutil.h"
 #include "panels/aelemsconds.h"
 #include "panels/analyzer.h"
@@ -54,7 +55,7 @@ bool acceptName(Body &b, const CmdLine &cmd, const QString &name, const QString 
 {
     if (name.isEmpty() || isPlainNameComponent(name))
         return true;
-    qDebug().noquote() << QStringLiteral("Err: %1 : not a plain file name:").arg(cmd.command) << name;
+    qDebug().noquote() << QStringLiteral("Err: %1 : not a plain file name:").arg(cmd.command) << lineHead(name);
     b.batchCtrl->Log(
         QStringLiteral("Err: %1 : \"%2\" refused, not a plain file name; %3\n").arg(cmd.command, name, instead));
     return false;

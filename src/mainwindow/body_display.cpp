@@ -42,7 +42,7 @@ Body::RememberedPos Body::rememberedPos(const QString &item)
 {
     RememberedPos r;
     QString x, y;
-    QString rest = nextItem(item, r.label);
+    QStringView rest = nextItem(item, r.label);
     rest = nextItem(rest, x);
     nextItem(rest, y);
     r.x = x.toInt();

@@ -4,6 +4,7 @@
 
 #include "batch/patternfiles.h"
 #include "core/globals.h"
+#include "core/textitems.h"
 #include "image/tiffdata.h"
 #include "panels/analyzer.h"
 #include "render/colorscale.h"
@@ -82,7 +83,7 @@ void Body::readI0FilesFor(const QStringList &files, bool newFile, quint64 token)
 void Body::refuseLoad(EX_CMD_ID id, quint64 token, const QString &why)
 {
     const QString series = seriesName(id);
-    qDebug().noquote() << QStringLiteral("%1 load refused, the series is left as it was:").arg(series) << why;
+    qDebug().noquote() << QStringLiteral("%1 load refused, the series is left as it was:").arg(series) << lineHead(why);
     tellUser(tr("%1 series left as it was: %2").arg(series, why));
     // The loader never hears of it, so nothing else would complete the command.
     emit finishBatchExec(id, token);

@@ -3,11 +3,13 @@
 #include "batch/batchfile.h"
 #include "core/globals.h"
 #include "core/savefile.h"
+#include "core/textfile.h"
+#include "core/textitems.h"
 #include "widgets/filedialog.h"
 
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
+#include <QTextBlock>
 #include <QTextCursor>
 
 namespace {
@@ -28,6 +30,8 @@ BatchCtrl::BatchCtrl(QWidget *parent)
     : QMainWindow(parent)
 {
     setupUi(this);
+    // The oldest lines go first: a script or a peer may log without end.
+    BatchLogs->setMaximumBlockCount(maxLogLines);
     m_saveDialog = makeBatchFileDialog(QFileDialog::AcceptSave, this);
     m_loadDialog = makeBatchFileDialog(QFileDialog::AcceptOpen, this);
 
@@ -55,7 +59,7 @@ void BatchCtrl::setDispatcher(BatchDispatcher *dispatcher)
 quint64 BatchCtrl::dispatchCmds(const QStringList &cmdLines)
 {
     const quint64 tag = ++m_lastListTag;
-    qDebug() << "dispatch batch list" << tag << cmdLines;
+    qDebug() << "dispatch batch list" << tag << itemsHead(cmdLines);
     emit doDispatchCmds(cmdLines, tag);
     return tag;
 }
@@ -69,7 +73,25 @@ void BatchCtrl::execCmdsSlot()
 
 void BatchCtrl::Log(const QString &LogMsg)
 {
-    BatchLogs->textCursor().insertText(LogMsg);
+    // At the log's cursor, which is at the end unless the user moved it: a
+    // text without a line end goes on in the same log line as the next text.
+    // Each line is cut at maxLogLineLength, with "…" to say so.
+    QTextCursor cursor = BatchLogs->textCursor();
+    qsizetype from = 0;
+    while (from <= LogMsg.size()) {
+        qsizetype end = LogMsg.indexOf(u'\n', from);
+        const bool ends = end >= 0;
+        if (!ends)
+            end = LogMsg.size();
+        const qsizetype held = cursor.block().length() - 1;
+        const qsizetype room = maxLogLineLength - held;
+        if (room > 0 && end > from)
+            cursor.insertText(lineHead(QStringView(LogMsg).sliced(from, end - from), room));
+        if (!ends)
+            break;
+        cursor.insertBlock();
+        from = end + 1;
+    }
     BatchLogs->moveCursor(QTextCursor::End);
 }
 
@@ -98,9 +120,9 @@ void BatchCtrl::save(const QString &fname)
 
 void BatchCtrl::load(const QString &fname)
 {
-    const QFileInfo info(fname);
     QFile file(fname);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    // A pipe under the name (at start-up too, with "-b") must not hold the window.
+    if (!openRegularFile(file)) {
         logErr(tr("cannot read the batch file %1").arg(fname));
         return;
     }
@@ -118,6 +140,6 @@ void BatchCtrl::load(const QString &fname)
 
 void BatchCtrl::showCmdErr(const CmdLine &cmd)
 {
-    qDebug() << "cmd" << cmd.cleanedLine;
+    qDebug() << "cmd" << lineHead(cmd.cleanedLine);
     logErr(cmd.cleanedLine);
 }

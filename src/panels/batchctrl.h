@@ -35,6 +35,11 @@ public:
     // Larger files are refused: a batch file is a page of commands, and the
     // editor would freeze on a file of gigabytes picked by mistake.
     static constexpr qint64 maxFileSize = 64 * 1024 * 1024;
+    // The progress log keeps this many lines, the latest, each of at most
+    // maxLogLineLength characters (a longer one is cut, with "…"): scripts and
+    // peers may run for ever, and a line may carry a path of 64 KiB.
+    static constexpr int maxLogLines = 3000;
+    static constexpr qsizetype maxLogLineLength = 500;
 
 public slots:
     // Sends a list ready to run (ending with ":end") and returns its tag.

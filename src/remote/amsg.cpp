@@ -29,20 +29,17 @@ bool AMsg::parse(const QString &line)
     raw = line;
     raw.remove(u'\n');
     raw.remove(u'\r');
-    rest = nextItem(raw, header);
+    const QStringView afterHeader = nextItem(raw, header);
+    rest = afterHeader.toString();
     const qsizetype gt = header.indexOf(u'>');
     if (!rest.isEmpty() && !header.isEmpty() && gt >= 0) {
         from = header.left(gt);
         to = header.mid(gt + 1);
         splitAddress(from, fromNode, fromSub);
         splitAddress(to, toNode, toSub);
-        paramText = nextItem(rest, command);
-        QString left = paramText;
-        while (!left.isEmpty()) {
-            QString item;
-            left = nextItem(left, item);
-            params.append(item);
-        }
+        const QStringView afterCommand = nextItem(afterHeader, command);
+        paramText = afterCommand.toString();
+        params = splitItems(afterCommand);
         if (!params.isEmpty())
             firstParam = params.first();
         if (command.startsWith(u'@')) {

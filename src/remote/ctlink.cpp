@@ -34,7 +34,7 @@ void CTLink::readyRead(TcpSocket *s)
             continue;
         }
         const int open = m_openOf.value(s->serial);
-        if (open >= maxPendingPerPeer) {
+        if (open >= peerShare(sockets().size())) {
             noteRefused(s, QStringLiteral("%1: %2 requests of this peer are still running").arg(r.word).arg(open));
             continue;
         }
@@ -44,7 +44,7 @@ void CTLink::readyRead(TcpSocket *s)
         const char *label = r.id == LOAD_I1_FILES_OF_PATTERN ? "load i1 files of pattern"
                             : r.id == LOAD_I1_FILES          ? "load i1 files"
                                                              : "analyze exec";
-        CmdLine(r.cmds.value(r.id == ANALYZER_EXEC_2DA ? 0 : 1)).dump(QString::fromLatin1(label));
+        r.cmd.dump(QString::fromLatin1(label));
         sendIsBusy(true);
         m_awaitingTag = true;
         m_awaitingPeer = s->serial;

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
+
 // The remote-control link: a line server through which a controlling program
 // loads I1 image files and starts 2-D analyses. Each accepted request goes out
 // with askBatchExecRaw as a list of command lines for the batch interpreter;
@@ -34,10 +36,13 @@ public:
     // Requests beyond this many at once are refused: a peer cannot pile up
     // work without bound.
     static constexpr int maxPending = 16;
-    // Requests of one peer beyond this many at once are refused, so one peer
-    // leaves room for the others; a peer's requests count until they end,
-    // also after it has gone.
-    static constexpr int maxPendingPerPeer = 4;
+    // Requests one peer may have open at once, with `peers` connected: an
+    // even share of maxPending among them and one more, at least 1. The
+    // shares of the peers connected leave the share of one more free, so
+    // opening more connections does not let a program shut out the peer that
+    // connects next. A peer's requests count until they end, also after it
+    // has gone.
+    static constexpr int peerShare(qsizetype peers) { return std::max(1, int(maxPending / (peers + 1))); }
 
 public slots:
     void readyRead(TcpSocket *s) override;

@@ -2,6 +2,7 @@
 
 #include "batch/cmdline.h"
 #include "batch/cmdtables.h"
+#include "core/textitems.h"
 
 #include <QDebug>
 #include <QDir>
@@ -13,6 +14,32 @@ const QString dataRootKey = QStringLiteral("$DataRoot$");
 bool hasControlCharacter(const QString &text)
 {
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
+
+// Characters a name shown to people must not hold: controls, and the
+// invisible format characters (the bidirectional ones among them) that make
+// a name read otherwise than it is, such as U+202E, which shows what follows
+// it backwards; line and paragraph separators too.
+bool hasControlOrFormatCharacter(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate: // half a pair names no character
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
 }
 
 // The interpreter replaces every defined "$name$" in an argument; a text with
@@ -75,7 +102,7 @@ bool isRemotePathAllowed(const QString &path, const QString &dataRoot)
 
 bool isPlainNameComponent(const QString &tag)
 {
-    return !tag.isEmpty() && tag != u'.' && tag.size() <= maxTagLength && !hasControlCharacter(tag)
+    return !tag.isEmpty() && tag != u'.' && tag.size() <= maxTagLength && !hasControlOrFormatCharacter(tag)
            && !mayHoldVariable(tag) && !tag.contains(u'/') && !tag.contains(u'\\') && !tag.contains(u':')
            && !tag.contains(QStringLiteral(".."));
 }
@@ -83,11 +110,14 @@ bool isPlainNameComponent(const QString &tag)
 LinkRequest readLinkRequest(QByteArrayView line, const QString &dataRoot)
 {
     LinkRequest r;
-    const CmdLine parsed(QString::fromUtf8(line).simplified());
-    // Parsed again from the line that will be handed on, so that the
-    // arguments checked are those the interpreter will read.
-    const QString handedOn = withoutContinuation(parsed.cleanedLine);
-    const CmdLine cmd(handedOn);
+    r.cmd = CmdLine(QString::fromUtf8(line).simplified());
+    // The arguments checked must be those the interpreter will read from the
+    // line handed on. That line is the cleaned one unless a trailing backslash
+    // was cut off; only then is it parsed again.
+    const QString handedOn = withoutContinuation(r.cmd.cleanedLine);
+    if (handedOn != QStringView(r.cmd.cleanedLine).trimmed())
+        r.cmd = CmdLine(handedOn);
+    const CmdLine &cmd = r.cmd;
     r.word = cmd.command;
     if (cmd.command.isEmpty())
         return r;
@@ -120,19 +150,19 @@ LinkRequest readLinkRequest(QByteArrayView line, const QString &dataRoot)
         // Argument 0 is the mode word; the files follow.
         for (qsizetype i = 1; i < cmd.args.size(); ++i) {
             if (!isRemotePathAllowed(cmd.args[i], dataRoot))
-                return refused(r, QStringLiteral("file is no local absolute path: ") + cmd.args[i]);
+                return refused(r, QStringLiteral("file is no local absolute path: ") + lineHead(cmd.args[i]));
         }
         r.cmds = {selectI1, handedOn};
         break;
     case LOAD_I1_FILES_OF_PATTERN:
         // Mode word, folder, then name filters, which match names inside the folder only.
         if (!isRemotePathAllowed(cmd.arg(1), dataRoot))
-            return refused(r, QStringLiteral("folder is no local absolute path: ") + cmd.arg(1));
+            return refused(r, QStringLiteral("folder is no local absolute path: ") + lineHead(cmd.arg(1)));
         r.cmds = {selectI1, handedOn};
         break;
     default: // ANALYZER_EXEC_2DA, with an optional tag
         if (!cmd.args.isEmpty() && !isPlainNameComponent(cmd.firstArg()))
-            return refused(r, QStringLiteral("tag is no plain file-name component: ") + cmd.firstArg());
+            return refused(r, QStringLiteral("tag is no plain file-name component: ") + lineHead(cmd.firstArg()));
         r.cmds = {handedOn, QStringLiteral("select_disp_image 3")};
         break;
     }

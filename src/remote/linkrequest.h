@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/cmdline.h"
 #include "batch/excmdid.h"
 
 #include <QByteArrayView>
@@ -26,6 +27,7 @@ struct LinkRequest
     QStringList cmds;          // Accepted: the command lines to run, in order
     QString name;              // Named: the name given (empty without one)
     QString reason;            // Refused: why, for the debug line
+    CmdLine cmd;               // the line as parsed: for a request, the line handed on
 };
 
 // Reads one line (its "\n" already cut off), decoded as UTF-8. The line is
@@ -43,6 +45,7 @@ bool isRemotePathAllowed(const QString &path, const QString &dataRoot);
 
 // A tag that becomes part of result file names: one plain name component of
 // at most maxTagLength characters, neither "." nor holding "/", "\", ":",
-// "..", control characters or batch variables.
+// "..", control or format characters (the bidirectional marks and overrides
+// among them), line or paragraph separators, or batch variables.
 bool isPlainNameComponent(const QString &tag);
 inline constexpr qsizetype maxTagLength = 128;

@@ -225,7 +225,8 @@ void Stars::loadKeys()
     }
     // A line too long to be read keeps its place as an empty key, so that
     // the keys after it keep their numbers.
-    LineReader in(file, m_settings.keyFile);
+    LineReader in(file, m_settings.keyFile, maxKeyLineBytes);
+    in.setReadLimit(maxFileBytes);
     QString key;
     while (in.readLine(key))
         m_keys << key.simplified();
@@ -400,7 +401,8 @@ StarsHistory Stars::readHistory(const QString &path)
     QFile file(path);
     if (!openRegularFile(file, QIODevice::Text))
         return h;
-    LineReader in(file, path);
+    LineReader in(file, path, maxKeyLineBytes);
+    in.setReadLimit(maxFileBytes);
     QString line;
     while (in.readLine(line)) {
         const QStringList items = line.simplified().split(u' ', Qt::SkipEmptyParts);
@@ -417,17 +419,23 @@ StarsHistory Stars::readHistory(const QString &path)
 
 bool Stars::appendHistory(const QString &text, const QString &path)
 {
-    // A pipe under the name would hold the window until something reads it.
-    if (!isRegularFileOrMissing(path))
-        return false;
     QByteArray bytes;
-    if (QFileInfo::exists(path)) {
-        QFile old(path);
-        if (!openRegularFile(old))
+    QFile old(path);
+    // Opened without waiting: a pipe under the name would hold the window
+    // until something reads it.
+    if (openRegularFile(old)) {
+        // Lines past the cap are never read back, and a file that long is
+        // not read whole into memory to be rewritten.
+        if (old.size() > maxFileBytes) {
+            qDebug().noquote() << QStringLiteral("History file longer than %1 bytes, not written:").arg(maxFileBytes)
+                               << path;
             return false;
+        }
         bytes = old.readAll();
         if (old.error() != QFileDevice::NoError)
             return false;
+    } else if (QFileInfo::exists(path)) {
+        return false;
     }
     // The history with the new line, in place whole: an append cut short
     // would leave half a host or port as the last word.

@@ -101,6 +101,13 @@ public:
     // True when whole lines may be left for a later turn.
     bool receiveBytes(const QByteArray &bytes);
 
+    // The key file and the history file are read this far at most; the rest
+    // is left unread, with a debug line. A key file is a few short lines.
+    static constexpr qint64 maxFileBytes = qint64(1) << 20;
+    // A line of either longer than this is passed over, with a debug line;
+    // in the key file it keeps its place as an empty key, so that the keys
+    // after it keep their numbers.
+    static constexpr qint64 maxKeyLineBytes = 64 * 1024;
     // Lines from the server longer than this end the connection.
     static constexpr qsizetype maxLineLength = 64 * 1024;
     // Lines handled in one turn at most; then the event loop runs again.

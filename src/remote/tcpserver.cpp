@@ -1,6 +1,7 @@
 #include "tcpserver.h"
 
 #include "core/paramstore.h"
+#include "core/textitems.h"
 #include "core/textutil.h"
 
 #include <QDebug>
@@ -126,7 +127,7 @@ QList<QByteArray> TcpServer::takeLines(TcpSocket *qs)
     const bool more = qs->lines.takeLines(*qs->sc, turnBudget, lines);
     if (qs->lines.overlong()) {
         qDebug() << "TcpServer : line longer than" << maxLineLength << "bytes; closing the connection of"
-                 << qs->name;
+                 << lineHead(qs->name);
         qs->closing = true;
         // On the next turn of the event loop, as the record must outlive the
         // reader that is using it now; what was sent to the peer goes first.
@@ -162,13 +163,14 @@ void TcpServer::nextTurn()
 void TcpServer::readyRead(TcpSocket *qs)
 {
     for (const QByteArray &line : takeLines(qs))
-        qDebug() << "TcpServer ::" << line;
+        qDebug() << "TcpServer ::" << lineHead(QString::fromUtf8(line));
 }
 
 void TcpServer::noteRefused(TcpSocket *qs, const QString &what)
 {
     ++qs->refused;
-    qs->lastRefused = what;
+    // Its start says enough; a line may be as long as any line.
+    qs->lastRefused = lineHead(what);
     if (!m_report.isActive())
         m_report.start();
 }
@@ -188,10 +190,8 @@ void TcpServer::reportRefused()
 
 void TcpServer::writeRefused(TcpSocket *qs)
 {
-    // The line may be as long as any line; its start says enough.
-    constexpr qsizetype shown = 120;
-    qDebug() << "TcpServer : refused" << qs->refused << (qs->refused == 1 ? "line" : "lines") << "of" << qs->name
-             << "; the last:" << qs->lastRefused.left(shown);
+    qDebug() << "TcpServer : refused" << qs->refused << (qs->refused == 1 ? "line" : "lines") << "of"
+             << lineHead(qs->name) << "; the last:" << qs->lastRefused;
     qs->refused = 0;
     qs->lastRefused.clear();
 }
@@ -210,7 +210,7 @@ void TcpServer::sendAll(const QString &msg)
 
 void TcpServer::cutOff(TcpSocket *qs, qint64 unread)
 {
-    qDebug() << "TcpServer :" << qs->name << "does not read its replies (" << unread
+    qDebug() << "TcpServer :" << lineHead(qs->name) << "does not read its replies (" << unread
              << "bytes wait); closing its connection";
     qs->closing = true;
     // Aborted, as a close would wait for the replies to leave; on the next
@@ -240,7 +240,7 @@ void TcpServer::removeRecord(TcpSocket *qs)
     m_waiting.removeOne(qs->serial);
     if (qs->refused > 0)
         writeRefused(qs);
-    qDebug() << "tcpServer : disconnecting" << qs->name;
+    qDebug() << "tcpServer : disconnecting" << lineHead(qs->name);
     emit disconnectedASocket(qs->sc);
     qs->sc->deleteLater();
     delete qs;

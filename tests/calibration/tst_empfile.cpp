@@ -1,5 +1,6 @@
 #include "analysis/analyzed2dres.h"
 #include "calibration/empfile.h"
+#include "support/fifowatch.h"
 #include "support/messagecapture.h"
 
 #include <QBuffer>
@@ -127,6 +128,7 @@ private slots:
     void sizeCheck_data();
     void sizeCheck();
     void cannotOpenLeavesHeaderZero();
+    void pipeIsNotRead();
     void saveNames_data();
     void saveNames();
     void saveRefusals_data();
@@ -452,6 +454,21 @@ void TestEmpFile::cannotOpenLeavesHeaderZero()
     QVERIFY(!r.header.valid);
     QCOMPARE(r.header.width, 0);
     QCOMPARE(r.header.spacing, 0.0);
+    QVERIFY(log.messages().contains(QStringLiteral("Can not open ") + name));
+}
+
+// A pipe under the map's name neither holds the reader nor is read.
+void TestEmpFile::pipeIsNotRead()
+{
+    QTemporaryDir dir;
+    Analyzed2DRes map;
+    MessageCapture log;
+    const QString name = dir.filePath(QStringLiteral("pipe.emp"));
+    FifoWatch pipe(name);
+    QVERIFY(pipe.created());
+    const EMPLoadResult r = loadEMPFile(name, map, {});
+    QCOMPARE(r.status, EMPLoadResult::CannotOpen);
+    QVERIFY(!pipe.stopAndCheckBlocked());
     QVERIFY(log.messages().contains(QStringLiteral("Can not open ") + name));
 }
 

@@ -244,7 +244,7 @@ void TestParamStore::includedPipeIsNotOpened()
     QTest::ignoreMessage(QtDebugMsg, "Not a regular file, not read: \"pipe\"");
     QTest::ignoreMessage(QtDebugMsg, "Can't open config file :  \"pipe\"");
     QVERIFY(c.readFile("fifo.cfg"));
-    QVERIFY(!pipe.stopAndCheckOpened());
+    QVERIFY(!pipe.stopAndCheckBlocked());
     QCOMPARE(c.keys(), (QStringList{"A", "B"}));
 }
 

@@ -1,9 +1,12 @@
 #include "core/textfile.h"
 #include "support/fifowatch.h"
+#include "support/swapinpipe.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstring>
 
 class TestTextFile : public QObject
 {
@@ -113,7 +116,7 @@ private slots:
         QFile file(name);
         QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Not a regular file, not read: \"%1\"").arg(name)));
         QVERIFY(!openRegularFile(file));
-        QVERIFY(!pipe.stopAndCheckOpened());
+        QVERIFY(!pipe.stopAndCheckBlocked());
     }
 
     void regularAndMissingFiles()
@@ -126,9 +129,54 @@ private slots:
         QFile file(name);
         QVERIFY(openRegularFile(file, QIODevice::Text));
         QVERIFY(file.openMode() & QIODevice::ReadOnly);
-        QVERIFY(isRegularFileOrMissing(dir.filePath(QStringLiteral("nothing"))));
+        QCOMPARE(file.readAll(), QByteArray("a\n"));
         QFile missing(dir.filePath(QStringLiteral("nothing")));
         QVERIFY(!openRegularFile(missing));
+        QVERIFY(!missing.isOpen());
+    }
+
+    // Appending opens what is there, or makes the file.
+    void appending()
+    {
+        const QString name = dir.filePath(QStringLiteral("history.txt"));
+        for (const char *text : {"A: one\n", "A: two\n"}) {
+            QFile file(name);
+            QVERIFY(openRegularFile(file, QIODevice::Append | QIODevice::Text));
+            QCOMPARE(file.write(text), qint64(std::strlen(text)));
+        }
+        QFile back(name);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), QByteArray("A: one\nA: two\n"));
+    }
+
+    // What is opened is what is checked: a pipe put under the name after any
+    // look at it, right before the open, neither holds the reader nor is
+    // read. A reader that looked first and then opened by name would wait on
+    // the pipe here until the watch let it go.
+    void pipeSwappedInBeforeTheOpen_data()
+    {
+        QTest::addColumn<bool>("append");
+        QTest::newRow("read") << false;
+        // Without a reader of the pipe, the open for appending fails at once.
+        QTest::newRow("append") << true;
+    }
+
+    void pipeSwappedInBeforeTheOpen()
+    {
+        QFETCH(bool, append);
+        const QString name = dir.filePath(QStringLiteral("swapped-%1.txt").arg(QTest::currentDataTag()));
+        QFile out(name);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("key\n");
+        out.close();
+        const SwapInPipe swap(name);
+        QFile file(name);
+        if (!append)
+            QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Not a regular file, not read: \"%1\"").arg(name)));
+        QVERIFY(!openRegularFile(file, append ? QIODevice::Append : QIODevice::Text));
+        QVERIFY(!file.isOpen());
+        QVERIFY(swap.swapped());
+        QVERIFY(!swap.stopAndCheckBlocked());
     }
 };
 

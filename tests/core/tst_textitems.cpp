@@ -1,4 +1,5 @@
 #include "core/textitems.h"
+#include "support/messagecapture.h"
 
 #include <QtTest>
 
@@ -10,6 +11,10 @@ private slots:
     void nextItem_data();
     void nextItem();
     void itemsOfWholeLine();
+    void restIsAViewOfTheLine();
+    void straysOfALineAreToldOnce();
+    void lineHead_data();
+    void lineHead();
     void keyLines();
     void cutContinuation_data();
     void cutContinuation();
@@ -51,14 +56,15 @@ void TestTextItems::nextItem()
     if (!warning.isEmpty())
         QTest::ignoreMessage(QtDebugMsg, warning.toUtf8().constData());
     QString got = QStringLiteral("stale");
-    QCOMPARE(::nextItem(line, got), rest);
+    QCOMPARE(::nextItem(line, got).toString(), rest);
     QCOMPARE(got, item);
 }
 
 void TestTextItems::itemsOfWholeLine()
 {
     // Cutting until the rest is empty: trailing blanks give one last empty item.
-    QString rest = QStringLiteral("load \"a b.tif\" 3 ");
+    const QString line = QStringLiteral("load \"a b.tif\" 3 ");
+    QStringView rest = line;
     QStringList items;
     while (!rest.isEmpty()) {
         QString item;
@@ -66,6 +72,62 @@ void TestTextItems::itemsOfWholeLine()
         items << item;
     }
     QCOMPARE(items, (QStringList{"load", "a b.tif", "3", ""}));
+    QCOMPARE(splitItems(line), items);
+}
+
+// Cutting a line item by item copies the items only: the rest handed back is
+// the line itself, from where the item ended. So reading a line of n
+// characters costs n, however many items it holds.
+void TestTextItems::restIsAViewOfTheLine()
+{
+    const QString line = QStringLiteral("abc \"d e\" f");
+    QString item;
+    QStringView rest = ::nextItem(line, item);
+    QCOMPARE(item, QStringLiteral("abc"));
+    QCOMPARE(rest.data(), line.constData() + 3);
+    rest = ::nextItem(rest, item);
+    QCOMPARE(item, QStringLiteral("d e"));
+    QCOMPARE(rest.data(), line.constData() + 9);
+}
+
+// A line of stray quotes, as a peer may craft it, writes one debug line of
+// each kind, naming the text the first such item was cut from by its head
+// only, whatever its length.
+void TestTextItems::straysOfALineAreToldOnce()
+{
+    const QString crafted = QStringLiteral("a\" ").repeated(20000) + QStringLiteral("\"open");
+    MessageCapture capture;
+    const QStringList items = splitItems(crafted);
+    QCOMPARE(items.size(), 20001);
+    QCOMPARE(items.first(), QStringLiteral("a\""));
+    QCOMPARE(items.last(), QStringLiteral("open"));
+    QCOMPARE(capture.messages(),
+             (QStringList{QStringLiteral("In a line [ \"open] item is started from quote but not ended by quote"),
+                          QStringLiteral("In a line [%1] item is started from not quote but ended by quote")
+                              .arg(::lineHead(crafted))}));
+    QCOMPARE(::lineHead(crafted).size(), lineHeadLength + 1);
+}
+
+void TestTextItems::lineHead_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("head");
+    QTest::newRow("short") << "abc" << 5 << "abc";
+    QTest::newRow("exactly") << "abcde" << 5 << "abcde";
+    QTest::newRow("longer") << "abcdef" << 5 << QStringLiteral("abcde\u2026");
+    QTest::newRow("empty") << "" << 5 << "";
+    // A character outside the basic plane is two UTF-16 units; never half of it.
+    QTest::newRow("pair at the cut") << QStringLiteral("abcd\U0001F600x") << 5 << QStringLiteral("abcd\u2026");
+    QTest::newRow("pair before the cut") << QStringLiteral("abc\U0001F600x") << 5 << QStringLiteral("abc\U0001F600\u2026");
+}
+
+void TestTextItems::lineHead()
+{
+    QFETCH(QString, line);
+    QFETCH(int, length);
+    QFETCH(QString, head);
+    QCOMPARE(::lineHead(line, length), head);
 }
 
 void TestTextItems::keyLines()

@@ -329,7 +329,7 @@ void TestEnergyRule::refFilePipeIsNotOpened()
     QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Not a regular file, not read: \"%1\"").arg(name)));
     QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Can't open ref file \"%1\"").arg(name)));
     QVERIFY(!::readRefAngleFile(name, Units::defaultD, &got));
-    QVERIFY(!pipe.stopAndCheckOpened());
+    QVERIFY(!pipe.stopAndCheckBlocked());
     QCOMPARE(got, QList<double>{1});
 }
 

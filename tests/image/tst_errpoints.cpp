@@ -95,7 +95,7 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Not a regular file, not read: \"%1\"").arg(path)));
         QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Can't Open \"%1\"").arg(path)));
         QVERIFY(!list.load(path, false));
-        QVERIFY(!pipe.stopAndCheckOpened());
+        QVERIFY(!pipe.stopAndCheckBlocked());
     }
 
     void appendKeepsPointsAndUse()

@@ -528,7 +528,7 @@ private slots:
         QVERIFY(!img.readText(p));
         QTest::ignoreMessage(QtDebugMsg, notRegular.constData());
         QCOMPARE(::itexFrameCount(p), 1);
-        QVERIFY(!pipe.stopAndCheckOpened());
+        QVERIFY(!pipe.stopAndCheckBlocked());
     }
 
     void truncatedTiffFailsWhole()

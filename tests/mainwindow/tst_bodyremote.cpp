@@ -1,11 +1,15 @@
 #include "bodyfixture.h"
 #include "stackfiles.h"
 
+#include "core/textitems.h"
 #include "panels/batchctrl.h"
 #include "support/messagecapture.h"
 #include "support/netpeers.h"
+#include "support/swapinpipe.h"
 
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
 // The main window with a real line server on a free loopback port: a
@@ -21,6 +25,8 @@ private slots:
     void requestRunsToItsEnd();
     void newLoadFindingNoFileKeepsTheSeries();
     void requestRunsWhileAnotherPeerFloods();
+    void batchLogStaysBounded();
+    void imageSwappedForAPipe();
 
 private:
     // The fixture's links with a real line server in place of the fake one;
@@ -143,6 +149,80 @@ void TestBodyRemote::requestRunsWhileAnotherPeerFloods()
     // A turn of the loop read a batch or two of the flood (as it came in, and
     // as its turn came), never all that had arrived.
     QVERIFY2(mostInATurn <= 4 * TcpServer::turnBudget.lines, qPrintable(QString::number(mostInATurn)));
+}
+
+// Requests that carry a long path, one after the other, far more of them
+// than the batch log keeps lines: the log keeps its latest lines only, each
+// cut to its bounded length, and what goes to the debug stream for each
+// request is bounded the same way.
+void TestBodyRemote::batchLogStaysBounded()
+{
+    MessageCapture capture(MessageCapture::Keep::Counts);
+    CTLink *link = nullptr;
+    Body body(withLineServer(link));
+    QTRY_VERIFY(!m_fixture->remote.stars->busy());
+    LinePeer peer;
+    QVERIFY(peer.connectTo(link->serverPort()));
+    QTRY_COMPARE(link->sockets().size(), 1);
+
+    // Each request logs three lines: the two commands of its list and an
+    // "Err:" line, as a NEW load of a file that is not there leaves the series
+    // and says so, with the path. Paths far longer than a log line, and in
+    // the last round as long as a line from a peer may be.
+    const int batch = CTLink::peerShare(1);
+    const auto requests = [batch](qsizetype length) {
+        const QString name = QStringLiteral("/data/") + QString(length, u'p') + QStringLiteral(".tif");
+        return QStringLiteral("load_I1_files NEW %1\n").arg(name).toUtf8().repeated(batch);
+    };
+    const QByteArray longRequests = requests(4 * BatchCtrl::maxLogLineLength);
+    capture.clear();
+    qint64 taken = 0;
+    while (taken < BatchCtrl::maxLogLines / 3 + 2 * batch) {
+        const bool last = taken + batch >= BatchCtrl::maxLogLines / 3 + 2 * batch;
+        peer.received.clear();
+        peer.send(last ? requests(60000) : longRequests);
+        QTRY_VERIFY(peer.received.contains("IsBusy 0 load_I1_files"));
+        taken += peer.received.count("IsBusy 1");
+    }
+    QTRY_COMPARE(link->pending(), 0);
+
+    const QTextDocument *log = body.batchCtrl->BatchLogs->document();
+    QVERIFY2(log->blockCount() <= BatchCtrl::maxLogLines, qPrintable(QString::number(log->blockCount())));
+    qsizetype longest = 0;
+    for (QTextBlock b = log->begin(); b.isValid(); b = b.next())
+        longest = std::max<qsizetype>(longest, b.length() - 1);
+    QCOMPARE(longest, BatchCtrl::maxLogLineLength + 1); // with its "…"
+    const QString text = log->toPlainText();
+    QVERIFY(text.contains(QStringLiteral("Err: I1 series left as it was: no file /data/ppp")));
+    QVERIFY(text.contains(QChar(u'\u2026')));
+    // Before, every request wrote its path to the debug stream several times.
+    QVERIFY2(capture.characters() <= taken * 8 * (lineHeadLength + 100),
+             qPrintable(QString::number(capture.characters())));
+}
+
+// An image named by a peer that is swapped for a pipe right before the TIFF
+// reader opens it holds neither the loader thread nor the request: the load
+// ends with the image left out, and the peer hears that the request is done.
+void TestBodyRemote::imageSwappedForAPipe()
+{
+    MessageCapture quiet;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid() && QDir::setCurrent(dir.path()));
+    const QStringList files = writeSeries(QStringLiteral("x_"), 1, 4, 4, [](int i, int, int) { return 50 + i; });
+    QCOMPARE(files.size(), 1);
+    CTLink *link = nullptr;
+    Body body(withLineServer(link));
+    QTRY_VERIFY(!m_fixture->remote.stars->busy());
+    // The loader looks at the file's first bytes to choose its reader, then
+    // the TIFF reader opens it: the second open meets the pipe.
+    const SwapInPipe swap(files[0], 2);
+    LinePeer peer;
+    QVERIFY(peer.connectTo(link->serverPort()));
+    peer.send(QStringLiteral("load_I1_files NEW %1\n").arg(files[0]).toUtf8());
+    QTRY_COMPARE(peer.received, (QStringList{"IsBusy 1", "IsBusy 0 load_I1_files"}));
+    QVERIFY(swap.swapped());
+    QVERIFY(!swap.stopAndCheckBlocked());
+    QVERIFY(body.i1Images.images().isEmpty());
 }
 
 QTEST_MAIN(TestBodyRemote)

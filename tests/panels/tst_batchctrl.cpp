@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "support/batchharness.h"
 #include "support/failingwrites.h"
+#include "support/swapinpipe.h"
 #include "widgets/filedialog.h"
 
 #include <QPushButton>
@@ -24,12 +25,14 @@ private slots:
     void loadReadsOldFiles();
     void failedLoadAndSaveWriteErrLines();
     void saveFailingHalfWayKeepsTheOldFile();
+    void batchFileSwappedForAPipe();
     void buttonsClearAndShowDialogs();
     void execEmptyEditor();
     void runLoadedFile();
     void execTwiceRunsBothInTurn();
     void stopWhileWaiting();
     void logRunsOnWithoutLineEnds();
+    void logLinesAreBounded();
     void showCmdErr();
 
 private:
@@ -178,6 +181,26 @@ void TestBatchCtrl::saveFailingHalfWayKeepsTheOldFile()
     QCOMPARE(old.strays(), QStringList());
 }
 
+// A pipe put in a batch file's place right before it is opened (as "-b"
+// names it at start-up, or a dialog picked it) holds nothing.
+void TestBatchCtrl::batchFileSwappedForAPipe()
+{
+    BatchCtrl w;
+    const QString name = path("script.bat");
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("seek_image 2\n");
+    file.close();
+    w.BatchCmds->setPlainText(QStringLiteral("seek_image 1"));
+    const SwapInPipe swap(name);
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Not a regular file, not read: \"%1\"").arg(name)));
+    w.load(name);
+    QVERIFY(swap.swapped());
+    QVERIFY(!swap.stopAndCheckBlocked());
+    QCOMPARE(w.BatchCmds->toPlainText(), QStringLiteral("seek_image 1"));
+    QCOMPARE(w.BatchLogs->toPlainText(), QStringLiteral("Err: cannot read the batch file %1\n").arg(name));
+}
+
 void TestBatchCtrl::buttonsClearAndShowDialogs()
 {
     BatchCtrl w;
@@ -292,6 +315,30 @@ void TestBatchCtrl::logRunsOnWithoutLineEnds()
     QCOMPARE(w.BatchLogs->toPlainText(), QStringLiteral("end|echo xseek_image : 1\n"));
     w.Log(QStringLiteral("z"));
     QCOMPARE(w.BatchLogs->toPlainText(), QStringLiteral("end|echo xseek_image : 1\nz"));
+}
+
+// The log keeps its latest maxLogLines lines, each cut at maxLogLineLength
+// characters with "…", also a line built from texts without line ends.
+void TestBatchCtrl::logLinesAreBounded()
+{
+    BatchCtrl w;
+    const QString longText(3 * BatchCtrl::maxLogLineLength, u'x');
+    w.Log(QStringLiteral("Err: ") + longText + QStringLiteral("\nnext\n"));
+    const QString cut = QStringLiteral("Err: ") + longText.left(BatchCtrl::maxLogLineLength - 5) + QChar(u'\u2026');
+    QCOMPARE(w.BatchLogs->toPlainText(), cut + QStringLiteral("\nnext\n"));
+
+    for (int i = 0; i < BatchCtrl::maxLogLineLength; ++i)
+        w.Log(QStringLiteral("echo y"));
+    const QString runOn = QStringLiteral("echo y").repeated(BatchCtrl::maxLogLineLength).left(BatchCtrl::maxLogLineLength);
+    QCOMPARE(w.BatchLogs->toPlainText(), cut + QStringLiteral("\nnext\n") + runOn + QChar(u'\u2026'));
+
+    w.clearLog();
+    for (int i = 0; i < BatchCtrl::maxLogLines + 10; ++i)
+        w.Log(QStringLiteral("line %1\n").arg(i));
+    const QStringList lines = w.BatchLogs->toPlainText().split(u'\n');
+    QCOMPARE(lines.size(), BatchCtrl::maxLogLines);
+    QCOMPARE(lines.first(), QStringLiteral("line 11"));
+    QCOMPARE(lines[lines.size() - 2], QStringLiteral("line %1").arg(BatchCtrl::maxLogLines + 9));
 }
 
 void TestBatchCtrl::showCmdErr()

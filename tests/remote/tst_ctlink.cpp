@@ -1,4 +1,5 @@
 #include "batch/cmdtables.h"
+#include "core/textitems.h"
 #include "core/paramstore.h"
 #include "remote/ctlink.h"
 #include "support/batchharness.h"
@@ -39,6 +40,9 @@ private slots:
     void stoppedAndDroppedRequestsEnd();
     void requestsAreBounded();
     void onePeerLeavesRoomForOthers();
+    void moreConnectionsGainNoPlaces();
+    void craftedLineHoldsNothing_data();
+    void craftedLineHoldsNothing();
     void floodIsReadABatchAtATime();
     void refusedLinesAreReportedOnceASecond();
     void peersAreBounded();
@@ -317,18 +321,23 @@ void TestCTLink::requestsAreBounded()
 {
     MessageCapture quiet;
     const auto link = makeLink();
-    // Enough peers to fill every place, each up to its share.
-    constexpr int peerCount = CTLink::maxPending / CTLink::maxPendingPerPeer;
+    // Peers that come one after the other, each asking for every place: the
+    // first takes the share of a lone peer, the later ones fill the rest.
     std::vector<std::unique_ptr<LinePeer>> peers;
-    QByteArray share;
-    for (int i = 0; i < CTLink::maxPendingPerPeer; ++i)
-        share += "analyzer_exec_2da\n";
-    for (int i = 0; i < peerCount; ++i) {
+    QByteArray every;
+    for (int i = 0; i < CTLink::maxPending; ++i)
+        every += "analyzer_exec_2da\n";
+    while (link->pending() < CTLink::maxPending) {
+        QVERIFY(peers.size() < size_t(TcpServer::maxPeers));
+        const int i = int(peers.size());
         peers.push_back(std::make_unique<LinePeer>());
         QVERIFY(peers.back()->connectTo(link->serverPort()));
-        peers.back()->send(share);
+        peers.back()->send(every + "myName p" + QByteArray::number(i) + "\n");
+        QTRY_COMPARE(nameOf(*link, i), QStringLiteral("p%1").arg(i));
+        QVERIFY(link->pending() <= CTLink::maxPending);
     }
-    QTRY_COMPARE(m_requests.size(), CTLink::maxPending);
+    QCOMPARE(m_requests.size(), CTLink::maxPending);
+    const int peerCount = int(peers.size());
     LinePeer late;
     QVERIFY(late.connectTo(link->serverPort()));
     late.send("analyzer_exec_2da\nmyName done\n");
@@ -352,34 +361,102 @@ void TestCTLink::onePeerLeavesRoomForOthers()
     LinePeer other;
     QVERIFY(greedy->connectTo(link->serverPort()));
     QVERIFY(other.connectTo(link->serverPort()));
+    QTRY_COMPARE(link->sockets().size(), 2);
+    const int share = CTLink::peerShare(2);
     QByteArray many;
     for (int i = 0; i < CTLink::maxPending; ++i)
         many += "analyzer_exec_2da\n";
     greedy->send(many + "myName done\n");
     QTRY_COMPARE(nameOf(*link, 0), "done");
-    QCOMPARE(link->pending(), CTLink::maxPendingPerPeer);
+    QCOMPARE(link->pending(), share);
     other.send("load_I1_files NEW /d/a.tif\n");
-    QTRY_COMPARE(m_requests.size(), CTLink::maxPendingPerPeer + 1);
+    QTRY_COMPARE(m_requests.size(), share + 1);
     QCOMPARE(m_requests.last().value(1), "load_I1_files NEW /d/a.tif");
 
     // A request of its own that ends gives the peer room for one more.
     link->listEnded(m_tags[1], BatchListEnd::Finished);
     greedy->send("analyzer_exec_2da\nanalyzer_exec_2da\n");
-    QTRY_COMPARE(other.received.size(), CTLink::maxPendingPerPeer + 2);
-    QCOMPARE(link->pending(), CTLink::maxPendingPerPeer + 1);
+    QTRY_COMPARE(other.received.size(), share + 2);
+    QCOMPARE(link->pending(), share + 1);
     // Its requests count until they end, also once it has gone: a peer of
     // the same program that comes anew has a share of its own.
     greedy.reset();
     QTRY_COMPARE(link->sockets().size(), 1);
-    QCOMPARE(link->pending(), CTLink::maxPendingPerPeer + 1);
+    QCOMPARE(link->pending(), share + 1);
     LinePeer again;
     QVERIFY(again.connectTo(link->serverPort()));
+    QTRY_COMPARE(link->sockets().size(), 2);
     again.send(many);
-    QTRY_COMPARE(link->pending(), 2 * CTLink::maxPendingPerPeer + 1);
+    QTRY_COMPARE(link->pending(), 2 * share + 1);
     for (int i = 0; i < m_tags.size(); ++i)
         link->listEnded(m_tags[i], BatchListEnd::Finished);
     QCOMPARE(link->pending(), 0);
     QTRY_COMPARE(other.received.last(), "IsBusy 0 analyzer_exec_2da");
+}
+
+// One program that opens four connections and asks for every place on each
+// holds no more than four peers' shares: a fifth peer that comes later still
+// finds its share free, at once.
+void TestCTLink::moreConnectionsGainNoPlaces()
+{
+    MessageCapture quiet;
+    const auto link = makeLink();
+    constexpr int connections = 4;
+    std::vector<std::unique_ptr<LinePeer>> program;
+    for (int i = 0; i < connections; ++i) {
+        program.push_back(std::make_unique<LinePeer>());
+        QVERIFY(program.back()->connectTo(link->serverPort()));
+    }
+    QTRY_COMPARE(link->sockets().size(), connections);
+    QByteArray every;
+    for (int i = 0; i < CTLink::maxPending; ++i)
+        every += "analyzer_exec_2da\n";
+    for (int i = 0; i < connections; ++i)
+        program[size_t(i)]->send(every + "myName c" + QByteArray::number(i) + "\n");
+    for (int i = 0; i < connections; ++i)
+        QTRY_COMPARE(nameOf(*link, i), QStringLiteral("c%1").arg(i));
+    QCOMPARE(link->pending(), connections * CTLink::peerShare(connections));
+    QVERIFY(link->pending() < CTLink::maxPending);
+
+    LinePeer fifth;
+    QVERIFY(fifth.connectTo(link->serverPort()));
+    const int taken = int(m_requests.size());
+    fifth.send("load_I1_files NEW /d/a.tif\nload_I1_files NEW /d/b.tif\nmyName fifth\n");
+    QTRY_COMPARE(nameOf(*link, connections), "fifth");
+    QCOMPARE(m_requests.size(), taken + CTLink::peerShare(connections + 1));
+    QCOMPARE(m_requests.last().value(1), QStringLiteral("load_I1_files NEW /d/b.tif"));
+}
+
+// A line crafted to be costly to take apart (a quote at the end of every
+// item, to the length a line may have) costs the server what a plain line of
+// that length costs: a few debug lines, each quoting only the line's head;
+// a second peer is answered in the same way as ever.
+void TestCTLink::craftedLineHoldsNothing_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    const QByteArray crafted = QByteArray("a\" ").repeated(21600);
+    QTest::newRow("no request") << crafted;
+    QTest::newRow("request taken") << "analyzer_exec_2da " + crafted;
+    QTest::newRow("request refused") << "load_I1_files NEW " + crafted;
+}
+
+void TestCTLink::craftedLineHoldsNothing()
+{
+    QFETCH(QByteArray, line);
+    QVERIFY(line.size() <= TcpServer::maxLineLength);
+    MessageCapture capture(MessageCapture::Keep::Counts);
+    const auto link = makeLink();
+    LinePeer crafter, other;
+    QVERIFY(crafter.connectTo(link->serverPort()));
+    QVERIFY(other.connectTo(link->serverPort()));
+    crafter.send(line + "\nmyName crafter\n");
+    QTRY_COMPARE(nameOf(*link, 0), "crafter");
+    other.send("load_I1_files NEW /d/a.tif\n");
+    QTRY_VERIFY(other.received.contains("IsBusy 1"));
+    QCOMPARE(m_requests.last().value(1), QStringLiteral("load_I1_files NEW /d/a.tif"));
+    // Before, every item of the line wrote the rest of the line: gigabytes.
+    QVERIFY2(capture.count() <= 8, qPrintable(QString::number(capture.count())));
+    QVERIFY2(capture.characters() <= 8 * (lineHeadLength + 100), qPrintable(QString::number(capture.characters())));
 }
 
 namespace {

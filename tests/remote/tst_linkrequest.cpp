@@ -124,6 +124,7 @@ void TestLinkRequest::notTaken_data()
     QTest::newRow("tag with backslashes") << QByteArray("analyzer_exec_2da ..\\..\\x") << refused;
     QTest::newRow("tag with drive") << QByteArray("analyzer_exec_2da C:x") << refused;
     QTest::newRow("tag as variable") << QByteArray("analyzer_exec_2da $DataRoot$") << refused;
+    QTest::newRow("tag with override") << QByteArray("analyzer_exec_2da x\xe2\x80\xaegnp") << refused;
 }
 
 void TestLinkRequest::notTaken()
@@ -217,6 +218,19 @@ void TestLinkRequest::tags_data()
     QTest::newRow("tab") << "a\tb" << false;
     QTest::newRow("delete") << QString("a\u007fb") << false;
     QTest::newRow("variable") << "$x$" << false;
+    // Characters that make a name read otherwise than it is.
+    QTest::newRow("right-to-left override") << QString("evil\u202Egnp.tif") << false;
+    QTest::newRow("left-to-right mark") << QString("a\u200Eb") << false;
+    QTest::newRow("right-to-left mark") << QString("a\u200Fb") << false;
+    QTest::newRow("embedding") << QString("a\u202Ab") << false;
+    QTest::newRow("isolate") << QString("a\u2066b\u2069") << false;
+    QTest::newRow("arabic letter mark") << QString("a\u061Cb") << false;
+    QTest::newRow("zero width space") << QString("a\u200Bb") << false;
+    QTest::newRow("zero width no-break space") << QString("a\uFEFFb") << false;
+    QTest::newRow("C1 control") << QString("a\u0085b") << false;
+    QTest::newRow("line separator") << QString("a\u2028b") << false;
+    QTest::newRow("letters of other scripts") << QString("\u8a66\u6599-\u05d0\u05d1") << true;
+    QTest::newRow("beyond the basic plane") << QString("a\U0001F600") << true;
 }
 
 void TestLinkRequest::tags()

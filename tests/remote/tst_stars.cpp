@@ -1,9 +1,11 @@
 #include "core/textfile.h"
+#include "core/textitems.h"
 #include "remote/stars.h"
 #include "support/failingwrites.h"
 #include "support/fifowatch.h"
 #include "support/messagecapture.h"
 #include "support/netpeers.h"
+#include "support/swapinpipe.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -40,17 +42,22 @@ private slots:
     void keyNeverLogged();
     void missingKeyFile();
     void keyFileThatIsAPipe();
+    void keyFileSwappedForAPipe();
+    void keyFileBeyondTheCap_data();
+    void keyFileBeyondTheCap();
     void overlongKeyLine_data();
     void overlongKeyLine();
     void eventsOnlyWhenLoggedIn();
     void connectButtonWhileConnecting();
     void overlongLineDisconnects();
     void floodIsHandledInTurns();
+    void craftedMessageHoldsNothing();
     void serverThatNeverReads();
     void paramCountChecks();
     void history();
     void historyThatIsAPipe();
     void historyFailingHalfWayIsKept();
+    void historyBeyondTheCap();
 
 private:
     // Connects the client to the fake server and gives it the key number.
@@ -301,10 +308,77 @@ void TestStars::keyFileThatIsAPipe()
     QTRY_COMPARE(logged.size(), 3);
     QVERIFY(logged[1].startsWith("Can't open key file ["));
     QCOMPARE(logged[2], "I have no key to exchange with Stars.");
-    QVERIFY(!pipe.stopAndCheckOpened());
+    QVERIFY(!pipe.stopAndCheckBlocked());
     QCOMPARE(capture.messages().filter("Not a regular file, not read:").size(), 1);
     QCOMPARE(m_stars->connectState(), int(Stars::Connecting));
     QVERIFY(m_server->lines().isEmpty());
+}
+
+// A pipe put in the key file's place after it was looked at, right before it
+// is opened, neither holds the window nor gives a key.
+void TestStars::keyFileSwappedForAPipe()
+{
+    const SwapInPipe swap(QDir::current().filePath("Vendrakola.key"));
+    MessageCapture capture;
+    QStringList logged;
+    connect(m_stars.get(), &Stars::log, this, [&logged](const QString &text) { logged << text; });
+    startLogin("1");
+    QTRY_COMPARE(logged.size(), 3);
+    QVERIFY(swap.swapped());
+    QVERIFY(logged[1].startsWith("Can't open key file ["));
+    QCOMPARE(logged[2], "I have no key to exchange with Stars.");
+    QVERIFY(!swap.stopAndCheckBlocked());
+    QCOMPARE(capture.messages().filter("Not a regular file, not read:").size(), 1);
+    QVERIFY(m_server->lines().isEmpty());
+}
+
+// The key file is read to Stars::maxFileBytes; the rest stays unread, with
+// one debug line, and a line cut there is no key.
+void TestStars::keyFileBeyondTheCap_data()
+{
+    QTest::addColumn<bool>("zeros");      // one line of NUL bytes, else many lines
+    QTest::addColumn<QByteArray>("number");
+    QTest::addColumn<QString>("key");     // empty: no key line is sent
+    // "key-0", then numbered lines of 1024 bytes well past the cap, then one
+    // more key: the last line read whole is pad line 1022.
+    const QString lastWhole = QString::fromLatin1(QByteArray("pad-1022-").leftJustified(1023, 'p'));
+    QTest::newRow("many lines, the last read") << false << QByteArray("-1") << lastWhole;
+    QTest::newRow("many lines, counted to the cap") << false << QByteArray("1024") << QStringLiteral("key-0");
+    // A sparse file of NUL bytes: one line, far longer than the cap.
+    QTest::newRow("one line of NUL bytes") << true << QByteArray("0") << QString();
+}
+
+void TestStars::keyFileBeyondTheCap()
+{
+    QFETCH(bool, zeros);
+    QFETCH(QByteArray, number);
+    QFETCH(QString, key);
+    QFile file("Vendrakola.key");
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    if (zeros) {
+        QVERIFY(file.resize(qint64(64) << 20));
+    } else {
+        file.write("key-0\n");
+        for (int i = 0; i < 1100; ++i)
+            file.write(("pad-" + QByteArray::number(i) + '-').leftJustified(1023, 'p') + '\n');
+        file.write("past-the-cap\n");
+    }
+    file.close();
+    MessageCapture capture;
+    QStringList logged;
+    connect(m_stars.get(), &Stars::log, this, [&logged](const QString &text) { logged << text; });
+    startLogin(number);
+    if (key.isEmpty()) {
+        QTRY_COMPARE(logged.size(), 2);
+        QCOMPARE(logged[1], "I have no key to exchange with Stars.");
+        QVERIFY(m_server->lines().isEmpty());
+    } else {
+        QTRY_COMPARE(m_server->lines(), QStringList{"Vendrakola " + key});
+    }
+    const QString cut = QStringLiteral("Read up to %1 bytes, the rest is not read: \"Vendrakola.key\"")
+                            .arg(Stars::maxFileBytes);
+    QCOMPARE(capture.messages(), QStringList{cut});
+    QCOMPARE(m_stars->heldKeys(), 0);
 }
 
 void TestStars::overlongKeyLine_data()
@@ -323,7 +397,7 @@ void TestStars::overlongKeyLine()
     QFETCH(QString, sent);
     QFile keyFile("Vendrakola.key");
     QVERIFY(keyFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    keyFile.write("before\n" + QByteArray(maxTextLineBytes + 1, 'k') + "\nafter\n");
+    keyFile.write("before\n" + QByteArray(Stars::maxKeyLineBytes + 1, 'k') + "\nafter\n");
     keyFile.close();
     MessageCapture capture;
     startLogin(number);
@@ -397,6 +471,22 @@ void TestStars::floodIsHandledInTurns()
     QCOMPARE(taken, flood + 1);
     // A turn of the client's own, and one queued behind it, may share a turn of the loop.
     QVERIFY2(mostInATurn <= 2 * Stars::turnLines, qPrintable(QString::number(mostInATurn)));
+}
+
+// A message crafted to be costly to take apart (a quote at the end of every
+// item, to the length a line may have) costs what a plain one of that
+// length costs: a few debug lines quoting its head; the next request is
+// answered as ever.
+void TestStars::craftedMessageHoldsNothing()
+{
+    logIn();
+    MessageCapture capture(MessageCapture::Keep::Counts);
+    const QByteArray crafted = "Sys>Vendrakola Hello " + QByteArray("a\" ").repeated(21600) + '\n';
+    QVERIFY(crafted.size() <= Stars::maxLineLength);
+    m_server->send(crafted);
+    QCOMPARE(linesUpToSentinel(), QStringList{"Vendrakola>Sys @Hello Hello! I am Vendrakola. Nice to meet you!"});
+    QVERIFY2(capture.count() <= 8, qPrintable(QString::number(capture.count())));
+    QVERIFY2(capture.characters() <= 8 * (lineHeadLength + 100), qPrintable(QString::number(capture.characters())));
 }
 
 void TestStars::serverThatNeverReads()
@@ -482,7 +572,7 @@ void TestStars::historyThatIsAPipe()
     QVERIFY(pipe.created());
     const StarsHistory h = Stars::readHistory();
     QVERIFY(h.host.isEmpty() && h.port.isEmpty());
-    QVERIFY(!pipe.stopAndCheckOpened());
+    QVERIFY(!pipe.stopAndCheckBlocked());
 
     // A reader of our own, so that a writer opening the pipe would not block.
     const int reader = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK);
@@ -520,6 +610,23 @@ void TestStars::historyFailingHalfWayIsKept()
     m_stars->newHost();
     QCOMPARE(old.strays(), others);
     QCOMPARE(Stars::readHistory().host, "stars.example");
+// The history file too is read to Stars::maxFileBytes only.
+void TestStars::historyBeyondTheCap()
+{
+    QFile file(Stars::historyFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("A: first.example\nP: 6057\n");
+    while (file.size() < Stars::maxFileBytes)
+        file.write("# " + QByteArray(1000, '-') + '\n');
+    file.write("A: past.example\n");
+    file.close();
+    MessageCapture capture;
+    const StarsHistory h = Stars::readHistory();
+    QCOMPARE(h.host, "first.example");
+    QCOMPARE(h.port, "6057");
+    QCOMPARE(capture.messages(), QStringList{QStringLiteral("Read up to %1 bytes, the rest is not read: \"%2\"")
+                                                 .arg(Stars::maxFileBytes)
+                                                 .arg(Stars::historyFile())});
 }
 
 QTEST_GUILESS_MAIN(TestStars)

@@ -201,7 +201,7 @@ void TestSpectrumFile::pipeIsNotOpened()
     QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Not a regular file, not read: \"%1\"").arg(name)));
     XafsSpectrum x;
     QVERIFY(!x.readFile(name));
-    QVERIFY(!pipe.stopAndCheckOpened());
+    QVERIFY(!pipe.stopAndCheckBlocked());
 }
 
 void TestSpectrumFile::writeData()

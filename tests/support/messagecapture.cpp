@@ -6,7 +6,8 @@ namespace {
 std::atomic<MessageCapture *> active = nullptr;
 }
 
-MessageCapture::MessageCapture()
+MessageCapture::MessageCapture(Keep keep)
+    : keep_(keep)
 {
     active = this;
     previous_ = qInstallMessageHandler(&MessageCapture::handler);
@@ -24,10 +25,33 @@ QStringList MessageCapture::messages() const
     return messages_;
 }
 
+qint64 MessageCapture::count() const
+{
+    QMutexLocker lock(&mutex_);
+    return count_;
+}
+
+qint64 MessageCapture::characters() const
+{
+    QMutexLocker lock(&mutex_);
+    return characters_;
+}
+
+void MessageCapture::clear()
+{
+    QMutexLocker lock(&mutex_);
+    messages_.clear();
+    count_ = 0;
+    characters_ = 0;
+}
+
 void MessageCapture::handler(QtMsgType, const QMessageLogContext &, const QString &message)
 {
     if (MessageCapture *c = active.load()) {
         QMutexLocker lock(&c->mutex_);
-        c->messages_ << message;
+        ++c->count_;
+        c->characters_ += message.size();
+        if (c->keep_ == Keep::Messages)
+            c->messages_ << message;
     }
 }

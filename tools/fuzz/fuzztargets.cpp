@@ -2,6 +2,7 @@
 
 #include "batchscript.h"
 #include "empfuzz.h"
+#include "itemchecks.h"
 #include "remotefuzz.h"
 #include "core/paramstore.h"
 #include "core/startup.h"
@@ -160,6 +161,13 @@ void commandLine(QByteArrayView bytes)
     startupConfigFileName(c, scratchPath(QString()));
     applyStartupSettings(c);
     startupFlags(c);
+    // Each argument read as a command line as well, as a script line or a
+    // peer's line is: item by item, with a bounded debug output.
+    for (const QByteArray &item : items) {
+        const QString text = QString::fromUtf8(item);
+        checkItems(text);
+        checkCommandLine(text);
+    }
 }
 
 void dropMessage(QtMsgType, const QMessageLogContext &, const QString &) {}

@@ -1,5 +1,7 @@
 #include "remotefuzz.h"
 
+#include "itemchecks.h"
+
 #include "batch/cmdline.h"
 #include "batch/cmdtables.h"
 #include "core/textitems.h"
@@ -28,12 +30,6 @@ void inPieces(QByteArrayView bytes, Take take)
     bytes = bytes.sliced(1);
     for (qsizetype from = 0; from < bytes.size(); from += piece)
         take(bytes.sliced(from, std::min(piece, bytes.size() - from)));
-}
-
-void require(bool holds)
-{
-    if (!holds)
-        std::abort();
 }
 
 const QString fuzzDataRoot = QStringLiteral("/data");
@@ -147,11 +143,17 @@ void fuzzLinkLines(QByteArrayView bytes)
             for (const QByteArray &line : std::as_const(lines)) {
                 require(line.size() <= cap && !line.contains('\n'));
                 taken += line + '\n';
-                const LinkRequest r = readLinkRequest(line, fuzzDataRoot);
+                LinkRequest r;
+                {
+                    const DebugCount debug;
+                    r = readLinkRequest(line, fuzzDataRoot);
+                    require(debug.messages <= messagesPerLine && debug.longest <= longestMessage);
+                }
                 if (r.kind == LinkRequest::Accepted)
                     checkAccepted(r);
                 else
                     require(r.cmds.isEmpty());
+                checkItems(QString::fromUtf8(line));
             }
         }
     };
@@ -184,8 +186,12 @@ void fuzzStarsInput(QByteArrayView bytes)
     // turn takes more lines than its bound.
     const auto turn = [&stars, &taken](const QByteArray &piece) {
         const qsizetype before = taken;
+        const DebugCount debug;
         const bool more = stars.receiveBytes(piece);
-        require(taken - before <= Stars::turnLines);
+        const qsizetype lines = taken - before;
+        require(lines <= Stars::turnLines);
+        // Messages bounded by the lines, and each short, however long the line.
+        require(debug.messages <= messagesPerLine * (lines + 1) && debug.longest <= longestMessage);
         return more;
     };
     stars.setActive(Stars::Activity::Script, true);
@@ -207,4 +213,18 @@ void fuzzStarsInput(QByteArrayView bytes)
     require(stars.written.isEmpty() || stars.written.endsWith('\n'));
     for (const QByteArray &line : stars.written.split('\n'))
         require(!line.contains('\r'));
+
+    // Every line the server sent, read as a message: its items are those a
+    // walk with nextItem cuts, and its parameters those of its text.
+    for (const QByteArray &line : (ownKeys ? bytes.first(nul) : bytes).toByteArray().split('\n')) {
+        const QString text = QString::fromUtf8(line);
+        checkItems(text);
+        AMsg m;
+        const DebugCount debug;
+        if (m.parse(text)) {
+            require(m.params == splitItems(m.paramText));
+            require(m.raw.endsWith(m.rest));
+        }
+        require(debug.messages <= messagesPerLine && debug.longest <= longestMessage);
+    }
 }

@@ -183,6 +183,9 @@ void commandLineSeeds(SeedWriter &out)
 {
     const char args[] = "-c\0my.cfg\0-config\0other.cfg\0-d\0/data\0-br\0/batch\0-showA2B\0001\0-e\0-x\0-b\0run.txt\0-5\0-.5";
     out.add("cmdline", "all-options", QByteArray(args, sizeof args - 1));
+    // Arguments as command lines: quoted items, stray quotes, a comment.
+    const char lines[] = "load_I1_files NEW \"/data/a b.tif\" x\" # note\0a\" a\" a\" \"open\0\"\"\0:for i $i$ 1 3";
+    out.add("cmdline", "command-lines", QByteArray(lines, sizeof lines - 1));
 }
 
 // A script as the batch window saves it.
@@ -233,6 +236,9 @@ void linkLineSeeds(SeedWriter &out)
     out.add("linkline", "refused",
             "\x40load_I1_files NEW \\\\host\\share\\a.tif\nload_I1_files NEW a.tif\n"
             "analyzer_exec_2da ../x\n:end\nquit\nload_I1_files_of_pattern NEW //h/s/ *\n");
+    // Items that end in a quote, and one opened by a quote and never closed.
+    out.add("linkline", "stray-quotes",
+            "\x07" "analyzer_exec_2da " + QByteArray("a\" ").repeated(40) + "\"open\nload_I1_files NEW \"/data/a b.tif\" x\"\n");
 }
 
 // A STARS server's side of a session: the key number, the acceptance, then
@@ -244,6 +250,9 @@ void starsSeeds(SeedWriter &out)
             "Sys>Vendrakola Help IsBusy\nSys>Vendrakola.ch1 IsBusy\r\nSys>Vendrakola @Hello hi\n"
             "System>Vendrakola _Event 1 2\nSys>Vendrakola Move \"a b\" c\n");
     out.add("stars", "refused", "\x03-1\nSystem>Vendrakola Er: bad key\nSys>Vendrakola Hello\n");
+    // Items that end in a quote, and one opened by a quote and never closed.
+    out.add("stars", "stray-quotes",
+            "\x10" "0\nSystem>Vendrakola Ok:\nSys>Vendrakola Hello " + QByteArray("a\" ").repeated(40) + "\"tail\n");
     // More short lines than one turn takes.
     out.add("stars", "flood", "\x3f" "0\nSystem>Vendrakola Ok:\n" + QByteArray("x\n").repeated(300)
                                   + "Sys>Vendrakola IsBusy\n");
