@@ -1185,6 +1185,10 @@
         <source>Dark image %1 not loaded: %2</source>
         <translation>ダーク画像 %1 を読み込みませんでした: %2</translation>
     </message>
+    <message>
+        <source>Could not save %1 files, the first %2: %3</source>
+        <translation>%1 個のファイルを保存できませんでした。最初の %2 個: %3</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>

@@ -471,6 +471,8 @@ private:
     void loadSkipped(EX_CMD_ID id, LoadRequests &requests, const QString &file, FileFault fault, quint64 serial);
     // The one notice of a load that left files out or placed them by position.
     QString loadNotice(EX_CMD_ID id, const LoadRequests::Notes &notes) const;
+    // At most this many files are named in a notice; the rest are counted.
+    static constexpr qsizetype namedInNotice = 5;
     void takeI1View();
     void stopLoad(LoadTiff *loader, LoadRequests &requests, EX_CMD_ID id);
     void dropImages(ImageStack &stack);

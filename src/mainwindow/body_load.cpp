@@ -19,9 +19,6 @@
 
 namespace {
 
-// At most this many files are named in a notice; the rest are counted.
-constexpr qsizetype namedInNotice = 5;
-
 QString sizeText(QSize size)
 {
     return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());

@@ -68,7 +68,14 @@ void Body::tellUnsaved()
     if (unsavedFiles.isEmpty())
         return;
     const QStringList files = std::exchange(unsavedFiles, {});
-    tellUser(tr("Could not save %1").arg(files.join(QStringLiteral(", "))));
+    // Many at once (an automatic save into a full disk) are counted, so the
+    // notice keeps to one readable line.
+    if (files.size() <= namedInNotice)
+        tellUser(tr("Could not save %1").arg(files.join(QStringLiteral(", "))));
+    else
+        tellUser(tr("Could not save %1 files, the first %2: %3")
+                     .arg(QString::number(files.size()), QString::number(namedInNotice),
+                          files.first(namedInNotice).join(QStringLiteral(", "))));
 }
 
 void Body::showSaveDataDialog()

@@ -680,9 +680,15 @@ void TestBody2D::autoSaveFailingHalfWayKeepsOldFiles()
     }
     QCOMPARE(old.changed(), QStringList());
     QCOMPARE(old.strays(), QStringList());
+    // One notice: the count, and the first few files named in full.
     QCOMPARE(shownTexts(shown).size(), 1);
-    for (const QString &f : files)
-        QVERIFY2(shownTexts(shown).constFirst().contains(QDir::current().absoluteFilePath("out/" + f)), qPrintable(f));
+    const QString notice = shownTexts(shown).constFirst();
+    const QString head = QStringLiteral("Could not save 12 files, the first 5: ");
+    QVERIFY2(notice.startsWith(head), qPrintable(notice));
+    const QStringList named = notice.mid(head.size()).split(QStringLiteral(", "));
+    QCOMPARE(named.size(), 5);
+    for (const QString &n : named)
+        QVERIFY2(files.contains(QDir(QDir::current().absoluteFilePath("out")).relativeFilePath(n)), qPrintable(n));
 
     // With room again, every file is replaced.
     m_body->saveResImages();

@@ -780,7 +780,12 @@ void TestBodySave::spectrumWindowSaveIsTold()
     QStringList spectra{stem + "-T.dat", stem + "-std.dat"};
     for (qsizetype i = 2; i < view->allSpectra().size(); ++i)
         spectra << stem + QStringLiteral("-other%1.dat").arg(i - 2);
-    const QStringList expected{"Could not save " + stem + ".png", "Could not save " + spectra.join(", ")};
+    // Many are counted, and the first five named.
+    const QString spectraNotice = spectra.size() <= 5 ? "Could not save " + spectra.join(", ")
+                                                      : QStringLiteral("Could not save %1 files, the first 5: %2")
+                                                            .arg(spectra.size())
+                                                            .arg(spectra.first(5).join(", "));
+    const QStringList expected{"Could not save " + stem + ".png", spectraNotice};
     QCOMPARE(shownTexts(shown), expected);
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(),
              byCommand ? "Err: " + expected.join("\nErr: ") + "\n" : QString());

@@ -610,6 +610,8 @@ void TestStars::historyFailingHalfWayIsKept()
     m_stars->newHost();
     QCOMPARE(old.strays(), others);
     QCOMPARE(Stars::readHistory().host, "stars.example");
+}
+
 // The history file too is read to Stars::maxFileBytes only.
 void TestStars::historyBeyondTheCap()
 {
@@ -627,6 +629,12 @@ void TestStars::historyBeyondTheCap()
     QCOMPARE(capture.messages(), QStringList{QStringLiteral("Read up to %1 bytes, the rest is not read: \"%2\"")
                                                  .arg(Stars::maxFileBytes)
                                                  .arg(Stars::historyFile())});
+
+    // Nor is it read whole to be written again: a new line is left out, and
+    // the file stays as it was.
+    const qint64 size = QFileInfo(Stars::historyFile()).size();
+    QVERIFY(!Stars::appendHistory("A: new.example\n"));
+    QCOMPARE(QFileInfo(Stars::historyFile()).size(), size);
 }
 
 QTEST_GUILESS_MAIN(TestStars)
