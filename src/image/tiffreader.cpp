@@ -59,18 +59,33 @@ FileKind kindOfFile(const QString &name)
     return FileKind::Unknown;
 }
 
+// Opens a TIFF for the library to read: what was opened and checked, not
+// whatever the name holds by the time the library would open it. The file's
+// size goes to `fileSize` when asked for. Null when it cannot be opened.
+TIFF *openCheckedTiff(const QString &name, qint64 *fileSize = nullptr)
+{
+    const int fd = openRegularFileDescriptor(name);
+    if (fd < 0)
+        return nullptr;
+    if (fileSize) {
+        struct stat info {};
+        *fileSize = ::fstat(fd, &info) == 0 ? qint64(info.st_size) : 0;
+    }
+    // Without memory mapping ("m"), a file that shrinks while it is read gives
+    // a read error instead of a fault; strips are taken as stored ("c").
+    TIFF *tif = TIFFFdOpen(fd, QFile::encodeName(name).constData(), "rmc");
+    // Only a TIFF that was made owns the descriptor.
+    if (!tif)
+        ::close(fd);
+    return tif;
+}
+
 // Width and height of the first directory of a TIFF, read without its pixels.
 QSize tiffSize(const QString &name)
 {
-    // Opened and checked before the library reads it, as for the pixels.
-    const int fd = openRegularFileDescriptor(name);
-    if (fd < 0)
+    TIFF *tif = openCheckedTiff(name);
+    if (!tif)
         return {};
-    TIFF *tif = TIFFFdOpen(fd, QFile::encodeName(name).constData(), "rmc");
-    if (!tif) {
-        ::close(fd);
-        return {};
-    }
     uint32_t w = 0, h = 0;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
@@ -125,21 +140,10 @@ bool TiffData::readTiff(const QString &name)
 {
     freeBuffers();
     kind = NoData;
-    // The library reads what was opened and checked, not whatever the name
-    // holds by the time it would open it.
-    const int fd = openRegularFileDescriptor(name);
-    if (fd < 0)
+    qint64 fileSize = 0;
+    TIFF *tif = openCheckedTiff(name, &fileSize);
+    if (!tif)
         return false;
-    struct stat info {};
-    const qint64 fileSize = ::fstat(fd, &info) == 0 ? qint64(info.st_size) : 0;
-    // Without memory mapping ("m"), a file that shrinks while it is read gives
-    // a read error instead of a fault; strips are taken as stored ("c").
-    TIFF *tif = TIFFFdOpen(fd, QFile::encodeName(name).constData(), "rmc");
-    if (!tif) {
-        // Only a TIFF that was made owns the descriptor.
-        ::close(fd);
-        return false;
-    }
     // Closes the descriptor too.
     const auto closeFile = qScopeGuard([tif] { TIFFClose(tif); });
 
