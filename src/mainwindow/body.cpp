@@ -13,10 +13,15 @@
 #include "panels/analyzer2.h"
 #include "panels/batchctrl.h"
 #include "panels/calibctrl.h"
+#include "panels/fvview.h"
 #include "panels/savedatacfg.h"
+#include "panels/twodasaveconds.h"
 #include "render/colorscale.h"
 #include "widgets/fieldtext.h"
+#include "widgets/eofsetup.h"
 #include "widgets/fieldwidth.h"
+#include "widgets/selectdatafiles.h"
+#include "widgets/selectdatafilesadditionalsetup.h"
 #include "widgets/squarelayout.h"
 #include "widgets/windowplace.h"
 
@@ -172,6 +177,13 @@ Body::Body(RemoteLinks links, QWidget *parent)
     runStartupScript();
     fitToScreen();
     analyzer->minimizeUi();
+    // The tool windows are made at their forms' sizes, some taller than a
+    // laptop's screen: each opens within the room its screen has.
+    for (QWidget *window : std::initializer_list<QWidget *>{
+             batchCtrl, spektrane, calibCtrl, analyzer2, saveDataCfg, &imgProc, &stats, &bgFileSelect, &bgView,
+             analyzer->spektrane(), analyzer->fvView(), analyzer->twoDASaveConds.get(), SelectI1Files->eofSetup(),
+             SelectI0Files->eofSetup(), SelectI1Files->additionalSetup(), SelectI0Files->additionalSetup()})
+        fitToRoom(window);
 
     // Attempted whatever "USE_STARS" says: that switch only decides whether
     // spectra go out as events.

@@ -1,6 +1,7 @@
 #include "windowplace.h"
 
 #include <QAbstractButton>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 
@@ -36,4 +37,15 @@ QSize roomOnScreen(const QWidget *window)
     // and a title bar pushed off the screen cannot be reached to move the window.
     frame.setHeight(std::max(frame.height(), titleBarRoom));
     return screen->availableGeometry().size() - frame;
+}
+
+void fitToRoom(QWidget *window)
+{
+    const QSize room = roomOnScreen(window);
+    if (room.isEmpty())
+        return;
+    // Until activated a layout has not set the window's smallest size.
+    if (QLayout *layout = window->layout())
+        layout->activate();
+    window->resize(window->size().boundedTo(room));
 }

@@ -16,3 +16,8 @@ void bringToFrontOnClick(QAbstractButton *button, QWidget *window);
 // with room for a title bar at the least (before the window is first shown,
 // or framed, its frame is not known). Empty without a screen.
 QSize roomOnScreen(const QWidget *window);
+
+// A window's size brought within roomOnScreen where it is larger, its layout
+// keeping the smallest size that holds its controls: for a window made at its
+// form's size, before it is first shown.
+void fitToRoom(QWidget *window);
