@@ -41,14 +41,17 @@ void BatchDispatcher::startNextList()
     queueStep();
 }
 
-void BatchDispatcher::queueStep()
+void BatchDispatcher::queueStep(bool afterLog)
 {
     // A step still on its way (from before a Stop) serves the new script too;
     // a second one would run two lines at once.
     if (m_stepQueued)
         return;
     m_stepQueued = true;
-    emit execNextLineSig();
+    if (afterLog)
+        QMetaObject::invokeMethod(&m_logSide, [this] { emit execNextLineSig(); }, Qt::QueuedConnection);
+    else
+        emit execNextLineSig();
 }
 
 void BatchDispatcher::sendLog(const QStringList &texts)
@@ -67,7 +70,7 @@ void BatchDispatcher::execNextLineSlot()
     sendLog(step.log);
     switch (step.kind) {
     case BatchStep::Next:
-        queueStep();
+        queueStep(!step.log.isEmpty());
         break;
     case BatchStep::Command:
         step.cmd.token = ++m_lastToken;

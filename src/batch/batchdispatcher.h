@@ -68,7 +68,11 @@ private:
     };
 
     void startNextList();
-    void queueStep();
+    // With `afterLog`, the step goes through the thread the dispatcher was
+    // made in (the window's, where its log lines go) and runs once the lines
+    // sent before are taken: a loop without commands cannot heap up lines
+    // faster than they are shown, and a Stop gets through.
+    void queueStep(bool afterLog = false);
     void sendLog(const QStringList &texts);
 
     BatchInterpreter m_interpreter;
@@ -78,4 +82,6 @@ private:
     quint64 m_lastToken = 0;
     quint64 m_awaitedToken = 0; // 0: not waiting for a command
     bool m_stepQueued = false;  // one step at most is ever on its way
+    // Not a child: it stays in the thread the dispatcher was made in.
+    QObject m_logSide;
 };

@@ -1,7 +1,23 @@
 #include "batchfile.h"
 
+#include "core/textfile.h"
+
 #include <QDebug>
 #include <QStringDecoder>
+
+QByteArray readBatchFileLines(QIODevice &device, const QString &source, int &skipped)
+{
+    LineReader in(device, source);
+    QByteArray bytes;
+    QByteArray line;
+    skipped = 0;
+    while (in.readLine(line)) {
+        skipped += in.refused() ? 1 : 0;
+        bytes += line;
+        bytes += '\n';
+    }
+    return bytes;
+}
 
 QString decodeBatchFile(const QByteArray &bytes, const QString &source)
 {

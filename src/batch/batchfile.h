@@ -11,6 +11,14 @@ inline QString batchFileHeader()
     return QStringLiteral("## Vendrakola Batch File");
 }
 
+class QIODevice;
+
+// The lines of a batch file as read from `device`, each ended by "\n": a
+// line longer than maxTextLineBytes is skipped, as every text reader skips
+// one (with a debug line naming `source`), and stands empty in its place;
+// `skipped` counts them.
+QByteArray readBatchFileLines(QIODevice &device, const QString &source, int &skipped);
+
 // The file's text: UTF-8 when the bytes are valid UTF-8, else Latin-1 (older
 // files), with a debug line naming `source`.
 QString decodeBatchFile(const QByteArray &bytes, const QString &source);

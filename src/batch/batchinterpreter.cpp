@@ -1,15 +1,26 @@
 #include "batchinterpreter.h"
 
 #include "batch/cmdtables.h"
+#include "core/textfile.h"
 #include "core/textitems.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 
 namespace {
 
 QString errLine(const QString &text)
 {
     return QStringLiteral("Err: %1\n").arg(text);
+}
+
+// The length of the text in UTF-8, as a file holds it.
+qint64 utf8Bytes(QStringView text)
+{
+    qint64 n = 0;
+    for (const QChar c : text)
+        n += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 || c.isSurrogate() ? 2 : 3;
+    return n;
 }
 
 QString tooLongLine(const QString &cleanedLine)
@@ -56,11 +67,28 @@ void BatchInterpreter::clear()
     m_inRem = false;
 }
 
-QString BatchInterpreter::joinContinuedLines()
+QString BatchInterpreter::joinContinuedLines(bool &tooLong)
 {
+    const int first = m_lineIndex;
     QString text = m_lines[m_lineIndex];
-    while (cutContinuation(text) && m_lineIndex + 1 < m_lines.size())
-        text += m_lines[++m_lineIndex];
+    bool goesOn = cutContinuation(text);
+    qint64 bytes = utf8Bytes(text);
+    while (goesOn && m_lineIndex + 1 < m_lines.size()) {
+        QString next = m_lines[++m_lineIndex];
+        goesOn = cutContinuation(next);
+        bytes += utf8Bytes(next);
+        // The lines past the bound are passed over, not kept.
+        if (bytes <= maxTextLineBytes)
+            text += next;
+    }
+    tooLong = bytes > maxTextLineBytes;
+    if (tooLong) {
+        qDebug().noquote() << QStringLiteral("batch: line %1, longer than %2 bytes, skipped:")
+                                  .arg(first + 1)
+                                  .arg(maxTextLineBytes)
+                           << lineHead(text);
+        return QString();
+    }
     return text;
 }
 
@@ -72,7 +100,13 @@ BatchStep BatchInterpreter::step()
         return result;
     }
 
-    CmdLine cmd(joinContinuedLines());
+    const int first = m_lineIndex;
+    bool tooLong = false;
+    CmdLine cmd(joinContinuedLines(tooLong));
+    if (tooLong)
+        result.log << errLine(QCoreApplication::translate("BatchInterpreter", "line %1 longer than %2 bytes skipped")
+                                  .arg(first + 1)
+                                  .arg(maxTextLineBytes));
     if (!cmd.command.isEmpty()) {
         const BATCH_CMD_ID control = batchCmdId(cmd);
         if (control == BCMD_REM_END)

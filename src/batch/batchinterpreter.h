@@ -47,7 +47,11 @@ public:
     static constexpr qsizetype maxArgLength = 1 << 20;
 
 private:
-    QString joinContinuedLines();
+    // The line at the index and the lines a trailing "\" joins to it, the
+    // index left on the last of them. Empty, with `tooLong` set, when
+    // together they pass maxTextLineBytes: such a line is skipped, as every
+    // text reader skips one.
+    QString joinContinuedLines(bool &tooLong);
     // A word outside a comment block: control words act, ex commands are
     // substituted and sent, other words are reported.
     void actOn(CmdLine &cmd, BATCH_CMD_ID control, BatchStep &result);

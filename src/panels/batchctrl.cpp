@@ -130,11 +130,17 @@ void BatchCtrl::load(const QString &fname)
         logErr(tr("the batch file %1 is too large").arg(fname));
         return;
     }
-    const QByteArray bytes = file.readAll();
+    int skipped = 0;
+    const QByteArray bytes = readBatchFileLines(file, fname, skipped);
     if (file.error() != QFileDevice::NoError) {
         logErr(tr("cannot read the batch file %1").arg(fname));
         return;
     }
+    if (skipped > 0)
+        logErr(tr("the batch file %1: lines longer than %2 bytes skipped: %3")
+                   .arg(fname)
+                   .arg(maxTextLineBytes)
+                   .arg(skipped));
     BatchCmds->setPlainText(batchEditorText(decodeBatchFile(bytes, fname)));
 }
 

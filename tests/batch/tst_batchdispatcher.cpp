@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <atomic>
+
 // The interpreter in its own thread, driven as the main window drives it,
 // with a fake executor that records what it is sent.
 class TestBatchDispatcher : public QObject
@@ -21,6 +23,7 @@ private slots:
     void listsQueuedRunInTurn();
     void stopEndsALoopWithoutCommands();
     void longScriptWithoutCommands();
+    void loopWithoutCommandsWaitsForItsLog();
 
 private:
     static quint64 lastToken(const BatchHarness &h) { return h.sent.last().cmd.token; }
@@ -111,6 +114,23 @@ void TestBatchDispatcher::scripts_data()
     QTest::newRow("substitution too long")
         << ":let a $b$$b$\n:let b " + big + "\nsave_image $a$\nseek_image 1" << QStringList{"seek_image|1"}
         << "Err: arguments too long after substitution: save_image $a$\nseek_image : 1\nend";
+
+    // A line longer than 1 MiB, in UTF-8 and with the lines a "\\" joins to
+    // it, is skipped as every text reader skips one; the script goes on.
+    const qsizetype mib = 1 << 20;
+    const auto padded = [](const QString &head, qsizetype bytes) { return head + QString(bytes - head.size(), u'x'); };
+    QTest::newRow("line of 1 MiB") << padded("seek_image 1 #", mib) + "\nseek_image 2"
+                                   << QStringList{"seek_image|1", "seek_image|2"} << "seek_image : 1\nseek_image : 2\nend";
+    QTest::newRow("line longer than 1 MiB")
+        << "seek_image 0\n" + padded("seek_image 1 #", mib + 1) + "\nseek_image 2"
+        << QStringList{"seek_image|0", "seek_image|2"}
+        << "seek_image : 0\nErr: line 2 longer than 1048576 bytes skipped\nseek_image : 2\nend";
+    QTest::newRow("joined lines longer than 1 MiB")
+        << padded("seek_image 1 #", mib / 2) + "\\\n" + padded("", mib / 2) + "\\\n" + "x\nseek_image 2"
+        << QStringList{"seek_image|2"} << "Err: line 1 longer than 1048576 bytes skipped\nseek_image : 2\nend";
+    QTest::newRow("1 MiB of UTF-8 in fewer characters")
+        << "seek_image 1 #" + QString(mib / 2, QChar(0xe9)) + "\nseek_image 2" << QStringList{"seek_image|2"}
+        << "Err: line 1 longer than 1048576 bytes skipped\nseek_image : 2\nend";
 }
 
 void TestBatchDispatcher::scripts()
@@ -275,6 +295,28 @@ void TestBatchDispatcher::longScriptWithoutCommands()
     h.dispatch(lines);
     QTRY_COMPARE_WITH_TIMEOUT(h.ended.size(), 1, 60000);
     QCOMPARE(h.sentTexts(), QStringList{"seek_image|49999"});
+}
+
+// Lines of a loop without commands are sent no faster than the thread that
+// shows them takes them: while that thread is busy, the loop waits (it would
+// otherwise heap up lines without bound, and a Stop would queue behind them).
+void TestBatchDispatcher::loopWithoutCommandsWaitsForItsLog()
+{
+    BatchHarness h;
+    std::atomic<qint64> sentLines = 0;
+    QObject::connect(h.dispatcher(), &BatchDispatcher::Log, h.dispatcher(), [&] { ++sentLines; },
+                     Qt::DirectConnection);
+    h.dispatch({":for i $i$ 1 9223372036854775807", ":next i", ":end"}, 3);
+    QTRY_VERIFY(h.log.count(QStringLiteral("next")) > 10);
+    // This thread takes no line for a while: the loop may not run ahead of it.
+    const qint64 taken = h.log.count(u'\n');
+    QDeadlineTimer deadline(1000);
+    while (!deadline.hasExpired() && sentLines - taken <= 2)
+        QThread::yieldCurrentThread();
+    QVERIFY2(sentLines - taken <= 2, qPrintable(QString::number(sentLines - taken)));
+    h.stop();
+    QTRY_COMPARE(h.ended.size(), 1);
+    QCOMPARE(h.ended[0].how, BatchListEnd::Stopped);
 }
 
 QTEST_GUILESS_MAIN(TestBatchDispatcher)

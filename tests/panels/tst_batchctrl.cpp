@@ -29,6 +29,7 @@ private slots:
     void buttonsClearAndShowDialogs();
     void execEmptyEditor();
     void runLoadedFile();
+    void loadSkipsLinesLongerThanTheBound();
     void execTwiceRunsBothInTurn();
     void stopWhileWaiting();
     void logRunsOnWithoutLineEnds();
@@ -256,6 +257,27 @@ void TestBatchCtrl::runLoadedFile()
     QCOMPARE(w.BatchLogs->toPlainText(),
              QStringLiteral("for i : $i$ = 1\nsave_image : /data/a1.png\nnext i : $i$ = 2\n"
                             "save_image : /data/a2.png\nnext i : $i$ = 2\nend"));
+}
+
+// A start-up script ("-b", "-x") is loaded and run as here: a line longer
+// than 1 MiB is skipped, keeping its place as an empty line, and the log says so.
+void TestBatchCtrl::loadSkipsLinesLongerThanTheBound()
+{
+    QFile file(path("long.bat"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("seek_image 1\nsave_image " + QByteArray(1100000, 'x') + "\r\nseek_image 2\n");
+    file.close();
+
+    BatchHarness h;
+    BatchCtrl w;
+    w.setDispatcher(h.dispatcher());
+    w.setBatchFile(path("long.bat"));
+    QCOMPARE(w.BatchCmds->toPlainText(), QStringLiteral("seek_image 1\n\nseek_image 2\n"));
+    QCOMPARE(w.BatchLogs->toPlainText(),
+             QStringLiteral("Err: the batch file %1: lines longer than 1048576 bytes skipped: 1\n").arg(path("long.bat")));
+    w.execBatchSlot();
+    QTRY_VERIFY(w.BatchLogs->toPlainText().endsWith(QStringLiteral("end")));
+    QCOMPARE(h.sentTexts(), QStringList({"seek_image|1", "seek_image|2"}));
 }
 
 void TestBatchCtrl::execTwiceRunsBothInTurn()

@@ -4,6 +4,7 @@
 #include "batch/batchinterpreter.h"
 #include "batch/cmdtables.h"
 
+#include <QBuffer>
 #include <QStringList>
 
 #include <cstdlib>
@@ -11,7 +12,13 @@
 void fuzzBatchScript(QByteArrayView bytes)
 {
     initCmdTables();
-    const QString text = decodeBatchFile(bytes.toByteArray(), QStringLiteral("fuzz input"));
+    // Read as the batch window loads a file.
+    QByteArray file = bytes.toByteArray();
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    int skipped = 0;
+    const QString text = decodeBatchFile(readBatchFileLines(buffer, QStringLiteral("fuzz input"), skipped),
+                                         QStringLiteral("fuzz input"));
 
     QStringList lines = batchEditorText(text).split(u'\n');
     for (const QString &line : std::as_const(lines)) {
