@@ -474,6 +474,14 @@
         <source>Element rows without their edge energy: %1</source>
         <translation>吸収端のエネルギーが得られない元素の行: %1</translation>
     </message>
+    <message>
+        <source>Step spectrum for dEdge not made from step %1 eV across %2 eV (more than 0 and at most %3 points); the comparison spectrum stays as it was</source>
+        <translation>dEdge のステップスペクトルを作りませんでした: 幅 %2 eV をステップ %1 eV で刻めません (点は 1 個以上 %3 個以下); 比較スペクトルはそのままです</translation>
+    </message>
+    <message>
+        <source>Element rows not made: %1 rows named, more than %2; the rows stay as they were</source>
+        <translation>元素の行を作りませんでした: 指定された %1 行は上限の %2 行を超えます; 行はそのままです</translation>
+    </message>
 </context>
 <context>
     <name>Analyzer2</name>
@@ -556,6 +564,10 @@
         <source>the batch file %1 is too large</source>
         <translation>バッチファイル %1 が大きすぎます</translation>
     </message>
+    <message>
+        <source>the batch file %1: lines longer than %2 bytes skipped: %3</source>
+        <translation>バッチファイル %1: %2 バイトより長い行を読み飛ばしました: %3 行</translation>
+    </message>
 </context>
 <context>
     <name>BatchDispatcher</name>
@@ -569,6 +581,10 @@
     <message>
         <source>arguments too long after substitution: %1</source>
         <translation>置換後の引数が長すぎます: %1</translation>
+    </message>
+    <message>
+        <source>line %1 longer than %2 bytes skipped</source>
+        <translation>%1 行目は %2 バイトより長いので読み飛ばしました</translation>
     </message>
 </context>
 <context>
@@ -1189,6 +1205,26 @@
         <source>Could not save %1 files, the first %2: %3</source>
         <translation>%1 個のファイルを保存できませんでした。最初の %2 個: %3</translation>
     </message>
+    <message>
+        <source>the edge comparison cannot search %1 eV in steps of %2 down to %3 eV (above 0, at most %4 tries)</source>
+        <translation>吸収端の比較で %1 eV の範囲をステップ %2 eV から %3 eV まで探索できません (ステップは 0 より大きく、試行は %4 回まで)</translation>
+    </message>
+    <message>
+        <source>2-D analysis: the edge-position map stays 0: %1</source>
+        <translation>2次元解析: 吸収端位置のマップは 0 のままです: %1</translation>
+    </message>
+    <message>
+        <source>Dark check not made: no I1 image</source>
+        <translation>ダークチェックをしませんでした: I1 画像がありません</translation>
+    </message>
+    <message>
+        <source>Dark check not made: %1 histogram bins are more than %2</source>
+        <translation>ダークチェックをしませんでした: ヒストグラムのビン数 %1 は上限の %2 を超えます</translation>
+    </message>
+    <message>
+        <source>Dark check: only %1 written; no pixel is above DarkTh %2 in every image</source>
+        <translation>ダークチェック: %1 だけを書き込みました; すべての画像で DarkTh %2 を超える画素はありません</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>
@@ -1617,6 +1653,10 @@
     <message>
         <source>ReDraw</source>
         <translation>再描画</translation>
+    </message>
+    <message>
+        <source>FV density picture kept: HW %1, B %2, C %3 (HW 1 to %4, B between 0 and 1, C above 0)</source>
+        <translation>FV の密度図はそのままです: HW %1, B %2, C %3 (HW は 1 から %4、B は 0 と 1 の間、C は 0 より大きく)</translation>
     </message>
 </context>
 <context>
@@ -2137,6 +2177,10 @@
     <message>
         <source>Max</source>
         <translation>最大</translation>
+    </message>
+    <message>
+        <source>Statistics: %1 bins are more than %2; the bins stay %3</source>
+        <translation>統計: ビン数 %1 は上限の %2 を超えます; ビン数は %3 のままです</translation>
     </message>
 </context>
 <context>

@@ -29,6 +29,11 @@ struct ElementEdge {
 // text). Items whose symbol is not an element are skipped.
 QList<ElementEdge> parseElementNames(const QString &text);
 
+// The most rows a list may name: one for each element, about. Each row is a
+// row of controls with seven maps of the image's size, so a longer list
+// (a text repeating a name) is refused.
+inline constexpr int maxElementRows = 100;
+
 // Orders the rows by atomic number by the panel's selection sort: for each
 // position the first row with the strictly smallest number among the rest is
 // swapped in (so rows of equal number may change places).

@@ -1,13 +1,17 @@
 #include "mapstatistics.h"
 
 #include "analysis/analyzed2dres.h"
+#include "core/countlimits.h"
+#include "core/textutil.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-int MapStatistics::binsFromText(const QString &text)
+std::optional<int> MapStatistics::binsFromText(const QString &text)
 {
+    if (isIntegerAbove(text, maxHistogramBins))
+        return std::nullopt;
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     return ok && n > 0 ? n : 100;
@@ -45,7 +49,7 @@ void MapStatistics::calculate(const Analyzed2DRes &map, AnalyzeCond cond, int nB
     minValue = lo;
     maxValue = hi;
 
-    bins = std::max(1, nBins);
+    bins = std::clamp(nBins, 1, maxHistogramBins);
     binWidth = (maxValue - minValue) / bins;
     histogram = QList<int>(bins, 0);
 

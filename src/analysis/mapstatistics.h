@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class Analyzed2DRes;
 
 // The distribution of a map's values over the windows of an analysis area:
@@ -15,8 +17,9 @@ class Analyzed2DRes;
 class MapStatistics
 {
 public:
-    // The bin count a "Bins" field gives: its integer when above 0, else 100.
-    static int binsFromText(const QString &text);
+    // The bin count a "Bins" field gives: its integer when above 0, else 100;
+    // nothing for a whole number above maxHistogramBins, which is refused.
+    static std::optional<int> binsFromText(const QString &text);
 
     // Which values the first pass counts: all, or only those in [lo, hi].
     struct Filter
@@ -26,7 +29,8 @@ public:
         double hi = 1;
     };
 
-    // Both passes over the windows of cond; commit() follows. Values are read at
+    // Both passes over the windows of cond (bins kept within 1 to
+    // maxHistogramBins); commit() follows. Values are read at
     // the window centres, 0 outside the map. The markers are clipped into the
     // counted range.
     void calculate(const Analyzed2DRes &map, AnalyzeCond cond, int bins, const Filter &filter);

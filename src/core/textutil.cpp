@@ -150,6 +150,22 @@ void debugWithTime(const QString &message)
     qDebug().noquote() << message << QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd hh:mm:ss.zzz"));
 }
 
+bool isIntegerAbove(const QString &text, qint64 most)
+{
+    QStringView digits = QStringView(text).trimmed();
+    if (digits.startsWith(u'+'))
+        digits = digits.sliced(1);
+    if (digits.isEmpty())
+        return false;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    bool ok = false;
+    const qlonglong v = digits.toLongLong(&ok, 10);
+    return !ok || v > most;
+}
+
 bool isIntegerOne(const QString &text)
 {
     bool ok = false;

@@ -29,6 +29,12 @@ QString numberInWidth(double value, int width);
 // is a base-10 integer equal to 1 ("1", "01", "+1"; not "1.0" or "yes").
 bool isIntegerOne(const QString &text);
 
+// A count typed into a field or given to a command is a whole number (digits,
+// an optional "+" and blanks around) above `most`, however many digits it has:
+// one that the field's reading would take as 0 or as another number for being
+// beyond 32 or 64 bits counts too.
+bool isIntegerAbove(const QString &text, qint64 most);
+
 // y at x on the line through (x0, y0) and (x1, y1); the mean of y0 and y1 when x0 == x1.
 inline double linInterpolate(double x, double x0, double y0, double x1, double y1)
 {

@@ -1,6 +1,7 @@
 // The suggested element, the analysis grid and the 2-D analysis driver.
 #include "body.h"
 
+#include "analysis/edgeposition.h"
 #include "analysis/residualabsorption.h"
 #include "calibration/calibrationcalc.h"
 #include "core/victoreen.h"
@@ -210,8 +211,19 @@ void Body::start2DAnalysis(const QString &additionalTag)
     // without a fit do, while the other kinds run; only a run in which no kind
     // can produce anything is refused.
     QStringList idle;
+    // Steps typed so that the search would not end, or end only after too many
+    // tries, are refused for every window: the user hears of it.
+    QString typedSteps;
     if (setup.runs(AnalysisKind::DEdge) && !setup.isMidPoint && setup.cwRef.points.isEmpty())
         idle << tr("the edge comparison has no reference spectrum");
+    else if (setup.runs(AnalysisKind::DEdge) && !setup.isMidPoint
+             && !shiftSearchRefusal(setup.cwRangeEV * 0.5, setup.cwInitDEeV, setup.cwMinDEeV).isEmpty())
+        idle << (typedSteps = tr("the edge comparison cannot search %1 eV in steps of %2 down to %3 eV (above 0, "
+                                 "at most %4 tries)")
+                                  .arg(setup.cwRangeEV)
+                                  .arg(setup.cwInitDEeV)
+                                  .arg(setup.cwMinDEeV)
+                                  .arg(EnergyShiftSearch::maxCandidates));
     if (setup.runs(AnalysisKind::Lcf) && analysis->lcfRows().isEmpty())
         idle << tr("no LCF reference takes part");
     if (idle.size() == setup.runningKinds().size()) {
@@ -220,6 +232,8 @@ void Body::start2DAnalysis(const QString &additionalTag)
     }
     for (const QString &why : std::as_const(idle))
         qDebug().noquote() << QStringLiteral("2-D analysis: its maps stay 0:") << why;
+    if (!typedSteps.isEmpty())
+        tellUser(tr("2-D analysis: the edge-position map stays 0: %1").arg(typedSteps));
 
     auto snapshot = std::make_shared<TwoDSnapshot>(analyzeCond);
     for (TiffData *img : i1Images)

@@ -5,6 +5,7 @@
 
 #include "batch/cmdtables.h"
 #include "batch/patternfiles.h"
+#include "core/countlimits.h"
 #include "core/paramstore.h"
 #include "core/textitems.h"
 #include "core/textutil.h"
@@ -567,7 +568,11 @@ Completion execPanelCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         b.stats.setVisible(cmd.firstArg().isEmpty() || switchArg(cmd));
         break;
     case STATS_BINS:
-        b.stats.setBins(intArg(cmd));
+        // A count beyond 32 bits is too many, not the 0 its reading gives.
+        if (isIntegerAbove(cmd.firstArg(), maxHistogramBins))
+            b.stats.refuseBins(cmd.firstArg().trimmed());
+        else
+            b.stats.setBins(intArg(cmd));
         break;
     case STATS_OVER_IMAGE:
         b.stats.setOverImage(switchArg(cmd));

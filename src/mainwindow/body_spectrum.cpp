@@ -3,6 +3,8 @@
 // and the dark check.
 #include "body.h"
 
+#include "core/countlimits.h"
+#include "core/textutil.h"
 #include "image/errpoints.h"
 #include "image/tiffdata.h"
 #include "panels/analyzer2.h"
@@ -196,8 +198,17 @@ void Body::runLongPass(const QString &label, const std::function<void(const Pass
 
 void Body::darkCheck()
 {
-    if (i1Images.isEmpty())
+    if (i1Images.isEmpty()) {
+        tellUser(tr("Dark check not made: no I1 image"));
         return;
+    }
+    // A count beyond 32 bits is too many, not the 0 its reading gives.
+    const QString binsText = analyzer2->HistgBins->text().trimmed();
+    if (isIntegerAbove(binsText, maxHistogramBins)) {
+        qDebug() << "dark check:" << binsText << "histogram bins are more than" << maxHistogramBins;
+        tellUser(tr("Dark check not made: %1 histogram bins are more than %2").arg(binsText).arg(maxHistogramBins));
+        return;
+    }
     DarkCheckSettings settings;
     settings.darkTh = analyzer2->darkTh();
     settings.histgMax = analyzer2->histgMax();
@@ -213,12 +224,24 @@ void Body::darkCheck()
         qDebug() << "dark check cancelled: no file written";
         return;
     }
+    if (result.status == DarkCheckResult::Refused) {
+        tellUser(tr("Dark check not made: %1 histogram bins are more than %2")
+                     .arg(settings.histgBins)
+                     .arg(maxHistogramBins));
+        return;
+    }
     if (result.status != DarkCheckResult::Done)
         return;
     const QString folder = QDir::currentPath();
     const QStringList unwritten = writeDarkCheckFiles(result, folder);
-    if (unwritten.isEmpty())
-        qDebug() << "dark check: files written in" << folder;
-    else
+    if (!unwritten.isEmpty()) {
         noteUnsaved(unwritten);
+    } else if (result.histogramOnly()) {
+        const QString histogram = QDir(folder).filePath(result.files.first().first);
+        qDebug() << "dark check: no pixel hot in every image, only" << histogram << "written";
+        tellUser(tr("Dark check: only %1 written; no pixel is above DarkTh %2 in every image")
+                     .arg(histogram, analyzer2->DarkTh->text().trimmed()));
+    } else {
+        qDebug() << "dark check: files written in" << folder;
+    }
 }

@@ -226,6 +226,7 @@ void Body::wireTools()
     connect(ShowStatistics, &QPushButton::clicked, this, &Body::showStatistics);
     bringToFrontOnClick(ShowStatistics, &stats);
     connect(&stats, &Stats::rangeSelected, this, &Body::selectedRangeInStats);
+    connect(&stats, &Stats::notice, this, &Body::tellUser);
     connect(dispA, &ImgDispA::mouseMoved, &stats, &Stats::pointedAt);
 }
 

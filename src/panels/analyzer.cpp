@@ -54,6 +54,7 @@ Analyzer::Analyzer(QWidget *parent)
     setFVElimReg();
     m_fvView = std::make_unique<FVView>();
     m_fvView->setStats(&fvStats);
+    connect(m_fvView.get(), &FVView::notice, this, &Analyzer::notice);
     connect(showFVMap_, &QPushButton::clicked, m_fvView.get(), &QWidget::show);
     connect(FVeStep, &QLineEdit::editingFinished, this, &Analyzer::setFVEStep);
     connect(FVElimReg, &QLineEdit::editingFinished, this, &Analyzer::setFVElimReg);
@@ -407,6 +408,10 @@ bool Analyzer::genDEdgeStepRef()
     const std::optional<XafsSpectrum> step = ::genDEdgeStepRef(stepAtEV(), stepWidthEV(), stepDEeV(), &why);
     if (!step) {
         qDebug().noquote() << "step spectrum refused:" << why;
+        emit notice(tr("Step spectrum for dEdge not made from step %1 eV across %2 eV (more than 0 and at most %3 "
+                       "points); the comparison spectrum stays as it was")
+                        .arg(DEdgeCWStepDEeV->text().trimmed(), DEdgeCWStepWeV->text().trimmed())
+                        .arg(maxStepPoints));
         return false;
     }
     m_cwRef = *step;
@@ -998,6 +1003,16 @@ void Analyzer::newElems()
 
 void Analyzer::rebuildElems()
 {
+    QList<ElementEdge> items = parseElementNames(AElemNames->text());
+    if (items.size() > maxElementRows) {
+        emit notice(tr("Element rows not made: %1 rows named, more than %2; the rows stay as they were")
+                        .arg(items.size())
+                        .arg(maxElementRows));
+        AElemNames->setText(m_elemNamesTaken);
+        return;
+    }
+    m_elemNamesTaken = AElemNames->text();
+
     elemsTargetGroup = std::make_unique<QButtonGroup>();
     elemsShowGroup = std::make_unique<QButtonGroup>();
     connect(elemsShowGroup.get(), &QButtonGroup::buttonClicked, this, &Analyzer::changedSelection);
@@ -1009,7 +1024,6 @@ void Analyzer::rebuildElems()
     }
     m_elems.clear();
 
-    QList<ElementEdge> items = parseElementNames(AElemNames->text());
     if (SortByANo->isChecked())
         sortByAtomicNumber(items);
     tellEdgelessRows(items);
@@ -1169,9 +1183,10 @@ void Analyzer::elemsSelectDispMode(int m)
 
 void Analyzer::elemsSetROI(const QString &name, double start, double end)
 {
+    // The ends in order, as a region is meant whichever comes first.
     for (ElemCtrl *row : elemRowsNamed(name)) {
-        row->setROIs(start);
-        row->setROIe(end);
+        row->setROIs(std::min(start, end));
+        row->setROIe(std::max(start, end));
     }
 }
 

@@ -82,7 +82,8 @@ public:
     XafsSpectrum lcfTarget(const XafsSpectrum &s) const;
     // Replaces the comparison spectrum by the step spectrum of the "Step at"
     // fields. Parameters that would make no or an unbounded spectrum are
-    // refused with a debug line and keep the previous comparison spectrum.
+    // refused with a debug line and a notice, and keep the previous
+    // comparison spectrum.
     bool genDEdgeStepRef();
     const XafsSpectrum &cwRef() const { return m_cwRef; }
 
@@ -346,4 +347,6 @@ private:
     bool inSetCorrelation = false;
     // An element list edited during a run, to be built when the run is over.
     bool elemsRebuildDeferred = false;
+    // The element list the rows were last made from.
+    QString m_elemNamesTaken;
 };

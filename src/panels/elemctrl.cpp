@@ -6,6 +6,8 @@
 #include "widgets/fieldtext.h"
 #include "widgets/fieldwidth.h"
 
+#include <algorithm>
+
 namespace {
 // The map names; "%1 " and the row's name go before each once it has one.
 const char *const mapNames[ElemCtrl::MapKinds] = {"Elem Ctrl 0",  "Elem Ctrl N",   "Elem Ctrl MP",  "Elem Ctrl MM",
@@ -84,8 +86,9 @@ ElemRowConds ElemCtrl::conds() const
     ElemRowConds c;
     c.eng = eng();
     c.prePostDE = prePostDE();
-    c.roiS = roiS();
-    c.roiE = roiE();
+    // A region typed from its upper end covers the same energies.
+    c.roiS = std::min(roiS(), roiE());
+    c.roiE = std::max(roiS(), roiE());
     c.thDMut = thDMut();
     c.noNeg = NoNeg->isChecked();
     return c;

@@ -73,6 +73,9 @@ void FVView::updateVHMap()
     const FVKernelParams params = kernelParams();
     if (const std::optional<QString> why = fvKernelRefusal(params)) {
         qDebug().noquote() << "FV density picture kept:" << *why;
+        emit notice(tr("FV density picture kept: HW %1, B %2, C %3 (HW 1 to %4, B between 0 and 1, C above 0)")
+                        .arg(kernelHW_->text().trimmed(), kernelBVal_->text().trimmed(), cRange_->text().trimmed())
+                        .arg(fvMaxKernelHalfWidth));
         return;
     }
     vhImage = *fvDensityImage(stats(), params);

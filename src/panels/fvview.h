@@ -36,8 +36,12 @@ public slots:
     void updateMap();
     void updateVMap();
     // Parameters the density picture cannot take keep the last picture (and
-    // its file), with a debug line.
+    // its file), with a debug line and a notice.
     void updateVHMap();
+
+signals:
+    // A refusal, said where the user looks.
+    void notice(const QString &text);
 
 private:
     const FVStats &stats() const;

@@ -1,6 +1,7 @@
 #include "stats.h"
 
 #include "analysis/analyzed2dres.h"
+#include "core/countlimits.h"
 #include "render/chcoord.h"
 #include "render/drawtext.h"
 #include "widgets/fieldtext.h"
@@ -22,7 +23,8 @@ Stats::Stats(QWidget *parent)
     DA->panEnabled = false;
     dashPen = QPen(Qt::red);
     dashPen.setDashPattern({8, 2});
-    m_stats.bins = MapStatistics::binsFromText(Bins->text());
+    m_binsText = Bins->text();
+    m_stats.bins = acceptedBins();
     m_stats.binWidth = 1.0 / m_stats.bins;
     m_stats.histogram = QList<int>(m_stats.bins, 0);
     connect(DA, &DispA::drawImage2, this, &Stats::draw);
@@ -31,6 +33,19 @@ Stats::Stats(QWidget *parent)
     connect(DA, &DispA::mouseReleased0, this, &Stats::mouseReleased);
     connect(ShowOverImage, &QCheckBox::toggled, this, &Stats::toggledShowOverImage);
     connect(ShowStatsInSelectedArea, &QCheckBox::toggled, DA, qOverload<>(&QWidget::update));
+    connect(Bins, &QLineEdit::editingFinished, this, &Stats::binsEdited);
+}
+
+Stats::~Stats()
+{
+    // A field that loses the focus while the panel goes away finishes its
+    // editing; by then there is no panel left to take the text.
+    Bins->disconnect(this);
+}
+
+int Stats::acceptedBins() const
+{
+    return MapStatistics::binsFromText(m_binsText).value_or(100);
 }
 
 bool Stats::Inputs::operator==(const Inputs &o) const
@@ -54,10 +69,13 @@ Stats::Inputs Stats::inputsOf(const Analyzed2DRes *map, const AnalyzeCond &c) co
     in.yw = c.yw;
     in.xStep = c.xStep;
     in.yStep = c.yStep;
-    in.bins = MapStatistics::binsFromText(Bins->text());
+    in.bins = MapStatistics::binsFromText(Bins->text()).value_or(acceptedBins());
     in.filter.fixScale = FixScale->isChecked();
-    in.filter.lo = fieldDouble(MinVal->text());
-    in.filter.hi = fieldDouble(MaxVal->text());
+    // A range typed from its upper end holds the same values.
+    const double lo = fieldDouble(MinVal->text());
+    const double hi = fieldDouble(MaxVal->text());
+    in.filter.lo = std::min(lo, hi);
+    in.filter.hi = std::max(lo, hi);
     return in;
 }
 
@@ -120,10 +138,28 @@ void Stats::draw(QPainter *p)
     };
 
     p->setPen(QPen(Qt::black, 3));
+    // Bars that fall on one pixel column are drawn once, as the tallest of
+    // them, so that a repaint draws no more lines than the plot is wide.
+    double barX = 0;
+    int barCount = -1;
+    const auto drawBar = [&] {
+        if (barCount >= 0)
+            p->drawLine(QPointF(barX, coord->realToScreenY(barCount)), QPointF(barX, bottom));
+    };
     for (int i = 0; i < s.histogram.size(); ++i) {
         const double x = coord->realToScreenX(s.minValue + (i + 0.5) * w);
-        p->drawLine(QPointF(x, coord->realToScreenY(s.histogram[i])), QPointF(x, bottom));
+        if (barCount >= 0 && std::floor(x) == std::floor(barX)) {
+            if (s.histogram[i] > barCount) {
+                barCount = s.histogram[i];
+                barX = x;
+            }
+            continue;
+        }
+        drawBar();
+        barX = x;
+        barCount = s.histogram[i];
     }
+    drawBar();
 
     p->setPen(QPen(Qt::black, 1));
     // A step of at least one bin, so that the ticks advance.
@@ -227,7 +263,30 @@ void Stats::toggledShowOverImage(bool)
 
 void Stats::setBins(int bins)
 {
+    if (bins > maxHistogramBins) {
+        refuseBins(QString::number(bins));
+        return;
+    }
     Bins->setText(QString::number(bins));
+    m_binsText = Bins->text();
+}
+
+void Stats::refuseBins(const QString &asked)
+{
+    Bins->setText(m_binsText);
+    emit notice(tr("Statistics: %1 bins are more than %2; the bins stay %3")
+                    .arg(asked)
+                    .arg(maxHistogramBins)
+                    .arg(acceptedBins()));
+}
+
+void Stats::binsEdited()
+{
+    const QString typed = Bins->text();
+    if (!MapStatistics::binsFromText(typed))
+        refuseBins(typed.trimmed());
+    else
+        m_binsText = typed;
 }
 
 void Stats::setOverImage(bool f)

@@ -28,6 +28,7 @@ class Stats : public QFrame, public Ui::Stats
 
 public:
     explicit Stats(QWidget *parent = nullptr);
+    ~Stats() override;
 
     // The statistics and the committed range (rangeLo, rangeHi).
     const MapStatistics &statistics() const { return m_stats; }
@@ -48,13 +49,18 @@ public slots:
     // The cursor of the image view moved to image point (x, y).
     void pointedAt(double x, double y);
     void toggledShowOverImage(bool f);
+    // Writes the count into "Bins"; more than maxHistogramBins is refused.
     void setBins(int bins);
+    // Says that `asked` bins are refused, and leaves "Bins" as it was.
+    void refuseBins(const QString &asked);
     void setOverImage(bool f);
     void setCalcInSelectedRegion(bool f);
 
 signals:
     // The committed range changed, or "Show Over Image" was toggled.
     void rangeSelected();
+    // A refusal, said where the user looks.
+    void notice(const QString &text);
 
 private:
     // What the last statistics were computed from.
@@ -68,6 +74,10 @@ private:
         bool operator==(const Inputs &o) const;
     };
     Inputs inputsOf(const Analyzed2DRes *map, const AnalyzeCond &cond) const;
+    // A count typed into "Bins" is taken when the field is left; too many
+    // are refused and the field gets back the text it held before.
+    void binsEdited();
+    int acceptedBins() const;
     void showFields();
     void showCursorFields();
 
@@ -80,4 +90,7 @@ private:
     MapStatistics m_stats;
     double *dragged = nullptr;
     std::optional<Inputs> m_last;
+    // The last text of "Bins" that was taken; the field's text is read
+    // meanwhile, while it gives a count that is not refused.
+    QString m_binsText;
 };

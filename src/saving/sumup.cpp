@@ -11,7 +11,9 @@
 
 SumUpRange sumUpRangeOf(const QString &from, const QString &to)
 {
-    return {from.toInt(), to.toInt()};
+    const int a = from.toInt();
+    const int b = to.toInt();
+    return {std::min(a, b), std::max(a, b)};
 }
 
 QString sumUpRangeText(const SumUpRange &r)

@@ -19,7 +19,8 @@ struct SumUpRange
 };
 
 // The range of two field texts; a text that is not a decimal integer in range
-// counts as 0. No check of order or sign.
+// counts as 0. Typed the wrong way round, the two are put in order. No check
+// of sign.
 SumUpRange sumUpRangeOf(const QString &from, const QString &to);
 // "from-to", as the range list shows it.
 QString sumUpRangeText(const SumUpRange &r);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/countlimits.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -19,9 +21,6 @@ struct DarkCheckSettings {
     int histgBins = 100;     // below 0 counts as 0 (one counter)
 };
 
-// Counters the histogram may have at most: more are refused.
-inline constexpr int maxHistogramBins = 1000000;
-
 // The counter of value v in a histogram of `bins` + 1 counters over [min, max]:
 // bins (v - min) / (max - min), decided in double: NaN and below the range go
 // to counter 0, at or above its top to counter bins, else truncated.
@@ -40,6 +39,8 @@ struct DarkCheckResult {
     // File names (in the working folder) and their contents, in writing order:
     // the histogram alone when no pixel stays hot throughout.
     QList<QPair<QString, QByteArray>> files;
+    // Done, but no pixel stayed hot: the hot-pixel files are not made.
+    bool histogramOnly() const { return status == Done && files.size() == 1; }
 };
 
 // Computes the dark-check files of the images; `errPoints` is the list the hot

@@ -237,7 +237,8 @@ void ImgDispA::resetImageViewWindow()
 
 void ImgDispA::setSelectedArea(int x1, int y1, int x2, int y2)
 {
-    m_area = QRectF(x1, y1, double(x2) - x1, double(y2) - y1);
+    // Corners in any order: the map's picture is cut from this area.
+    m_area = QRectF(x1, y1, double(x2) - x1, double(y2) - y1).normalized();
     m_areaSelected = true;
     update();
 }

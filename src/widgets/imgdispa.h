@@ -49,8 +49,8 @@ public:
     QRectF viewWindow() const { return m_view; }
     void setViewWindow(const QRectF& view);
 
-    // The selected area in image pixels. In order after a mouse selection;
-    // as given after setSelectedArea; the rubber band while selecting.
+    // The selected area in image pixels: in order once selected, by a drag or
+    // by setSelectedArea; the rubber band while selecting.
     QRectF selectedArea() const { return m_area; }
     bool isAreaSelected() const { return m_areaSelected; }
     bool isSelecting() const { return m_selecting; }
@@ -85,7 +85,8 @@ public slots:
     // max the centred part that fills the widget.
     void resetImageViewWindow();
     void setShowOverLayer(bool f) { m_overlay = f; }
-    // Area := (x1, y1, x2 - x1, y2 - y1) as given, marked selected.
+    // Area := the rectangle of corners (x1, y1) and (x2, y2), in order as a
+    // drag leaves it (from the smaller x and y), marked selected.
     void setSelectedArea(int x1, int y1, int x2, int y2);
     // Zooms into the selected area (in order); nothing for an area of no size.
     void setViewWAsSelectedArea();

@@ -40,6 +40,7 @@ private slots:
     void fixedScaleCountsOnlyInsideButBinsEveryWindow();
     void binsFromText_data();
     void binsFromText();
+    void binCountIsBounded();
     void markersStartAsTheWholeRangeAndAreClipped();
     void rangeWithoutALowerEdgeSelectsNothing();
     void binOfDecidesInDouble_data();
@@ -97,13 +98,29 @@ void TestMapStatistics::binsFromText_data()
     QTest::newRow("negative") << "-5" << 100;
     QTest::newRow("zero") << "0" << 100;
     QTest::newRow("blanks") << " 20 " << 20;
+    QTest::newRow("the most") << "1000000" << 1000000;
+    // More are refused (no count), also where 32 bits do not hold them.
+    QTest::newRow("too many") << "1000001" << -1;
+    QTest::newRow("a stray digit") << "10000000000" << -1;
 }
 
 void TestMapStatistics::binsFromText()
 {
     QFETCH(QString, text);
     QFETCH(int, bins);
-    QCOMPARE(MapStatistics::binsFromText(text), bins);
+    QCOMPARE(MapStatistics::binsFromText(text).value_or(-1), bins);
+}
+
+// A count from elsewhere than a field is kept to what a field may give.
+void TestMapStatistics::binCountIsBounded()
+{
+    Analyzed2DRes map;
+    const AnalyzeCond c = fill(map, [](int cx, int) { return double(cx); });
+    MapStatistics s;
+    s.calculate(map, c, 2000000000, {});
+    QCOMPARE(s.bins, 1000000);
+    QCOMPARE(s.histogram.size(), qsizetype(1000000));
+    QCOMPARE(sum(s.histogram), 32);
 }
 
 void TestMapStatistics::markersStartAsTheWholeRangeAndAreClipped()

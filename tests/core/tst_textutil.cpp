@@ -25,6 +25,8 @@ private slots:
     void numberInWidth();
     void isIntegerOne_data();
     void isIntegerOne();
+    void isIntegerAbove_data();
+    void isIntegerAbove();
     void linInterpolate_data();
     void linInterpolate();
     void valueOfKey_data();
@@ -179,6 +181,29 @@ void TestTextUtil::isIntegerOne()
     QFETCH(QString, text);
     QFETCH(bool, on);
     QCOMPARE(::isIntegerOne(text), on);
+}
+
+void TestTextUtil::isIntegerAbove_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("above");
+    QTest::newRow("at the bound") << "1000000" << false;
+    QTest::newRow("one above") << "1000001" << true;
+    QTest::newRow("plus sign and blanks") << " +2000000000 " << true;
+    QTest::newRow("leading zeros") << "0001000000" << false;
+    QTest::newRow("beyond 32 bits") << "99999999999" << true;
+    QTest::newRow("beyond 64 bits") << "99999999999999999999999" << true;
+    QTest::newRow("negative") << "-99999999999" << false;
+    QTest::newRow("decimal") << "2e9" << false;
+    QTest::newRow("word") << "many" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestTextUtil::isIntegerAbove()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, above);
+    QCOMPARE(::isIntegerAbove(text, 1000000), above);
 }
 
 void TestTextUtil::linInterpolate_data()

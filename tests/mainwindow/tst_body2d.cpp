@@ -41,6 +41,9 @@ private slots:
     void readoutsFollowThePoints();
     void refusalIsTold_data();
     void refusalIsTold();
+    void comparisonStepsThatCannotBeSearchedAreTold_data();
+    void comparisonStepsThatCannotBeSearchedAreTold();
+    void areaFromItsOtherCornersSavesItsPicture();
     void tagIsSetOnlyWhenPlain_data();
     void tagIsSetOnlyWhenPlain();
     void autoSaveWritesTheTree();
@@ -480,6 +483,86 @@ void TestBody2D::refusalIsTold()
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), byCommand ? "Err: " + notice + "\n" : QString());
     QCOMPARE(m_body->analyzing, userRun);
     QTRY_VERIFY_WITH_TIMEOUT(!m_body->analyzing, 20000);
+}
+
+// Steps typed into the edge comparison that would make no spectrum, or a
+// search without end or of too many tries, make that map 0 or refuse the run
+// where nothing else runs, and the user hears why.
+void TestBody2D::comparisonStepsThatCannotBeSearchedAreTold_data()
+{
+    QTest::addColumn<QString>("stepDE"); // "DEdgeCWStepDEeV"
+    QTest::addColumn<QString>("range");  // "DEdgeCWFullRangeEV"
+    QTest::addColumn<QString>("minDE");  // "DEdgeCWMinDEeV"
+    QTest::addColumn<bool>("ra");        // a kind that runs beside
+    QTest::addColumn<QStringList>("notices");
+    const QString search = QStringLiteral(
+        "the edge comparison cannot search %1 eV in steps of 1 down to %2 eV (above 0, at most 100000 tries)");
+    QTest::newRow("minimum step 0") << "0.01" << "20" << "0" << false
+                                    << QStringList{"2-D analysis not started: " + search.arg("20", "0")};
+    QTest::newRow("minimum step 0, RA beside")
+        << "0.01" << "20" << "0" << true
+        << QStringList{"2-D analysis: the edge-position map stays 0: " + search.arg("20", "0")};
+    QTest::newRow("range of too many tries")
+        << "0.01" << "1e+09" << "0.1" << false
+        << QStringList{"2-D analysis not started: " + search.arg("1e+09", "0.1")};
+    QTest::newRow("step spectrum of no step")
+        << "0" << "20" << "0.1" << false
+        << QStringList{"Step spectrum for dEdge not made from step 0 eV across 300 eV (more than 0 and at most 1000000 "
+                       "points); the comparison spectrum stays as it was",
+                       "2-D analysis not started: the edge comparison has no reference spectrum"};
+    QTest::newRow("step spectrum of too many points")
+        << "1e-6" << "20" << "0.1" << false
+        << QStringList{"Step spectrum for dEdge not made from step 1e-6 eV across 300 eV (more than 0 and at most "
+                       "1000000 points); the comparison spectrum stays as it was",
+                       "2-D analysis not started: the edge comparison has no reference spectrum"};
+}
+
+void TestBody2D::comparisonStepsThatCannotBeSearchedAreTold()
+{
+    QFETCH(QString, stepDE);
+    QFETCH(QString, range);
+    QFETCH(QString, minDE);
+    QFETCH(bool, ra);
+    QFETCH(QStringList, notices);
+    feed();
+    selectKinds(true, ra);
+    Analyzer *a = m_body->analyzer;
+    a->setDEdgeSelectMode(1);
+    a->setDEdgeCompTarget(1);
+    a->DEdgeCWStepDEeV->setText(stepDE);
+    a->DEdgeCWFullRangeEV->setText(range);
+    a->DEdgeCWMinDEeV->setText(minDE);
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    execRunWord();
+    QCOMPARE(shownTexts(shown), notices);
+    QStringList logged;
+    for (const QString &notice : notices)
+        logged << "Err: " + notice;
+    QCOMPARE(errLines(*m_body), logged);
+    if (ra)
+        QVERIFY(!a->dMutMap.data().empty());
+    QVERIFY(!m_body->analyzing);
+}
+
+// A region selected by a command from its other corners is the run's area,
+// and the map's picture is cut from it.
+void TestBody2D::areaFromItsOtherCornersSavesItsPicture()
+{
+    feed();
+    selectKinds(true, false);
+    TwoDASaveConds *conds = m_body->analyzer->twoDASaveConds.get();
+    conds->setBaseFolder(QStringLiteral("out"));
+    conds->setAutoSaveAfterAnalysis(true);
+    CmdLine region(QStringLiteral("select_region 7 5 1 2"));
+    region.token = 3;
+    m_body->execCmdSlot(region, false);
+    QCOMPARE(m_body->dispA->selectedArea(), QRectF(1, 2, 6, 3));
+    const MessageCapture quiet;
+    runCommand(4);
+    const QImage png(QStringLiteral("out/DEdge-Png/res2DA.png"));
+    QCOMPARE(png.size(), QSize(6, 3));
+    QCOMPARE(errLines(*m_body), QStringList());
 }
 
 void TestBody2D::tagIsSetOnlyWhenPlain_data()

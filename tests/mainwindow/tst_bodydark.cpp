@@ -38,6 +38,9 @@ private slots:
     void darkCheckWithThePanelFields();
     void cancelledDarkCheckWritesNothing();
     void darkCheckWithoutImages();
+    void darkCheckRefusalIsTold_data();
+    void darkCheckRefusalIsTold();
+    void darkCheckWithoutHotPixelsSaysSo();
 
 private:
     std::unique_ptr<BodyInFolder> m_env;
@@ -367,6 +370,7 @@ void TestBodyDark::darkCheckWithThePanelFields()
 {
     Body &body = *m_body;
     const MessageCapture log;
+    QSignalSpy shown(body.statusBar(), &QStatusBar::messageChanged);
     // (1, 1) is hot in every image; (2, 2) cools down in image 1.
     feed(
         3,
@@ -399,6 +403,9 @@ void TestBodyDark::darkCheckWithThePanelFields()
     QCOMPARE(contents(QStringLiteral("dark-allDarkPointNums.dat")), "0\t2\n1\t1\n2\t1\n");
     QCOMPARE(contents(QStringLiteral("dark-allDarkPoints-onlyInPs1.dat")), "");
     QCOMPARE(contents(QStringLiteral("dark-allDarkPoints-onlyInErrPs.dat")), "3\t0\n");
+    // All five written: nothing to tell but the debug line.
+    QCOMPARE(shownTexts(shown), QStringList());
+    QVERIFY(log.messages().filter(QStringLiteral("files written")).size() == 1);
 }
 
 void TestBodyDark::cancelledDarkCheckWritesNothing()
@@ -429,6 +436,57 @@ void TestBodyDark::darkCheckWithoutImages()
     Body &body = *m_body;
     body.analyzer2->DarkCheck->click();
     QVERIFY(filesHere().isEmpty());
+}
+
+// A check that is not made says why in the status bar and writes nothing.
+void TestBodyDark::darkCheckRefusalIsTold_data()
+{
+    QTest::addColumn<bool>("images");
+    QTest::addColumn<QString>("bins");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("no image") << false << "100" << "Dark check not made: no I1 image";
+    QTest::newRow("too many bins") << true << "1000001"
+                                   << "Dark check not made: 1000001 histogram bins are more than 1000000";
+    // Read as a 32-bit count this would be 0: one counter, in silence.
+    QTest::newRow("a stray digit") << true << " 10000000000 "
+                                   << "Dark check not made: 10000000000 histogram bins are more than 1000000";
+}
+
+void TestBodyDark::darkCheckRefusalIsTold()
+{
+    QFETCH(bool, images);
+    QFETCH(QString, bins);
+    QFETCH(QString, notice);
+    Body &body = *m_body;
+    if (images)
+        feed(2, [](int, int, int) { return 30000; }, [](int, int, int) { return 0; });
+    body.analyzer2->HistgBins->setText(bins);
+    const MessageCapture quiet;
+    QSignalSpy shown(body.statusBar(), &QStatusBar::messageChanged);
+    body.analyzer2->DarkCheck->click();
+    QCOMPARE(shownTexts(shown), QStringList{notice});
+    QVERIFY(filesHere().isEmpty());
+    QVERIFY(!body.findChild<QProgressDialog *>());
+}
+
+// No pixel hot in every image: the histogram alone is written, and the status
+// bar says so; no debug line claims the files.
+void TestBodyDark::darkCheckWithoutHotPixelsSaysSo()
+{
+    Body &body = *m_body;
+    feed(3, [](int, int, int) { return 30000; }, [](int, int, int) { return 0; });
+    const MessageCapture log;
+    QSignalSpy shown(body.statusBar(), &QStatusBar::messageChanged);
+    for (const QString th : {"nan", "40000"}) {
+        body.analyzer2->DarkTh->setText(th);
+        body.analyzer2->DarkCheck->click();
+        QCOMPARE(filesHere(), QStringList{"dark-hg-all.dat"});
+        QCOMPARE(shownTexts(shown).last(), QStringLiteral("Dark check: only %1 written; no pixel is above DarkTh %2 in "
+                                                          "every image")
+                                               .arg(QDir::current().filePath("dark-hg-all.dat"), th));
+    }
+    QCOMPARE(shownTexts(shown).size(), 2);
+    QVERIFY(log.messages().filter(QStringLiteral("files written")).isEmpty());
 }
 
 VK_TEST_MAIN_PRIVATE_CONFIG(TestBodyDark)

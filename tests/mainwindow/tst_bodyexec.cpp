@@ -303,6 +303,9 @@ void TestBodyExec::effects_data()
     row("analyzer_elems_select_disp_mode", "analyzer_elems_select_disp_mode 1", 125);
     row("analyzer_elems_set_use", "analyzer_elems_set_use Fe-K 1", 126);
     row("analyzer_elems_roi", "analyzer_elems_roi Fe-K 7100 7200", 127);
+    // Ends given the wrong way round are put in order.
+    row("analyzer_elems_roi end first, start", "analyzer_elems_roi Fe-K 7250 7150", 127, "analyzer:ROIs", text, "7150");
+    row("analyzer_elems_roi end first, end", "analyzer_elems_roi Fe-K 7250 7150", 127, "analyzer:ROIe", text, "7250");
     row("analyzer_elems_thdmut", "analyzer_elems_thdmut Fe-K 0.1", 128);
     row("analyzer_elems_no_neg", "analyzer_elems_no_neg Fe-K 1", 129);
     row("analyzer_elems_bg_dMut", "analyzer_elems_bg_dMut 0.5 0.2", 130, "analyzer:BGVDMut", text, "0.2");
@@ -437,6 +440,11 @@ void TestBodyExec::viewCommands()
     QVERIFY(b.dispA->isAreaSelected());
     QCOMPARE(b.dispA->selectedArea(), QRectF(10, 20, 20, 30));
     QCOMPARE(newArea.count(), 0);
+    // Corners in the other order give the same area, as a drag does.
+    for (const char *corners : {"30 50 10 20", "10 50 30 20", "30 20 10 50"}) {
+        exec(QStringLiteral("select_region %1").arg(QLatin1StringView(corners)));
+        QCOMPARE(b.dispA->selectedArea(), QRectF(10, 20, 20, 30));
+    }
     QCOMPARE(exec(QStringLiteral("zoom_in")).at(0).at(0).toInt(), 76);
     QCOMPARE(b.dispA->viewWindow(), QRectF(10, 20, 20, 30));
     QCOMPARE(exec(QStringLiteral("scale_reset")).at(0).at(0).toInt(), 75);
@@ -724,6 +732,13 @@ void TestBodyExec::halfFailuresAreTold_data()
             "Element rows without their edge energy: Fm-M1 (M1 is not K, L1, L2 or L3: the K edge is used; no energy "
             "for this edge in the edge table)");
         row("element rows with their edges", "analyzer_target_elements", "Fe-k,Cu-LIII", "");
+        row("too many statistics bins", "stats_bins", "2000000000",
+            "Statistics: %1 bins are more than 1000000; the bins stay 100");
+        row("statistics bins beyond 32 bits", "stats_bins", "99999999999",
+            "Statistics: %1 bins are more than 1000000; the bins stay 100");
+        row("the most statistics bins", "stats_bins", "1000000", "");
+        row("too many element rows", "analyzer_target_elements", QStringLiteral("Fe,").repeated(101),
+            "Element rows not made: 101 rows named, more than 100; the rows stay as they were");
     }
 }
 
@@ -743,6 +758,8 @@ void TestBodyExec::halfFailuresAreTold()
     write("spectrum.dat", "8900 0.1\n8950 0.2\n9000 1.1\n9050 1.2\n");
     write("angles.dat", "angles\n12.6\n12.7\n");
     const QString given = arg.arg(m_dir.path());
+    if (word == u"stats_bins")
+        b.stats.setBins(100);
 
     const MessageCapture quiet;
     b.batchCtrl->clearLog();
@@ -763,6 +780,9 @@ void TestBodyExec::halfFailuresAreTold()
     } else if (word == u"analyzer_target_elements") {
         b.analyzer->AElemNames->setText(given);
         emit b.analyzer->AElemNames->editingFinished();
+    } else if (word == u"stats_bins") {
+        b.stats.Bins->setText(given);
+        emit b.stats.Bins->editingFinished();
     } else {
         QFAIL("no such word");
     }
@@ -772,6 +792,15 @@ void TestBodyExec::halfFailuresAreTold()
     // One line in the log of the script that asked; the user's own doings stay out of it.
     QCOMPARE(b.batchCtrl->BatchLogs->toPlainText(),
              byCommand && !notice.isEmpty() ? "Err: " + told + "\n" : QString());
+    if (word == u"analyzer_target_elements" && given.size() > 300) {
+        // A refused list leaves the rows and the field as they were.
+        QCOMPARE(b.analyzer->elems().size(), qsizetype(0));
+        QCOMPARE(b.analyzer->AElemNames->text(), QString());
+    }
+    if (word == u"stats_bins") {
+        // A refused count leaves the field as it was.
+        QCOMPARE(b.stats.Bins->text(), notice.isEmpty() ? given : QStringLiteral("100"));
+    }
     b.analyzer->setTargetElements(QString());
 }
 
@@ -801,6 +830,9 @@ void TestBodyExec::noticesAreTranslated_data()
     QTest::newRow("element row") << "analyzer_target_elements Fm-M1" << "" << "Fm-M1";
     QTest::newRow("data without a map") << "save_data map.tif" << "" << "map-0.tif";
     QTest::newRow("sum-up without a range") << "" << "sumUp" << "";
+    QTest::newRow("too many statistics bins") << "stats_bins 2000000000" << "" << "2000000000";
+    QTest::newRow("too many element rows") << "analyzer_target_elements " + QStringLiteral("Cu,").repeated(150) << ""
+                                           << "150";
 }
 
 void TestBodyExec::noticesAreTranslated()

@@ -121,6 +121,11 @@ void TestElementPanel::rowFieldsAndRequests()
     QCOMPARE(rows[0].noNeg, false);
     QCOMPARE(rows[2].prePostDE, 15.0);
     QCOMPARE(rows[2].noNeg, true);
+    // A region typed from its upper end covers the same energies.
+    a.elems()[1]->ROIs->setText(QStringLiteral("9100"));
+    a.elems()[1]->ROIe->setText(QStringLiteral("9050"));
+    QCOMPARE(a.elemRowConds()[1].roiS, 9050.0);
+    QCOMPARE(a.elemRowConds()[1].roiE, 9100.0);
     QCOMPARE(a.elemsMainTarget(), 1);
     const ElemBGValues bg = a.elemBGValues();
     QCOMPARE(bg.bgvDMut, -2.0);

@@ -238,6 +238,7 @@ void TestMapPanel::fvRefusedKernelKeepsTheDensity()
     const QByteArray file = fileBytes(QStringLiteral("fvHMap.png"));
     QVERIFY(!file.isEmpty());
     const MessageCapture log;
+    QSignalSpy told(&v, &FVView::notice);
     for (const char *hw : {"0", "-1", "abc", "100000"}) {
         v.kernelHW_->setText(QLatin1String(hw));
         v.updateMap();
@@ -251,6 +252,12 @@ void TestMapPanel::fvRefusedKernelKeepsTheDensity()
     QCOMPARE(v.densityImage(), before);
     QCOMPARE(fileBytes(QStringLiteral("fvHMap.png")), file);
     QCOMPARE(log.messages().filter(QStringLiteral("FV density picture kept")).size(), 6);
+    // Each refusal is told where the user looks, with the fields as typed.
+    QCOMPARE(told.size(), 6);
+    QCOMPARE(told.at(3).at(0).toString(),
+             "FV density picture kept: HW 100000, B 0.01, C 0.002 (HW 1 to 512, B between 0 and 1, C above 0)");
+    QCOMPARE(told.at(5).at(0).toString(),
+             "FV density picture kept: HW 10, B 0.01, C 0 (HW 1 to 512, B between 0 and 1, C above 0)");
     // Without statistics the view draws nothing.
     FVView empty;
     empty.updateMap();

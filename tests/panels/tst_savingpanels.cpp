@@ -122,8 +122,9 @@ void TestSavingPanels::sumUpAddDefaults()
     s.SumUpFrom->setText("7");
     s.SumUpTo->setText("x");
     s.add();
-    QCOMPARE(s.ranges.last(), SumUpRange({7, 0}));
-    QCOMPARE(s.SumUps->itemText(1), "7-0");
+    // "x" counts as 0: the range runs from it to 7.
+    QCOMPARE(s.ranges.last(), SumUpRange({0, 7}));
+    QCOMPARE(s.SumUps->itemText(1), "0-7");
 }
 
 void TestSavingPanels::sumUpDelMiddle()

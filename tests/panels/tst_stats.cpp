@@ -3,10 +3,74 @@
 #include "panels/stats.h"
 #include "support/paintcounter.h"
 
+#include <QPaintEngine>
 #include <QSignalSpy>
 #include <QtTest>
 
 namespace {
+
+// A device that draws nothing and counts the lines drawn on it.
+class LineCounter : public QPaintDevice
+{
+public:
+    explicit LineCounter(QSize size)
+        : m_size(size)
+    {
+    }
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    qint64 lines() const { return m_engine.lines; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        default:
+            return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        // Every feature, so that the painter hands lines over as lines.
+        Engine()
+            : QPaintEngine(AllFeatures)
+        {
+        }
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawLines(const QLineF *, int count) override { lines += count; }
+        void drawLines(const QLine *, int count) override { lines += count; }
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+        void drawTextItem(const QPointF &, const QTextItem &) override {}
+        Type type() const override { return User; }
+        qint64 lines = 0;
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
 
 // A 40 x 20 map of 8 x 4 windows, each holding its column of windows 0..7.
 AnalyzeCond columnMap(Analyzed2DRes &map)
@@ -26,6 +90,9 @@ private slots:
     void sameInputsComputeAndAnnounceNothing();
     void settingsChangeRecomputes();
     void fewBinsDrawWithTicksThatAdvance();
+    void manyBinsDrawAtMostALinePerColumn();
+    void tooManyBinsAreRefused_data();
+    void tooManyBinsAreRefused();
     void boundedPaintsAfterARefresh();
     void pressNearBothMarkersDragsTheUpperOne();
     void releaseSwapsCrossedMarkers();
@@ -91,6 +158,14 @@ void TestStats::settingsChangeRecomputes()
     map.genImg();
     s.calcStatistics(&map, c);
     QCOMPARE(s.statistics().count, 9);
+
+    // A range typed from its upper end holds the same values.
+    Stats swapped;
+    swapped.FixScale->setChecked(true);
+    swapped.MinVal->setText(QStringLiteral("3"));
+    swapped.MaxVal->setText(QStringLiteral("2"));
+    swapped.calcStatistics(&map, c);
+    QCOMPARE(swapped.statistics().count, 9);
 }
 
 void TestStats::fewBinsDrawWithTicksThatAdvance()
@@ -109,6 +184,78 @@ void TestStats::fewBinsDrawWithTicksThatAdvance()
         for (int x = 0; x < shot.width() && !black; ++x)
             black = shot.pixelColor(x, y) == Qt::black;
     QVERIFY(black);
+}
+
+// As many bins as may be asked for cost no more lines than the plot is wide,
+// and the bars still stand where the values are.
+void TestStats::manyBinsDrawAtMostALinePerColumn()
+{
+    Stats s;
+    Analyzed2DRes map;
+    const AnalyzeCond c = columnMap(map);
+    s.Bins->setText(QStringLiteral("1000000"));
+    s.resize(700, 400);
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    s.calcStatistics(&map, c);
+    QCOMPARE(s.statistics().histogram.size(), qsizetype(1000000));
+    LineCounter device(s.DA->size());
+    {
+        QPainter p(&device);
+        s.draw(&p);
+    }
+    QVERIFY2(device.lines() <= 2 * s.DA->width(), qPrintable(QString::number(device.lines())));
+    const QImage shot = s.DA->grab().toImage();
+    // The bar of the last column of windows (value 7, at the right end).
+    const int x = int(s.DA->coord.realToScreenX(7.0));
+    bool black = false;
+    for (int dx = -3; dx <= 0 && !black; ++dx)
+        black = shot.pixelColor(x + dx, int(s.DA->coord.realToScreenY(2.0))) == Qt::black;
+    QVERIFY(black);
+}
+
+// More bins than the bound are refused, from the field and from a setter: the
+// field keeps the count it had, the statistics keep theirs, and a notice says so.
+void TestStats::tooManyBinsAreRefused_data()
+{
+    QTest::addColumn<QString>("typed"); // into the field; empty: setBins(2000000000)
+    QTest::addColumn<QString>("told");  // the count the notice names
+    QTest::newRow("typed") << "2000000000" << "2000000000";
+    QTest::newRow("typed one above") << " 1000001" << "1000001";
+    QTest::newRow("typed beyond 32 bits") << "20000000000" << "20000000000";
+    QTest::newRow("set") << "" << "2000000000";
+}
+
+void TestStats::tooManyBinsAreRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, told);
+    Stats s;
+    Analyzed2DRes map;
+    const AnalyzeCond c = columnMap(map);
+    s.setBins(7);
+    QSignalSpy notice(&s, &Stats::notice);
+    if (typed.isEmpty()) {
+        s.setBins(2000000000);
+    } else {
+        s.Bins->setText(typed);
+        // Before the field is left, the count it held is used.
+        s.calcStatistics(&map, c);
+        QCOMPARE(s.statistics().bins, 7);
+        emit s.Bins->editingFinished();
+    }
+    QCOMPARE(s.Bins->text(), "7");
+    QCOMPARE(notice.count(), 1);
+    QCOMPARE(notice.at(0).at(0).toString(), "Statistics: " + told + " bins are more than 1000000; the bins stay 7");
+    s.calcStatistics(&map, c);
+    QCOMPARE(s.statistics().bins, 7);
+
+    // The most that may be asked for is taken.
+    s.Bins->setText(QStringLiteral("1000000"));
+    emit s.Bins->editingFinished();
+    QCOMPARE(notice.count(), 1);
+    s.calcStatistics(&map, c);
+    QCOMPARE(s.statistics().bins, 1000000);
 }
 
 void TestStats::boundedPaintsAfterARefresh()

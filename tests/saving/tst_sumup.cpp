@@ -104,7 +104,9 @@ void TestSumUp::rangeFields_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("defaults") << "0" << "1000" << 0 << 1000 << "0-1000";
     QTest::newRow("not numbers") << "abc" << "1.5" << 0 << 0 << "0-0";
-    QTest::newRow("out of range") << "99999999999" << "-3" << 0 << -3 << "0--3";
+    // The two in order, whichever field holds which.
+    QTest::newRow("out of range") << "99999999999" << "-3" << -3 << 0 << "-3-0";
+    QTest::newRow("the wrong way round") << "60" << "20" << 20 << 60 << "20-60";
     QTest::newRow("blanks") << " 7" << "9 " << 7 << 9 << "7-9";
 }
 

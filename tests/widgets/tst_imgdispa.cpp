@@ -527,12 +527,13 @@ void TestImgDispA::setSelectedAreaAndZoomIn()
     showWith(m_square.get(), QSize(400, 400));
     QSignalSpy newArea(m_view, &ImgDispA::newAreaSelected);
 
-    // Reversed corners stay as given (the analysis reads them so) ...
+    // Reversed corners are put in order, as a drag leaves them, so that the
+    // map's picture can be cut from the area ...
     m_view->setSelectedArea(10, 20, 5, 8);
-    QCOMPARE(m_view->selectedArea(), QRectF(10, 20, -5, -12));
+    QCOMPARE(m_view->selectedArea(), QRectF(5, 8, 5, 12));
     QVERIFY(m_view->isAreaSelected());
     QCOMPARE(newArea.count(), 0);
-    // ... but the view zooms into the area in order.
+    // ... and the view zooms into it.
     m_view->setViewWAsSelectedArea();
     QCOMPARE(m_view->viewWindow(), QRectF(5, 8, 5, 12));
 
