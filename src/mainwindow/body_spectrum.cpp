@@ -202,11 +202,14 @@ void Body::darkCheck()
         tellUser(tr("Dark check not made: no I1 image"));
         return;
     }
+    const auto tooManyBins = [this](const QString &bins) {
+        tellUser(tr("Dark check not made: %1 histogram bins are more than %2").arg(bins).arg(maxHistogramBins));
+    };
     // A count beyond 32 bits is too many, not the 0 its reading gives.
     const QString binsText = analyzer2->HistgBins->text().trimmed();
     if (isIntegerAbove(binsText, maxHistogramBins)) {
         qDebug() << "dark check:" << binsText << "histogram bins are more than" << maxHistogramBins;
-        tellUser(tr("Dark check not made: %1 histogram bins are more than %2").arg(binsText).arg(maxHistogramBins));
+        tooManyBins(binsText);
         return;
     }
     DarkCheckSettings settings;
@@ -225,9 +228,7 @@ void Body::darkCheck()
         return;
     }
     if (result.status == DarkCheckResult::Refused) {
-        tellUser(tr("Dark check not made: %1 histogram bins are more than %2")
-                     .arg(settings.histgBins)
-                     .arg(maxHistogramBins));
+        tooManyBins(QString::number(settings.histgBins));
         return;
     }
     if (result.status != DarkCheckResult::Done)
