@@ -474,6 +474,14 @@
         <source>Element rows without their edge energy: %1</source>
         <translation>吸収端のエネルギーが得られない元素の行: %1</translation>
     </message>
+    <message>
+        <source>Ref%1 not taken: no spectrum points read from %2; the previous reference stays in use</source>
+        <translation>参照%1を使えません: %2 からスペクトルの点を読めませんでした。以前の参照を使い続けます</translation>
+    </message>
+    <message>
+        <source>Comparison spectrum for dEdge not taken: no spectrum points read from %1; the previous comparison spectrum stays in use</source>
+        <translation>dEdge の比較スペクトルを使えません: %1 からスペクトルの点を読めませんでした。以前の比較スペクトルを使い続けます</translation>
+    </message>
 </context>
 <context>
     <name>Analyzer2</name>
@@ -1188,6 +1196,30 @@
     <message>
         <source>Could not save %1 files, the first %2: %3</source>
         <translation>%1 個のファイルを保存できませんでした。最初の %2 個: %3</translation>
+    </message>
+    <message>
+        <source>Background not taken: no spectrum points read from %1; the previous background stays in use</source>
+        <translation>バックグラウンドを使えません: %1 からスペクトルの点を読めませんでした。以前のバックグラウンドを使い続けます</translation>
+    </message>
+    <message>
+        <source>Background not taken: no spectrum points read from %1</source>
+        <translation>バックグラウンドを使えません: %1 からスペクトルの点を読めませんでした</translation>
+    </message>
+    <message>
+        <source>no image was read</source>
+        <translation>画像を一枚も読み込みませんでした</translation>
+    </message>
+    <message>
+        <source>I0 series cleared: its images are %1 pixels, the I1 images %2</source>
+        <translation>I0 系列を外しました: その画像は %1 ピクセルですが、I1 画像は %2 です</translation>
+    </message>
+    <message>
+        <source>Total I0 of %1 not taken: no spectrum points read from %2; the previous totals stay in use</source>
+        <translation>%1 の全 I0 を使えません: %2 からスペクトルの点を読めませんでした。以前の全 I0 を使い続けます</translation>
+    </message>
+    <message>
+        <source>Total I0 of %1 not taken: no spectrum points read from %2</source>
+        <translation>%1 の全 I0 を使えません: %2 からスペクトルの点を読めませんでした</translation>
     </message>
 </context>
 <context>
@@ -1980,6 +2012,14 @@
     <message>
         <source>Use Err Points Mask</source>
         <translation>不良画素マスクを使用</translation>
+    </message>
+    <message>
+        <source>%1: bad-pixel list not taken: cannot read %2</source>
+        <translation>%1: 不良画素リストを使えません: %2 を読めません</translation>
+    </message>
+    <message>
+        <source>%1: bad-pixel list not taken: cannot read %2; the list %3 stays in use</source>
+        <translation>%1: 不良画素リストを使えません: %2 を読めません。リスト %3 を使い続けます</translation>
     </message>
 </context>
 <context>

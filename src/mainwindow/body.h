@@ -121,12 +121,13 @@ public:
     // Files left out (missing, unreadable, of another size than the series)
     // and files whose energy is their place in the series are named in one
     // notice when the load ends (tellUser: an "Err:" line for a command).
+    // A new selection replaces the series with its first image; one that
+    // takes no image leaves the series as it was and says so in that notice.
     void readI1FilesFor(const QStringList &files, bool newFile, quint64 token);
     void readI0FilesFor(const QStringList &files, bool newFile, quint64 token);
     // A load (of id LOAD_I1_FILES or LOAD_I0_FILES) that finds no file would
-    // load nothing, and a new one would empty the series: the series stays
-    // as it was, why goes to the debug stream and the status bar, and the
-    // command waiting for the load completes now.
+    // load nothing: the series stays as it was, why goes to the debug stream
+    // and the status bar, and the command waiting for the load completes now.
     void refuseLoad(EX_CMD_ID id, quint64 token, const QString &why);
 
     // Runs a long pass on the GUI thread behind a progress dialog that can
@@ -451,17 +452,26 @@ private:
     void showImage(TiffData *image);
     // Takes a loaded image into the stack with its energy from the panel;
     // false when there is none, it belongs to a stopped load or it does not
-    // fit the size of the series (deleted).
+    // fit the size of the series (deleted). The first image of a new series
+    // drops the series it replaces.
     bool takeImage(TiffData *data, int fNo, int totalFiles, quint64 serial, LoadRequests &requests,
                    SelectDataFiles *panel, ImageStack &stack);
-    // The size every image must have: that of the I1 images, else of the I0
+    // The size of the loaded images: that of the I1 images, else of the I0
     // images, with the name of that series; none while both are empty.
     struct SeriesSize
     {
         QSize size;
-        QString series;
+        QString series; // empty: the size most files of a load share
     };
     std::optional<SeriesSize> loadedSize() const;
+    // The size an image of the load of that serial (id LOAD_I1_FILES or
+    // LOAD_I0_FILES) must have: that of the I1 images, except for a new I1
+    // series; else that of the I0 images the load adds to; else the size most
+    // files of the load share; none when that is not known.
+    std::optional<SeriesSize> sizeToFit(EX_CMD_ID id, quint64 serial, const LoadRequests &requests) const;
+    // After the size of the images loaded changed: an I0 series and a dark
+    // image that no longer fit are cleared, each with a notice.
+    void dropMisfits();
     // Why a dark image does not fit the loaded images; empty when it does.
     QString darkMisfit(const TiffData &dark) const;
     static QString seriesName(EX_CMD_ID id); // "I1" or "I0"
@@ -469,12 +479,15 @@ private:
     // debug stream names it at once, the end of the load in its notice.
     void leaveOut(EX_CMD_ID id, LoadRequests &requests, quint64 serial, const QString &file, const QString &why);
     void loadSkipped(EX_CMD_ID id, LoadRequests &requests, const QString &file, FileFault fault, quint64 serial);
-    // The one notice of a load that left files out or placed them by position.
-    QString loadNotice(EX_CMD_ID id, const LoadRequests::Notes &notes) const;
+    // What a load left out or placed by position, for its one notice.
+    QString notesText(const LoadRequests::Notes &notes) const;
     // At most this many files are named in a notice; the rest are counted.
     static constexpr qsizetype namedInNotice = 5;
     void takeI1View();
     void stopLoad(LoadTiff *loader, LoadRequests &requests, EX_CMD_ID id);
+    // The images of a series go, with its panel's list and what shows them.
+    void dropI1Series();
+    void dropI0Series();
     void dropImages(ImageStack &stack);
     // The view lets go of its record when the record is one of the stack's.
     void dropViewOf(const ImageStack &stack);
@@ -486,6 +499,9 @@ private:
     void beginLongPass();
     void endLongPass();
     void loadEnded(EX_CMD_ID id, const QList<LoadRequests::Ended> &ended);
+    // Reads a totals file of the series ("I1" or "I0"); one that gives no
+    // points leaves the totals and the chooser's name as they were, and says so.
+    void takeTotalI0File(const QString &fname, XafsSpectrum &totals, XafsFileSelect *chooser, const QString &series);
     // Tells the STARS node whether the series of that load id still loads.
     void reportLoadActivity(EX_CMD_ID id);
 

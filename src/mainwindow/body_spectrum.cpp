@@ -160,12 +160,27 @@ void Body::updateI1DarkArea()
 
 void Body::newTotalI0ofI1File(const QString &fname)
 {
-    readTotalI0File(fname, totalI0ofI1);
+    takeTotalI0File(fname, totalI0ofI1, TotalI0ofI1XAFS, QStringLiteral("I1"));
 }
 
 void Body::newTotalI0ofI0File(const QString &fname)
 {
-    readTotalI0File(fname, totalI0ofI0);
+    takeTotalI0File(fname, totalI0ofI0, TotalI0ofI0XAFS, QStringLiteral("I0"));
+}
+
+void Body::takeTotalI0File(const QString &fname, XafsSpectrum &totals, XafsFileSelect *chooser, const QString &series)
+{
+    if (readTotalI0File(fname, totals))
+        return;
+    // The totals read before stay in use, under their own name.
+    qDebug().noquote() << "Total I0 not taken: no points read from" << fname;
+    const bool kept = !totals.points.isEmpty();
+    if (kept)
+        chooser->putBack();
+    const QString name = QFileInfo(fname).fileName();
+    tellUser(kept ? tr("Total I0 of %1 not taken: no spectrum points read from %2; the previous totals stay in use")
+                        .arg(series, name)
+                  : tr("Total I0 of %1 not taken: no spectrum points read from %2").arg(series, name));
 }
 
 void Body::useErrPMaskToggled(bool f)

@@ -92,11 +92,15 @@ void Body::wireLoader(LoadTiff *loader, EX_CMD_ID id, LoadRequests &requests, vo
             if (releasing)
                 return;
             // The end of a stopped load: its commands completed at the stop.
+            const bool took = requests.tookSinceEnd();
             const std::optional<QList<LoadRequests::Ended>> ended = requests.finished(serial);
             if (!ended)
                 return;
             loadEnded(endId, *ended);
-            (this->*finished)();
+            // Loads that took no image changed nothing to work on: the cursor
+            // and the spectrum stay.
+            if (took)
+                (this->*finished)();
         },
         Qt::QueuedConnection);
 }

@@ -203,9 +203,9 @@ void TestBodyCalib::standardIsHandedOver()
     const double midx = standard->midx;
     QCOMPARE(m_body->stdSpectrum.midx, midx);
     QCOMPARE(m_body->spektrane->standard.points, standard->points);
-    // A failed read leaves the calibration with the standard it had.
+    // A failed read leaves the panel and the calibration with the standard they had.
     m_body->calibCtrl->loadStd(m_dir.filePath(QStringLiteral("missing.dat")));
-    QCOMPARE(m_body->calibCtrl->standard(), nullptr);
+    QCOMPARE(m_body->calibCtrl->standard(), standard);
     QCOMPARE(m_body->stdSpectrum.midx, midx);
 }
 
