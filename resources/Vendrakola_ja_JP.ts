@@ -1221,6 +1221,30 @@
         <source>Total I0 of %1 not taken: no spectrum points read from %2</source>
         <translation>%1 の全 I0 を使えません: %2 からスペクトルの点を読めませんでした</translation>
     </message>
+    <message>
+        <source>by Ratio Max. and Min. in the analysis panel, or analyzer_set_ratio_scale_max and analyzer_set_ratio_scale_min</source>
+        <translation>解析パネルの「比率」の最大と最小、またはコマンド analyzer_set_ratio_scale_max と analyzer_set_ratio_scale_min</translation>
+    </message>
+    <message>
+        <source>by DMut Max. and Min. in the analysis panel, or analyzer_set_dMut_scale_max and analyzer_set_dMut_scale_min</source>
+        <translation>解析パネルの「DMut」の最大と最小、またはコマンド analyzer_set_dMut_scale_max と analyzer_set_dMut_scale_min</translation>
+    </message>
+    <message>
+        <source>%1 files, the first %2: %3</source>
+        <translation>%1 個のファイル (最初の %2 個: %3)</translation>
+    </message>
+    <message>
+        <source>with Cfg. beside Save Data, or saveDataCfg_tiff_scale_min and saveDataCfg_tiff_scale_max</source>
+        <translation>「データ保存」の横の「設定」、またはコマンド saveDataCfg_tiff_scale_min と saveDataCfg_tiff_scale_max</translation>
+    </message>
+    <message>
+        <source>Could not save %1: the fixed scale %2 to %3 is empty, reversed or not a number; it is set %4</source>
+        <translation>%1 を保存できませんでした: 固定スケール %2 〜 %3 が空か逆順か数値ではありません (設定: %4)</translation>
+    </message>
+    <message>
+        <source>Saved %1 with %2 of %3 values clipped to the fixed scale %4 to %5; it is set %6</source>
+        <translation>%1 を保存しました。%3 個の値のうち %2 個が固定スケール %4 〜 %5 の外にあり、その端の値で保存されました (設定: %6)</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>

@@ -42,6 +42,7 @@ class BatchDispatcher;
 class CalibCtrl;
 class QThread;
 class SaveDataCfg;
+struct MapTiff;
 class StackSpectra;
 class TiffData;
 
@@ -322,8 +323,10 @@ public slots:
     // Tells the user why `file` is not saved when there is no result map.
     bool refusedWithoutResultMap(const QString &file);
     void saveDataAsText(const QFileInfo &fo, Analyzed2DRes *a2dr, bool asa, bool csv, bool xyv);
+    // With the colour-bar copy under colorBar (none when empty), put in
+    // place together with the map.
     void saveDataAsTiff(const QString &fname, Analyzed2DRes *a2dr, bool asAnalyzed, bool isFixedScale, double min,
-                        double max);
+                        double max, const QString &colorBar = QString());
     void saveScreenAs(const QString &fname);
     void savedXafsData(const QString &fname);
     void sendXafsDataToStars(const QByteArray &data);
@@ -337,6 +340,8 @@ public slots:
     // SaveReport), at once when no save is open.
     void noteUnsaved(const QString &file);
     void noteUnsaved(const QStringList &files);
+    // The spectra of a spectrum window's Save that were not written.
+    void spectraNotSaved(const QStringList &files);
 
     // ---- 2-D analysis (body_analysis.cpp)
     void newElmSuggested();
@@ -353,8 +358,9 @@ public slots:
     void startCollectQInfo();
     void autoSaveAsPng(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
                        const QImage *img);
+    // Over the fixed scale min..max, which the user sets where scaleSetIn says.
     void autoSaveAsTiff(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
-                        Analyzed2DRes *a2dr, double min, double max);
+                        Analyzed2DRes *a2dr, double min, double max, const QString &scaleSetIn);
     void autoSaveAsText(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
                         Analyzed2DRes *a2dr);
 
@@ -545,28 +551,61 @@ private:
     // seconds, and for work a command asked for also an "Err:" line in the
     // batch log.
     void tellUser(const QString &text);
+    // The action a notice is about: when the same action later succeeds, its
+    // notice leaves the status bar instead of standing beside the result.
+    enum class Told {
+        Other, SumUp, SaveImage, SaveAllImages, SaveData, SaveScreen, SpectrumWindow, SaveFlatDark, SaveSpectra,
+        DarkCheck, AutoSave, TwoDAnalysis, Calibration, ShiftMapSave, ShiftMapLoad, Standard, DarkImage
+    };
+    void tellAbout(Told about, const QString &text);
+    // `about` succeeded: its notice goes, if the status bar still shows it.
+    void toldDone(Told about);
+    Told shownAbout = Told::Other;
+    QString shownNotice;
+    quint64 noticesTold = 0;
     // Set while the executor runs a command, and while the end of a run that
     // a command started is handled.
     bool forCommand = false;
     // Opened by a save for its whole length: the files that it, and the saves
     // it calls, could not write are told in one notice when the outermost
-    // closes, so that one save says so once.
+    // closes, so that one save says so once. A save that closes having told
+    // nothing succeeded: the last notice about the same save goes.
     class SaveReport
     {
     public:
-        explicit SaveReport(Body &body);
+        explicit SaveReport(Body &body, Told about = Told::Other);
+        // For a save that began earlier, when noticesTold was `noticesBefore`.
+        SaveReport(Body &body, Told about, quint64 noticesBefore);
         ~SaveReport();
         SaveReport(const SaveReport &) = delete;
         SaveReport &operator=(const SaveReport &) = delete;
 
     private:
         Body &m_body;
+        Told m_about;
+        quint64 m_noticesBefore;
     };
     int openSaveReports = 0;
     QStringList unsavedFiles;
+    // Map TIFF files saved with values outside their fixed scale, or refused
+    // for a scale that gives no values: told with the unsaved files, one
+    // notice for each place where a scale is set.
+    struct ScaleNote
+    {
+        QString setIn; // where the user sets the scale
+        double min = 0;
+        double max = 0;
+        bool refused = false;
+        QStringList files;
+        qint64 clipped = 0;
+        qint64 total = 0;
+    };
+    QList<ScaleNote> scaleNotes;
+    // Notes what a map TIFF save under `file` came to against its fixed scale.
+    void noteScale(const QString &setIn, double min, double max, const QString &file, const MapTiff &saved);
     // A sum-up's pass is running: its panel stays usable meanwhile.
     bool sumUpRunning = false;
-    void tellUnsaved();
+    void tellUnsaved(Told about);
     // Refused before anything changed: the reason in a debug line and the
     // status bar.
     void refuse2DAnalysis(const QString &reason, std::optional<CalibCommand> cmd);

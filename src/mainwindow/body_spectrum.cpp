@@ -86,7 +86,7 @@ void Body::selectedDark(const QString &fname)
     if (!why.isEmpty()) {
         const QString name = QFileInfo(fname).fileName();
         qDebug().noquote() << "Dark image not taken:" << fname << why;
-        tellUser(darkImage ? tr("Dark image %1 not loaded: %2; the dark image %3 stays")
+        tellAbout(Told::DarkImage, darkImage ? tr("Dark image %1 not loaded: %2; the dark image %3 stays")
                                  .arg(name, why, DarkFileName->text())
                            : tr("Dark image %1 not loaded: %2").arg(name, why));
         return;
@@ -97,6 +97,7 @@ void Body::selectedDark(const QString &fname)
     DarkFileName->setText(QFileInfo(fname).fileName());
     // The user may change it afterwards: spectra read the field.
     DarkExpTime->setText(darkExpTimeText(*darkImage));
+    toldDone(Told::DarkImage);
 }
 
 void Body::setI0DarkArea()
@@ -230,6 +231,7 @@ void Body::darkCheck()
     }
     if (result.status != DarkCheckResult::Done)
         return;
+    const SaveReport report(*this, Told::DarkCheck);
     const QString folder = QDir::currentPath();
     const QStringList unwritten = writeDarkCheckFiles(result, folder);
     if (unwritten.isEmpty())

@@ -55,7 +55,7 @@ void Body::wireSpectrumWindow()
     bringToFrontOnClick(ShowSpektrane, spektrane);
     connect(spektrane, &Spektrane::saveScreenAs, this, &Body::saveScreenAs);
     connect(spektrane, &Spektrane::savedXafsData, this, &Body::savedXafsData);
-    connect(spektrane, &Spektrane::notSaved, this, qOverload<const QStringList &>(&Body::noteUnsaved));
+    connect(spektrane, &Spektrane::notSaved, this, &Body::spectraNotSaved);
     connect(spektrane, &Spektrane::sendXafsDataToStars, this, &Body::sendXafsDataToStars);
     connect(this, &Body::currentPosition, spektrane, &Spektrane::currentPosition);
 }
@@ -183,7 +183,7 @@ void Body::wireAnalyzer()
     Spektrane *view = analyzer->spektrane();
     connect(view, &Spektrane::saveScreenAs, this, &Body::saveScreenAs);
     connect(view, &Spektrane::savedXafsData, this, &Body::savedXafsData);
-    connect(view, &Spektrane::notSaved, this, qOverload<const QStringList &>(&Body::noteUnsaved));
+    connect(view, &Spektrane::notSaved, this, &Body::spectraNotSaved);
     connect(this, &Body::currentPosition, view, &Spektrane::currentPosition);
     connect(analyzer, &Analyzer::changedSelection, this, &Body::selectedNewRef);
     connect(analyzer, &Analyzer::loadMap, this, &Body::loadMap, Qt::DirectConnection);
