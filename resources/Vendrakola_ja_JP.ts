@@ -482,6 +482,14 @@
         <source>Element rows not made: %1 rows named, more than %2; the rows stay as they were</source>
         <translation>元素の行を作りませんでした: 指定された %1 行は上限の %2 行を超えます; 行はそのままです</translation>
     </message>
+    <message>
+        <source>Ref%1 not taken: no spectrum points read from %2; the previous reference stays in use</source>
+        <translation>参照%1を使えません: %2 からスペクトルの点を読めませんでした。以前の参照を使い続けます</translation>
+    </message>
+    <message>
+        <source>Comparison spectrum for dEdge not taken: no spectrum points read from %1; the previous comparison spectrum stays in use</source>
+        <translation>dEdge の比較スペクトルを使えません: %1 からスペクトルの点を読めませんでした。以前の比較スペクトルを使い続けます</translation>
+    </message>
 </context>
 <context>
     <name>Analyzer2</name>
@@ -1224,6 +1232,54 @@
     <message>
         <source>Dark check: only %1 written; no pixel is above DarkTh %2 in every image</source>
         <translation>ダークチェック: %1 だけを書き込みました; すべての画像で DarkTh %2 を超える画素はありません</translation>
+    </message>
+    <message>
+        <source>Background not taken: no spectrum points read from %1; the previous background stays in use</source>
+        <translation>バックグラウンドを使えません: %1 からスペクトルの点を読めませんでした。以前のバックグラウンドを使い続けます</translation>
+    </message>
+    <message>
+        <source>Background not taken: no spectrum points read from %1</source>
+        <translation>バックグラウンドを使えません: %1 からスペクトルの点を読めませんでした</translation>
+    </message>
+    <message>
+        <source>no image was read</source>
+        <translation>画像を一枚も読み込みませんでした</translation>
+    </message>
+    <message>
+        <source>I0 series cleared: its images are %1 pixels, the I1 images %2</source>
+        <translation>I0 系列を外しました: その画像は %1 ピクセルですが、I1 画像は %2 です</translation>
+    </message>
+    <message>
+        <source>Total I0 of %1 not taken: no spectrum points read from %2; the previous totals stay in use</source>
+        <translation>%1 の全 I0 を使えません: %2 からスペクトルの点を読めませんでした。以前の全 I0 を使い続けます</translation>
+    </message>
+    <message>
+        <source>Total I0 of %1 not taken: no spectrum points read from %2</source>
+        <translation>%1 の全 I0 を使えません: %2 からスペクトルの点を読めませんでした</translation>
+    </message>
+    <message>
+        <source>by Ratio Max. and Min. in the analysis panel, or analyzer_set_ratio_scale_max and analyzer_set_ratio_scale_min</source>
+        <translation>解析パネルの「比率」の最大と最小、またはコマンド analyzer_set_ratio_scale_max と analyzer_set_ratio_scale_min</translation>
+    </message>
+    <message>
+        <source>by DMut Max. and Min. in the analysis panel, or analyzer_set_dMut_scale_max and analyzer_set_dMut_scale_min</source>
+        <translation>解析パネルの「DMut」の最大と最小、またはコマンド analyzer_set_dMut_scale_max と analyzer_set_dMut_scale_min</translation>
+    </message>
+    <message>
+        <source>%1 files, the first %2: %3</source>
+        <translation>%1 個のファイル (最初の %2 個: %3)</translation>
+    </message>
+    <message>
+        <source>with Cfg. beside Save Data, or saveDataCfg_tiff_scale_min and saveDataCfg_tiff_scale_max</source>
+        <translation>「データ保存」の横の「設定」、またはコマンド saveDataCfg_tiff_scale_min と saveDataCfg_tiff_scale_max</translation>
+    </message>
+    <message>
+        <source>Could not save %1: the fixed scale %2 to %3 is empty, reversed or not a number; it is set %4</source>
+        <translation>%1 を保存できませんでした: 固定スケール %2 〜 %3 が空か逆順か数値ではありません (設定: %4)</translation>
+    </message>
+    <message>
+        <source>Saved %1 with %2 of %3 values clipped to the fixed scale %4 to %5; it is set %6</source>
+        <translation>%1 を保存しました。%3 個の値のうち %2 個が固定スケール %4 〜 %5 の外にあり、その端の値で保存されました (設定: %6)</translation>
     </message>
 </context>
 <context>
@@ -2020,6 +2076,14 @@
     <message>
         <source>Use Err Points Mask</source>
         <translation>不良画素マスクを使用</translation>
+    </message>
+    <message>
+        <source>%1: bad-pixel list not taken: cannot read %2</source>
+        <translation>%1: 不良画素リストを使えません: %2 を読めません</translation>
+    </message>
+    <message>
+        <source>%1: bad-pixel list not taken: cannot read %2; the list %3 stays in use</source>
+        <translation>%1: 不良画素リストを使えません: %2 を読めません。リスト %3 を使い続けます</translation>
     </message>
 </context>
 <context>

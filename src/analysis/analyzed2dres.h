@@ -30,6 +30,9 @@ struct MapSamples
     int width = 0;
     int height = 0;
     std::vector<quint16> samples;
+    // How many of the samples stand for a value outside the range, or for no
+    // number: they hold the range's nearer end, or 0.
+    qint64 clipped = 0;
 
     bool isNull() const { return samples.empty(); }
 };

@@ -95,11 +95,17 @@ MapSamples Analyzed2DRes::tiffDataForSave(bool fixedScale, double scaleMin, doub
     // The caller's fixed range in place of the map's own.
     const MapRange range = rangeWith(fixedScale, {scaleMin, scaleMax});
 
+    const auto sample = [&range, &s](double v) {
+        if (!(v >= range.lo && v <= range.hi))
+            ++s.clipped;
+        return toSample(v, range);
+    };
+
     if (!asAnalyzed) {
         s.width = width();
         s.height = height();
         s.samples.resize(src.size());
-        std::transform(src.begin(), src.end(), s.samples.begin(), [&range](double v) { return toSample(v, range); });
+        std::transform(src.begin(), src.end(), s.samples.begin(), sample);
         return s;
     }
 
@@ -112,7 +118,7 @@ MapSamples Analyzed2DRes::tiffDataForSave(bool fixedScale, double scaleMin, doub
     c.start();
     size_t i = 0;
     do
-        s.samples[i++] = toSample(centreValue(src, c), range);
+        s.samples[i++] = sample(centreValue(src, c));
     while (i < s.samples.size() && c.next());
     return s;
 }

@@ -2,6 +2,9 @@
 
 #include <QSaveFile>
 
+#include <memory>
+#include <vector>
+
 bool commitWhole(QSaveFile &file)
 {
     // commit() flushes the last buffered bytes itself but does not notice
@@ -24,4 +27,29 @@ bool writeWhole(const QString &name, const std::function<bool(QIODevice &)> &wri
         return false;
     // Not committed, the file written aside goes with `file`.
     return write(file) && commitWhole(file);
+}
+
+QStringList writeWholeSet(const QList<WholeFile> &files)
+{
+    // Every file reaches the disk, flushed, before the first is put in
+    // place; those not committed go with their QSaveFile.
+    std::vector<std::unique_ptr<QSaveFile>> aside;
+    for (const WholeFile &f : files) {
+        auto file = std::make_unique<QSaveFile>(f.name);
+        if (!file->open(QIODevice::WriteOnly | f.mode) || file->write(f.bytes) != f.bytes.size() || !file->flush()) {
+            QStringList all;
+            for (const WholeFile &each : files)
+                all << each.name;
+            return all;
+        }
+        aside.push_back(std::move(file));
+    }
+    QStringList notInPlace;
+    for (size_t i = 0; i < aside.size(); ++i) {
+        // After a failed rename the rest stay aside: fewer files of the new
+        // set stand beside the old ones.
+        if (!notInPlace.isEmpty() || !aside[i]->commit())
+            notInPlace << files[qsizetype(i)].name;
+    }
+    return notInPlace;
 }

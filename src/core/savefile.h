@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -24,3 +26,19 @@ bool writeWhole(const QString &name, const QByteArray &bytes, QIODevice::OpenMod
 // returns true and every write succeeded.
 bool writeWhole(const QString &name, const std::function<bool(QIODevice &)> &write,
                 QIODevice::OpenMode mode = QIODevice::NotOpen);
+
+// One file of a set that writeWholeSet writes.
+struct WholeFile
+{
+    QString name;
+    QByteArray bytes;
+    QIODevice::OpenMode mode = QIODevice::NotOpen; // extra open flags (Text)
+};
+
+// Files that belong together (a picture and its colour bar): every one is
+// written aside first, and they are put in place only when all are complete,
+// so that a failure leaves the whole older set. Returns the names not put in
+// place: none when all were, all of them when any write failed. Only a rename
+// failing after others were done (the set lies in one folder, so hardly
+// ever) leaves the ones before it in place; they are not returned.
+QStringList writeWholeSet(const QList<WholeFile> &files);

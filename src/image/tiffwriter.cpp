@@ -22,24 +22,6 @@ bool TiffWriter::writeWithExposure(const QString &name, int width, int height, c
     return writeImage(name, width, height, data, std::max(exposureMs, 0.0));
 }
 
-bool TiffWriter::writeFlat(const QString &name, int width, int height)
-{
-    return writeFilled(name, width, height, 1);
-}
-
-bool TiffWriter::writeDark(const QString &name, int width, int height)
-{
-    return writeFilled(name, width, height, 0);
-}
-
-bool TiffWriter::writeFilled(const QString &name, int width, int height, quint16 value)
-{
-    if (width <= 0 || height <= 0)
-        return false;
-    const std::vector<quint16> data(size_t(width) * size_t(height), value);
-    return write(name, width, height, data.data());
-}
-
 namespace {
 
 bool writeTags(TIFF *tif, int width, int height)
@@ -81,29 +63,39 @@ bool writeExposure(TIFF *tif, double exposureMs)
 }
 
 // The file is built in memory (libtiff reads back what it wrote when it
-// rewrites a directory) and replaces the one under the name only once every
-// step succeeded, so a failure never leaves a cut file there.
-bool writeTiffFile(const QString &name, const std::function<bool(TIFF *)> &fill)
+// rewrites a directory) and handed on only once every step succeeded, so a
+// failure never leaves a cut file under the name.
+QByteArray tiffBytes(const QString &name, const std::function<bool(TIFF *)> &fill)
 {
     QBuffer bytes;
     bytes.open(QIODevice::ReadWrite);
     TIFF *tif = openTiffOnDevice(bytes, name, "w");
     if (!tif)
-        return false;
+        return {};
     bool ok = fill(tif);
     ok = TIFFFlush(tif) && ok;
     TIFFClose(tif);
-    return ok && writeWhole(name, bytes.data());
+    return ok ? bytes.data() : QByteArray();
+}
+
+bool writeTiffFile(const QString &name, const QByteArray &bytes)
+{
+    return !bytes.isEmpty() && writeWhole(name, bytes);
 }
 
 } // namespace
 
 bool TiffWriter::writePicture(const QString &name, const QImage &picture)
 {
+    return writeTiffFile(name, pictureBytes(name, picture));
+}
+
+QByteArray TiffWriter::pictureBytes(const QString &name, const QImage &picture)
+{
     if (picture.isNull())
-        return false;
+        return {};
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    return writeTiffFile(name, [&rgb](TIFF *tif) {
+    return tiffBytes(name, [&rgb](TIFF *tif) {
         bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(rgb.width()))
                   && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(rgb.height()))
                   && TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE)
@@ -119,13 +111,41 @@ bool TiffWriter::writePicture(const QString &name, const QImage &picture)
     });
 }
 
+QByteArray TiffWriter::fileBytes(const QString &name, int width, int height, const quint16 *data)
+{
+    return imageBytes(name, width, height, data, -1);
+}
+
 // exposureMs < 0: no EXIF directory.
 bool TiffWriter::writeImage(const QString &name, int width, int height, const quint16 *data, double exposureMs)
 {
+    return writeTiffFile(name, imageBytes(name, width, height, data, exposureMs));
+}
+
+QByteArray TiffWriter::imageBytes(const QString &name, int width, int height, const quint16 *data, double exposureMs)
+{
     if (width <= 0 || height <= 0 || !data)
-        return false;
-    return writeTiffFile(name, [&](TIFF *tif) {
+        return {};
+    return tiffBytes(name, [&](TIFF *tif) {
         return writeTags(tif, width, height) && writeStrips(tif, width, height, data)
                && (exposureMs < 0 || writeExposure(tif, exposureMs));
     });
+}
+
+bool TiffWriter::writeFlat(const QString &name, int width, int height)
+{
+    return writeTiffFile(name, filledBytes(name, width, height, 1));
+}
+
+bool TiffWriter::writeDark(const QString &name, int width, int height)
+{
+    return writeTiffFile(name, filledBytes(name, width, height, 0));
+}
+
+QByteArray TiffWriter::filledBytes(const QString &name, int width, int height, quint16 value)
+{
+    if (width <= 0 || height <= 0)
+        return {};
+    const std::vector<quint16> data(size_t(width) * size_t(height), value);
+    return fileBytes(name, width, height, data.data());
 }

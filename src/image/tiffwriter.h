@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QtGlobal>
@@ -23,7 +24,15 @@ public:
     // null picture or on any failure.
     bool writePicture(const QString &name, const QImage &picture);
 
+    // The bytes of the files that write and writePicture write, for a save
+    // that puts several files in place together; empty on any failure.
+    // `name` only labels the library's messages.
+    QByteArray fileBytes(const QString &name, int width, int height, const quint16 *data);
+    QByteArray pictureBytes(const QString &name, const QImage &picture);
+    // Every pixel `value`: 1 for the flat image, 0 for the dark one.
+    QByteArray filledBytes(const QString &name, int width, int height, quint16 value);
+
 private:
     bool writeImage(const QString &name, int width, int height, const quint16 *data, double exposureMs);
-    bool writeFilled(const QString &name, int width, int height, quint16 value);
+    QByteArray imageBytes(const QString &name, int width, int height, const quint16 *data, double exposureMs);
 };

@@ -380,11 +380,29 @@ void Body::fitToScreen()
 
 void Body::tellUser(const QString &text)
 {
+    tellAbout(Told::Other, text);
+}
+
+void Body::tellAbout(Told about, const QString &text)
+{
     // A run, a calibration or a save that fails says why where the user
     // looks, not only in the debug stream: someone running a script reads
     // its log.
     // A path from a peer may run to 64 KiB; its start says enough.
-    statusBar()->showMessage(lineHead(text, BatchCtrl::maxLogLineLength), 15000);
+    shownNotice = lineHead(text, BatchCtrl::maxLogLineLength);
+    shownAbout = about;
+    ++noticesTold;
+    statusBar()->showMessage(shownNotice, 15000);
     if (forCommand)
         batchCtrl->logErr(text);
+}
+
+void Body::toldDone(Told about)
+{
+    // Only the notice of that action, and only while it is still the one
+    // shown: anything said since stays.
+    if (about == Told::Other || about != shownAbout || statusBar()->currentMessage() != shownNotice)
+        return;
+    statusBar()->clearMessage();
+    shownAbout = Told::Other;
 }

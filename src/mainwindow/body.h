@@ -42,6 +42,7 @@ class BatchDispatcher;
 class CalibCtrl;
 class QThread;
 class SaveDataCfg;
+struct MapTiff;
 class StackSpectra;
 class TiffData;
 
@@ -121,12 +122,13 @@ public:
     // Files left out (missing, unreadable, of another size than the series)
     // and files whose energy is their place in the series are named in one
     // notice when the load ends (tellUser: an "Err:" line for a command).
+    // A new selection replaces the series with its first image; one that
+    // takes no image leaves the series as it was and says so in that notice.
     void readI1FilesFor(const QStringList &files, bool newFile, quint64 token);
     void readI0FilesFor(const QStringList &files, bool newFile, quint64 token);
     // A load (of id LOAD_I1_FILES or LOAD_I0_FILES) that finds no file would
-    // load nothing, and a new one would empty the series: the series stays
-    // as it was, why goes to the debug stream and the status bar, and the
-    // command waiting for the load completes now.
+    // load nothing: the series stays as it was, why goes to the debug stream
+    // and the status bar, and the command waiting for the load completes now.
     void refuseLoad(EX_CMD_ID id, quint64 token, const QString &why);
 
     // Runs a long pass on the GUI thread behind a progress dialog that can
@@ -321,8 +323,10 @@ public slots:
     // Tells the user why `file` is not saved when there is no result map.
     bool refusedWithoutResultMap(const QString &file);
     void saveDataAsText(const QFileInfo &fo, Analyzed2DRes *a2dr, bool asa, bool csv, bool xyv);
+    // With the colour-bar copy under colorBar (none when empty), put in
+    // place together with the map.
     void saveDataAsTiff(const QString &fname, Analyzed2DRes *a2dr, bool asAnalyzed, bool isFixedScale, double min,
-                        double max);
+                        double max, const QString &colorBar = QString());
     void saveScreenAs(const QString &fname);
     void savedXafsData(const QString &fname);
     void sendXafsDataToStars(const QByteArray &data);
@@ -336,6 +340,8 @@ public slots:
     // SaveReport), at once when no save is open.
     void noteUnsaved(const QString &file);
     void noteUnsaved(const QStringList &files);
+    // The spectra of a spectrum window's Save that were not written.
+    void spectraNotSaved(const QStringList &files);
 
     // ---- 2-D analysis (body_analysis.cpp)
     void newElmSuggested();
@@ -352,8 +358,9 @@ public slots:
     void startCollectQInfo();
     void autoSaveAsPng(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
                        const QImage *img);
+    // Over the fixed scale min..max, which the user sets where scaleSetIn says.
     void autoSaveAsTiff(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
-                        Analyzed2DRes *a2dr, double min, double max);
+                        Analyzed2DRes *a2dr, double min, double max, const QString &scaleSetIn);
     void autoSaveAsText(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
                         Analyzed2DRes *a2dr);
 
@@ -451,17 +458,26 @@ private:
     void showImage(TiffData *image);
     // Takes a loaded image into the stack with its energy from the panel;
     // false when there is none, it belongs to a stopped load or it does not
-    // fit the size of the series (deleted).
+    // fit the size of the series (deleted). The first image of a new series
+    // drops the series it replaces.
     bool takeImage(TiffData *data, int fNo, int totalFiles, quint64 serial, LoadRequests &requests,
                    SelectDataFiles *panel, ImageStack &stack);
-    // The size every image must have: that of the I1 images, else of the I0
+    // The size of the loaded images: that of the I1 images, else of the I0
     // images, with the name of that series; none while both are empty.
     struct SeriesSize
     {
         QSize size;
-        QString series;
+        QString series; // empty: the size most files of a load share
     };
     std::optional<SeriesSize> loadedSize() const;
+    // The size an image of the load of that serial (id LOAD_I1_FILES or
+    // LOAD_I0_FILES) must have: that of the I1 images, except for a new I1
+    // series; else that of the I0 images the load adds to; else the size most
+    // files of the load share; none when that is not known.
+    std::optional<SeriesSize> sizeToFit(EX_CMD_ID id, quint64 serial, const LoadRequests &requests) const;
+    // After the size of the images loaded changed: an I0 series and a dark
+    // image that no longer fit are cleared, each with a notice.
+    void dropMisfits();
     // Why a dark image does not fit the loaded images; empty when it does.
     QString darkMisfit(const TiffData &dark) const;
     static QString seriesName(EX_CMD_ID id); // "I1" or "I0"
@@ -469,12 +485,15 @@ private:
     // debug stream names it at once, the end of the load in its notice.
     void leaveOut(EX_CMD_ID id, LoadRequests &requests, quint64 serial, const QString &file, const QString &why);
     void loadSkipped(EX_CMD_ID id, LoadRequests &requests, const QString &file, FileFault fault, quint64 serial);
-    // The one notice of a load that left files out or placed them by position.
-    QString loadNotice(EX_CMD_ID id, const LoadRequests::Notes &notes) const;
+    // What a load left out or placed by position, for its one notice.
+    QString notesText(const LoadRequests::Notes &notes) const;
     // At most this many files are named in a notice; the rest are counted.
     static constexpr qsizetype namedInNotice = 5;
     void takeI1View();
     void stopLoad(LoadTiff *loader, LoadRequests &requests, EX_CMD_ID id);
+    // The images of a series go, with its panel's list and what shows them.
+    void dropI1Series();
+    void dropI0Series();
     void dropImages(ImageStack &stack);
     // The view lets go of its record when the record is one of the stack's.
     void dropViewOf(const ImageStack &stack);
@@ -486,6 +505,9 @@ private:
     void beginLongPass();
     void endLongPass();
     void loadEnded(EX_CMD_ID id, const QList<LoadRequests::Ended> &ended);
+    // Reads a totals file of the series ("I1" or "I0"); one that gives no
+    // points leaves the totals and the chooser's name as they were, and says so.
+    void takeTotalI0File(const QString &fname, XafsSpectrum &totals, XafsFileSelect *chooser, const QString &series);
     // Tells the STARS node whether the series of that load id still loads.
     void reportLoadActivity(EX_CMD_ID id);
 
@@ -529,28 +551,61 @@ private:
     // seconds, and for work a command asked for also an "Err:" line in the
     // batch log.
     void tellUser(const QString &text);
+    // The action a notice is about: when the same action later succeeds, its
+    // notice leaves the status bar instead of standing beside the result.
+    enum class Told {
+        Other, SumUp, SaveImage, SaveAllImages, SaveData, SaveScreen, SpectrumWindow, SaveFlatDark, SaveSpectra,
+        DarkCheck, AutoSave, TwoDAnalysis, Calibration, ShiftMapSave, ShiftMapLoad, Standard, DarkImage
+    };
+    void tellAbout(Told about, const QString &text);
+    // `about` succeeded: its notice goes, if the status bar still shows it.
+    void toldDone(Told about);
+    Told shownAbout = Told::Other;
+    QString shownNotice;
+    quint64 noticesTold = 0;
     // Set while the executor runs a command, and while the end of a run that
     // a command started is handled.
     bool forCommand = false;
     // Opened by a save for its whole length: the files that it, and the saves
     // it calls, could not write are told in one notice when the outermost
-    // closes, so that one save says so once.
+    // closes, so that one save says so once. A save that closes having told
+    // nothing succeeded: the last notice about the same save goes.
     class SaveReport
     {
     public:
-        explicit SaveReport(Body &body);
+        explicit SaveReport(Body &body, Told about = Told::Other);
+        // For a save that began earlier, when noticesTold was `noticesBefore`.
+        SaveReport(Body &body, Told about, quint64 noticesBefore);
         ~SaveReport();
         SaveReport(const SaveReport &) = delete;
         SaveReport &operator=(const SaveReport &) = delete;
 
     private:
         Body &m_body;
+        Told m_about;
+        quint64 m_noticesBefore;
     };
     int openSaveReports = 0;
     QStringList unsavedFiles;
+    // Map TIFF files saved with values outside their fixed scale, or refused
+    // for a scale that gives no values: told with the unsaved files, one
+    // notice for each place where a scale is set.
+    struct ScaleNote
+    {
+        QString setIn; // where the user sets the scale
+        double min = 0;
+        double max = 0;
+        bool refused = false;
+        QStringList files;
+        qint64 clipped = 0;
+        qint64 total = 0;
+    };
+    QList<ScaleNote> scaleNotes;
+    // Notes what a map TIFF save under `file` came to against its fixed scale.
+    void noteScale(const QString &setIn, double min, double max, const QString &file, const MapTiff &saved);
     // A sum-up's pass is running: its panel stays usable meanwhile.
     bool sumUpRunning = false;
-    void tellUnsaved();
+    void tellUnsaved(Told about);
     // Refused before anything changed: the reason in a debug line and the
     // status bar.
     void refuse2DAnalysis(const QString &reason, std::optional<CalibCommand> cmd);

@@ -152,7 +152,7 @@ void Body::exec2DAnalysisFor(int id, quint64 token, const QString &additionalTag
     if (analyzing && !twoDCommands.contains(twoDRun->currentRun())) {
         // A command never stops or replaces what the user started.
         qDebug().noquote() << QStringLiteral("Err: a 2-D analysis started by the user is running");
-        tellUser(tr("2-D analysis not started: a 2-D analysis started by the user is running"));
+        tellAbout(Told::TwoDAnalysis, tr("2-D analysis not started: a 2-D analysis started by the user is running"));
         emit finishBatchExec(id, token);
         return;
     }
@@ -163,7 +163,7 @@ void Body::exec2DAnalysisFor(int id, quint64 token, const QString &additionalTag
 void Body::refuse2DAnalysis(const QString &reason, std::optional<CalibCommand> cmd)
 {
     qDebug().noquote() << QStringLiteral("2-D analysis refused:") << reason;
-    tellUser(tr("2-D analysis not started: %1").arg(reason));
+    tellAbout(Told::TwoDAnalysis, tr("2-D analysis not started: %1").arg(reason));
     reportActivity(Stars::Activity::Analysis, false);
     completeCalibCommand(cmd);
 }
@@ -252,6 +252,7 @@ void Body::start2DAnalysis(const QString &additionalTag)
     }
 
     analyzing = true;
+    toldDone(Told::TwoDAnalysis);
     analyzer->setContAccess(true);
     analyzer->setProgress(0);
     runKinds = setup.kinds;
@@ -477,12 +478,23 @@ void Body::autoSaveAsPng(const QDir &dir, const QString &subDir, const QString &
 }
 
 void Body::autoSaveAsTiff(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
-                          Analyzed2DRes *a2dr, double min, double max)
+                          Analyzed2DRes *a2dr, double min, double max, const QString &scaleSetIn)
 {
     if (!a2dr || !a2dr->hasData())
         return;
     const QString path = autoSavePath(dir, subDir, baseName, addTag, QStringLiteral("tiff"));
-    if (!dir.mkpath(subDir) || !saveMapTiff(path, a2dr, true, true, min, max)) {
+    // A scale that would save only zeros is refused before a folder is made.
+    if (!usableScale(min, max)) {
+        qDebug() << "Unusable fixed scale, not saved:" << path << min << max;
+        MapTiff refused;
+        refused.status = MapTiff::Status::UnusableScale;
+        noteScale(scaleSetIn, min, max, path, refused);
+        return;
+    }
+    const MapTiff saved = dir.mkpath(subDir) ? saveMapTiff(path, a2dr, true, true, min, max) : MapTiff{};
+    if (saved) {
+        noteScale(scaleSetIn, min, max, path, saved);
+    } else {
         qDebug() << "Can't save the map" << path;
         noteUnsaved(path);
     }
@@ -505,7 +517,7 @@ void Body::saveResImages()
     const TwoDASaveConds *conds = analyzer->twoDASaveConds.get();
     if (!conds->AutoSaveAfterAnalysis->isChecked())
         return;
-    const SaveReport report(*this);
+    const SaveReport report(*this, Told::AutoSave);
     const QString folder = conds->BaseFolder->text();
     QString name = conds->BaseName->text();
     QString tag = conds->AdditionalTag->text();
@@ -521,38 +533,45 @@ void Body::saveResImages()
     // file-name component before any path is built.
     if (!name.isEmpty() && !SaveNames::isPlainComponent(name)) {
         qDebug().noquote() << QStringLiteral("Err: auto save: the base name is not a plain file name:") << name;
-        tellUser(tr("Automatic save: the base name %1 is not a plain file name, nothing saved").arg(name));
+        tellAbout(Told::AutoSave,
+                  tr("Automatic save: the base name %1 is not a plain file name, nothing saved").arg(name));
         return;
     }
     if (!tag.isEmpty() && !SaveNames::isPlainComponent(tag)) {
         qDebug().noquote() << QStringLiteral("Err: auto save: the tag is not a plain file name, saved without it:")
                            << tag;
-        tellUser(tr("Automatic save: the tag %1 is not a plain file name, saved without it").arg(tag));
+        tellAbout(Told::AutoSave, tr("Automatic save: the tag %1 is not a plain file name, saved without it").arg(tag));
         tag.clear();
     }
     QDir dir = QDir::current();
     if (!dir.mkpath(folder) || !dir.cd(folder)) {
         qDebug().noquote() << QStringLiteral("auto save: cannot make the folder, nothing saved:") << folder;
-        tellUser(tr("Automatic save: cannot make the folder %1, nothing saved").arg(dir.absoluteFilePath(folder)));
+        tellAbout(Told::AutoSave,
+                  tr("Automatic save: cannot make the folder %1, nothing saved").arg(dir.absoluteFilePath(folder)));
         return;
     }
 
+    // Where the user sets the two scales the TIFF files are saved over.
+    const QString ratioSetIn = tr("by Ratio Max. and Min. in the analysis panel, or analyzer_set_ratio_scale_max "
+                                  "and analyzer_set_ratio_scale_min");
+    const QString dMutSetIn = tr("by DMut Max. and Min. in the analysis panel, or analyzer_set_dMut_scale_max "
+                                 "and analyzer_set_dMut_scale_min");
     const auto saveMap = [&](const QString &png, const QString &tiff, const QString &text, Analyzed2DRes *map,
-                             double min, double max) {
+                             double min, double max, const QString &scaleSetIn) {
         if (asPng)
             autoSaveAsPng(dir, png, name, tag, map->img());
         if (asTiff)
-            autoSaveAsTiff(dir, tiff, name, tag, map, min, max);
+            autoSaveAsTiff(dir, tiff, name, tag, map, min, max, scaleSetIn);
         if (asText)
             autoSaveAsText(dir, text, name, tag, map);
     };
     const KindSwitches on = twoDKindsOn();
     if (on[size_t(AnalysisKind::DEdge)])
         saveMap(QStringLiteral("DEdge-Png"), QStringLiteral("DEdge-Tiff"), QStringLiteral("DEdge-Text"),
-                &analyzer->dEdgeMap, ratioMin, ratioMax);
+                &analyzer->dEdgeMap, ratioMin, ratioMax, ratioSetIn);
     if (on[size_t(AnalysisKind::Lcf)]) {
         saveMap(QStringLiteral("ZanSa-Png"), QStringLiteral("ZanSa-Tiff"), QStringLiteral("ZanSa-Text"),
-                &analyzer->zansaMap, ratioMin, ratioMax);
+                &analyzer->zansaMap, ratioMin, ratioMax, ratioSetIn);
         const QString kindNames[Analyzer::refMapKinds] = {QStringLiteral("dMut"), QStringLiteral("Ratio")};
         for (int kind = 0; kind < Analyzer::refMapKinds; ++kind) {
             for (qsizetype i = 0; i < analyzer->lcfRefs().size(); ++i) {
@@ -561,7 +580,7 @@ void Body::saveResImages()
                 const QString stem = QStringLiteral("LCF%1-%2").arg(i).arg(kindNames[kind]);
                 saveMap(stem + QStringLiteral("-Png"), stem + QStringLiteral("-Tiff"), stem + QStringLiteral("-Data"),
                         analyzer->refResultMap(int(i), kind), kind == 0 ? dMutMin : ratioMin,
-                        kind == 0 ? dMutMax : ratioMax);
+                        kind == 0 ? dMutMax : ratioMax, kind == 0 ? dMutSetIn : ratioSetIn);
             }
         }
     }
@@ -570,7 +589,7 @@ void Body::saveResImages()
             // The text files lie beside the TIFF files, as they always have.
             const QString stem = QStringLiteral("Elems%1").arg(p);
             saveMap(stem + QStringLiteral("-Png"), stem + QStringLiteral("-Tiff"), stem + QStringLiteral("-Tiff"),
-                    elemMaps[p], ratioMin, ratioMax);
+                    elemMaps[p], ratioMin, ratioMax, ratioSetIn);
         }
     }
     if (on[size_t(AnalysisKind::Ra)] && raDMutMap && raRestMap && raRatioMap) {
@@ -579,7 +598,7 @@ void Body::saveResImages()
         for (int i = 0; i < 3 && asPng; ++i)
             autoSaveAsPng(dir, stems[i] + QStringLiteral("-Png"), name, tag, maps[i]->img());
         for (int i = 0; i < 3 && asTiff; ++i)
-            autoSaveAsTiff(dir, stems[i] + QStringLiteral("-Tiff"), name, tag, maps[i], ratioMin, ratioMax);
+            autoSaveAsTiff(dir, stems[i] + QStringLiteral("-Tiff"), name, tag, maps[i], ratioMin, ratioMax, ratioSetIn);
         for (int i = 0; i < 3 && asText; ++i)
             autoSaveAsText(dir, stems[i] + QStringLiteral("-Text"), name, tag, maps[i]);
     }

@@ -45,7 +45,7 @@ void Body::execCalibrationFor(int id, quint64 token)
     if (calibrating && !calibCommands.contains(calibRun->currentRun())) {
         // A command never stops what the user started.
         qDebug().noquote() << QStringLiteral("Err: calib_exec : a calibration started by the user is running");
-        tellUser(tr("Calibration not started: a calibration started by the user is running"));
+        tellAbout(Told::Calibration, tr("Calibration not started: a calibration started by the user is running"));
         emit finishBatchExec(id, token);
         return;
     }
@@ -75,7 +75,7 @@ void Body::execCalibration()
     // when the run starts: a refused start leaves both as they were.
     AnalyzeCond cond;
     if (!setupAnalyzeCond(cond)) {
-        tellUser(tr("Calibration not started: no I1 image"));
+        tellAbout(Told::Calibration, tr("Calibration not started: no I1 image"));
         reportActivity(Stars::Activity::Calibration, false);
         completeCalibCommand(cmd);
         return;
@@ -88,18 +88,20 @@ void Body::execCalibration()
     request.binHalfHeight = viewVWidth();
     request.options = calibRunOptions;
     if (!request.plan->usable()) {
-        tellUser(stdSpectrum.points.isEmpty()
-                     ? tr("Calibration not started: no standard spectrum (Select Std.)")
-                     : tr("Calibration not started: the E-step and E-range of inner P. cannot be searched"));
+        tellAbout(Told::Calibration,
+                  stdSpectrum.points.isEmpty()
+                      ? tr("Calibration not started: no standard spectrum (Select Std.)")
+                      : tr("Calibration not started: the E-step and E-range of inner P. cannot be searched"));
     } else {
         request.spectra = calibrationSpectra();
         if (!request.spectra) {
-            tellUser(tr("Calibration not started: no I1 image"));
+            tellAbout(Told::Calibration, tr("Calibration not started: no I1 image"));
             reportActivity(Stars::Activity::Calibration, false);
             completeCalibCommand(cmd);
             return;
         }
         calibrating = true;
+        toldDone(Told::Calibration);
         calibCond = cond;
         // The map is this standard's, whichever is chosen before it is saved.
         shiftMapStd = currentStandard();
@@ -167,6 +169,7 @@ void Body::newStdFile()
     spektrane->standard = *standard;
     stdSpectrum = *standard;
     stdSpectrumFile = calibCtrl->SelectStd->Selected->text();
+    toldDone(Told::Standard);
 }
 
 Body::MapStandard Body::currentStandard() const
@@ -180,10 +183,11 @@ void Body::stdFileUnusable(const QString &fname)
     // that the file chosen is not it.
     qDebug().noquote() << QStringLiteral("Standard spectrum not taken: no points read from") << fname;
     const QString name = QFileInfo(fname).fileName();
-    tellUser(stdSpectrum.points.isEmpty()
-                 ? tr("Standard not taken: no spectrum points read from %1").arg(name)
-                 : tr("Standard not taken: no spectrum points read from %1; the previous standard stays in use")
-                       .arg(name));
+    tellAbout(Told::Standard,
+              stdSpectrum.points.isEmpty()
+                  ? tr("Standard not taken: no spectrum points read from %1").arg(name)
+                  : tr("Standard not taken: no spectrum points read from %1; the previous standard stays in use")
+                        .arg(name));
 }
 
 void Body::saveEMap(const QString &fname)
@@ -197,7 +201,7 @@ void Body::saveEMap(const QString &fname, const Analyzed2DRes &map)
     // the map that was.
     if (map.width() <= 0 || map.height() <= 0) {
         qDebug() << "No energy-shift map: nothing saved";
-        tellUser(tr("Could not save %1: there is no energy-shift map").arg(empFilePath(fname)));
+        tellAbout(Told::ShiftMapSave, tr("Could not save %1: there is no energy-shift map").arg(empFilePath(fname)));
         return;
     }
     EMPWriteInput in;
@@ -209,20 +213,24 @@ void Body::saveEMap(const QString &fname, const Analyzed2DRes &map)
     switch (saved.status) {
     case EMPSaveStatus::Saved:
         calibCtrl->EMPFileName->setText(fname);
+        toldDone(Told::ShiftMapSave);
         break;
     case EMPSaveStatus::UndefinedAngle:
-        tellUser(tr("Could not save %1: the edge energy, the crystal spacing or a shift gives no Bragg angle")
-                     .arg(saved.path));
+        tellAbout(Told::ShiftMapSave,
+                  tr("Could not save %1: the edge energy, the crystal spacing or a shift gives no Bragg angle")
+                      .arg(saved.path));
         break;
     case EMPSaveStatus::TooLarge:
-        tellUser(tr("Could not save %1: the map is larger than %2 pixels a side")
-                     .arg(saved.path)
-                     .arg(EMPHeader::maxSide));
+        tellAbout(Told::ShiftMapSave, tr("Could not save %1: the map is larger than %2 pixels a side")
+                                          .arg(saved.path)
+                                          .arg(EMPHeader::maxSide));
         break;
     case EMPSaveStatus::CannotOpen:
-    case EMPSaveStatus::WriteFailed:
+    case EMPSaveStatus::WriteFailed: {
+        const SaveReport report(*this, Told::ShiftMapSave);
         noteUnsaved(saved.path);
         break;
+    }
     }
 }
 
@@ -243,15 +251,16 @@ void Body::loadMap(const QString &fname, Analyzed2DRes &map, EMPHeader &header)
     const EMPLoadResult r = loadEMPFile(fname, map, options);
     switch (r.status) {
     case EMPLoadResult::Loaded:
+        toldDone(Told::ShiftMapLoad);
         break;
     case EMPLoadResult::CannotOpen:
-        tellUser(tr("%1 not loaded: the file cannot be opened").arg(fname));
+        tellAbout(Told::ShiftMapLoad, tr("%1 not loaded: the file cannot be opened").arg(fname));
         return;
     case EMPLoadResult::Invalid:
-        tellUser(tr("%1 not loaded: not a valid energy-shift map file").arg(fname));
+        tellAbout(Told::ShiftMapLoad, tr("%1 not loaded: not a valid energy-shift map file").arg(fname));
         break;
     case EMPLoadResult::SizeMismatch:
-        tellUser(tr("%1 not loaded: the map is %2 x %3 pixels, the images %4 x %5 (Chk. Size)")
+        tellAbout(Told::ShiftMapLoad, tr("%1 not loaded: the map is %2 x %3 pixels, the images %4 x %5 (Chk. Size)")
                      .arg(fname)
                      .arg(r.header.width)
                      .arg(r.header.height)

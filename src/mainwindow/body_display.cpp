@@ -337,9 +337,21 @@ void Body::selAreaFull()
 
 void Body::selectedBG(const QString &fname)
 {
-    bgLoaded = bgSpectrum.readFile(fname);
-    if (!bgLoaded)
+    XafsSpectrum read = bgSpectrum;
+    if (!read.readFile(fname)) {
+        // The background read before stays, under its own name.
+        qDebug().noquote() << "Background spectrum not taken: no points read from" << fname;
+        const QString name = QFileInfo(fname).fileName();
+        if (bgLoaded)
+            bgFileSelect.putBack();
+        tellUser(bgLoaded ? tr("Background not taken: no spectrum points read from %1; the previous background "
+                               "stays in use")
+                                .arg(name)
+                          : tr("Background not taken: no spectrum points read from %1").arg(name));
         return;
+    }
+    bgSpectrum = read;
+    bgLoaded = true;
     bgView.setTargetSpectrum(bgSpectrum);
     bgView.resetXRange();
 }

@@ -47,16 +47,17 @@ void Body::readI1FilesFor(const QStringList &files, bool newFile, quint64 token)
         refuseLoad(LOAD_I1_FILES, token, tr("none of the selected files exists"));
         return;
     }
-    if (newFile) {
-        clearI1Files();
-        // The spectrum windows fit their range to the first spectrum of the new stack.
-        spektrane->xRangeFlag = true;
-        analyzer->spektrane()->xRangeFlag = true;
-    }
+    // A new series stops the loads before it; the images loaded stay until
+    // its first image is taken (takeImage), so that a load that takes none
+    // leaves the series as it was.
+    if (newFile)
+        stopLoad(i1Loader, i1Requests, LOAD_I1_FILES);
     LoadJob job = SelectI1Files->loadJob(files);
     job.loadCmdId = LOAD_I1_FILES;
-    job.serial = i1Requests.add(token);
-    job.findCommonSize = !loadedSize();
+    // The I1 series takes the size most of its own files share when it
+    // starts afresh.
+    job.findCommonSize = newFile || i1Images.isEmpty();
+    job.serial = i1Requests.add(token, newFile);
     reportLoadActivity(LOAD_I1_FILES);
     emit loadI1Files(job);
 }
@@ -68,11 +69,12 @@ void Body::readI0FilesFor(const QStringList &files, bool newFile, quint64 token)
         return;
     }
     if (newFile)
-        clearI0Files();
+        stopLoad(i0Loader, i0Requests, LOAD_I0_FILES);
     LoadJob job = SelectI0Files->loadJob(files);
     job.loadCmdId = LOAD_I0_FILES;
-    job.serial = i0Requests.add(token);
-    job.findCommonSize = !loadedSize();
+    // With I1 images loaded their size is the one to fit.
+    job.findCommonSize = i1Images.isEmpty() && (newFile || i0Images.isEmpty());
+    job.serial = i0Requests.add(token, newFile);
     reportLoadActivity(LOAD_I0_FILES);
     emit loadI0Files(job);
 }
@@ -110,9 +112,14 @@ void Body::loadEnded(EX_CMD_ID id, const QList<LoadRequests::Ended> &ended)
     // the line stands above the next command's in the batch log.
     QList<quint64> tokens;
     for (const LoadRequests::Ended &e : ended) {
-        if (!e.notes.isEmpty()) {
-            const QScopedValueRollback<bool> reportTo(forCommand, e.token != 0);
-            tellUser(loadNotice(id, e.notes));
+        const QScopedValueRollback<bool> reportTo(forCommand, e.token != 0);
+        if (e.keptSeries) {
+            const QString why = e.notes.isEmpty() ? tr("no image was read") : notesText(e.notes);
+            qDebug().noquote() << QStringLiteral("New %1 load took no image, the series is left as it was")
+                                      .arg(seriesName(id));
+            tellUser(tr("%1 series left as it was: %2").arg(seriesName(id), why));
+        } else if (!e.notes.isEmpty()) {
+            tellUser(tr("%1 series: %2").arg(seriesName(id), notesText(e.notes)));
         }
         if (e.token != 0)
             tokens << e.token;
@@ -123,7 +130,7 @@ void Body::loadEnded(EX_CMD_ID id, const QList<LoadRequests::Ended> &ended)
         emit finishBatchExec(id, token);
 }
 
-QString Body::loadNotice(EX_CMD_ID id, const LoadRequests::Notes &notes) const
+QString Body::notesText(const LoadRequests::Notes &notes) const
 {
     // The files, or their count and the first few.
     const auto listed = [](const QStringList &items, const QString &few, const QString &many) {
@@ -139,7 +146,7 @@ QString Body::loadNotice(EX_CMD_ID id, const LoadRequests::Notes &notes) const
         parts << listed(notes.byPosition, tr("no energy in the file name, its place in the series taken: %1"),
                         tr("no energy in the names of %1 files, their places in the series taken; the first %2: %3"));
     }
-    return tr("%1 series: %2").arg(seriesName(id), parts.join(QStringLiteral("; ")));
+    return parts.join(QStringLiteral("; "));
 }
 
 QString Body::seriesName(EX_CMD_ID id)
@@ -153,6 +160,22 @@ std::optional<Body::SeriesSize> Body::loadedSize() const
         return SeriesSize{sizeOf(*i1Images.first()), QStringLiteral("I1")};
     if (!i0Images.isEmpty())
         return SeriesSize{sizeOf(*i0Images.first()), QStringLiteral("I0")};
+    return std::nullopt;
+}
+
+std::optional<Body::SeriesSize> Body::sizeToFit(EX_CMD_ID id, quint64 serial, const LoadRequests &requests) const
+{
+    // The I1 series decides the size. A series loaded afresh is measured
+    // against none of the images it replaces: it takes the size that most of
+    // its own files share, so that a stray file coming first does not decide.
+    const bool afresh = requests.replacing(serial);
+    if (!i1Images.isEmpty() && (id == LOAD_I0_FILES || !afresh))
+        return SeriesSize{sizeOf(*i1Images.first()), QStringLiteral("I1")};
+    if (id == LOAD_I0_FILES && !afresh && !i0Images.isEmpty())
+        return SeriesSize{sizeOf(*i0Images.first()), QStringLiteral("I0")};
+    const QSize common = requests.commonSize(serial);
+    if (common.isValid())
+        return SeriesSize{common, QString()};
     return std::nullopt;
 }
 
@@ -234,19 +257,29 @@ bool Body::takeImage(TiffData *data, int fNo, int totalFiles, quint64 serial, Lo
     }
     const EX_CMD_ID id = &stack == &i1Images ? LOAD_I1_FILES : LOAD_I0_FILES;
     // A wrong file in the selection, or a series of another size than the
-    // one loaded: an image of another size would spoil every spectrum. Into
-    // empty series a load takes the size most of its files share, so that a
-    // stray file coming first does not decide. The rest of the load goes on.
+    // one loaded: an image of another size would spoil every spectrum. The
+    // rest of the load goes on.
     const QSize size = sizeOf(*data);
-    const std::optional<SeriesSize> loaded = loadedSize();
-    const QSize fit = loaded ? loaded->size : requests.commonSize(serial);
-    if (fit.isValid() && size != fit) {
+    const std::optional<SeriesSize> fit = sizeToFit(id, serial, requests);
+    if (fit && size != fit->size) {
         leaveOut(id, requests, serial, data->fileName,
-                 loaded ? tr("%1 pixels, the %2 images %3").arg(sizeText(size), loaded->series, sizeText(fit))
-                        : tr("%1 pixels, most files of the load %2").arg(sizeText(size), sizeText(fit)));
+                 fit->series.isEmpty()
+                     ? tr("%1 pixels, most files of the load %2").arg(sizeText(size), sizeText(fit->size))
+                     : tr("%1 pixels, the %2 images %3").arg(sizeText(size), fit->series, sizeText(fit->size)));
         delete data;
         return false;
     }
+    const std::optional<SeriesSize> before = loadedSize();
+    // The first image of a new series replaces the one loaded.
+    if (requests.replacing(serial) && id == LOAD_I1_FILES) {
+        dropI1Series();
+        // The spectrum windows fit their range to the first spectrum of the new stack.
+        spektrane->xRangeFlag = true;
+        analyzer->spektrane()->xRangeFlag = true;
+    } else if (requests.replacing(serial)) {
+        dropI0Series();
+    }
+    requests.took(serial);
     data->colorBar = CBar;
     data->energy = panel->addFile(data->fileName, fNo, totalFiles);
     if (panel->energyFromPlace(data->fileName)) {
@@ -256,16 +289,34 @@ bool Body::takeImage(TiffData *data, int fNo, int totalFiles, quint64 serial, Lo
         }
     }
     stack.append(data);
-    // The first image sets the size of the series: a dark image of another
-    // size, chosen before, would be subtracted from the wrong pixels.
-    const QString misfit = !loaded && darkImage ? darkMisfit(*darkImage) : QString();
+    if (!before || before->size != size) {
+        const QScopedValueRollback<bool> reportTo(forCommand, requests.waitedFor(serial));
+        dropMisfits();
+    }
+    return true;
+}
+
+void Body::dropMisfits()
+{
+    // The I1 series sets the size: an I0 series of another size would spoil
+    // every spectrum, a dark image of another size would be subtracted from
+    // the wrong pixels.
+    if (!i1Images.isEmpty() && !i0Images.isEmpty()) {
+        const QSize i1 = sizeOf(*i1Images.first());
+        const QSize i0 = sizeOf(*i0Images.first());
+        if (i0 != i1) {
+            qDebug().noquote() << "I0 series cleared:" << sizeText(i0) << "pixels, the I1 images" << sizeText(i1);
+            tellUser(tr("I0 series cleared: its images are %1 pixels, the I1 images %2")
+                         .arg(sizeText(i0), sizeText(i1)));
+            dropI0Series();
+        }
+    }
+    const QString misfit = darkImage ? darkMisfit(*darkImage) : QString();
     if (!misfit.isEmpty()) {
         qDebug().noquote() << "Dark image cleared:" << darkImage->fileName << misfit;
-        const QScopedValueRollback<bool> reportTo(forCommand, requests.waitedFor(serial));
         tellUser(tr("Dark image %1 cleared: %2").arg(DarkFileName->text(), misfit));
         clearDark();
     }
-    return true;
 }
 
 void Body::loadedI1(TiffData *data, int fNo, int totalFiles, bool busy, quint64 serial)
@@ -343,18 +394,28 @@ void Body::dropViewOf(const ImageStack &stack)
 
 void Body::clearI1Files()
 {
+    stopLoad(i1Loader, i1Requests, LOAD_I1_FILES);
+    dropI1Series();
+}
+
+void Body::clearI0Files()
+{
+    stopLoad(i0Loader, i0Requests, LOAD_I0_FILES);
+    dropI0Series();
+}
+
+void Body::dropI1Series()
+{
     dropViewOf(i1Images);
     SelectI1Files->clearFiles();
-    stopLoad(i1Loader, i1Requests, LOAD_I1_FILES);
     imgProc.setImgData(nullptr);
     dropImages(i1Images);
     i1ViewBehind = false;
 }
 
-void Body::clearI0Files()
+void Body::dropI0Series()
 {
     dropViewOf(i0Images);
-    stopLoad(i0Loader, i0Requests, LOAD_I0_FILES);
     SelectI0Files->clearFiles();
     dropImages(i0Images);
 }

@@ -3,6 +3,7 @@
 #include "body.h"
 
 #include "analysis/areascanrunner.h"
+#include "core/savefile.h"
 #include "image/tiffdata.h"
 #include "image/tiffwriter.h"
 #include "panels/analyzer.h"
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 #include <utility>
@@ -35,25 +37,71 @@ QString eventText(const QString &event, const QString &arg)
     return QStringLiteral("%1 %2").arg(event, arg);
 }
 
+QStringList namesOf(const QList<WholeFile> &set)
+{
+    QStringList names;
+    for (const WholeFile &f : set)
+        names << f.name;
+    return names;
+}
+
+// A set of files of which each must have been made: one without bytes (no
+// picture, a format its name does not give) fails the whole set. The names
+// not put in place.
+QStringList writeMadeSet(const QList<WholeFile> &set)
+{
+    for (const WholeFile &f : set) {
+        if (f.bytes.isEmpty())
+            return namesOf(set);
+    }
+    return writeWholeSet(set);
+}
+
+// The files a notice names: all of them, or their count and the first few.
+QString namedFiles(const QStringList &files, qsizetype named)
+{
+    if (files.size() <= named)
+        return files.join(QStringLiteral(", "));
+    return Body::tr("%1 files, the first %2: %3")
+        .arg(QString::number(files.size()), QString::number(named), files.first(named).join(QStringLiteral(", ")));
+}
+
+// Where the user sets the fixed scale of the maps that Save Data writes.
+QString saveDataScaleSetIn()
+{
+    return Body::tr("with Cfg. beside Save Data, or saveDataCfg_tiff_scale_min and saveDataCfg_tiff_scale_max");
+}
+
 } // namespace
 
-Body::SaveReport::SaveReport(Body &body)
+Body::SaveReport::SaveReport(Body &body, Told about)
+    : SaveReport(body, about, body.noticesTold)
+{
+}
+
+Body::SaveReport::SaveReport(Body &body, Told about, quint64 noticesBefore)
     : m_body(body)
+    , m_about(about)
+    , m_noticesBefore(noticesBefore)
 {
     ++m_body.openSaveReports;
 }
 
 Body::SaveReport::~SaveReport()
 {
-    if (--m_body.openSaveReports == 0)
-        m_body.tellUnsaved();
+    if (--m_body.openSaveReports != 0)
+        return;
+    m_body.tellUnsaved(m_about);
+    // Nothing refused, unsaved or clipped: the save succeeded.
+    if (m_body.noticesTold == m_noticesBefore)
+        m_body.toldDone(m_about);
 }
 
 void Body::noteUnsaved(const QString &file)
 {
     unsavedFiles << file;
     if (openSaveReports == 0)
-        tellUnsaved();
+        tellUnsaved(Told::Other);
 }
 
 void Body::noteUnsaved(const QStringList &files)
@@ -63,19 +111,61 @@ void Body::noteUnsaved(const QStringList &files)
         noteUnsaved(file);
 }
 
-void Body::tellUnsaved()
+void Body::spectraNotSaved(const QStringList &files)
 {
-    if (unsavedFiles.isEmpty())
+    const SaveReport report(*this, Told::SpectrumWindow);
+    noteUnsaved(files);
+}
+
+void Body::noteScale(const QString &setIn, double min, double max, const QString &file, const MapTiff &saved)
+{
+    const bool refused = saved.status == MapTiff::Status::UnusableScale;
+    if (!refused && (saved.status != MapTiff::Status::Saved || saved.clipped == 0))
         return;
+    auto note = std::find_if(scaleNotes.begin(), scaleNotes.end(), [&](const ScaleNote &n) {
+        return n.setIn == setIn && n.refused == refused;
+    });
+    if (note == scaleNotes.end()) {
+        ScaleNote n;
+        n.setIn = setIn;
+        n.min = min;
+        n.max = max;
+        n.refused = refused;
+        scaleNotes.append(n);
+        note = scaleNotes.end() - 1;
+    }
+    note->files << file;
+    note->clipped += saved.clipped;
+    note->total += saved.total;
+    if (openSaveReports == 0)
+        tellUnsaved(Told::Other);
+}
+
+void Body::tellUnsaved(Told about)
+{
     const QStringList files = std::exchange(unsavedFiles, {});
     // Many at once (an automatic save into a full disk) are counted, so the
     // notice keeps to one readable line.
-    if (files.size() <= namedInNotice)
-        tellUser(tr("Could not save %1").arg(files.join(QStringLiteral(", "))));
-    else
-        tellUser(tr("Could not save %1 files, the first %2: %3")
-                     .arg(QString::number(files.size()), QString::number(namedInNotice),
-                          files.first(namedInNotice).join(QStringLiteral(", "))));
+    if (files.size() > namedInNotice)
+        tellAbout(about, tr("Could not save %1 files, the first %2: %3")
+                             .arg(QString::number(files.size()), QString::number(namedInNotice),
+                                  files.first(namedInNotice).join(QStringLiteral(", "))));
+    else if (!files.isEmpty())
+        tellAbout(about, tr("Could not save %1").arg(files.join(QStringLiteral(", "))));
+    // A fixed scale that turns every value into 0, or some values into its
+    // ends, would otherwise go unnoticed until the file is read.
+    for (const ScaleNote &n : std::exchange(scaleNotes, {})) {
+        const QString min = QString::number(n.min);
+        const QString max = QString::number(n.max);
+        if (n.refused)
+            tellAbout(about, tr("Could not save %1: the fixed scale %2 to %3 is empty, reversed or not a number; "
+                                "it is set %4")
+                                 .arg(namedFiles(n.files, namedInNotice), min, max, n.setIn));
+        else
+            tellAbout(about, tr("Saved %1 with %2 of %3 values clipped to the fixed scale %4 to %5; it is set %6")
+                                 .arg(namedFiles(n.files, namedInNotice), QString::number(n.clipped),
+                                      QString::number(n.total), min, max, n.setIn));
+    }
 }
 
 void Body::showSaveDataDialog()
@@ -89,21 +179,21 @@ void Body::showSaveDataDialog()
 
 void Body::saveImage(const QString &fname)
 {
-    const SaveReport report(*this);
+    const SaveReport report(*this, Told::SaveImage);
     const QString name = SaveNames::viewPicture(fname);
-    // A file that was not written is never announced.
-    if (savePicture(dispA->viewImage(), name)) {
-        stars->sendEvent(QString(), eventText(QStringLiteral("SavedImage"), name));
-    } else {
-        qDebug() << "Can't save the view picture" << name;
-        noteUnsaved(name);
-    }
     const QString bar = SaveNames::viewColorBar(name);
-    if (!savePicture(CBar->barImage(), bar))
-        noteUnsaved(bar);
     const QString info = SaveNames::imageInfo(name);
-    if (!writeImageInfo(info, dispA->viewWindow()))
-        noteUnsaved(info);
+    // The picture, its colour bar and the window it shows are one set: all
+    // are replaced or none, so that no picture stands beside another's bar.
+    const QStringList unwritten = writeMadeSet({{name, pictureBytes(dispA->viewImage(), name)},
+                                                {bar, pictureBytes(CBar->barImage(), bar)},
+                                                {info, imageInfoText(dispA->viewWindow()), QIODevice::Text}});
+    // A file that was not written is never announced.
+    if (unwritten.isEmpty())
+        stars->sendEvent(QString(), eventText(QStringLiteral("SavedImage"), name));
+    else
+        qDebug() << "Can't save the view picture" << name;
+    noteUnsaved(unwritten);
 }
 
 void Body::saveImageWNum(const QString &fname, const QString &num)
@@ -113,7 +203,7 @@ void Body::saveImageWNum(const QString &fname, const QString &num)
 
 void Body::saveAllImages(const QString &fname)
 {
-    const SaveReport report(*this);
+    const SaveReport report(*this, Told::SaveAllImages);
     // Map type 0 (dMut), then 1 (ratio), of every row that takes part.
     const QList<LCFReference *> &refs = analyzer->lcfRefs();
     for (int t = 0; t < 2; ++t) {
@@ -130,16 +220,19 @@ void Body::saveAllImages(const QString &fname)
 
 bool Body::refusedWithoutResultMap(const QString &file)
 {
-    if (analyzer->currentResultMap())
+    // The map chosen may never have been made (no analysis run yet): it is
+    // there, but holds nothing to save, even once drawn through the colour bar.
+    const Analyzed2DRes *map = analyzer->currentResultMap();
+    if (map && map->hasData() && !map->data().empty())
         return false;
     qDebug() << "No result map: nothing saved";
-    tellUser(tr("Could not save %1: there is no result map").arg(file));
+    tellAbout(Told::SaveData, tr("Could not save %1: there is no result map").arg(file));
     return true;
 }
 
 void Body::saveData(const QString &fname)
 {
-    const SaveReport report(*this);
+    const SaveReport report(*this, Told::SaveData);
     const int n = analyzer->shownRefNo();
     const bool asTiff = saveDataCfg->SaveAsTiff->isChecked();
     // Without a map there is nothing to save, and no colour bar of it either.
@@ -147,10 +240,9 @@ void Body::saveData(const QString &fname)
         return;
     if (asTiff) {
         qDebug() << "selected tiff";
-        saveDataAsTiff(fname, n);
-        const QString bar = SaveNames::mapColorBar(fname, n);
-        if (!savePicture(CBar->barImage(), bar))
-            noteUnsaved(bar);
+        saveDataAsTiff(SaveNames::mapTiff(fname, n), analyzer->currentResultMap(),
+                       saveDataCfg->TiffAsAnalyzed->isChecked(), saveDataCfg->TiffFixedScale->isChecked(),
+                       saveDataCfg->tiffScaleMin(), saveDataCfg->tiffScaleMax(), SaveNames::mapColorBar(fname, n));
     } else {
         qDebug() << "selected text";
         saveDataAsText(fname, n);
@@ -166,6 +258,7 @@ void Body::saveDataAsText(const QString &fname, int ext)
 
 void Body::saveDataAsTiff(const QString &fname, int ext)
 {
+    const SaveReport report(*this, Told::SaveData);
     if (refusedWithoutResultMap(SaveNames::mapTiff(fname, ext)))
         return;
     saveDataAsTiff(SaveNames::mapTiff(fname, ext), analyzer->currentResultMap(),
@@ -185,20 +278,43 @@ void Body::saveDataAsText(const QFileInfo &fo, Analyzed2DRes *a2dr, bool, bool c
 }
 
 void Body::saveDataAsTiff(const QString &fname, Analyzed2DRes *a2dr, bool asAnalyzed, bool isFixedScale, double min,
-                          double max)
+                          double max, const QString &colorBar)
 {
+    const SaveReport report(*this, Told::SaveData);
     if (!a2dr || !a2dr->hasData()) {
         noteUnsaved(fname);
         return;
     }
-    if (!saveMapTiff(fname, a2dr, asAnalyzed, isFixedScale, min, max)) {
-        qDebug() << "Can't save the map" << fname;
-        noteUnsaved(fname);
+    const MapTiff tiff = mapTiffBytes(fname, a2dr, asAnalyzed, isFixedScale, min, max);
+    // Refused with the reason; the colour bar of a map not saved is not either.
+    if (tiff.status == MapTiff::Status::UnusableScale) {
+        qDebug() << "Unusable fixed scale, nothing saved:" << min << max;
+        noteScale(saveDataScaleSetIn(), min, max, fname, tiff);
+        return;
     }
+    QList<WholeFile> set{{fname, tiff.bytes}};
+    // The map and its colour bar are one set, put in place together. A bar
+    // whose name gives no picture format was never written beside the map,
+    // so the map goes alone and the bar is told as not saved.
+    QByteArray bar;
+    if (!colorBar.isEmpty()) {
+        bar = pictureBytes(CBar->barImage(), colorBar);
+        if (!bar.isEmpty())
+            set.append({colorBar, bar});
+    }
+    const QStringList unwritten = writeMadeSet(set);
+    if (unwritten.isEmpty())
+        noteScale(saveDataScaleSetIn(), min, max, fname, tiff);
+    else
+        qDebug() << "Can't save the map" << fname;
+    noteUnsaved(unwritten);
+    if (!colorBar.isEmpty() && bar.isEmpty())
+        noteUnsaved(colorBar);
 }
 
 void Body::saveScreenAs(const QString &fname)
 {
+    const SaveReport report(*this, Told::SaveScreen);
     const QString name = SaveNames::screenPicture(fname);
     // The view's canvas, at the size it last painted a picture, with the
     // picture and the overlay over it; nothing before the first picture.
@@ -220,6 +336,7 @@ void Body::saveScreenAs(const QString &fname)
 
 void Body::savedXafsData(const QString &fname)
 {
+    toldDone(Told::SpectrumWindow);
     qDebug() << "saved xafs data" << fname;
     stars->sendEvent(QString(), eventText(QStringLiteral("SavedXafsData"), fname));
 }
@@ -246,25 +363,22 @@ void Body::sendXafsDataToStars(const QByteArray &data)
 
 void Body::saveFlatDark()
 {
-    const SaveReport report(*this);
-    const QString flat = QStringLiteral("flat.dat");
-    const QString dark = QStringLiteral("dark.dat");
+    const SaveReport report(*this, Told::SaveFlatDark);
+    const QString flat = QDir::current().absoluteFilePath(QStringLiteral("flat.dat"));
+    const QString dark = QDir::current().absoluteFilePath(QStringLiteral("dark.dat"));
     // Before any image the size is unknown: a file of no size is no image.
     if (imageW < 1 || imageH < 1) {
         qDebug() << "No image: flat.dat and dark.dat are not written";
-        noteUnsaved(QDir::current().absoluteFilePath(flat));
-        noteUnsaved(QDir::current().absoluteFilePath(dark));
+        noteUnsaved(QStringList{flat, dark});
         return;
     }
     TiffWriter writer;
-    const auto failed = [this](const QString &name) {
-        qDebug() << "Can't save" << QDir::current().absoluteFilePath(name);
-        noteUnsaved(QDir::current().absoluteFilePath(name));
-    };
-    if (!writer.writeFlat(flat, imageW, imageH))
-        failed(flat);
-    if (!writer.writeDark(dark, imageW, imageH))
-        failed(dark);
+    // Used as a pair: both are replaced, or neither, so that they keep one size.
+    const QStringList unwritten = writeMadeSet({{flat, writer.filledBytes(flat, imageW, imageH, 1)},
+                                                {dark, writer.filledBytes(dark, imageW, imageH, 0)}});
+    for (const QString &name : unwritten)
+        qDebug() << "Can't save" << name;
+    noteUnsaved(unwritten);
 }
 
 namespace {
@@ -318,7 +432,7 @@ void writeEachSpectrum(Body &b, const QString &fname, SpectraKind kind)
 
 void Body::saveEachSpectrum(const QString &fname)
 {
-    const SaveReport report(*this);
+    const SaveReport report(*this, Told::SaveSpectra);
     if (SaveAsNormalizedXAFS->isChecked())
         saveEachNormalizedXafsSpectrum(fname);
     if (SaveAsRawXAFS->isChecked())
@@ -348,10 +462,13 @@ void Body::doSumUp()
     // started meanwhile would end first and then be overwritten by this one.
     if (sumUpRunning) {
         qDebug() << "sum-up already running";
-        tellUser(tr("A sum-up is already running"));
+        tellAbout(Told::SumUp, tr("A sum-up is already running"));
         return;
     }
     const QScopedValueRollback running(sumUpRunning, true);
+    // A refusal told before goes once a sum-up is made and its picture saved;
+    // one told meanwhile (a second sum-up asked for) stays.
+    const quint64 noticesBefore = noticesTold;
     AnalyzeCond ac;
     setupAnalyzeCond(ac); // with no I1 image the grid stays empty, and so does the map
     // Copies: images loaded or cleared and ranges edited while the pass lets
@@ -362,7 +479,7 @@ void Body::doSumUp()
     // nothing would replace the last picture by a blank one.
     if (ranges.isEmpty()) {
         qDebug() << "sum-up without a range: nothing summed";
-        tellUser(tr("Sum up not made: no range has been added (From, To, then Add)"));
+        tellAbout(Told::SumUp, tr("Sum up not made: no range has been added (From, To, then Add)"));
         return;
     }
     Analyzed2DRes *map = &analyzer->sumUpMap;
@@ -377,6 +494,7 @@ void Body::doSumUp()
         qDebug() << "sum-up cancelled: the map and sumUpImg.png are kept";
         return;
     }
+    const SaveReport report(*this, Told::SumUp, noticesBefore);
     map->genImg();
     const QString name = QDir::current().absoluteFilePath(QStringLiteral("sumUpImg.png"));
     // Replaced whole or not at all.

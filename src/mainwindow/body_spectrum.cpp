@@ -88,7 +88,7 @@ void Body::selectedDark(const QString &fname)
     if (!why.isEmpty()) {
         const QString name = QFileInfo(fname).fileName();
         qDebug().noquote() << "Dark image not taken:" << fname << why;
-        tellUser(darkImage ? tr("Dark image %1 not loaded: %2; the dark image %3 stays")
+        tellAbout(Told::DarkImage, darkImage ? tr("Dark image %1 not loaded: %2; the dark image %3 stays")
                                  .arg(name, why, DarkFileName->text())
                            : tr("Dark image %1 not loaded: %2").arg(name, why));
         return;
@@ -99,6 +99,7 @@ void Body::selectedDark(const QString &fname)
     DarkFileName->setText(QFileInfo(fname).fileName());
     // The user may change it afterwards: spectra read the field.
     DarkExpTime->setText(darkExpTimeText(*darkImage));
+    toldDone(Told::DarkImage);
 }
 
 void Body::setI0DarkArea()
@@ -162,12 +163,27 @@ void Body::updateI1DarkArea()
 
 void Body::newTotalI0ofI1File(const QString &fname)
 {
-    readTotalI0File(fname, totalI0ofI1);
+    takeTotalI0File(fname, totalI0ofI1, TotalI0ofI1XAFS, QStringLiteral("I1"));
 }
 
 void Body::newTotalI0ofI0File(const QString &fname)
 {
-    readTotalI0File(fname, totalI0ofI0);
+    takeTotalI0File(fname, totalI0ofI0, TotalI0ofI0XAFS, QStringLiteral("I0"));
+}
+
+void Body::takeTotalI0File(const QString &fname, XafsSpectrum &totals, XafsFileSelect *chooser, const QString &series)
+{
+    if (readTotalI0File(fname, totals))
+        return;
+    // The totals read before stay in use, under their own name.
+    qDebug().noquote() << "Total I0 not taken: no points read from" << fname;
+    const bool kept = !totals.points.isEmpty();
+    if (kept)
+        chooser->putBack();
+    const QString name = QFileInfo(fname).fileName();
+    tellUser(kept ? tr("Total I0 of %1 not taken: no spectrum points read from %2; the previous totals stay in use")
+                        .arg(series, name)
+                  : tr("Total I0 of %1 not taken: no spectrum points read from %2").arg(series, name));
 }
 
 void Body::useErrPMaskToggled(bool f)
@@ -233,6 +249,7 @@ void Body::darkCheck()
     }
     if (result.status != DarkCheckResult::Done)
         return;
+    const SaveReport report(*this, Told::DarkCheck);
     const QString folder = QDir::currentPath();
     const QStringList unwritten = writeDarkCheckFiles(result, folder);
     if (!unwritten.isEmpty()) {

@@ -55,7 +55,7 @@ void Body::wireSpectrumWindow()
     bringToFrontOnClick(ShowSpektrane, spektrane);
     connect(spektrane, &Spektrane::saveScreenAs, this, &Body::saveScreenAs);
     connect(spektrane, &Spektrane::savedXafsData, this, &Body::savedXafsData);
-    connect(spektrane, &Spektrane::notSaved, this, qOverload<const QStringList &>(&Body::noteUnsaved));
+    connect(spektrane, &Spektrane::notSaved, this, &Body::spectraNotSaved);
     connect(spektrane, &Spektrane::sendXafsDataToStars, this, &Body::sendXafsDataToStars);
     connect(this, &Body::currentPosition, spektrane, &Spektrane::currentPosition);
 }
@@ -92,11 +92,15 @@ void Body::wireLoader(LoadTiff *loader, EX_CMD_ID id, LoadRequests &requests, vo
             if (releasing)
                 return;
             // The end of a stopped load: its commands completed at the stop.
+            const bool took = requests.tookSinceEnd();
             const std::optional<QList<LoadRequests::Ended>> ended = requests.finished(serial);
             if (!ended)
                 return;
             loadEnded(endId, *ended);
-            (this->*finished)();
+            // Loads that took no image changed nothing to work on: the cursor
+            // and the spectrum stay.
+            if (took)
+                (this->*finished)();
         },
         Qt::QueuedConnection);
 }
@@ -179,7 +183,7 @@ void Body::wireAnalyzer()
     Spektrane *view = analyzer->spektrane();
     connect(view, &Spektrane::saveScreenAs, this, &Body::saveScreenAs);
     connect(view, &Spektrane::savedXafsData, this, &Body::savedXafsData);
-    connect(view, &Spektrane::notSaved, this, qOverload<const QStringList &>(&Body::noteUnsaved));
+    connect(view, &Spektrane::notSaved, this, &Body::spectraNotSaved);
     connect(this, &Body::currentPosition, view, &Spektrane::currentPosition);
     connect(analyzer, &Analyzer::changedSelection, this, &Body::selectedNewRef);
     connect(analyzer, &Analyzer::loadMap, this, &Body::loadMap, Qt::DirectConnection);

@@ -1,9 +1,9 @@
 #include "loadrequests.h"
 
-quint64 LoadRequests::add(quint64 token)
+quint64 LoadRequests::add(quint64 token, bool replaces)
 {
     const quint64 serial = next_++;
-    pending_.append({serial, token, QSize(), Notes()});
+    pending_.append({serial, token, replaces, false, QSize(), Notes()});
     return serial;
 }
 
@@ -46,10 +46,26 @@ std::optional<QList<LoadRequests::Ended>> LoadRequests::finished(quint64 serial)
         return std::nullopt;
     QList<Ended> ended;
     qsizetype done = 0;
-    for (; done < pending_.size() && pending_.at(done).serial <= serial; ++done)
-        ended.append({pending_.at(done).token, std::move(pending_[done].notes)});
+    for (; done < pending_.size() && pending_.at(done).serial <= serial; ++done) {
+        Pending &p = pending_[done];
+        ended.append({p.token, std::move(p.notes), p.replaces && !p.took});
+    }
     pending_.remove(0, done);
+    tookSinceEnd_ = false;
     return ended;
+}
+
+bool LoadRequests::replacing(quint64 serial) const
+{
+    const Pending *p = findPending(pending_, serial);
+    return p && p->replaces && !p->took;
+}
+
+void LoadRequests::took(quint64 serial)
+{
+    tookSinceEnd_ = true;
+    if (Pending *p = findPending(pending_, serial))
+        p->took = true;
 }
 
 LoadRequests::Notes *LoadRequests::notes(quint64 serial)

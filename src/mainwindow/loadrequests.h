@@ -28,11 +28,14 @@ public:
     struct Ended {
         quint64 token = 0; // of the command waiting for it; 0: the user's
         Notes notes;
+        // It was to replace the series and took no image: the series stays.
+        bool keptSeries = false;
     };
 
     // A new request; token is that of the command waiting for it (0: none).
-    // Returns the request's serial.
-    quint64 add(quint64 token);
+    // A request that replaces the series leaves the images loaded before in
+    // place until it takes its first image. Returns the request's serial.
+    quint64 add(quint64 token, bool replaces = false);
 
     // Every request made so far is dropped. Returns the tokens of the commands
     // that waited for them, each once, so that they can be completed now.
@@ -53,6 +56,15 @@ public:
     // Some request has neither ended nor been dropped.
     bool loading() const { return !pending_.isEmpty(); }
 
+    // The request of this serial is to replace the series and has taken no
+    // image yet: the images loaded before are still the series.
+    bool replacing(quint64 serial) const;
+    // The request of this serial took an image into the series.
+    void took(quint64 serial);
+    // Some request, a dropped one too, took an image since the last end of a
+    // request that was not dropped.
+    bool tookSinceEnd() const { return tookSinceEnd_; }
+
     // The notes of a request that has neither ended nor been dropped; null
     // for any other.
     Notes *notes(quint64 serial);
@@ -66,10 +78,13 @@ private:
     struct Pending {
         quint64 serial;
         quint64 token;
+        bool replaces;
+        bool took;
         QSize commonSize;
         Notes notes;
     };
     quint64 next_ = 1;
     quint64 firstCurrent_ = 1;
+    bool tookSinceEnd_ = false;
     QList<Pending> pending_; // in serial order
 };

@@ -318,8 +318,12 @@ void Analyzer::addNewRef()
     m_specView->addSpectrum(row);
     connect(row, &LCFReference::newFileSelected, m_specView.get(), &Spektrane::update);
     connect(row, &LCFReference::newDeltaE, this, &Analyzer::reAnalyzeSpectrum);
-    connect(row, &LCFReference::fileUnusable, this, [this, n](const QString &fname) {
-        emit notice(tr("Ref%1 not taken: no spectrum points read from %2").arg(n).arg(fname));
+    connect(row, &LCFReference::fileUnusable, this, [this, n, row](const QString &fname) {
+        emit notice(row->points.isEmpty()
+                        ? tr("Ref%1 not taken: no spectrum points read from %2").arg(n).arg(fname)
+                        : tr("Ref%1 not taken: no spectrum points read from %2; the previous reference stays in use")
+                              .arg(n)
+                              .arg(fname));
     });
 }
 
@@ -393,13 +397,21 @@ void Analyzer::toggledDEdgeCompWith(bool)
 void Analyzer::selectedNewDEdgeCWFile(const QString &fname)
 {
     XafsSpectrum ref;
-    const bool ok = ref.readAndNormalize(fname);
-    DEdgeCWFileSelect->fileNameValid(ok);
-    if (!ok)
+    if (ref.readAndNormalize(fname)) {
+        DEdgeCWFileSelect->fileNameValid(true);
+        m_cwRef = ref;
+        return;
+    }
+    // A file that cannot be read leaves the spectrum compared with so far.
+    if (m_cwRef.points.isEmpty()) {
+        DEdgeCWFileSelect->fileNameValid(false);
         emit notice(tr("Comparison spectrum for dEdge not taken: no spectrum points read from %1").arg(fname));
-    // A file that cannot be read leaves nothing to compare with (the requests
-    // are then answered with nothing found), not the previous spectrum.
-    m_cwRef = ok ? ref : XafsSpectrum();
+    } else {
+        DEdgeCWFileSelect->putBack();
+        emit notice(tr("Comparison spectrum for dEdge not taken: no spectrum points read from %1; the previous "
+                       "comparison spectrum stays in use")
+                        .arg(fname));
+    }
 }
 
 bool Analyzer::genDEdgeStepRef()

@@ -74,11 +74,14 @@ int CalibCtrl::stdFitMode() const
 
 void CalibCtrl::newFile(const QString &fname)
 {
-    m_standard.reset();
     auto standard = std::make_unique<XafsSpectrum>();
     if (!standard->readFile(fname)) {
-        // The main window keeps the standard it was last given.
-        SelectStd->clear();
+        // The standard held so far stays, here and in the main window, under
+        // its own name.
+        if (m_standard)
+            SelectStd->putBack();
+        else
+            SelectStd->clear();
         emit stdFileUnusable(fname);
         return;
     }

@@ -26,8 +26,7 @@ public:
     explicit CalibCtrl(QWidget *parent = nullptr);
     ~CalibCtrl() override;
 
-    // The standard last read and normalised; null before one was read and
-    // after a read failed.
+    // The standard last read and normalised; null before one was read.
     const XafsSpectrum *standard() const { return m_standard.get(); }
     // The selected crystal's d-spacing, angstrom.
     double crystalD() const;
@@ -43,7 +42,7 @@ public:
 signals:
     void newStdFileLoaded();
     // The chosen standard file gave no points (unreadable, or a spectrum
-    // file saved without points); the panel holds no standard now.
+    // file saved without points); the panel keeps the standard it had.
     void stdFileUnusable(const QString &fname);
     void execCalibration();
     void saveEMap(const QString &fname);

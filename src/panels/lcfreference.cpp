@@ -92,11 +92,15 @@ void LCFReference::emptySpectrum()
 
 void LCFReference::newFile(const QString &fname)
 {
+    // A file that gives no points leaves the reference the row had in the
+    // fits and on show, under its own name.
+    const XafsSpectrum before = *this;
     if (!readFile(fname)) {
-        XFS->fileNameValid(false);
-        // Nothing of an earlier reference may stay on show or in the fits.
-        emptySpectrum();
-        emit newFileSelected();
+        static_cast<XafsSpectrum &>(*this) = before;
+        if (points.isEmpty())
+            XFS->fileNameValid(false);
+        else
+            XFS->putBack();
         emit fileUnusable(fname);
         return;
     }

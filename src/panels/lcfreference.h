@@ -25,8 +25,7 @@ public:
     ~LCFReference() override;
 
     // The row takes part in fits: its use box is checked, a file was chosen in
-    // its selector and the spectrum holds points (a file that failed to read,
-    // or was cleared, leaves none).
+    // its selector and the spectrum holds points (a cleared file leaves none).
     bool takesPart() const;
     // The row as a fit request carries it.
     LCFRefInput refInput() const;
@@ -53,11 +52,11 @@ public slots:
     void setStd(bool use, double dE, const QString &fname, const QString &isVic);
 
 signals:
-    // The reference changed: loaded, failed to load or cleared.
+    // The reference changed: loaded or cleared.
     void newFileSelected();
     void newDeltaE();
     // The chosen file gave no points (missing, unreadable or empty); the row
-    // holds no reference now.
+    // keeps the reference it had, if any.
     void fileUnusable(const QString &fname);
 
 private slots:

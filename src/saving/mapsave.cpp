@@ -4,28 +4,64 @@
 #include "core/savefile.h"
 #include "image/tiffwriter.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 
-bool saveMapTiff(const QString &name, const Analyzed2DRes *map, bool asAnalyzed, bool fixedScale, double min,
-                 double max)
+#include <cmath>
+
+bool usableScale(double min, double max)
 {
+    return std::isfinite(min) && std::isfinite(max) && max > min && std::isfinite(max - min);
+}
+
+MapTiff mapTiffBytes(const QString &name, const Analyzed2DRes *map, bool asAnalyzed, bool fixedScale, double min,
+                     double max)
+{
+    MapTiff t;
     if (!map)
-        return false;
+        return t;
+    // Such a scale turns every value into 0.
+    if (fixedScale && !usableScale(min, max)) {
+        t.status = MapTiff::Status::UnusableScale;
+        return t;
+    }
     const MapSamples s = map->tiffDataForSave(fixedScale, min, max, asAnalyzed);
     if (s.isNull() || qint64(s.samples.size()) != qint64(s.width) * s.height)
-        return false;
-    return TiffWriter().write(name, s.width, s.height, s.samples.data());
+        return t;
+    t.bytes = TiffWriter().fileBytes(name, s.width, s.height, s.samples.data());
+    t.status = t.bytes.isEmpty() ? MapTiff::Status::WriteFailed : MapTiff::Status::Saved;
+    t.clipped = fixedScale ? s.clipped : 0;
+    t.total = qint64(s.samples.size());
+    return t;
+}
+
+MapTiff saveMapTiff(const QString &name, const Analyzed2DRes *map, bool asAnalyzed, bool fixedScale, double min,
+                    double max)
+{
+    MapTiff t = mapTiffBytes(name, map, asAnalyzed, fixedScale, min, max);
+    if (t.status == MapTiff::Status::Saved && !writeWhole(name, t.bytes))
+        t.status = MapTiff::Status::WriteFailed;
+    t.bytes.clear();
+    return t;
+}
+
+QByteArray pictureBytes(const QImage &picture, const QString &name)
+{
+    if (picture.isNull())
+        return {};
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
+        return TiffWriter().pictureBytes(name, picture);
+    // The writer is chosen by the suffix, as saving under the name would.
+    const QByteArray format = suffix.toLatin1();
+    QBuffer bytes;
+    if (format.isEmpty() || !bytes.open(QIODevice::WriteOnly) || !picture.save(&bytes, format.constData()))
+        return {};
+    return bytes.data();
 }
 
 bool savePicture(const QImage &picture, const QString &name)
 {
-    if (picture.isNull())
-        return false;
-    const QString suffix = QFileInfo(name).suffix().toLower();
-    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
-        return TiffWriter().writePicture(name, picture);
-    // The writer is chosen by the suffix, as saving under the name would.
-    const QByteArray format = suffix.toLatin1();
-    return !format.isEmpty()
-           && writeWhole(name, [&](QIODevice &out) { return picture.save(&out, format.constData()); });
+    const QByteArray bytes = pictureBytes(picture, name);
+    return !bytes.isEmpty() && writeWhole(name, bytes);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -7,12 +8,38 @@ class Analyzed2DRes;
 
 // Result maps and pictures written to files.
 
+// A result map as a 16-bit gray TIFF, and what became of its values.
+struct MapTiff
+{
+    enum class Status {
+        Saved,         // written; from mapTiffBytes: the bytes are ready
+        NoValues,      // no map, or one without values: nothing written
+        UnusableScale, // a fixed scale that is empty, reversed or no number: nothing written
+        WriteFailed,   // not written; a file already under the name stays
+    };
+    Status status = Status::NoValues;
+    QByteArray bytes; // the file, from mapTiffBytes only
+    // Over a fixed scale: the values outside it (or no number), saved as its
+    // nearer end (or 0); of `total` values saved. 0 over the map's own range.
+    qint64 clipped = 0;
+    qint64 total = 0;
+
+    explicit operator bool() const { return status == Status::Saved; }
+};
+
+// True when a fixed scale from min to max gives each value its own sample:
+// both ends numbers, max above min, and the span a number too.
+bool usableScale(double min, double max);
+
 // The map's values as a 16-bit gray TIFF: over (min, max) when fixedScale,
 // else over its own range; one pixel per analysis window when asAnalyzed,
-// else per image pixel. False, with nothing written, when the map holds no
-// values or the file cannot be written.
-bool saveMapTiff(const QString &name, const Analyzed2DRes *map, bool asAnalyzed, bool fixedScale, double min,
-                 double max);
+// else per image pixel. A fixed scale that is not usableScale writes nothing.
+MapTiff saveMapTiff(const QString &name, const Analyzed2DRes *map, bool asAnalyzed, bool fixedScale, double min,
+                    double max);
+// The same file's bytes, for a save that puts it in place with others;
+// `name` only labels messages.
+MapTiff mapTiffBytes(const QString &name, const Analyzed2DRes *map, bool asAnalyzed, bool fixedScale, double min,
+                     double max);
 
 // A picture in the format its suffix names: "tif" and "tiff" through the
 // program's own TIFF writer, anything else through Qt's image writers.
@@ -20,3 +47,6 @@ bool saveMapTiff(const QString &name, const Analyzed2DRes *map, bool asAnalyzed,
 // folder that cannot be written, a write that failed); a file already under
 // the name is then left as it was.
 bool savePicture(const QImage &picture, const QString &name);
+// The bytes savePicture would write under `name`; empty when it would write
+// nothing (a null picture, an unknown format).
+QByteArray pictureBytes(const QImage &picture, const QString &name);

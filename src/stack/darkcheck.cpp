@@ -271,14 +271,12 @@ DarkCheckResult darkCheck(const QList<TiffData *> &images, const DarkCheckSettin
 
 QStringList writeDarkCheckFiles(const DarkCheckResult &result, const QString &folder)
 {
-    QStringList unwritten;
     const QDir dir(folder);
-    for (const auto &[name, bytes] : result.files) {
-        const QString path = dir.filePath(name);
-        if (!writeWhole(path, bytes, QIODevice::Text)) {
-            qDebug() << "dark check: cannot write" << path;
-            unwritten << path;
-        }
-    }
+    QList<WholeFile> set;
+    for (const auto &[name, bytes] : result.files)
+        set.append({dir.filePath(name), bytes, QIODevice::Text});
+    const QStringList unwritten = writeWholeSet(set);
+    for (const QString &path : unwritten)
+        qDebug() << "dark check: cannot write" << path;
     return unwritten;
 }

@@ -48,7 +48,7 @@ struct DarkCheckResult {
 DarkCheckResult darkCheck(const QList<TiffData *> &images, const DarkCheckSettings &settings,
                           const ErrPoints &errPoints, const DarkCheckProgress &progress = {});
 
-// Writes the result's files into `folder`, each replaced whole or not at all;
-// a file that cannot be written is named in a debug line. Returns the paths
-// of those not written: empty when all were.
+// Writes the result's files into `folder` as one set: all are replaced, or,
+// when any cannot be written, none (a debug line names each). Returns the
+// paths of those not written: empty when all were.
 QStringList writeDarkCheckFiles(const DarkCheckResult &result, const QString &folder);

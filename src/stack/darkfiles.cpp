@@ -20,10 +20,12 @@ QString darkExpTimeText(const TiffData &dark)
 
 bool readTotalI0File(const QString &fileName, XafsSpectrum &totals)
 {
-    totals = XafsSpectrum();
-    const bool read = totals.readFile(fileName);
-    const qsizetype i0Rows = totals.i0.points.size();
-    for (qsizetype i = 0; i < totals.points.size(); ++i)
-        qDebug() << totals.effectiveX(i) << (i < i0Rows ? totals.i0.points.at(i).y() : 0.0);
-    return read;
+    XafsSpectrum read;
+    if (!read.readFile(fileName))
+        return false;
+    const qsizetype i0Rows = read.i0.points.size();
+    for (qsizetype i = 0; i < read.points.size(); ++i)
+        qDebug() << read.effectiveX(i) << (i < i0Rows ? read.i0.points.at(i).y() : 0.0);
+    totals = std::move(read);
+    return true;
 }

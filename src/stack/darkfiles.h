@@ -18,5 +18,6 @@ QString darkExpTimeText(const TiffData &dark);
 // plain two-column text) into a fresh spectrum, so nothing of an earlier file
 // stays in it, and writes one debug line per point: the point's energy (less
 // the energy offset when in use) and the I0 of the same row (0 past the end of
-// the I0 curve). False when the file gives no points.
+// the I0 curve). False when the file gives no points: totals are then left as
+// they were.
 bool readTotalI0File(const QString &fileName, XafsSpectrum &totals);

@@ -109,11 +109,13 @@ void EOFSetup::setNumOfPoints(int n)
 
 void EOFSetup::setRefFile(const QString &name)
 {
-    // Unchecking does nothing to the checked button of the exclusive group.
-    FromRefFile->setChecked(!name.isEmpty());
-    RefFilePath->setText(name);
-    if (!name.isEmpty())
-        refFileSelected(name);
+    if (name.isEmpty()) {
+        RefFilePath->clear();
+        return;
+    }
+    // A file that gives no energies changes neither the rule nor its list.
+    if (refFileSelected(name))
+        FromRefFile->setChecked(true);
 }
 
 void EOFSetup::newStart()
@@ -166,15 +168,20 @@ void EOFSetup::newPatternSelected(const QString &pattern)
     newPattern();
 }
 
-void EOFSetup::refFileSelected(const QString &fname)
+bool EOFSetup::refFileSelected(const QString &fname)
 {
-    // The images' energies would come silently from the previous reference,
-    // or from their numbers: whoever chose the file must hear of it.
-    if (!readRefAngleFile(fname, m_units.D, &m_refEnergies)) {
+    // The images' energies go on coming from the previous reference, or from
+    // their numbers: whoever chose the file must hear of it.
+    QList<double> energies;
+    if (!readRefAngleFile(fname, m_units.D, &energies)) {
         emit notice(tr("%1: energy reference not taken: cannot read %2").arg(windowTitle(), fname));
-        return;
+        return false;
     }
-    RefFilePath->setText(fname);
-    if (m_refEnergies.isEmpty())
+    if (energies.isEmpty()) {
         emit notice(tr("%1: no angle read from the energy reference %2").arg(windowTitle(), fname));
+        return false;
+    }
+    m_refEnergies = energies;
+    RefFilePath->setText(fname);
+    return true;
 }

@@ -43,7 +43,9 @@ public:
     void setDelta(double delta);
     void setEnd(double end);
     void setNumOfPoints(int n);
-    // Chooses and reads the reference file; an empty name only empties the shown name.
+    // Chooses and reads the reference file; an empty name only empties the
+    // shown name. A file that gives no energies leaves the rule and the
+    // reference as they were.
     void setRefFile(const QString &name);
 
 signals:
@@ -57,7 +59,9 @@ private slots:
     void newNumOfPoints();
     void newPattern();
     void newPatternSelected(const QString &pattern);
-    void refFileSelected(const QString &fname);
+    // Reads the reference file; one that gives no energies is not taken
+    // (false), and the reference read before stays.
+    bool refFileSelected(const QString &fname);
 
 private:
     void updateEnd();

@@ -35,6 +35,7 @@ SelectDataFiles::SelectDataFiles(QWidget *parent)
     connect(&m_additionalSetup, &SelectDataFilesAdditionalSetup::clearDarkArea, this,
             &SelectDataFiles::clearDarkArea);
     connect(m_eofSetup.get(), &EOFSetup::notice, this, &SelectDataFiles::notice);
+    connect(&m_additionalSetup, &SelectDataFilesAdditionalSetup::notice, this, &SelectDataFiles::notice);
     // What the label adds to its text (frame, indent), read before it is given a width.
     m_countFrame = Count->minimumSizeHint().width() - Count->fontMetrics().horizontalAdvance(Count->text());
     showCount();

@@ -47,12 +47,18 @@ SelectDataFilesAdditionalSetup::~SelectDataFilesAdditionalSetup() = default;
 
 void SelectDataFilesAdditionalSetup::errPsDefSelected(const QString &fname)
 {
-    if (m_errPoints.load(fname, false)) {
-        ErrPsFile->setText(fname);
-        m_errPoints.use = UseErrPs->isChecked();
-    } else {
-        ErrPsFile->setText(QString());
+    ErrPoints read = m_errPoints;
+    if (!read.load(fname, false)) {
+        // The list in use stays: the images loaded next are repaired as before.
+        emit notice(ErrPsFile->text().isEmpty()
+                        ? tr("%1: bad-pixel list not taken: cannot read %2").arg(windowTitle(), fname)
+                        : tr("%1: bad-pixel list not taken: cannot read %2; the list %3 stays in use")
+                              .arg(windowTitle(), fname, ErrPsFile->text()));
+        return;
     }
+    read.use = UseErrPs->isChecked();
+    m_errPoints = read;
+    ErrPsFile->setText(fname);
 }
 
 void SelectDataFilesAdditionalSetup::toggledUseErrPs(bool f)

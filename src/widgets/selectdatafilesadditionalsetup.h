@@ -28,6 +28,8 @@ signals:
     void setDarkArea();
     void updateDarkArea();
     void clearDarkArea();
+    // A bad-pixel list that could not be read, in words for the user.
+    void notice(const QString &text);
 
 private slots:
     void errPsDefSelected(const QString &fname);

@@ -1,5 +1,6 @@
 #include "spektrane.h"
 
+#include "core/savefile.h"
 #include "core/textutil.h"
 #include "render/colortables.h"
 #include "render/drawtext.h"
@@ -535,21 +536,24 @@ bool Spektrane::saveData(const QString& fname)
                             .arg(QString::number(m_ix), QString::number(m_iy), QString::number(m_hw),
                                  QString::number(m_vw));
     const QString base = fileNameWithTag(fname, tag, true);
-    QStringList unsaved;
-    const auto save = [&unsaved](const XafsSpectrum& s, const QString& file, bool subtractShift) {
-        const bool ok = s.save(file, subtractShift);
-        if (!ok) {
-            qDebug() << "Can not open" << file;
-            unsaved << file;
-        }
-        return ok;
+    // The target, the standard and the references are one set: all are
+    // replaced, or none, so that a standard never stands beside another
+    // save's target.
+    QList<WholeFile> set;
+    const auto add = [&set](const XafsSpectrum& s, const QString& file, bool subtractShift) {
+        WholeFile f{file, {}, QIODevice::Text};
+        s.writeData(f.bytes, subtractShift);
+        set.append(f);
     };
-
     const QString targetFile = spectrumFileName(base, QStringLiteral("T"));
-    const bool written = save(m_target, targetFile, true);
-    save(standard, spectrumFileName(base, QStringLiteral("std")), false);
+    add(m_target, targetFile, true);
+    add(standard, spectrumFileName(base, QStringLiteral("std")), false);
     for (qsizetype i = 0; i < m_others.size(); ++i)
-        save(*m_others.at(i), spectrumFileName(base, QStringLiteral("other%1").arg(i)), false);
+        add(*m_others.at(i), spectrumFileName(base, QStringLiteral("other%1").arg(i)), false);
+    const QStringList unsaved = writeWholeSet(set);
+    for (const QString& file : unsaved)
+        qDebug() << "Can not open" << file;
+    const bool written = !unsaved.contains(targetFile);
     qDebug() << "saveData" << base << targetFile;
 
     // Peers hear of the spectrum only when it is on disk.

@@ -91,9 +91,9 @@ public slots:
     // Repaints the plot and emits updated(); hides QWidget::update on purpose.
     void update();
     // Saves the target (shift subtracted), the standard and every reference
-    // under names built from fname and the current position. True when the
-    // target's file was written; the files that were not are told by
-    // notSaved, once.
+    // under names built from fname and the current position, as one set: all
+    // are replaced or none. True when they were written; otherwise notSaved
+    // names them, once.
     bool saveData(const QString& fname);
     void setNormalize(bool f);
     void setEnergyCorrection(bool f);

@@ -27,6 +27,8 @@ XafsFileSelect::~XafsFileSelect() = default;
 void XafsFileSelect::load(const QString &fname)
 {
     fileChosen = true;
+    m_previousName = Selected->text();
+    m_previousStyle = Selected->styleSheet();
     Selected->setText(fname);
     // A name that does not exist (yet) has no folder; the dialog then stays where it is.
     const QString canonical = QFileInfo(fname).canonicalFilePath();
@@ -44,6 +46,12 @@ void XafsFileSelect::fileNameValid(bool f)
 {
     Selected->setStyleSheet(f ? QStringLiteral("background-color: rgb(255, 255, 224);")
                               : QStringLiteral("background-color: rgb(255, 240, 240);"));
+}
+
+void XafsFileSelect::putBack()
+{
+    Selected->setText(m_previousName);
+    Selected->setStyleSheet(m_previousStyle);
 }
 
 void XafsFileSelect::clear()

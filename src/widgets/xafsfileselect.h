@@ -38,6 +38,9 @@ public slots:
     void fileSelected(const QString &fname);
     // Colours the name field after the owner tried to read the file.
     void fileNameValid(bool f);
+    // Shows again the name, with its colour, that the last load replaced:
+    // the owner could not read the new file and keeps the one it had.
+    void putBack();
     void clear();
     void setUse(bool f);
     void showUse(bool f);
@@ -46,4 +49,6 @@ public slots:
 
 private:
     std::unique_ptr<_FileDialog> m_dialog;
+    QString m_previousName; // shown before the last load
+    QString m_previousStyle;
 };

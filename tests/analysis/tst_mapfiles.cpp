@@ -193,19 +193,22 @@ void TestMapFiles::samples_data()
     QTest::addColumn<double>("lo");
     QTest::addColumn<double>("hi");
     QTest::addColumn<QList<int>>("expected");
+    QTest::addColumn<int>("clipped"); // values outside the range, or no number
 
     QTest::newRow("fixed 0..1") << QList<double>{2, -1, 0.5, 0, 1, 0.25} << true << 0.0 << 1.0
-                                << QList<int>{65535, 0, 32767, 0, 65535, 16383};
-    QTest::newRow("data range") << QList<double>{-2, 0, 2} << false << 0.0 << 1.0 << QList<int>{0, 32767, 65535};
-    QTest::newRow("hi = lo") << QList<double>{0, 1, 5} << true << 1.0 << 1.0 << QList<int>{0, 0, 0};
-    QTest::newRow("reversed") << QList<double>{0, 0.5, 1} << true << 1.0 << 0.0 << QList<int>{0, 0, 0};
-    QTest::newRow("range of non-numbers") << QList<double>{0, 0.5, 1} << true << NaN << 1.0 << QList<int>{0, 0, 0};
-    QTest::newRow("infinite range") << QList<double>{0, 0.5, 1} << true << -Inf << Inf << QList<int>{0, 0, 0};
+                                << QList<int>{65535, 0, 32767, 0, 65535, 16383} << 2;
+    QTest::newRow("data range") << QList<double>{-2, 0, 2} << false << 0.0 << 1.0 << QList<int>{0, 32767, 65535}
+                                << 0;
+    QTest::newRow("hi = lo") << QList<double>{0, 1, 5} << true << 1.0 << 1.0 << QList<int>{0, 0, 0} << 2;
+    QTest::newRow("reversed") << QList<double>{0, 0.5, 1} << true << 1.0 << 0.0 << QList<int>{0, 0, 0} << 3;
+    QTest::newRow("range of non-numbers") << QList<double>{0, 0.5, 1} << true << NaN << 1.0 << QList<int>{0, 0, 0}
+                                          << 3;
+    QTest::newRow("infinite range") << QList<double>{0, 0.5, 1} << true << -Inf << Inf << QList<int>{0, 0, 0} << 0;
     QTest::newRow("widest finite range") << QList<double>{0, 1e308} << true << -1.7e308 << 1.7e308
-                                         << QList<int>{0, 0};
-    QTest::newRow("all equal") << QList<double>{4, 4} << false << 0.0 << 0.0 << QList<int>{0, 0};
+                                         << QList<int>{0, 0} << 0;
+    QTest::newRow("all equal") << QList<double>{4, 4} << false << 0.0 << 0.0 << QList<int>{0, 0} << 0;
     QTest::newRow("non-finite values") << QList<double>{NaN, Inf, -Inf, 0.5} << true << 0.0 << 1.0
-                                       << QList<int>{0, 0, 0, 32767};
+                                       << QList<int>{0, 0, 0, 32767} << 3;
 }
 
 void TestMapFiles::samples()
@@ -215,6 +218,7 @@ void TestMapFiles::samples()
     QFETCH(double, lo);
     QFETCH(double, hi);
     QFETCH(QList<int>, expected);
+    QFETCH(int, clipped);
 
     Analyzed2DRes map(QStringLiteral("m"));
     const int n = int(values.size());
@@ -226,6 +230,7 @@ void TestMapFiles::samples()
     QCOMPARE(s.width, n);
     QCOMPARE(s.height, 1);
     QCOMPARE(asList(s), expected);
+    QCOMPARE(s.clipped, qint64(clipped));
 }
 
 void TestMapFiles::asAnalyzedSamplesFollowTheWalk()

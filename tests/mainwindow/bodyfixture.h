@@ -15,9 +15,11 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 // The edge energy of element z at an edge index as the suggested-element field
@@ -70,6 +72,29 @@ inline QStringList shownTexts(const QSignalSpy &shown)
             texts << args.at(0).toString();
     }
     return texts;
+}
+
+// What the status bar shows around two steps: the notice `refuse` leaves
+// there, kept shown while `then` runs (without the bar's timeout, so however
+// long the steps take), the texts `then` shows, and what stays at its end.
+struct NoticeAfter
+{
+    QString notice;
+    QStringList shownMeanwhile;
+    QString shownAfter;
+};
+
+inline NoticeAfter noticeAfter(Body &body, const std::function<void()> &refuse, const std::function<void()> &then)
+{
+    NoticeAfter n;
+    refuse();
+    n.notice = body.statusBar()->currentMessage();
+    body.statusBar()->showMessage(n.notice);
+    QSignalSpy shown(body.statusBar(), &QStatusBar::messageChanged);
+    then();
+    n.shownMeanwhile = shownTexts(shown);
+    n.shownAfter = body.statusBar()->currentMessage();
+    return n;
 }
 
 // Energies by file number: 9000, 9001, ...

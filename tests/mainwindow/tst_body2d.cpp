@@ -52,6 +52,9 @@ private slots:
     void autoSaveFailureIsTold_data();
     void autoSaveFailureIsTold();
     void autoSaveFailingHalfWayKeepsOldFiles();
+    void autoSaveTiffScaleIsTold_data();
+    void autoSaveTiffScaleIsTold();
+    void laterStartReplacesRefusal();
     void screenshot();
 
 private:
@@ -64,6 +67,8 @@ private:
     void runCommand(quint64 token, const QString &tag = QString());
     // Runs "analyzer_exec_2da" as the interpreter sends it, to its completion.
     void execRunWord();
+    // A run by that command, or by the panel's button, to its end.
+    void runToItsEnd(bool byCommand);
     // The spectrum of pixel (x, y) as a two-column reference file.
     QString referenceFile(int x, int y, const QString &name);
     // Lets the run's workers finish and the events queued so far be handled:
@@ -138,6 +143,16 @@ void TestBody2D::execRunWord()
     m_body->execCmdSlot(cmd, false);
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
     QCOMPARE(done.at(0).at(1).value<quint64>(), quint64(42));
+}
+
+void TestBody2D::runToItsEnd(bool byCommand)
+{
+    if (byCommand) {
+        execRunWord();
+    } else {
+        m_body->start2DAnalysis0();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_body->analyzing, 20000);
+    }
 }
 
 QString TestBody2D::referenceFile(int x, int y, const QString &name)
@@ -667,6 +682,10 @@ void TestBody2D::autoSaveIntoFolderThatCannotBeMade()
     QCOMPARE(filesUnder(m_env->dir.path()), QStringList{"file"});
 }
 
+// Where the analysis panel's ratio scale is set, as the notices say it.
+static const QString ratioScale = "by Ratio Max. and Min. in the analysis panel, or analyzer_set_ratio_scale_max "
+                                  "and analyzer_set_ratio_scale_min";
+
 void TestBody2D::autoSaveFailureIsTold_data()
 {
     QTest::addColumn<bool>("byCommand");
@@ -676,22 +695,23 @@ void TestBody2D::autoSaveFailureIsTold_data()
     QTest::addColumn<QString>("tag");
     QTest::addColumn<QString>("notice"); // %1: the working folder
     QTest::addColumn<QStringList>("saved");
+    QTest::addColumn<bool>("clipped"); // the edge map's TIFF is saved, told clipped to the ratio scale 0 to 1
     const QStringList none;
     const QStringList all{"DEdge-Png/res2DA.png", "DEdge-Text/res2DA.dat", "DEdge-Tiff/res2DA.tiff"};
     for (const bool byCommand : {false, true}) {
         const char *by = byCommand ? "by command" : "by the user";
         QTest::addRow("folder cannot be made %s", by)
             << byCommand << "file" << "file/sub" << "res2DA" << "" << "Automatic save: cannot make the folder %1/file/sub, nothing saved"
-            << none;
+            << none << false;
         QTest::addRow("kind folder cannot be made %s", by)
             << byCommand << "out/DEdge-Png" << "out" << "res2DA" << "" << "Could not save %1/out/DEdge-Png/res2DA.png"
-            << QStringList{"DEdge-Text/res2DA.dat", "DEdge-Tiff/res2DA.tiff"};
+            << QStringList{"DEdge-Text/res2DA.dat", "DEdge-Tiff/res2DA.tiff"} << true;
         QTest::addRow("base name typed with a folder %s", by)
             << byCommand << "" << "out" << "a/b" << ""
-            << "Automatic save: the base name a/b is not a plain file name, nothing saved" << none;
+            << "Automatic save: the base name a/b is not a plain file name, nothing saved" << none << false;
         QTest::addRow("tag typed with a folder %s", by)
             << byCommand << "" << "out" << "res2DA" << "x/y"
-            << "Automatic save: the tag x/y is not a plain file name, saved without it" << all;
+            << "Automatic save: the tag x/y is not a plain file name, saved without it" << all << true;
     }
 }
 
@@ -704,6 +724,7 @@ void TestBody2D::autoSaveFailureIsTold()
     QFETCH(QString, tag);
     QFETCH(QString, notice);
     QFETCH(QStringList, saved);
+    QFETCH(bool, clipped);
     feed();
     selectKinds(true, false);
     if (!blocker.isEmpty()) {
@@ -719,15 +740,14 @@ void TestBody2D::autoSaveFailureIsTold()
     conds->AdditionalTag->setText(tag);
     const MessageCapture quiet;
     QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
-    if (byCommand) {
-        execRunWord();
-    } else {
-        m_body->start2DAnalysis0();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_body->analyzing, 20000);
-    }
-    const QString told = notice.arg(QDir::currentPath());
-    QCOMPARE(shownTexts(shown), QStringList{told});
-    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), byCommand ? "Err: " + told + "\n" : QString());
+    runToItsEnd(byCommand);
+    QStringList told{notice.arg(QDir::currentPath())};
+    if (clipped)
+        told << "Saved " + QDir::current().absoluteFilePath(folder + "/DEdge-Tiff/res2DA.tiff")
+                    + " with 48 of 48 values clipped to the fixed scale 0 to 1; it is set " + ratioScale;
+    QCOMPARE(shownTexts(shown), told);
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(),
+             byCommand ? "Err: " + told.join("\nErr: ") + "\n" : QString());
     QStringList written = filesUnder(folder);
     written.removeAll(QFileInfo(blocker).fileName());
     QCOMPARE(written, saved);
@@ -777,6 +797,69 @@ void TestBody2D::autoSaveFailingHalfWayKeepsOldFiles()
     m_body->saveResImages();
     QCOMPARE(old.unchanged(), QStringList());
     QCOMPARE(old.strays(), QStringList());
+}
+
+void TestBody2D::autoSaveTiffScaleIsTold_data()
+{
+    QTest::addColumn<bool>("byCommand");
+    QTest::addColumn<QString>("min"); // the analysis panel's ratio scale
+    QTest::addColumn<QString>("max");
+    QTest::addColumn<QString>("notice"); // %1: the TIFF file; empty: nothing told
+    for (const bool byCommand : {false, true}) {
+        const char *by = byCommand ? "by command" : "by the user";
+        // Edge positions over the default scale.
+        QTest::addRow("edge positions above the scale %s", by)
+            << byCommand << "0" << "1" << "Saved %1 with 48 of 48 values clipped to the fixed scale 0 to 1; it is set ";
+        QTest::addRow("reversed scale %s", by)
+            << byCommand << "1" << "0"
+            << "Could not save %1: the fixed scale 1 to 0 is empty, reversed or not a number; it is set ";
+    }
+    QTest::newRow("scale wide enough") << false << "-100000" << "100000" << "";
+}
+
+void TestBody2D::autoSaveTiffScaleIsTold()
+{
+    QFETCH(bool, byCommand);
+    QFETCH(QString, min);
+    QFETCH(QString, max);
+    QFETCH(QString, notice);
+    feed();
+    selectKinds(true, false);
+    TwoDASaveConds *conds = m_body->analyzer->twoDASaveConds.get();
+    conds->setAutoSaveAfterAnalysis(true);
+    conds->setBaseFolder(QStringLiteral("out"));
+    m_body->analyzer->setRatioScaleMin(min.toDouble());
+    m_body->analyzer->setRatioScaleMax(max.toDouble());
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    runToItsEnd(byCommand);
+    const QString tiff = QDir::current().absoluteFilePath(QStringLiteral("out/DEdge-Tiff/res2DA.tiff"));
+    const QStringList told = notice.isEmpty() ? QStringList() : QStringList{notice.arg(tiff) + ratioScale};
+    QCOMPARE(shownTexts(shown), told);
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(),
+             byCommand && !told.isEmpty() ? "Err: " + told.first() + "\n" : QString());
+    // A clipped map is saved as before; a scale with no room saves no TIFF,
+    // and the other formats all the same.
+    const bool refused = notice.startsWith(u"Could not");
+    QCOMPARE(QFile::exists(tiff), !refused);
+    QVERIFY(QFile::exists(QStringLiteral("out/DEdge-Png/res2DA.png")));
+    QVERIFY(QFile::exists(QStringLiteral("out/DEdge-Text/res2DA.dat")));
+}
+
+void TestBody2D::laterStartReplacesRefusal()
+{
+    feed();
+    const MessageCapture quiet;
+    const auto start = [this](bool kinds) {
+        selectKinds(kinds, false);
+        m_body->start2DAnalysis0();
+        QCOMPARE(m_body->analyzing, kinds);
+    };
+    const NoticeAfter n = noticeAfter(*m_body, [&] { start(false); }, [&] { start(true); });
+    QCOMPARE(n.notice, QStringLiteral("2-D analysis not started: no analysis is switched on"));
+    QCOMPARE(n.shownMeanwhile, QStringList());
+    QCOMPARE(n.shownAfter, QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_body->analyzing, 20000);
 }
 
 void TestBody2D::screenshot()

@@ -57,6 +57,8 @@ private slots:
     void saveWithoutMapWritesNothing();
     void failedMapLoadIsTold_data();
     void failedMapLoadIsTold();
+    void laterSuccessReplacesRefusal_data();
+    void laterSuccessReplacesRefusal();
 
 private:
     // Edge stacks of w x h whose right half has its edge 2 eV above the left
@@ -68,6 +70,8 @@ private:
     void loadStandard(const QString &file = QStringLiteral("std.dat"), double shift = 0);
     // Runs a line as the interpreter sends it.
     void exec(const QString &line);
+    // One step of laterSuccessReplacesRefusal: refused, or done.
+    void act(const QString &step);
 
     std::unique_ptr<BodyFixture> m_fixture;
     Body *m_body = nullptr;
@@ -203,9 +207,9 @@ void TestBodyCalib::standardIsHandedOver()
     const double midx = standard->midx;
     QCOMPARE(m_body->stdSpectrum.midx, midx);
     QCOMPARE(m_body->spektrane->standard.points, standard->points);
-    // A failed read leaves the calibration with the standard it had.
+    // A failed read leaves the panel and the calibration with the standard they had.
     m_body->calibCtrl->loadStd(m_dir.filePath(QStringLiteral("missing.dat")));
-    QCOMPARE(m_body->calibCtrl->standard(), nullptr);
+    QCOMPARE(m_body->calibCtrl->standard(), standard);
     QCOMPARE(m_body->stdSpectrum.midx, midx);
 }
 
@@ -714,6 +718,71 @@ void TestBodyCalib::failedMapLoadIsTold()
     QVERIFY(std::equal(values.begin(), values.end(), m_body->eShiftMap.data().begin(), m_body->eShiftMap.data().end()));
     QCOMPARE(m_body->calibCtrl->EMPFileName->text(), "kept");
     QCOMPARE(m_body->analyzer->Map1Name->text(), QString());
+}
+
+void TestBodyCalib::act(const QString &step)
+{
+    const QString map = m_dir.filePath(QStringLiteral("later"));
+    if (step == u"calibrationWithoutImages") {
+        m_body->execCalibration();
+    } else if (step == u"calibration") {
+        fillStacks(12, 6);
+        loadStandard();
+        m_body->execCalibration();
+        QVERIFY(m_body->calibrating);
+    } else if (step == u"standardWithoutPoints") {
+        QVERIFY(XafsSpectrum().save(m_dir.filePath(QStringLiteral("empty.dat")), false));
+        m_body->calibCtrl->loadStd(m_dir.filePath(QStringLiteral("empty.dat")));
+    } else if (step == u"standard") {
+        loadStandard();
+    } else if (step == u"mapSaveWithoutMap") {
+        m_body->saveEMap(map);
+    } else if (step == u"mapSave") {
+        loadStandard();
+        fillShiftMap();
+        m_body->saveEMap(map);
+        QVERIFY(QFile::exists(map + ".emp"));
+    } else if (step == u"mapLoadOfMissingFile") {
+        m_body->loadEMap(m_dir.filePath(QStringLiteral("missing.emp")));
+    } else if (step == u"mapLoad") {
+        // Written behind the window's back, so that only the load is done here.
+        fillShiftMap();
+        EMPWriteInput in;
+        in.header = empHeaderOf(m_body->calibCond, 0, 0, 8979, m_body->calibCtrl->crystalD());
+        QVERIFY(saveEMPFile(map, in, m_body->eShiftMap).saved());
+        m_body->loadEMap(map + ".emp");
+        QCOMPARE(m_body->eShiftMap.width(), 6);
+    } else {
+        QFAIL("no such step");
+    }
+}
+
+void TestBodyCalib::laterSuccessReplacesRefusal_data()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("done");
+    QTest::addColumn<bool>("replaced"); // the refusal leaves the status bar
+    QTest::newRow("calibration") << "calibrationWithoutImages" << "calibration" << true;
+    QTest::newRow("standard") << "standardWithoutPoints" << "standard" << true;
+    QTest::newRow("shift map save") << "mapSaveWithoutMap" << "mapSave" << true;
+    QTest::newRow("shift map load") << "mapLoadOfMissingFile" << "mapLoad" << true;
+    // Another action's success says nothing about it.
+    QTest::newRow("calibration, then standard") << "calibrationWithoutImages" << "standard" << false;
+    QTest::newRow("shift map load, then calibration") << "mapLoadOfMissingFile" << "calibration" << false;
+    QTest::newRow("shift map load, then save") << "mapLoadOfMissingFile" << "mapSave" << false;
+}
+
+void TestBodyCalib::laterSuccessReplacesRefusal()
+{
+    QFETCH(QString, refused);
+    QFETCH(QString, done);
+    QFETCH(bool, replaced);
+    const MessageCapture quiet;
+    const NoticeAfter n = noticeAfter(*m_body, [&] { act(refused); }, [&] { act(done); });
+    QVERIFY(!n.notice.isEmpty());
+    QCOMPARE(n.shownMeanwhile, QStringList());
+    QCOMPARE(n.shownAfter, replaced ? QString() : n.notice);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_body->calibrating, 60000);
 }
 
 QTEST_MAIN(TestBodyCalib)

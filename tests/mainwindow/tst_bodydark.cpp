@@ -33,6 +33,8 @@ private slots:
     void darkImage();
     void darkOfAnotherSizeGoesWithTheFirstImage_data();
     void darkOfAnotherSizeGoesWithTheFirstImage();
+    void unusableTotalsOrBackgroundKeepWhatWasRead_data();
+    void unusableTotalsOrBackgroundKeepWhatWasRead();
     void unscaledDarkToldOncePerChange();
     void darkAreas();
     void darkCheckWithThePanelFields();
@@ -272,6 +274,54 @@ void TestBodyDark::darkOfAnotherSizeGoesWithTheFirstImage()
                                .arg(width);
     QCOMPARE(body.statusBar()->currentMessage(), notice);
     QCOMPARE(errs.contains(QStringLiteral("Err: %1\n").arg(notice)), token != 0);
+}
+
+void TestBodyDark::unusableTotalsOrBackgroundKeepWhatWasRead_data()
+{
+    QTest::addColumn<QString>("what"); // "I1", "I0": the totals of that series; "BG": the background
+    QTest::addColumn<bool>("earlier"); // a file was read before
+    QTest::addColumn<QString>("notice");
+    const QString noPoints = QStringLiteral(" not taken: no spectrum points read from none.dat");
+    QTest::newRow("I1 totals") << "I1" << true << "Total I0 of I1" + noPoints + "; the previous totals stay in use";
+    QTest::newRow("I1 totals, none before") << "I1" << false << "Total I0 of I1" + noPoints;
+    QTest::newRow("I0 totals") << "I0" << true << "Total I0 of I0" + noPoints + "; the previous totals stay in use";
+    QTest::newRow("background") << "BG" << true << "Background" + noPoints + "; the previous background stays in use";
+    QTest::newRow("background, none before") << "BG" << false << "Background" + noPoints;
+}
+
+void TestBodyDark::unusableTotalsOrBackgroundKeepWhatWasRead()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, earlier);
+    QFETCH(QString, notice);
+    Body &body = *m_body;
+    const MessageCapture log;
+    feed(3, [](int, int, int) { return 100; }, [](int, int, int) { return 400; });
+    XafsFileSelect *chooser = what == "I1" ? body.TotalI0ofI1XAFS
+                              : what == "I0" ? body.TotalI0ofI0XAFS
+                                             : &body.bgFileSelect;
+    const XafsSpectrum &read = what == "I1" ? body.totalI0ofI1 : what == "I0" ? body.totalI0ofI0 : body.bgSpectrum;
+    const QString good = QDir::current().absoluteFilePath(QStringLiteral("totals.dat"));
+    QVERIFY(fixtures::writeFile(good, "9000 1\n9001 2\n9002 3\n"));
+    if (earlier)
+        chooser->load(good);
+    QCOMPARE(read.points.size(), earlier ? 3 : 0);
+    const QList<QPointF> before = read.points;
+    const QList<QPointF> spectrum = body.xafsSpectrumAt(1, 2, 0, 0).points;
+    const QString style = chooser->Selected->styleSheet();
+    body.statusBar()->clearMessage();
+
+    const QString none = QDir::current().absoluteFilePath(QStringLiteral("none.dat"));
+    chooser->load(none);
+
+    // What was read before stays in use, under its own name.
+    QCOMPARE(read.points, before);
+    QCOMPARE(body.xafsSpectrumAt(1, 2, 0, 0).points, spectrum);
+    QCOMPARE(chooser->Selected->text(), earlier ? good : none);
+    QCOMPARE(chooser->Selected->styleSheet(), style);
+    if (what == "BG")
+        QCOMPARE(body.bgLoaded, earlier);
+    QCOMPARE(body.statusBar()->currentMessage(), notice);
 }
 
 void TestBodyDark::unscaledDarkToldOncePerChange()

@@ -182,10 +182,18 @@ void TestBodyExec::effects_data()
     row("eng_calc_disp_unit_i0", "eng_calc_disp_unit_i0 1", 37, "i0eof:DisplayUnit", index, 1);
     row("eng_calc_disp_unit_i0 beyond", "eng_calc_disp_unit_i0 99", 37, "i0eof:DisplayUnit", index, 1);
     row("eng_calc_disp_unit_i1", "eng_calc_disp_unit_i1 1", 38, "i1eof:DisplayUnit", index, 1);
-    row("eng_by_ref_i0", "eng_by_ref_i0 " + QDir::current().filePath("none.dat"), 39, "i0eof:FromRefFile",
-        checked, true);
-    row("eng_by_ref_i1", "eng_by_ref_i1 " + QDir::current().filePath("none.dat"), 40, "i1eof:RefFilePath", text,
-        QDir::current().filePath("none.dat"));
+    const QString angles = QDir::current().filePath("angles.dat");
+    QFile anglesFile(angles);
+    QVERIFY(anglesFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(anglesFile.write("angles\n12.6\n12.7\n") > 0);
+    anglesFile.close();
+    const QString none = QDir::current().filePath("none.dat");
+    row("eng_by_ref_i0", "eng_by_ref_i0 " + angles, 39, "i0eof:FromRefFile", checked, true);
+    row("eng_by_ref_i1", "eng_by_ref_i1 " + angles, 40, "i1eof:RefFilePath", text, angles);
+    // A file that gives no energies leaves the reference and the rule in force.
+    row("eng_by_ref_i1 unreadable", "eng_by_ref_i1 " + none, 40, "i1eof:RefFilePath", text, angles);
+    row("eng_by_calc_i0 again", "eng_by_calc_i0 1", 23, "i0eof:FromFileNum", checked, true);
+    row("eng_by_ref_i0 unreadable", "eng_by_ref_i0 " + none, 39, "i0eof:FromFileNum", checked, true);
 
     // Main-window settings, ids 41 to 57.
     row("set_fluo_type", "set_fluo_type 1", 41, "body:FluoType", checked, true);
@@ -704,11 +712,13 @@ void TestBodyExec::halfFailuresAreTold_data()
     QTest::addColumn<QString>("arg");    // its file or text; %1: the test's folder
     QTest::addColumn<QString>("notice"); // empty: none; %1: the argument
     QTest::addColumn<bool>("byCommand"); // else as the user does it
+    QTest::addColumn<QString>("earlier"); // a file the user chose before; empty: none
     const QString noPoints = QStringLiteral("no spectrum points read from %1");
     for (const bool byCommand : {true, false}) {
         const char *by = byCommand ? "by command" : "by the user";
-        const auto row = [&](const char *what, const char *word, const QString &arg, const QString &notice) {
-            QTest::addRow("%s %s", what, by) << word << arg << notice << byCommand;
+        const auto row = [&](const char *what, const char *word, const QString &arg, const QString &notice,
+                             const QString &earlier = QString()) {
+            QTest::addRow("%s %s", what, by) << word << arg << notice << byCommand << earlier;
         };
         row("LCF reference missing", "analyzer_set_LCF_std", "%1/none.dat", "Ref1 not taken: " + noPoints);
         row("LCF reference without points", "analyzer_set_LCF_std", "%1/empty.dat", "Ref1 not taken: " + noPoints);
@@ -723,6 +733,14 @@ void TestBodyExec::halfFailuresAreTold_data()
         row("I0 energy reference without angles", "eng_by_ref_i0", "%1/empty.dat",
             "I0 Data: no angle read from the energy reference %1");
         row("I1 energy reference read", "eng_by_ref_i1", "%1/angles.dat", "");
+        // What was read before stays, and the notice says so.
+        row("LCF reference missing after one", "analyzer_set_LCF_std", "%1/none.dat",
+            "Ref1 not taken: " + noPoints + "; the previous reference stays in use", "%1/spectrum.dat");
+        row("dEdge comparison missing after one", "analyzer_dEdge_comp_file_name", "%1/none.dat",
+            "Comparison spectrum for dEdge not taken: " + noPoints + "; the previous comparison spectrum stays in use",
+            "%1/spectrum.dat");
+        row("I1 energy reference without angles after one", "eng_by_ref_i1", "%1/empty.dat",
+            "I1 Data: no angle read from the energy reference %1", "%1/angles.dat");
         // Sorted by atomic number, as the rows are made.
         row("element rows without their edge", "analyzer_target_elements", "Cu-M5,Fe,Na-L3,Np,H-K",
             "Element rows without their edge energy: H-K (no energy for this edge in the edge table), Na-L3 (no "
@@ -748,6 +766,7 @@ void TestBodyExec::halfFailuresAreTold()
     QFETCH(QString, arg);
     QFETCH(QString, notice);
     QFETCH(bool, byCommand);
+    QFETCH(QString, earlier);
     Body &b = *m_body;
     const auto write = [this](const char *name, const QByteArray &bytes) {
         QFile f(m_dir.filePath(QString::fromLatin1(name)));
@@ -760,8 +779,35 @@ void TestBodyExec::halfFailuresAreTold()
     const QString given = arg.arg(m_dir.path());
     if (word == u"stats_bins")
         b.stats.setBins(100);
+    // As the user picks the file.
+    const auto pick = [&b, &word](const QString &file) {
+        if (word == u"analyzer_set_LCF_std") {
+            emit b.analyzer->lcfRefs().first()->XFS->fileDialog()->fileSelected(file);
+        } else if (word == u"analyzer_dEdge_comp_file_name") {
+            emit b.analyzer->DEdgeCWFileSelect->fileDialog()->fileSelected(file);
+        } else if (word.startsWith(u"eng_by_ref_")) {
+            emit (word.endsWith(u"i1") ? b.SelectI1Files : b.SelectI0Files)
+                ->eofSetup()
+                ->refFileDialog()
+                ->fileSelected(file);
+        } else if (word == u"analyzer_target_elements") {
+            b.analyzer->AElemNames->setText(file);
+            emit b.analyzer->AElemNames->editingFinished();
+        } else if (word == u"stats_bins") {
+            b.stats.Bins->setText(file);
+            emit b.stats.Bins->editingFinished();
+        } else {
+            return false;
+        }
+        return true;
+    };
 
     const MessageCapture quiet;
+    // Nothing read before, unless the row says so.
+    b.analyzer->lcfRefs().first()->XFS->clear();
+    b.analyzer->DEdgeCWFileSelect->clear();
+    if (!earlier.isEmpty())
+        QVERIFY(pick(earlier.arg(m_dir.path())));
     b.batchCtrl->clearLog();
     b.statusBar()->clearMessage();
     QSignalSpy shown(b.statusBar(), &QStatusBar::messageChanged);
@@ -771,20 +817,8 @@ void TestBodyExec::halfFailuresAreTold()
         // The command does what it did: completed at once, with its own id.
         QCOMPARE(done.size(), 1);
         QCOMPARE(done.at(0).at(0).toInt(), int(exCmdId(CmdLine(line))));
-    } else if (word == u"analyzer_set_LCF_std") {
-        emit b.analyzer->lcfRefs().first()->XFS->fileDialog()->fileSelected(given);
-    } else if (word == u"analyzer_dEdge_comp_file_name") {
-        emit b.analyzer->DEdgeCWFileSelect->fileDialog()->fileSelected(given);
-    } else if (word.startsWith(u"eng_by_ref_")) {
-        emit (word.endsWith(u"i1") ? b.SelectI1Files : b.SelectI0Files)->eofSetup()->refFileDialog()->fileSelected(given);
-    } else if (word == u"analyzer_target_elements") {
-        b.analyzer->AElemNames->setText(given);
-        emit b.analyzer->AElemNames->editingFinished();
-    } else if (word == u"stats_bins") {
-        b.stats.Bins->setText(given);
-        emit b.stats.Bins->editingFinished();
     } else {
-        QFAIL("no such word");
+        QVERIFY2(pick(given), "no such word");
     }
 
     const QString told = notice.arg(given);

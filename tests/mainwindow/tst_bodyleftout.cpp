@@ -3,7 +3,9 @@
 
 #include "support/imagefixtures.h"
 #include "support/messagecapture.h"
+#include "widgets/imgdispa.h"
 #include "widgets/selectdatafiles.h"
+#include "widgets/selectdatafilesadditionalsetup.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -14,7 +16,8 @@
 
 // What a load leaves out of the series and how it says so: images that do
 // not fit the size of the series, files missing or unreadable, and files
-// whose energy is their place in the series; through the real loader threads.
+// whose energy is their place in the series; a new series that takes no
+// image, and one of another size; through the real loader threads.
 class TestBodyLeftOut : public QObject
 {
     Q_OBJECT
@@ -30,6 +33,11 @@ private slots:
     void filesLeftOutAreNamedOnce();
     void filesWithoutEnergyInTheirNameAreNamed_data();
     void filesWithoutEnergyInTheirNameAreNamed();
+    void newSeriesTakingNoImageKeepsTheSeries_data();
+    void newSeriesTakingNoImageKeepsTheSeries();
+    void i1SeriesSetsTheSize_data();
+    void i1SeriesSetsTheSize();
+    void scanOfAnotherSizeGivesTheSpectraOfAFreshStart();
 
 private:
     std::unique_ptr<BodyInFolder> m_env;
@@ -38,6 +46,7 @@ private:
 
 void TestBodyLeftOut::init()
 {
+    m_env.reset();
     m_env = std::make_unique<BodyInFolder>();
     m_body = m_env->makeForStacks();
     QVERIFY(m_body);
@@ -97,7 +106,6 @@ void TestBodyLeftOut::seriesMustFitTheSeriesLoaded_data()
     QTest::addColumn<QList<int>>("kept");   // places of the files it keeps
     // The loaded series is 7 x 5.
     QTest::newRow("I0 after I1") << true << false << QList<int>{9, 9, 9} << QList<int>{};
-    QTest::newRow("I1 after I0") << false << false << QList<int>{9, 9} << QList<int>{};
     QTest::newRow("I0 mostly of another size than I1") << true << false << QList<int>{9, 7, 9} << QList<int>{1};
     QTest::newRow("I0 added after I1") << true << true << QList<int>{9, 7} << QList<int>{1};
 }
@@ -141,8 +149,12 @@ void TestBodyLeftOut::seriesMustFitTheSeriesLoaded()
     }
     QCOMPARE(fileNames(later), expected);
     QCOMPARE((i1First ? body.i1Images : body.i0Images).size(), qsizetype(2));
-    QCOMPARE(body.statusBar()->currentMessage(), QStringLiteral("%1 series: not loaded: %2")
-                                                     .arg(i1First ? "I0" : "I1", named.join(QStringLiteral(", "))));
+    // A new series that took nothing says that the series stays.
+    const QString series = !addLater && kept.isEmpty() ? QStringLiteral("series left as it was")
+                                                       : QStringLiteral("series");
+    QCOMPARE(body.statusBar()->currentMessage(),
+             QStringLiteral("%1 %2: not loaded: %3")
+                 .arg(i1First ? "I0" : "I1", series, named.join(QStringLiteral(", "))));
 }
 
 void TestBodyLeftOut::filesLeftOutAreNamedOnce_data()
@@ -276,6 +288,211 @@ void TestBodyLeftOut::filesWithoutEnergyInTheirNameAreNamed()
         QCOMPARE(body.i1Images.at(2)->energy, 2.0);
     QCOMPARE(body.statusBar()->currentMessage(), notice);
     QCOMPARE(errLines(body), token == 0 || notice.isEmpty() ? QStringList() : QStringList{"Err: " + notice});
+}
+
+void TestBodyLeftOut::newSeriesTakingNoImageKeepsTheSeries_data()
+{
+    QTest::addColumn<bool>("i1");      // the series of the new load
+    QTest::addColumn<QString>("files"); // "empty": 0-byte files; "wide": images of another size; "live"
+    QTest::addColumn<int>("count");
+    QTest::addColumn<quint64>("token"); // 0: the user's load
+    QTest::addColumn<QString>("notice");
+    const QString empty = QStringLiteral("I1 series left as it was: not loaded: x_000.tif (cannot be read), "
+                                         "x_001.tif (cannot be read), x_002.tif (cannot be read)");
+    QTest::newRow("I1, empty files") << true << "empty" << 3 << quint64(0) << empty;
+    QTest::newRow("I1, empty files, command") << true << "empty" << 3 << quint64(21) << empty;
+    QTest::newRow("I0, every image of another size than I1")
+        << false << "wide" << 120 << quint64(21)
+        << "I0 series left as it was: 120 files not loaded, the first 5: x_000.tif (9 x 5 pixels, the I1 images "
+           "7 x 5), x_001.tif (9 x 5 pixels, the I1 images 7 x 5), x_002.tif (9 x 5 pixels, the I1 images 7 x 5), "
+           "x_003.tif (9 x 5 pixels, the I1 images 7 x 5), x_004.tif (9 x 5 pixels, the I1 images 7 x 5)";
+    QTest::newRow("I0, empty files") << false << "empty" << 3 << quint64(0) << QString(empty).replace("I1", "I0");
+    QTest::newRow("I1, live images passed over") << true << "live" << 2 << quint64(21)
+                                                 << "I1 series left as it was: no image was read";
+}
+
+void TestBodyLeftOut::newSeriesTakingNoImageKeepsTheSeries()
+{
+    QFETCH(bool, i1);
+    QFETCH(QString, files);
+    QFETCH(int, count);
+    QFETCH(quint64, token);
+    QFETCH(QString, notice);
+    Body &body = *m_body;
+    const MessageCapture quiet;
+    body.imgProc.EdgeDetect->setChecked(true); // the alignment panel takes I1 images
+    QSignalSpy done(&body, &Body::finishBatchExec);
+    const QStringList i1Files =
+        writeSeries(QStringLiteral("i1_"), 3, 7, 5, [](int i, int x, int) { return 100 + 10 * i + x; });
+    const QStringList i0Files =
+        writeSeries(QStringLiteral("i0_"), 3, 7, 5, [](int i, int, int y) { return 900 + i + y; });
+    body.readI1Files(i1Files, true);
+    QTRY_COMPARE(done.count(), 1);
+    body.readI0Files(i0Files, true);
+    QTRY_COMPARE(done.count(), 2);
+    QVERIFY(startupScriptEnded(body));
+    body.statusBar()->clearMessage();
+    body.curX = 3;
+    body.curY = 2;
+    const ImageStack &stack = i1 ? body.i1Images : body.i0Images;
+    SelectDataFiles *panel = i1 ? body.SelectI1Files : body.SelectI0Files;
+    const QList<TiffData *> before = stack.images();
+    const QStringList listedBefore = fileNames(stack);
+    const TiffData *shown = body.dispA->data();
+    const TiffData *aligned = body.imgProc.model().source();
+    QVERIFY(shown && aligned);
+    const QList<QPointF> spectrum = body.xafsSpectrumAt(3, 2, 1, 1).points;
+    QCOMPARE(spectrum.size(), 3);
+
+    QStringList chosen;
+    if (files == "wide") {
+        chosen = writeSeries(QStringLiteral("x_"), count, 9, 5, flat(300));
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const QString name =
+                QStringLiteral("%1_%2.tif").arg(files == "live" ? "Live" : "x").arg(i, 3, 10, QChar(u'0'));
+            QVERIFY(fixtures::writeFile(name, files == "live" ? contents(i1Files.first()) : QByteArray()));
+            chosen << QDir::current().absoluteFilePath(name);
+        }
+        panel->additionalSetup()->IgnoreLiveFiles->setChecked(files == "live");
+    }
+    done.clear();
+    std::invoke(i1 ? &Body::readI1FilesFor : &Body::readI0FilesFor, body, chosen, true, token);
+    QTRY_COMPARE(done.count(), 1);
+    settleLoaders(body);
+
+    // Completed once; the images, the panel's list, the view, the alignment
+    // panel's image, the cursor and the spectrum are as they were.
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(done.at(0).at(1).value<quint64>(), token);
+    QCOMPARE(stack.images(), before);
+    QStringList names;
+    for (int i = 0; i < panel->Selected->count(); ++i)
+        names << panel->Selected->itemText(i);
+    QCOMPARE(names, listedBefore);
+    QCOMPARE(body.dispA->data(), shown);
+    QCOMPARE(body.imgProc.model().source(), aligned);
+    QCOMPARE(body.curX, 3);
+    QCOMPARE(body.curY, 2);
+    QVERIFY(!body.spektrane->xRangeFlag);
+    QCOMPARE(body.xafsSpectrumAt(3, 2, 1, 1).points, spectrum);
+    QCOMPARE(body.statusBar()->currentMessage(), notice);
+    QCOMPARE(errLines(body), token == 0 ? QStringList() : QStringList{"Err: " + notice});
+}
+
+void TestBodyLeftOut::i1SeriesSetsTheSize_data()
+{
+    QTest::addColumn<bool>("i1Before"); // an I1 series of I0's size is loaded
+    QTest::addColumn<bool>("newFile");  // else the I1 files are added
+    QTest::addColumn<int>("width");     // of the I1 files, 5 high; I0 and the dark image are 7 x 5
+    QTest::addColumn<QStringList>("errs");
+    const QStringList cleared{"Err: I0 series cleared: its images are 7 x 5 pixels, the I1 images 9 x 5",
+                              "Err: Dark image dark000.tif cleared: it is 7 x 5 pixels, the I1 images 9 x 5"};
+    QTest::newRow("new I1 of another size than I0") << false << true << 9 << cleared;
+    QTest::newRow("I1 added to none, of another size than I0") << false << false << 9 << cleared;
+    QTest::newRow("new I1 of another size than the I1 and I0 loaded") << true << true << 9 << cleared;
+    QTest::newRow("new I1 of the size of I0") << false << true << 7 << QStringList();
+    QTest::newRow("new I1 of the size of the I1 and I0 loaded") << true << true << 7 << QStringList();
+}
+
+void TestBodyLeftOut::i1SeriesSetsTheSize()
+{
+    QFETCH(bool, i1Before);
+    QFETCH(bool, newFile);
+    QFETCH(int, width);
+    QFETCH(QStringList, errs);
+    Body &body = *m_body;
+    const MessageCapture quiet;
+    QSignalSpy done(&body, &Body::finishBatchExec);
+    if (i1Before) {
+        body.readI1Files(writeSeries(QStringLiteral("old"), 2, 7, 5, flat(150)), true);
+        QTRY_COMPARE(done.count(), 1);
+    }
+    const QStringList i0Files = writeSeries(QStringLiteral("i0_"), 2, 7, 5, flat(900));
+    body.readI0Files(i0Files, true);
+    QTRY_COMPARE(done.count(), i1Before ? 2 : 1);
+    body.selectedDark(writeSeries(QStringLiteral("dark"), 1, 7, 5, flat(20)).first());
+    QVERIFY(body.darkImage);
+    QVERIFY(startupScriptEnded(body));
+    body.statusBar()->clearMessage();
+    done.clear();
+
+    // Measured against none of the images loaded: the I1 files' own size.
+    const QStringList files = writeSeries(QStringLiteral("x_"), 2, width, 5, flat(100));
+    body.readI1FilesFor(files, newFile, 33);
+    QTRY_COMPARE(done.count(), 1);
+    settleLoaders(body);
+
+    QCOMPARE(fileNames(body.i1Images), files);
+    QCOMPARE(body.imageW, width);
+    // An I0 series and a dark image that no longer fit go, each with a notice.
+    QCOMPARE(fileNames(body.i0Images), errs.isEmpty() ? i0Files : QStringList());
+    QCOMPARE(body.SelectI0Files->Selected->count(), errs.isEmpty() ? 2 : 0);
+    QCOMPARE(body.darkImage != nullptr, errs.isEmpty());
+    QCOMPARE(errLines(body), errs);
+    QCOMPARE(body.statusBar()->currentMessage(), errs.isEmpty() ? QString() : errs.last().mid(5));
+}
+
+void TestBodyLeftOut::scanOfAnotherSizeGivesTheSpectraOfAFreshStart()
+{
+    const MessageCapture quiet;
+    QTemporaryDir scans;
+    QVERIFY(QDir::setCurrent(scans.path()));
+    const QStringList oldI1 = writeSeries(QStringLiteral("old_x_"), 4, 256, 256,
+                                          [](int i, int x, int y) { return 400 + 30 * i + (x + 3 * y) % 50; });
+    const QStringList oldI0 = writeSeries(QStringLiteral("old_i0_"), 4, 256, 256,
+                                          [](int i, int x, int y) { return 2000 + 9 * i + (2 * x + y) % 17; });
+    const QString oldDark = writeSeries(QStringLiteral("old_dark"), 1, 256, 256, flat(30)).first();
+    const QStringList newI1 = writeSeries(QStringLiteral("x_"), 4, 128, 128,
+                                          [](int i, int x, int y) { return 1000 + 40 * i + (x * 3 + y * 5) % 97; });
+    const QStringList newI0 = writeSeries(QStringLiteral("i0_"), 4, 128, 128,
+                                          [](int i, int x, int y) { return 3000 + 7 * i + (x + 2 * y) % 13; });
+    QVERIFY(m_env->enter());
+    const QList<QPoint> points{{0, 0}, {64, 64}, {127, 127}, {100, 30}};
+    // "I1 New, then I0 New" of the new scan, as a script loads it.
+    const auto loadNewScan = [&](Body &body) {
+        QSignalSpy done(&body, &Body::finishBatchExec);
+        body.readI1FilesFor(newI1, true, 51);
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 30000);
+        body.readI0FilesFor(newI0, true, 52);
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 30000);
+    };
+    const auto spectra = [&points](Body &body) {
+        QList<QList<QPointF>> all;
+        for (const QPoint &p : points) {
+            for (int half : {0, 2})
+                all << body.xafsSpectrumAt(p.x(), p.y(), half, half).points;
+        }
+        return all;
+    };
+
+    Body &body = *m_body;
+    QSignalSpy done(&body, &Body::finishBatchExec);
+    body.readI1Files(oldI1, true);
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 30000);
+    body.readI0Files(oldI0, true);
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 30000);
+    body.selectedDark(oldDark);
+    QVERIFY(body.darkImage);
+    loadNewScan(body);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(fileNames(body.i1Images), newI1);
+    QCOMPARE(fileNames(body.i0Images), newI0);
+    const QList<QList<QPointF>> switched = spectra(body);
+
+    m_env.reset();
+    m_env = std::make_unique<BodyInFolder>();
+    m_body = m_env->makeForStacks();
+    QVERIFY(m_body);
+    loadNewScan(*m_body);
+    if (QTest::currentTestFailed())
+        return;
+    const QList<QList<QPointF>> fresh = spectra(*m_body);
+    QCOMPARE(fresh.size(), switched.size());
+    for (const QList<QPointF> &s : fresh)
+        QCOMPARE(s.size(), 4);
+    QCOMPARE(switched, fresh);
 }
 
 VK_TEST_MAIN_PRIVATE_CONFIG(TestBodyLeftOut)

@@ -22,7 +22,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 // The main window's saves: the files they write and the events they send,
 // only for files that were written, and the notice of a save that failed.
@@ -68,6 +71,14 @@ private slots:
     void spectrumWindowSaveIsTold();
     void saveFailingHalfWayKeepsOldFiles_data();
     void saveFailingHalfWayKeepsOldFiles();
+    void setFailingPartWayKeepsOldSet_data();
+    void setFailingPartWayKeepsOldSet();
+    void valuesOutsideFixedScaleAreTold_data();
+    void valuesOutsideFixedScaleAreTold();
+    void unusableFixedScaleIsRefused_data();
+    void unusableFixedScaleIsRefused();
+    void laterSuccessReplacesRefusal_data();
+    void laterSuccessReplacesRefusal();
 
 private:
     QStringList events() const;
@@ -84,6 +95,11 @@ private:
     // A save of `kind` as the user or a command asks for it, under `name`
     // where it takes one.
     void runSave(const QString &kind, bool byCommand, const QString &name);
+    // One step of laterSuccessReplacesRefusal: an action that is refused or
+    // fails, or the same action done.
+    void act(const QString &step);
+    // The result map shown: dMut holding f(x, y) over 20 x 12 one-pixel windows.
+    void showDMutMap(const std::function<double(int, int)> &f);
     BodyFixture m_fixture;
     Body *m_body = nullptr;
     QTemporaryDir m_dir;
@@ -129,7 +145,12 @@ void TestBodySave::cleanup()
     m_body->clearShiftMap();
     m_body->analyzer->SumUpC->ranges.clear();
     m_body->saveDataCfg->setSaveAsTiff();
+    m_body->saveDataCfg->setSaveTiffScaleFixed(true);
+    m_body->saveDataCfg->setSaveTiffScaleMin(0);
+    m_body->saveDataCfg->setSaveTiffScaleMax(10);
+    m_body->imageW = m_body->imageH = -1;
     m_body->lastPaintSize = QSize();
+    exec("select_disp_image_i1");
     m_body->batchCtrl->clearLog();
     m_body->statusBar()->clearMessage();
     QDir::setCurrent(m_oldCurrent);
@@ -169,12 +190,15 @@ void TestBodySave::selectAllWith(int windowHalf, int binHalf)
 
 void TestBodySave::viewPictureWithoutImage()
 {
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
     m_body->saveImage(m_dir.filePath("v"));
-    QVERIFY(!QFile::exists(m_dir.filePath("v.png")));
     QVERIFY(events().isEmpty());
-    // The colour bar and the view window are there all the same.
-    QVERIFY(QFile::exists(m_dir.filePath("v-cBar.png")));
-    QVERIFY(QFile::exists(m_dir.filePath("v.info")));
+    // The colour bar and the view window go with a picture: without one none
+    // of the three is written, and all are told.
+    QCOMPARE(filesUnder(m_dir.path()), QStringList());
+    QCOMPARE(shownTexts(shown), QStringList{"Could not save " + m_dir.filePath("v.png") + ", "
+                                            + m_dir.filePath("v-cBar.png") + ", " + m_dir.filePath("v.info")});
 }
 
 void TestBodySave::viewPictureWithImage()
@@ -279,38 +303,53 @@ void TestBodySave::mapWithoutCurrentMap()
 
 void TestBodySave::dataWithoutResultMapIsRefused_data()
 {
+    QTest::addColumn<QString>("shown"); // the map chosen in the analysis panel
     QTest::addColumn<bool>("asTiff");
     QTest::addColumn<bool>("byCommand");
     QTest::addColumn<QString>("command");
-    QTest::newRow("TIFF by the user") << true << false << QString();
-    QTest::newRow("TIFF by command") << true << true << "save_data";
-    QTest::newRow("TIFF by its own command") << true << true << "save_data_as_tiff";
-    QTest::newRow("text by the user") << false << false << QString();
-    QTest::newRow("text by command") << false << true << "save_data";
+    // The dMut map, and the edge map the panel shows at first (no analysis
+    // run), also once drawn through the colour bar in the view.
+    for (const char *shown : {"ShowDMuT", "ShowDEdge", "ShowDEdge drawn"}) {
+        QTest::addRow("%s, TIFF by the user", shown) << shown << true << false << QString();
+        QTest::addRow("%s, TIFF by command", shown) << shown << true << true << "save_data";
+        QTest::addRow("%s, TIFF by its own command", shown) << shown << true << true << "save_data_as_tiff";
+        QTest::addRow("%s, text by the user", shown) << shown << false << false << QString();
+        QTest::addRow("%s, text by command", shown) << shown << false << true << "save_data";
+    }
 }
 
 void TestBodySave::dataWithoutResultMapIsRefused()
 {
+    QFETCH(QString, shown);
     QFETCH(bool, asTiff);
     QFETCH(bool, byCommand);
     QFETCH(QString, command);
     // The map chosen has never been made.
-    m_body->analyzer->ShowDMuT->setChecked(true);
+    m_body->analyzer->findChild<QRadioButton *>(shown.section(u' ', 0, 0))->setChecked(true);
+    if (shown.endsWith(u"drawn")) {
+        exec("select_disp_image_analyzed");
+        exec("cbar_set_all");
+        m_body->batchCtrl->clearLog();
+    }
     if (!asTiff)
         m_body->saveDataCfg->setSaveAsText();
+    // A pair saved earlier, which must stay a pair.
+    const OldFiles old(m_dir.path(), {"map-0.tif", "map-0--cBar.tif", "map-0.dat"});
+    QVERIFY(old.written());
     const QString name = m_dir.filePath("map.tif");
     const MessageCapture quiet;
-    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    QSignalSpy messages(m_body->statusBar(), &QStatusBar::messageChanged);
     if (byCommand)
         exec(command + " " + name);
     else
         emit m_body->dataSaveDialog->fileSelected(name);
 
     // Nothing written, the colour bar neither, and the reason told.
-    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(old.changed(), QStringList());
+    QCOMPARE(old.strays(), QStringList());
     const QString notice =
         "Could not save " + m_dir.filePath(asTiff ? "map-0.tif" : "map-0.dat") + ": there is no result map";
-    QCOMPARE(shownTexts(shown), QStringList{notice});
+    QCOMPARE(shownTexts(messages), QStringList{notice});
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), byCommand ? "Err: " + notice + "\n" : QString());
     QVERIFY(events().isEmpty());
 }
@@ -631,6 +670,8 @@ void TestBodySave::prepareSave(const QString &kind)
     }
     mapfixtures::columnMap(m_body->analyzer->dMutMap, 100, 60);
     m_body->analyzer->ShowDMuT->setChecked(true);
+    // The columns 0 to 19 inside the TIFF's scale: nothing clipped to tell.
+    m_body->saveDataCfg->setSaveTiffScaleMax(19);
     if (kind == u"dataText")
         m_body->saveDataCfg->setSaveAsText();
     if (kind == u"spectraFew") {
@@ -855,6 +896,273 @@ void TestBodySave::saveFailingHalfWayKeepsOldFiles()
     runSave(kind, false, name);
     QCOMPARE(old.unchanged(), QStringList());
     QCOMPARE(old.strays(), QStringList());
+}
+
+// A save that writes files which belong together (a picture, its colour bar
+// and its information; a map and its colour bar; the spectra of one spot;
+// the flat and the dark image; the dark check's files) and fails at one of
+// them, on a full disk or under a folder in the way: every file of the older
+// set stays as it was, nothing is left aside, and every file is told.
+void TestBodySave::setFailingPartWayKeepsOldSet_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("given");   // the name chosen, in the test folder
+    QTest::addColumn<QString>("failing"); // the end of the name of the file that fails; empty: the largest
+    QTest::newRow("view picture, disk full") << "image" << "v.png" << "";
+    QTest::newRow("view picture as TIFF, disk full") << "image" << "v.tif" << "";
+    QTest::newRow("view picture, its colour bar") << "image" << "v.png" << "v-cBar.png";
+    QTest::newRow("view picture, its information") << "image" << "v.png" << "v.info";
+    QTest::newRow("map as TIFF, disk full") << "data" << "map.tif" << "";
+    QTest::newRow("map as TIFF, the map") << "data" << "map.tif" << "map-0.tif";
+    QTest::newRow("spectrum window, disk full") << "spectrumWindow" << "sp.dat" << "";
+    QTest::newRow("spectrum window, the standard") << "spectrumWindow" << "sp.dat" << "-std.dat";
+    QTest::newRow("flat and dark, the dark image") << "flatDark" << "" << "dark.dat";
+}
+
+void TestBodySave::setFailingPartWayKeepsOldSet()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, given);
+    QFETCH(QString, failing);
+    prepareSave(kind);
+    // The spectrum window's screen picture is a save of its own.
+    if (kind == u"spectrumWindow")
+        m_body->lastPaintSize = QSize();
+    const QString name = given.isEmpty() ? QString() : m_dir.filePath(given);
+    const MessageCapture quiet;
+
+    // A first save with room shows the set.
+    runSave(kind, false, name);
+    QStringList set = filesUnder(m_dir.path());
+    QVERIFY2(set.size() > 1, qPrintable(set.join(u' ')));
+    const auto size = [this](const QString &f) { return QFileInfo(m_dir.filePath(f)).size(); };
+    std::sort(set.begin(), set.end(), [&](const QString &a, const QString &b) { return size(a) > size(b); });
+    qint64 limit = 0;
+    QString failed;
+    if (failing.isEmpty()) {
+        // Only the largest outgrows what the disk has room for.
+        failed = set.first();
+        limit = size(failed) - 1;
+        QVERIFY2(size(set.at(1)) < limit, qPrintable(set.at(1)));
+    } else {
+        for (const QString &f : std::as_const(set)) {
+            if (f.endsWith(failing))
+                failed = f;
+        }
+        QVERIFY(QFile::remove(m_dir.filePath(failed)));
+        QVERIFY(QDir(m_dir.path()).mkdir(failed));
+    }
+    QStringList olds = set;
+    if (!failing.isEmpty())
+        olds.removeOne(failed);
+    const OldFiles old(m_dir.path(), olds);
+    QVERIFY(old.written());
+    m_fixture.remote.stars->events.clear();
+
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    {
+        std::optional<FileSizeLimit> full;
+        if (limit > 0) {
+            full.emplace(limit);
+            QVERIFY(full->active());
+        }
+        runSave(kind, false, name);
+    }
+    QCOMPARE(old.changed(), QStringList());
+    QCOMPARE(old.strays(), QStringList());
+    const QString told = shownTexts(shown).join(u'\n');
+    for (const QString &f : std::as_const(set))
+        QVERIFY2(told.contains(m_dir.filePath(f)), qPrintable(f));
+    for (const QString &e : events())
+        QVERIFY2(!e.startsWith("Saved"), qPrintable(e));
+}
+
+void TestBodySave::showDMutMap(const std::function<double(int, int)> &f)
+{
+    mapfixtures::pixelMap(m_body->analyzer->dMutMap, 20, 12, f);
+    m_body->analyzer->ShowDMuT->setChecked(true);
+}
+
+// Where the save settings' scale is set, as the notices say it.
+static const QString saveDataScale =
+    "with Cfg. beside Save Data, or saveDataCfg_tiff_scale_min and saveDataCfg_tiff_scale_max";
+
+void TestBodySave::valuesOutsideFixedScaleAreTold_data()
+{
+    QTest::addColumn<QString>("values"); // the map's values, by name
+    QTest::addColumn<bool>("fixed");     // "Fixed Scale", over the default 0 to 10
+    QTest::addColumn<bool>("byCommand");
+    QTest::addColumn<QString>("clipped"); // "N of M" told; empty: nothing told
+    for (const bool byCommand : {false, true}) {
+        const char *by = byCommand ? "by command" : "by the user";
+        QTest::addRow("edge positions below the scale %s", by) << "edge" << true << byCommand << "240 of 240";
+        QTest::addRow("columns above the scale %s", by) << "columns" << true << byCommand << "108 of 240";
+    }
+    QTest::newRow("values that are no numbers") << "nan" << true << false << "12 of 240";
+    QTest::newRow("inside the scale") << "halves" << true << false << "";
+    QTest::newRow("over the map's own range") << "edge" << false << false << "";
+}
+
+void TestBodySave::valuesOutsideFixedScaleAreTold()
+{
+    QFETCH(QString, values);
+    QFETCH(bool, fixed);
+    QFETCH(bool, byCommand);
+    QFETCH(QString, clipped);
+    const QHash<QString, std::function<double(int, int)>> maps{
+        {"edge", [](int x, int) { return -5.4 - 0.01 * x; }},
+        {"columns", [](int x, int) { return double(x); }},
+        {"nan", [](int x, int) { return x == 0 ? std::nan("") : 1.0; }},
+        {"halves", [](int x, int) { return x / 2.0; }}};
+    showDMutMap(maps.value(values));
+    m_body->saveDataCfg->setSaveTiffScaleFixed(fixed);
+    const QString name = m_dir.filePath("map.tif");
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    if (byCommand)
+        exec("save_data " + name);
+    else
+        emit m_body->dataSaveDialog->fileSelected(name);
+
+    // Saved as before, the colour bar with it.
+    const QString tiff = m_dir.filePath("map-0.tif");
+    TiffData back;
+    QVERIFY(back.readTiff(tiff));
+    QCOMPARE(back.width, 20);
+    QVERIFY(QFile::exists(m_dir.filePath("map-0--cBar.tif")));
+    if (fixed && values == u"edge") {
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 20; ++x)
+                QCOMPARE(back.value(x, y), 0.0);
+    }
+    // ... and said how much of it the scale cut off, and where it is set.
+    const QStringList notices =
+        clipped.isEmpty() ? QStringList()
+                          : QStringList{"Saved " + tiff + " with " + clipped
+                                        + " values clipped to the fixed scale 0 to 10; it is set " + saveDataScale};
+    QCOMPARE(shownTexts(shown), notices);
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(),
+             byCommand && !notices.isEmpty() ? "Err: " + notices.first() + "\n" : QString());
+    QCOMPARE(events(), QStringList());
+}
+
+void TestBodySave::unusableFixedScaleIsRefused_data()
+{
+    QTest::addColumn<QString>("min");
+    QTest::addColumn<QString>("max");
+    QTest::addColumn<QString>("command"); // the save
+    QTest::addColumn<bool>("fixed");
+    QTest::newRow("empty") << "-5" << "-5" << "save_data" << true;
+    QTest::newRow("reversed") << "-5" << "-6" << "save_data" << true;
+    QTest::newRow("no number") << "nan" << "10" << "save_data" << true;
+    QTest::newRow("no ends") << "-inf" << "inf" << "save_data" << true;
+    QTest::newRow("reversed, the TIFF alone") << "-5" << "-6" << "save_data_as_tiff" << true;
+    // Over the map's own range the fields are not read.
+    QTest::newRow("reversed, not in use") << "-5" << "-6" << "save_data" << false;
+}
+
+void TestBodySave::unusableFixedScaleIsRefused()
+{
+    QFETCH(QString, min);
+    QFETCH(QString, max);
+    QFETCH(QString, command);
+    QFETCH(bool, fixed);
+    showDMutMap([](int x, int) { return double(x); });
+    const OldFiles old(m_dir.path(), {"map-0.tif", "map-0--cBar.tif"});
+    QVERIFY(old.written());
+    const MessageCapture quiet;
+    exec(QStringLiteral("saveDataCfg_tiff_fix_scale %1").arg(fixed ? 1 : 0));
+    // Min and max are set one after the other: neither setting is refused.
+    exec("saveDataCfg_tiff_scale_min " + min);
+    exec("saveDataCfg_tiff_scale_max " + max);
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), QString());
+
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    exec(command + " " + m_dir.filePath("map.tif"));
+    if (!fixed) {
+        QCOMPARE(old.unchanged(), QStringList());
+        QCOMPARE(shownTexts(shown), QStringList());
+        return;
+    }
+    // Nothing written, the colour bar neither, and why.
+    QCOMPARE(old.changed(), QStringList());
+    QCOMPARE(old.strays(), QStringList());
+    const QString notice = "Could not save " + m_dir.filePath("map-0.tif") + ": the fixed scale " + min + " to " + max
+                           + " is empty, reversed or not a number; it is set " + saveDataScale;
+    QCOMPARE(shownTexts(shown), QStringList{notice});
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), "Err: " + notice + "\n");
+}
+
+void TestBodySave::act(const QString &step)
+{
+    const QString missing = m_dir.filePath("missing/");
+    if (step == u"sumUpWithoutRange") {
+        m_body->analyzer->SumUpC->ranges.clear();
+        m_body->doSumUp();
+    } else if (step == u"sumUp") {
+        m_body->analyzer->SumUpC->ranges = {{0, 1}};
+        m_body->doSumUp();
+    } else if (step == u"dataWithoutMap") {
+        m_body->analyzer->dMutMap.clear();
+        m_body->analyzer->ShowDMuT->setChecked(true);
+        m_body->saveData(m_dir.filePath("map.tif"));
+    } else if (step == u"dataOverUnusableScale") {
+        showDMutMap([](int x, int) { return x / 2.0; });
+        m_body->saveDataCfg->setSaveTiffScaleMin(-5);
+        m_body->saveDataCfg->setSaveTiffScaleMax(-5);
+        m_body->saveData(m_dir.filePath("map.tif"));
+    } else if (step == u"data") {
+        showDMutMap([](int x, int) { return x / 2.0; });
+        m_body->saveDataCfg->setSaveTiffScaleMin(0);
+        m_body->saveDataCfg->setSaveTiffScaleMax(10);
+        m_body->saveData(m_dir.filePath("map.tif"));
+    } else if (step == u"imageIntoMissingFolder") {
+        m_body->saveImage(missing + "v.png");
+    } else if (step == u"image") {
+        m_body->saveImage(m_dir.filePath("v.png"));
+    } else if (step == u"flatDarkWithoutImage") {
+        m_body->imageW = -1;
+        m_body->saveFlatDark();
+    } else if (step == u"flatDark") {
+        m_body->imageW = 100;
+        m_body->saveFlatDark();
+    } else if (step == u"spectrumWindowIntoMissingFolder") {
+        emit m_body->spektrane->saveDialog()->fileSelected(missing + "sp.dat");
+    } else if (step == u"spectrumWindow") {
+        emit m_body->spektrane->saveDialog()->fileSelected(m_dir.filePath("sp.dat"));
+    } else {
+        QFAIL("no such step");
+    }
+}
+
+void TestBodySave::laterSuccessReplacesRefusal_data()
+{
+    QTest::addColumn<QString>("refused"); // a step refused, or one that could not save
+    QTest::addColumn<QString>("done");    // the step after it
+    QTest::addColumn<bool>("replaced");   // the first step's notice leaves the status bar
+    QTest::newRow("sum up") << "sumUpWithoutRange" << "sumUp" << true;
+    QTest::newRow("save data without a map") << "dataWithoutMap" << "data" << true;
+    QTest::newRow("save data over an unusable scale") << "dataOverUnusableScale" << "data" << true;
+    QTest::newRow("save image") << "imageIntoMissingFolder" << "image" << true;
+    QTest::newRow("flat and dark") << "flatDarkWithoutImage" << "flatDark" << true;
+    QTest::newRow("spectrum window") << "spectrumWindowIntoMissingFolder" << "spectrumWindow" << true;
+    // Another action's success says nothing about it.
+    QTest::newRow("sum up, then save data") << "sumUpWithoutRange" << "data" << false;
+    QTest::newRow("save data, then sum up") << "dataWithoutMap" << "sumUp" << false;
+    QTest::newRow("save image, then save data") << "imageIntoMissingFolder" << "data" << false;
+}
+
+void TestBodySave::laterSuccessReplacesRefusal()
+{
+    QFETCH(QString, refused);
+    QFETCH(QString, done);
+    QFETCH(bool, replaced);
+    prepareSave(QStringLiteral("image"));
+    const MessageCapture quiet;
+    const NoticeAfter n = noticeAfter(*m_body, [&] { act(refused); }, [&] { act(done); });
+    QVERIFY(!n.notice.isEmpty());
+    QCOMPARE(n.shownMeanwhile, QStringList());
+    QCOMPARE(n.shownAfter, replaced ? QString() : n.notice);
 }
 
 QTEST_MAIN(TestBodySave)

@@ -30,6 +30,8 @@ private slots:
     void loadsThroughTheLoaderThread();
     void staleImagesNeverEnterTheStack_data();
     void staleImagesNeverEnterTheStack();
+    void seriesStaysUntilTheNewOneTakesAnImage_data();
+    void seriesStaysUntilTheNewOneTakesAnImage();
     void imageOfAnotherSizeIsLeftOut_data();
     void imageOfAnotherSizeIsLeftOut();
     void newSelectionWithoutFilesKeepsTheSeries_data();
@@ -211,6 +213,81 @@ void TestBodyStacks::staleImagesNeverEnterTheStack()
             QCOMPARE(body.imageW, 16);
     }
     QCOMPARE(completions(done), (QList<QPair<int, quint64>>{{i1 ? LOAD_I1_FILES : LOAD_I0_FILES, 0}}));
+}
+
+void TestBodyStacks::seriesStaysUntilTheNewOneTakesAnImage_data()
+{
+    QTest::addColumn<bool>("i1");
+    QTest::addColumn<QString>("then"); // what comes while the new series waits: "clear", "new" or nothing
+    QTest::newRow("I1") << true << "";
+    QTest::newRow("I0") << false << "";
+    QTest::newRow("I1, cleared meanwhile") << true << "clear";
+    QTest::newRow("I1, another new series meanwhile") << true << "new";
+    QTest::newRow("I0, another new series meanwhile") << false << "new";
+}
+
+void TestBodyStacks::seriesStaysUntilTheNewOneTakesAnImage()
+{
+    QFETCH(bool, i1);
+    QFETCH(QString, then);
+    Body &body = *m_body;
+    const MessageCapture quiet;
+    body.imgProc.EdgeDetect->setChecked(true); // the alignment panel takes I1 images
+    const QStringList old = writeSeries(QStringLiteral("old"), 3, 8, 8, flat(100));
+    const QStringList first = writeSeries(QStringLiteral("first"), 4, 8, 8, flat(200));
+    // I0 images must fit the I1 series; a new I1 series may be of another size.
+    const int side = i1 ? 6 : 8;
+    const QStringList second = writeSeries(QStringLiteral("second"), 2, side, side, flat(300));
+    const ImageStack &stack = i1 ? body.i1Images : body.i0Images;
+    SelectDataFiles *panel = i1 ? body.SelectI1Files : body.SelectI0Files;
+    const auto read = i1 ? &Body::readI1Files : &Body::readI0Files;
+    QSignalSpy done(&body, &Body::finishBatchExec);
+    body.readI1Files(old, true);
+    QTRY_COMPARE(done.count(), 1);
+    if (!i1) {
+        body.readI0Files(old, true);
+        QTRY_COMPARE(done.count(), 2);
+    }
+    done.clear();
+    const QList<TiffData *> before = stack.images();
+    const TiffData *shown = body.dispA->data();
+    const TiffData *aligned = body.imgProc.model().source();
+    QVERIFY(shown && aligned);
+    const LoaderWatch watch(i1 ? body.i1Loader : body.i0Loader);
+
+    std::invoke(read, body, first, true);
+    // An image of the new series waits to be taken: the series loaded is whole.
+    QVERIFY(watch.waitWithoutEvents(1));
+    QCOMPARE(stack.images(), before);
+    QCOMPARE(listed(panel), old);
+    QCOMPARE(body.dispA->data(), shown);
+    QCOMPARE(body.imgProc.model().source(), aligned);
+    QVERIFY(!body.spektrane->xRangeFlag);
+
+    QStringList taken = first;
+    if (then == "clear") {
+        std::invoke(i1 ? &Body::clearI1Files : &Body::clearI0Files, body);
+        QVERIFY(stack.isEmpty());
+        // A later load shows when the loader has settled.
+        std::invoke(read, body, QStringList(), false);
+        taken.clear();
+    } else if (then == "new") {
+        std::invoke(read, body, second, true);
+        QCOMPARE(stack.images(), before);
+        taken = second;
+    }
+    QTRY_COMPARE(done.count(), 1);
+    settleLoaders(body);
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(fileNames(stack), taken);
+    QCOMPARE(listed(panel), taken);
+    if (i1 && !taken.isEmpty()) {
+        QCOMPARE(body.dispA->data(), stack.images().last());
+        QCOMPARE(body.imgProc.model().source(), stack.images().last());
+    } else if (!i1) {
+        // The I1 image on show stays.
+        QCOMPARE(body.dispA->data(), shown);
+    }
 }
 
 void TestBodyStacks::imageOfAnotherSizeIsLeftOut_data()
@@ -517,8 +594,8 @@ void TestBodyStacks::clearingAStackKeepsWhatElseIsShown()
     const TiffData *record = body.dispA->data();
     QVERIFY(record);
 
-    // Loading a new I0 series clears the I0 stack first: the picture of the
-    // other stack, or a map, stays on the screen.
+    // A clear, or the first image of a new I0 series, drops the I0 stack:
+    // the picture of the other stack, or a map, stays on the screen.
     std::invoke(clearI1 ? &Body::clearI1Files : &Body::clearI0Files, body);
 
     QCOMPARE(body.dispA->data(), recordStays ? record : nullptr);

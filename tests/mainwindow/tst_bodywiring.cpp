@@ -1,4 +1,5 @@
 #include "bodyfixture.h"
+#include "stackfiles.h"
 
 #include "batch/batchdispatcher.h"
 #include "core/victoreen.h"
@@ -96,8 +97,12 @@ void TestBodyWiring::loadCompletionReachesBatchBeforeEndOfLoad()
     QFETCH(int, id);
     Body &body = *m_body;
 
-    // The end-of-load work puts the current point back to (0, 0) and, for
-    // I1, stops the spectrum windows fitting their range to new spectra.
+    // A load that took an image: its end-of-load work puts the current point
+    // back to (0, 0) and, for I1, stops the spectrum windows fitting their
+    // range to new spectra.
+    const quint64 serial = (i1 ? body.i1Requests : body.i0Requests).add(0);
+    std::invoke(i1 ? &Body::loadedI1 : &Body::loadedI0, body, newRecord(6, 4, [](int, int) { return 9; }), 0, 1,
+                true, serial);
     body.curX = 5;
     body.spektrane->xRangeFlag = true;
     struct Seen
@@ -112,7 +117,7 @@ void TestBodyWiring::loadCompletionReachesBatchBeforeEndOfLoad()
     });
 
     LoadTiff *loader = i1 ? body.i1Loader : body.i0Loader;
-    emit loader->finishLoadFiles(EX_CMD_ID(id), 1);
+    emit loader->finishLoadFiles(EX_CMD_ID(id), serial);
     QVERIFY(seen.isEmpty()); // queued from the loader's thread
     QTRY_COMPARE(body.curX, 0);
 

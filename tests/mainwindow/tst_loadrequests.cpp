@@ -13,6 +13,8 @@ private slots:
     void stopDropsEverySerialSoFar();
     void tellsCommandLoadsFromTheUsers();
     void notesAndSizeGoWithTheirRequest();
+    void newSeriesReplacesWithItsFirstImage();
+    void tookSinceEndCountsDroppedRequests();
 };
 
 namespace {
@@ -107,6 +109,55 @@ void TestLoadRequests::notesAndSizeGoWithTheirRequest()
     QVERIFY(!r.notes(c));
     r.setCommonSize(c, QSize(1, 1));
     QCOMPARE(r.commonSize(c), QSize());
+}
+
+void TestLoadRequests::newSeriesReplacesWithItsFirstImage()
+{
+    LoadRequests r;
+    const quint64 added = r.add(0);
+    const quint64 taking = r.add(5, true);
+    const quint64 empty = r.add(6, true);
+    QVERIFY(!r.replacing(added));
+    QVERIFY(r.replacing(taking));
+    QVERIFY(r.replacing(empty));
+    r.took(added);
+    r.took(taking);
+    QVERIFY(!r.replacing(taking));
+    QVERIFY(r.replacing(empty));
+
+    // Only a new series that took nothing kept the series.
+    const std::optional<QList<LoadRequests::Ended>> ended = r.finished(empty);
+    QVERIFY(ended && ended->size() == 3);
+    QCOMPARE(ended->at(0).keptSeries, false);
+    QCOMPARE(ended->at(1).keptSeries, false);
+    QCOMPARE(ended->at(2).keptSeries, true);
+    QCOMPARE(ended->at(2).token, quint64(6));
+    // Ended or dropped requests replace nothing.
+    QVERIFY(!r.replacing(empty));
+    const quint64 dropped = r.add(0, true);
+    r.stop();
+    QVERIFY(!r.replacing(dropped));
+}
+
+void TestLoadRequests::tookSinceEndCountsDroppedRequests()
+{
+    LoadRequests r;
+    QVERIFY(!r.tookSinceEnd());
+    const quint64 a = r.add(0, true);
+    r.took(a);
+    QVERIFY(r.tookSinceEnd());
+    // A stop ends nothing: what the dropped request took is still to be worked on.
+    r.stop();
+    QVERIFY(r.tookSinceEnd());
+    const quint64 b = r.add(0, true);
+    QVERIFY(r.finished(b));
+    QVERIFY(!r.tookSinceEnd());
+    // The end of a dropped request is no end.
+    const quint64 c = r.add(0);
+    r.took(c);
+    r.stop();
+    QVERIFY(!r.finished(c));
+    QVERIFY(r.tookSinceEnd());
 }
 
 QTEST_GUILESS_MAIN(TestLoadRequests)

@@ -674,14 +674,21 @@ void TestAnalyzer::comparisonSpectrum()
     QCOMPARE(capture.messages().size(), 1);
     QCOMPARE(a.cwRef().points.size(), 30000);
 
-    // A file: read and marked; an unreadable one leaves nothing to compare with.
+    // A file: read and marked; an unreadable one leaves the spectrum compared
+    // with so far, under its own name, and says so.
     a.DEdgeCWFileSelect->load(m_refA);
     QCOMPARE(a.cwRef().points, referenceMu(0).points);
     QVERIFY(a.cwRef().dMut > 0);
     QCOMPARE(a.DEdgeCWFileSelect->Selected->styleSheet(), "background-color: rgb(255, 255, 224);");
-    a.DEdgeCWFileSelect->load(m_dir.filePath("missing.dat"));
-    QVERIFY(a.cwRef().points.isEmpty());
-    QCOMPARE(a.DEdgeCWFileSelect->Selected->styleSheet(), "background-color: rgb(255, 240, 240);");
+    QSignalSpy told(&a, &Analyzer::notice);
+    const QString missing = m_dir.filePath("missing.dat");
+    a.DEdgeCWFileSelect->load(missing);
+    QCOMPARE(a.cwRef().points, referenceMu(0).points);
+    QCOMPARE(a.DEdgeCWFileSelect->Selected->text(), m_refA);
+    QCOMPARE(a.DEdgeCWFileSelect->Selected->styleSheet(), "background-color: rgb(255, 255, 224);");
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.at(0).at(0).toString(), "Comparison spectrum for dEdge not taken: no spectrum points read from "
+                                          + missing + "; the previous comparison spectrum stays in use");
     a.DEdgeCWFileSelect->load(m_refB);
     a.DEdgeCWFileSelect->Clear->click();
     QVERIFY(a.cwRef().points.isEmpty());

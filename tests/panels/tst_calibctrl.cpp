@@ -48,8 +48,8 @@ private slots:
     void edgeEVReadsNumbers_data();
     void edgeEVReadsNumbers();
     void readsStandard();
-    void failedReadClearsSelector_data();
-    void failedReadClearsSelector();
+    void failedReadKeepsTheStandard_data();
+    void failedReadKeepsTheStandard();
     void standardBackgroundForm();
     void mapDialogs();
     void buttonsSignal();
@@ -223,20 +223,27 @@ void TestCalibCtrl::readsStandard()
     QVERIFY(!c.standard()->sElm.use);
 }
 
-void TestCalibCtrl::failedReadClearsSelector_data()
+void TestCalibCtrl::failedReadKeepsTheStandard_data()
 {
     QTest::addColumn<bool>("write");
-    QTest::newRow("missing file") << false;
+    QTest::addColumn<bool>("earlier"); // a standard was read before
+    QTest::newRow("missing file") << false << true;
     // As the spectrum window saves a standard that was never set.
-    QTest::newRow("spectrum file without points") << true;
+    QTest::newRow("spectrum file without points") << true << true;
+    QTest::newRow("missing file, no standard before") << false << false;
 }
 
-void TestCalibCtrl::failedReadClearsSelector()
+void TestCalibCtrl::failedReadKeepsTheStandard()
 {
     QFETCH(bool, write);
+    QFETCH(bool, earlier);
     QTemporaryDir dir;
     CalibCtrl c;
-    c.loadStd(writeStandard(dir));
+    const QString earlierName = earlier ? writeStandard(dir) : QString();
+    if (earlier)
+        c.loadStd(earlierName);
+    const XafsSpectrum *standard = c.standard();
+    const QList<QPointF> points = standard ? standard->points : QList<QPointF>();
     const QString edgeText = c.EdgeEeV->text();
     const QString name = dir.filePath(QStringLiteral("x-std.dat"));
     if (write)
@@ -248,10 +255,17 @@ void TestCalibCtrl::failedReadClearsSelector()
     QCOMPARE(loaded.count(), 0);
     QCOMPARE(unusable.count(), 1);
     QCOMPARE(unusable.at(0).at(0).toString(), name);
-    QCOMPARE(cleared.count(), 1);
-    QVERIFY(c.SelectStd->Selected->text().isEmpty());
-    QCOMPARE(c.standard(), nullptr);
     QCOMPARE(c.EdgeEeV->text(), edgeText);
+    // The standard held so far stays, under its own name: the background
+    // form still applies to it.
+    QCOMPARE(c.standard(), standard);
+    QCOMPARE(c.SelectStd->Selected->text(), earlierName);
+    QCOMPARE(cleared.count(), earlier ? 0 : 1);
+    if (earlier) {
+        QCOMPARE(c.standard()->points, points);
+        c.StdBGVictreen->setChecked(!c.StdBGVictreen->isChecked());
+        QCOMPARE(loaded.count(), 1);
+    }
 }
 
 void TestCalibCtrl::standardBackgroundForm()

@@ -21,7 +21,8 @@ private slots:
     void setStdBackgroundSwitch_data();
     void setStdBackgroundSwitch();
     void loadsAndNormalises();
-    void unreadableFileTakesNoPart();
+    void unreadableFileKeepsTheReference_data();
+    void unreadableFileKeepsTheReference();
     void clearedFileTakesNoPart();
     void dEFromCommandEqualsEdited();
     void toggledBackgroundKeepsShownValues();
@@ -85,21 +86,52 @@ void TestLCFReference::loadsAndNormalises()
     QVERIFY(!row.refInput().use);
 }
 
-void TestLCFReference::unreadableFileTakesNoPart()
+void TestLCFReference::unreadableFileKeepsTheReference_data()
 {
+    QTest::addColumn<bool>("earlier"); // a reference was read before
+    QTest::addColumn<QString>("file");
+    QTest::newRow("missing, after a reference") << true << "missing.dat";
+    QTest::newRow("without points, after a reference") << true << "empty.dat";
+    QTest::newRow("missing, the first file") << false << "missing.dat";
+}
+
+void TestLCFReference::unreadableFileKeepsTheReference()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, file);
+    QVERIFY(!writeSpectrum(m_dir, "empty.dat", Spectrum()).isEmpty());
     LCFReference row;
-    row.setStd(true, 0, m_ref, "0");
+    if (earlier)
+        row.setStd(true, 0, m_ref, "0");
+    const XafsSpectrum before = row;
+    const QString dMut = row.DMut->text();
+    const QString midE = row.MidE->text();
+    const QString name = row.XFS->Selected->text();
+    const QString style = row.XFS->Selected->styleSheet();
     QSignalSpy changed(&row, &LCFReference::newFileSelected);
-    row.setStd(true, 2, m_dir.filePath("missing.dat"), "0");
-    QCOMPARE(row.XFS->Selected->styleSheet(), "background-color: rgb(255, 240, 240);");
+    QSignalSpy unusable(&row, &LCFReference::fileUnusable);
+    const QString path = m_dir.filePath(file);
+    row.setStd(true, 2, path, "0");
+
+    QCOMPARE(unusable.size(), 1);
+    QCOMPARE(unusable.at(0).at(0).toString(), path);
+    QCOMPARE(changed.size(), 0);
     QVERIFY(row.XFS->fileChosen);
-    QVERIFY(row.points.isEmpty());
-    QCOMPARE(row.dMut, 0.0);
-    QVERIFY(row.DMut->text().isEmpty());
-    QVERIFY(row.MidE->text().isEmpty());
-    QVERIFY(!row.takesPart());
-    QCOMPARE(changed.size(), 1); // the view drops the old curve
-    QCOMPARE(row.offset, 2.0);   // dE stays in force for the next file
+    // The reference read before stays in the fits, under its own name.
+    QCOMPARE(row.points, before.points);
+    QCOMPARE(row.dMut, before.dMut);
+    QCOMPARE(row.midx, before.midx);
+    QCOMPARE(row.DMut->text(), dMut);
+    QCOMPARE(row.MidE->text(), midE);
+    QCOMPARE(row.takesPart(), earlier);
+    if (earlier) {
+        QCOMPARE(row.XFS->Selected->text(), name);
+        QCOMPARE(row.XFS->Selected->styleSheet(), style);
+    } else {
+        QCOMPARE(row.XFS->Selected->text(), path);
+        QCOMPARE(row.XFS->Selected->styleSheet(), "background-color: rgb(255, 240, 240);");
+    }
+    QCOMPARE(row.offset, 2.0); // dE stays in force
 }
 
 void TestLCFReference::clearedFileTakesNoPart()

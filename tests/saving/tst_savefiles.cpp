@@ -28,6 +28,10 @@ private slots:
     void mapTiffAsAnalyzed();
     void mapTiffFullSize();
     void mapTiffWithoutValues();
+    void mapTiffClippedValues_data();
+    void mapTiffClippedValues();
+    void mapTiffOverUnusableScale_data();
+    void mapTiffOverUnusableScale();
     void pictureAsTiff();
     void pictureFormats_data();
     void pictureFormats();
@@ -142,6 +146,76 @@ void TestSaveFiles::mapTiffWithoutValues()
     QVERIFY(!saveMapTiff(name, &empty, true, false, 0, 1));
     QVERIFY(!saveMapTiff(name, nullptr, true, false, 0, 1));
     QVERIFY(!QFile::exists(name));
+}
+
+void TestSaveFiles::mapTiffClippedValues_data()
+{
+    QTest::addColumn<bool>("fixed");
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("hi");
+    QTest::addColumn<int>("clipped"); // of the 240 windows, columns 0 to 19
+    QTest::newRow("inside") << true << 0.0 << 19.0 << 0;
+    QTest::newRow("columns 10 to 19 above") << true << 0.0 << 9.0 << 120;
+    QTest::newRow("all below") << true << 20.0 << 30.0 << 240;
+    // Over its own range nothing of a map is clipped, whatever the fields say.
+    QTest::newRow("own range") << false << 20.0 << 30.0 << 0;
+}
+
+void TestSaveFiles::mapTiffClippedValues()
+{
+    QFETCH(bool, fixed);
+    QFETCH(double, lo);
+    QFETCH(double, hi);
+    QFETCH(int, clipped);
+    Analyzed2DRes map;
+    mapfixtures::columnMap(map, 100, 60);
+    const QString name = dir.filePath("clipped.tif");
+    const MapTiff saved = saveMapTiff(name, &map, true, fixed, lo, hi);
+    QCOMPARE(saved.status, MapTiff::Status::Saved);
+    QCOMPARE(saved.clipped, qint64(clipped));
+    QCOMPARE(saved.total, qint64(240));
+    // The file written as ever: clipped values at the scale's ends.
+    TiffData back;
+    QVERIFY(back.readTiff(name));
+    if (clipped == 240)
+        QCOMPARE(back.value(19, 11), 0.0);
+}
+
+void TestSaveFiles::mapTiffOverUnusableScale_data()
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    QTest::addColumn<bool>("fixed");
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("hi");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("empty") << true << -5.0 << -5.0 << false;
+    QTest::newRow("reversed") << true << -5.0 << -6.0 << false;
+    QTest::newRow("minimum no number") << true << nan << 10.0 << false;
+    QTest::newRow("maximum no number") << true << 0.0 << nan << false;
+    QTest::newRow("infinite ends") << true << -inf << inf << false;
+    QTest::newRow("span beyond doubles") << true << -1.7e308 << 1.7e308 << false;
+    QTest::newRow("narrow") << true << 1.0 << 1.0 + 1e-12 << true;
+    QTest::newRow("reversed, not in use") << false << -5.0 << -6.0 << true;
+}
+
+void TestSaveFiles::mapTiffOverUnusableScale()
+{
+    QFETCH(bool, fixed);
+    QFETCH(double, lo);
+    QFETCH(double, hi);
+    QFETCH(bool, usable);
+    if (fixed)
+        QCOMPARE(usableScale(lo, hi), usable);
+    Analyzed2DRes map;
+    mapfixtures::columnMap(map, 100, 60);
+    const QString name = dir.filePath("scale.tif");
+    QFile::remove(name);
+    // Such a scale would save every value as 0: nothing is written.
+    const MapTiff saved = saveMapTiff(name, &map, true, fixed, lo, hi);
+    QCOMPARE(saved.status, usable ? MapTiff::Status::Saved : MapTiff::Status::UnusableScale);
+    QCOMPARE(QFile::exists(name), usable);
+    QCOMPARE(mapTiffBytes(name, &map, true, fixed, lo, hi).bytes.isEmpty(), !usable);
 }
 
 void TestSaveFiles::pictureAsTiff()

@@ -2,6 +2,7 @@
 #include "image/sampleimages.h"
 #include "stack/darkcheck.h"
 #include "stackfixtures.h"
+#include "support/failingwrites.h"
 #include "support/messagecapture.h"
 
 #include <QDir>
@@ -205,6 +206,36 @@ private slots:
         QCOMPARE(unwritten.first(), QDir(missing).filePath(QStringLiteral("dark-hg-all.dat")));
         QCOMPARE(capture.messages().size(), result.files.size());
         QVERIFY(capture.messages().first().contains(QStringLiteral("dark-hg-all.dat")));
+    }
+
+    // The files of one check describe the same pixels: when one of them
+    // cannot be written (a folder stands under its name), those of the
+    // earlier check all stay.
+    void oneUnwritableFileKeepsTheEarlierSet_data()
+    {
+        QTest::addColumn<int>("failing");
+        for (int i = 0; i < 5; ++i)
+            QTest::addRow("file %d", i) << i;
+    }
+
+    void oneUnwritableFileKeepsTheEarlierSet()
+    {
+        QFETCH(int, failing);
+        const Images images{threeFrames()};
+        const DarkCheckResult result = darkCheck(images.list, DarkCheckSettings{}, smallList());
+        QCOMPARE(result.files.size(), qsizetype(5));
+        QTemporaryDir dir;
+        QStringList olds;
+        for (const auto &file : result.files)
+            olds << file.first;
+        const QString blocked = olds.takeAt(failing);
+        QVERIFY(QDir(dir.path()).mkdir(blocked));
+        const OldFiles old(dir.path(), olds);
+        QVERIFY(old.written());
+        const MessageCapture quiet;
+        QCOMPARE(writeDarkCheckFiles(result, dir.path()).size(), result.files.size());
+        QCOMPARE(old.changed(), QStringList());
+        QCOMPARE(old.strays(), QStringList());
     }
 };
 

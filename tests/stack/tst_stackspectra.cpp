@@ -483,9 +483,12 @@ private slots:
         s.setTotalI0(totals);
         QVERIFY(s.useTotalI0);
         QVERIFY(s.totalI0.isEmpty());
+        // A file that gives no points leaves the totals read before.
+        const QList<QPointF> plainPoints = totals.points;
         QVERIFY(!readTotalI0File(dir.filePath(QStringLiteral("missing.dat")), totals));
+        QCOMPARE(totals.points, plainPoints);
         s.setTotalI0(totals);
-        QVERIFY(!s.useTotalI0);
+        QVERIFY(s.useTotalI0);
     }
 
     // Many threads reading the same stacks get exactly what one thread gets.

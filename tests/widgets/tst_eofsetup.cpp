@@ -2,6 +2,7 @@
 #include "widgets/eofsetup.h"
 #include "widgets/filedialog.h"
 #include "support/imagefixtures.h"
+#include "support/messagecapture.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -45,7 +46,8 @@ private slots:
     void patternSetWithoutApplying();
     void setRefFileReadsTheList();
     void setRefFileEmptyOnlyEmptiesThePath();
-    void unreadableRefFileKeepsTheList();
+    void refFileWithoutEnergiesKeepsTheList_data();
+    void refFileWithoutEnergiesKeepsTheList();
     void dialogPickReadsTheList();
 
 private:
@@ -350,15 +352,43 @@ void TestEOFSetup::setRefFileEmptyOnlyEmptiesThePath()
     QVERIFY(m_eof->FromFileNum->isChecked());
 }
 
-void TestEOFSetup::unreadableRefFileKeepsTheList()
+void TestEOFSetup::refFileWithoutEnergiesKeepsTheList_data()
 {
+    QTest::addColumn<bool>("missing"); // else a file without angles
+    QTest::addColumn<bool>("byDialog"); // else setRefFile, as a command sets it
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("missing") << true << false << "Setup: energy reference not taken: cannot read %1";
+    QTest::newRow("missing, picked") << true << true << "Setup: energy reference not taken: cannot read %1";
+    QTest::newRow("no angles") << false << false << "Setup: no angle read from the energy reference %1";
+    QTest::newRow("no angles, picked") << false << true << "Setup: no angle read from the energy reference %1";
+}
+
+void TestEOFSetup::refFileWithoutEnergiesKeepsTheList()
+{
+    QFETCH(bool, missing);
+    QFETCH(bool, byDialog);
+    QFETCH(QString, notice);
+    m_eof->setWindowTitle(QStringLiteral("Setup"));
     const QString ref = writeFile(QStringLiteral("ref.dat"), QStringLiteral("angles\n") + angle8000 + "\n");
-    m_eof->setRefFile(ref);
-    const QString missing = m_dir.filePath(QStringLiteral("missing.dat"));
-    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Can't open ref file \"%1\"").arg(missing)));
-    m_eof->setRefFile(missing);
-    QCOMPARE(m_eof->RefFilePath->text(), missing);
+    emit m_eof->refFileDialog()->fileSelected(ref);
     QCOMPARE(m_eof->refEnergies().size(), 1);
+    QVERIFY(m_eof->FromFileName->isChecked());
+    const QString bad = missing ? m_dir.filePath(QStringLiteral("missing.dat"))
+                                : writeFile(QStringLiteral("none.dat"), QStringLiteral("# no angle here\n"));
+    const MessageCapture quiet;
+    QSignalSpy told(m_eof, &EOFSetup::notice);
+    if (byDialog)
+        emit m_eof->refFileDialog()->fileSelected(bad);
+    else
+        m_eof->setRefFile(bad);
+
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.at(0).at(0).toString(), notice.arg(bad));
+    // The reference read before, its name and the rule in force stay.
+    QCOMPARE(m_eof->RefFilePath->text(), ref);
+    QCOMPARE(m_eof->refEnergies().size(), 1);
+    QVERIFY(m_eof->FromFileName->isChecked());
+    m_eof->FromRefFile->setChecked(true);
     QVERIFY(qAbs(m_eof->energyOfFile(QString(), 0, 1) - 8000) < 1e-6);
 }
 

@@ -59,6 +59,7 @@ private slots:
     void darkAreaText();
     void japaneseCaptionsKeepTheNumbers();
     void badPixelListFromTheDialog();
+    void unreadableBadPixelList_data();
     void unreadableBadPixelList();
     void badPixelListFromTheConfiguration();
     void loadJobCarriesTheOptions();
@@ -569,16 +570,39 @@ void TestSelectDataFiles::badPixelListFromTheDialog()
     QVERIFY(m_panel->errPoints().use);
 }
 
+void TestSelectDataFiles::unreadableBadPixelList_data()
+{
+    QTest::addColumn<bool>("earlier"); // a list was read before
+    QTest::newRow("after a list") << true;
+    QTest::newRow("the first list") << false;
+}
+
 void TestSelectDataFiles::unreadableBadPixelList()
 {
+    QFETCH(bool, earlier);
     SelectDataFilesAdditionalSetup *a = m_panel->additionalSetup();
-    emit a->errPsDialog()->fileSelected(writeBadPixels(QStringLiteral("bad.txt")));
+    m_panel->setTitle(QStringLiteral("I1 Data"));
+    const QString list = earlier ? writeBadPixels(QStringLiteral("bad.txt")) : QString();
+    if (earlier)
+        emit a->errPsDialog()->fileSelected(list);
+    const QList<QPoint> points = m_panel->errPoints().points();
+    const bool use = m_panel->errPoints().use;
+    QCOMPARE(use, earlier);
     const QString missing = QDir(dataRoot).filePath(QStringLiteral("missing.txt"));
     QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Can't Open \"%1\"").arg(missing)));
+    QSignalSpy told(m_panel, &SelectDataFiles::notice);
     emit a->errPsDialog()->fileSelected(missing);
-    QVERIFY(a->ErrPsFile->text().isEmpty());
-    QVERIFY(m_panel->errPoints().points().isEmpty());
-    QVERIFY(!m_panel->errPoints().use);
+
+    // The images loaded next are repaired with the list in use before.
+    QCOMPARE(a->ErrPsFile->text(), list);
+    QCOMPARE(m_panel->errPoints().points(), points);
+    QCOMPARE(m_panel->errPoints().use, use);
+    QCOMPARE(m_panel->loadJob({}).errPs.points(), points);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.at(0).at(0).toString(),
+             earlier ? QStringLiteral("I1 Data: bad-pixel list not taken: cannot read %1; the list %2 stays in use")
+                           .arg(missing, list)
+                     : QStringLiteral("I1 Data: bad-pixel list not taken: cannot read %1").arg(missing));
 }
 
 void TestSelectDataFiles::badPixelListFromTheConfiguration()

@@ -21,6 +21,7 @@ private slots:
     void sameFileTwiceIsAnnouncedTwice();
     void fileNameValid_data();
     void fileNameValid();
+    void putBackShowsTheNameBefore();
     void clearKeepsTheChosenMark();
     void clearButtonClears();
     void useBox();
@@ -115,6 +116,24 @@ void TestXafsFileSelect::sameFileTwiceIsAnnouncedTwice()
     m_sel->load(QStringLiteral("a.dat"));
     m_sel->fileSelected(QStringLiteral("a.dat"));
     QCOMPARE(spy.size(), 2);
+}
+
+void TestXafsFileSelect::putBackShowsTheNameBefore()
+{
+    m_sel->load(QStringLiteral("/x/good.dat"));
+    m_sel->fileNameValid(true);
+    const QString valid = m_sel->Selected->styleSheet();
+    QSignalSpy spy(m_sel, &XafsFileSelect::newFile);
+    // The owner could not read the next file: the name it keeps comes back.
+    m_sel->load(QStringLiteral("/x/bad.dat"));
+    m_sel->putBack();
+    QCOMPARE(m_sel->Selected->text(), QStringLiteral("/x/good.dat"));
+    QCOMPARE(m_sel->Selected->styleSheet(), valid);
+    m_sel->load(QStringLiteral("/x/worse.dat"));
+    m_sel->putBack();
+    QCOMPARE(m_sel->Selected->text(), QStringLiteral("/x/good.dat"));
+    QCOMPARE(spy.size(), 2);
+    QVERIFY(m_sel->fileChosen);
 }
 
 void TestXafsFileSelect::fileNameValid_data()

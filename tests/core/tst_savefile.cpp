@@ -1,0 +1,80 @@
+#include "core/savefile.h"
+#include "support/failingwrites.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <optional>
+
+// Several files that belong together, put in place all at once or not at all.
+class TestSaveFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void setReplacesEveryFile()
+    {
+        QTemporaryDir dir;
+        const OldFiles old(dir.path(), {"a.png", "a-cBar.png", "a.info"});
+        QVERIFY(old.written());
+        const QList<WholeFile> set{{dir.filePath("a.png"), "picture"},
+                                   {dir.filePath("a-cBar.png"), "bar"},
+                                   {dir.filePath("a.info"), "", QIODevice::Text}};
+        QCOMPARE(writeWholeSet(set), QStringList());
+        for (const WholeFile &f : set) {
+            QFile file(f.name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), f.bytes);
+        }
+        QCOMPARE(old.strays(), QStringList());
+        QCOMPARE(writeWholeSet({}), QStringList());
+    }
+
+    // One file of the set cannot be written: a folder stands under its name,
+    // or the disk is full when it comes (`full` the bytes there is room for).
+    void setFailingAtOneFileKeepsEveryOldFile_data()
+    {
+        QTest::addColumn<int>("failing"); // 0, 1 or 2
+        QTest::addColumn<qint64>("full"); // 0: a folder under its name
+        for (int i = 0; i < 3; ++i) {
+            QTest::addRow("folder under file %d", i) << i << qint64(0);
+            QTest::addRow("disk full at file %d", i) << i << qint64(1000);
+        }
+    }
+
+    void setFailingAtOneFileKeepsEveryOldFile()
+    {
+        QFETCH(int, failing);
+        QFETCH(qint64, full);
+        QTemporaryDir dir;
+        const QStringList names{"m-0.tif", "m-0--cBar.tif", "m-0.info"};
+        QList<WholeFile> set;
+        QStringList olds;
+        for (int i = 0; i < 3; ++i) {
+            // Only the failing one outgrows the room there is.
+            set.append({dir.filePath(names[i]), QByteArray(i == failing ? 4000 : 100, char('a' + i))});
+            if (full > 0 || i != failing)
+                olds << names[i];
+        }
+        if (full == 0)
+            QVERIFY(QDir(dir.path()).mkdir(names[failing]));
+        const OldFiles old(dir.path(), olds, 500);
+        QVERIFY(old.written());
+        QStringList unwritten;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (full > 0) {
+                limit.emplace(full);
+                QVERIFY(limit->active());
+            }
+            unwritten = writeWholeSet(set);
+        }
+        QCOMPARE(unwritten, QStringList({dir.filePath(names[0]), dir.filePath(names[1]), dir.filePath(names[2])}));
+        QCOMPARE(old.changed(), QStringList());
+        QCOMPARE(old.strays(), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSaveFile)
+#include "tst_savefile.moc"
