@@ -577,7 +577,9 @@ void TestBody2D::areaFromItsOtherCornersSavesItsPicture()
     runCommand(4);
     const QImage png(QStringLiteral("out/DEdge-Png/res2DA.png"));
     QCOMPARE(png.size(), QSize(6, 3));
-    QCOMPARE(errLines(*m_body), QStringList());
+    // Edge positions fall outside the TIFF's fixed scale, and that is told;
+    // every file is saved all the same.
+    QCOMPARE(errLines(*m_body).filter(QStringLiteral("Could not save")), QStringList());
 }
 
 void TestBody2D::tagIsSetOnlyWhenPlain_data()

@@ -1,21 +1,27 @@
 #include "messagecapture.h"
 
-#include <atomic>
-
 namespace {
-std::atomic<MessageCapture *> active = nullptr;
+// Held while a message is recorded, so that a capture going out of scope
+// waits for a worker thread's message in progress instead of letting it
+// write into a destroyed list.
+QMutex activeMutex;
+MessageCapture *active = nullptr;
 }
 
 MessageCapture::MessageCapture(Keep keep)
     : keep_(keep)
 {
-    active = this;
+    {
+        QMutexLocker lock(&activeMutex);
+        active = this;
+    }
     previous_ = qInstallMessageHandler(&MessageCapture::handler);
 }
 
 MessageCapture::~MessageCapture()
 {
     qInstallMessageHandler(previous_);
+    QMutexLocker lock(&activeMutex);
     active = nullptr;
 }
 
@@ -47,7 +53,8 @@ void MessageCapture::clear()
 
 void MessageCapture::handler(QtMsgType, const QMessageLogContext &, const QString &message)
 {
-    if (MessageCapture *c = active.load()) {
+    QMutexLocker activeLock(&activeMutex);
+    if (MessageCapture *c = active) {
         QMutexLocker lock(&c->mutex_);
         ++c->count_;
         c->characters_ += message.size();
