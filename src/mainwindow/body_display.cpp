@@ -337,7 +337,9 @@ void Body::selAreaFull()
 
 void Body::selectedBG(const QString &fname)
 {
-    bgLoaded = bgSpectrum.readFile(fname);
+    XafsSpectrum::ReadDefects defects;
+    bgLoaded = bgSpectrum.readFile(fname, &defects);
+    tellSpectrumReadInPart(fname, defects);
     if (!bgLoaded)
         return;
     bgView.setTargetSpectrum(bgSpectrum);

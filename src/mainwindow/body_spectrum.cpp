@@ -160,12 +160,22 @@ void Body::updateI1DarkArea()
 
 void Body::newTotalI0ofI1File(const QString &fname)
 {
-    readTotalI0File(fname, totalI0ofI1);
+    XafsSpectrum::ReadDefects defects;
+    readTotalI0File(fname, totalI0ofI1, &defects);
+    tellSpectrumReadInPart(fname, defects);
 }
 
 void Body::newTotalI0ofI0File(const QString &fname)
 {
-    readTotalI0File(fname, totalI0ofI0);
+    XafsSpectrum::ReadDefects defects;
+    readTotalI0File(fname, totalI0ofI0, &defects);
+    tellSpectrumReadInPart(fname, defects);
+}
+
+void Body::tellSpectrumReadInPart(const QString &fname, const XafsSpectrum::ReadDefects &defects)
+{
+    if (defects.any())
+        tellUser(spectrumReadNotice(fname, defects));
 }
 
 void Body::useErrPMaskToggled(bool f)

@@ -317,6 +317,7 @@ void Analyzer::addNewRef()
     m_specView->addSpectrum(row);
     connect(row, &LCFReference::newFileSelected, m_specView.get(), &Spektrane::update);
     connect(row, &LCFReference::newDeltaE, this, &Analyzer::reAnalyzeSpectrum);
+    connect(row, &LCFReference::notice, this, &Analyzer::notice);
     connect(row, &LCFReference::fileUnusable, this, [this, n](const QString &fname) {
         emit notice(tr("Ref%1 not taken: no spectrum points read from %2").arg(n).arg(fname));
     });
@@ -392,10 +393,13 @@ void Analyzer::toggledDEdgeCompWith(bool)
 void Analyzer::selectedNewDEdgeCWFile(const QString &fname)
 {
     XafsSpectrum ref;
-    const bool ok = ref.readAndNormalize(fname);
+    XafsSpectrum::ReadDefects defects;
+    const bool ok = ref.readAndNormalize(fname, &defects);
     DEdgeCWFileSelect->fileNameValid(ok);
     if (!ok)
         emit notice(tr("Comparison spectrum for dEdge not taken: no spectrum points read from %1").arg(fname));
+    else if (defects.any())
+        emit notice(spectrumReadNotice(fname, defects));
     // A file that cannot be read leaves nothing to compare with (the requests
     // are then answered with nothing found), not the previous spectrum.
     m_cwRef = ok ? ref : XafsSpectrum();

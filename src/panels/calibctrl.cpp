@@ -76,7 +76,8 @@ void CalibCtrl::newFile(const QString &fname)
 {
     m_standard.reset();
     auto standard = std::make_unique<XafsSpectrum>();
-    if (!standard->readFile(fname)) {
+    XafsSpectrum::ReadDefects defects;
+    if (!standard->readFile(fname, &defects)) {
         // The main window keeps the standard it was last given.
         SelectStd->clear();
         emit stdFileUnusable(fname);
@@ -84,6 +85,8 @@ void CalibCtrl::newFile(const QString &fname)
     }
     m_standard = std::move(standard);
     takeStandard();
+    if (defects.any())
+        emit notice(spectrumReadNotice(fname, defects));
 }
 
 void CalibCtrl::stdBGToggled(bool)

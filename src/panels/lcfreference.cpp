@@ -92,7 +92,8 @@ void LCFReference::emptySpectrum()
 
 void LCFReference::newFile(const QString &fname)
 {
-    if (!readFile(fname)) {
+    ReadDefects defects;
+    if (!readFile(fname, &defects)) {
         XFS->fileNameValid(false);
         // Nothing of an earlier reference may stay on show or in the fits.
         emptySpectrum();
@@ -105,6 +106,8 @@ void LCFReference::newFile(const QString &fname)
     DMut->setText(fieldText(dMut));
     MidE->setText(fieldText(midx));
     emit newFileSelected();
+    if (defects.any())
+        emit notice(spectrumReadNotice(fname, defects));
 }
 
 void LCFReference::clearedFile()

@@ -59,6 +59,8 @@ signals:
     // The chosen file gave no points (missing, unreadable or empty); the row
     // holds no reference now.
     void fileUnusable(const QString &fname);
+    // The chosen file did not read in full, in words for the user.
+    void notice(const QString &text);
 
 private slots:
     void clearedFile();

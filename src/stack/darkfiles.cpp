@@ -18,10 +18,10 @@ QString darkExpTimeText(const TiffData &dark)
     return QString::number(dark.exposureMs, 'g', 6);
 }
 
-bool readTotalI0File(const QString &fileName, XafsSpectrum &totals)
+bool readTotalI0File(const QString &fileName, XafsSpectrum &totals, XafsSpectrum::ReadDefects *defects)
 {
     totals = XafsSpectrum();
-    const bool read = totals.readFile(fileName);
+    const bool read = totals.readFile(fileName, defects);
     const qsizetype i0Rows = totals.i0.points.size();
     for (qsizetype i = 0; i < totals.points.size(); ++i)
         qDebug() << totals.effectiveX(i) << (i < i0Rows ? totals.i0.points.at(i).y() : 0.0);
