@@ -2302,5 +2302,9 @@
         <source>%1 read in part: %2</source>
         <translation>%1 の一部を読めませんでした: %2</translation>
     </message>
+    <message>
+        <source>lines too long to read, left out: %1</source>
+        <translation>長すぎて読めない行 (読み飛ばしました): %1</translation>
+    </message>
 </context>
 </TS>

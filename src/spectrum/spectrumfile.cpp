@@ -73,6 +73,7 @@ bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
         if (!opened)
             return report(false);
         while (in.readLine(line)) {
+            found.longLines += in.refused() ? 1 : 0;
             const QStringList items = itemsOf(line);
             if (items.size() >= 2 && !items[0].startsWith(u'#')) {
                 bool allNumbers = true;
@@ -90,6 +91,7 @@ bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
     double d = defaultCrystalD;
     bool inData = false;
     while (in.readLine(line)) {
+        found.longLines += in.refused() ? 1 : 0;
         const QStringList items = itemsOf(line);
         if (inData) {
             if (items.size() < 5) {
@@ -171,6 +173,9 @@ QString spectrumReadNotice(const QString &fname, const XafsSpectrum::ReadDefects
     if (defects.shortLines > 0)
         parts << QCoreApplication::translate("XafsSpectrum", "data lines with fewer than 5 items, left out: %1")
                      .arg(defects.shortLines);
+    if (defects.longLines > 0)
+        parts << QCoreApplication::translate("XafsSpectrum", "lines too long to read, left out: %1")
+                     .arg(defects.longLines);
     if (parts.isEmpty())
         return QString();
     return QCoreApplication::translate("XafsSpectrum", "%1 read in part: %2").arg(fname, parts.join(QStringLiteral("; ")));

@@ -52,8 +52,9 @@ public:
     struct ReadDefects {
         int notNumbers = 0; // data lines with an item that is no number, read as 0
         int shortLines = 0; // angle-format data lines with fewer than 5 items, left out
+        int longLines = 0;  // lines beyond the length a text reader takes, left out
 
-        bool any() const { return notNumbers > 0 || shortLines > 0; }
+        bool any() const { return notNumbers > 0 || shortLines > 0 || longLines > 0; }
     };
 
     // Reads the angle format (first line beginning "9809") or plain two-column

@@ -211,9 +211,15 @@ void TestSpectrumFile::overlongLineIsSkipped()
                                                     .arg(lineNo)
                                                     .arg(name)));
     XafsSpectrum x;
-    QVERIFY(x.readFile(name));
+    XafsSpectrum::ReadDefects defects;
+    QVERIFY(x.readFile(name, &defects));
     QCOMPARE(x.fileFormat, format);
     QCOMPARE(x.points.size(), 2);
+    // Counted as left out, not as a line without enough items.
+    QCOMPARE(defects.longLines, 1);
+    QCOMPARE(defects.shortLines, 0);
+    QCOMPARE(spectrumReadNotice(QStringLiteral("s.dat"), defects),
+             QStringLiteral("s.dat read in part: lines too long to read, left out: 1"));
 }
 
 void TestSpectrumFile::pipeIsNotOpened()
