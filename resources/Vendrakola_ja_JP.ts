@@ -1218,10 +1218,6 @@
         <translation>吸収端の比較で %1 eV の範囲をステップ %2 eV から %3 eV まで探索できません (ステップは 0 より大きく、試行は %4 回まで)</translation>
     </message>
     <message>
-        <source>2-D analysis: the edge-position map stays 0: %1</source>
-        <translation>2次元解析: 吸収端位置のマップは 0 のままです: %1</translation>
-    </message>
-    <message>
         <source>Dark check not made: no I1 image</source>
         <translation>ダークチェックをしませんでした: I1 画像がありません</translation>
     </message>
@@ -1280,6 +1276,66 @@
     <message>
         <source>Saved %1 with %2 of %3 values clipped to the fixed scale %4 to %5; it is set %6</source>
         <translation>%1 を保存しました。%3 個の値のうち %2 個が固定スケール %4 〜 %5 の外にあり、その端の値で保存されました (設定: %6)</translation>
+    </message>
+    <message>
+        <source>Bad-pixel list %1: lines with items that are not whole numbers, read as 0: %2</source>
+        <translation>不良画素リスト %1: 整数でない項目を含む行を 0 として読みました: %2</translation>
+    </message>
+    <message>
+        <source>the LCF fit is refused: more than %1 references take part, or a DeltaE is not a number</source>
+        <translation>LCF フィットを行えません: 参照が %1 個を超えるか、DeltaE が数値ではありません</translation>
+    </message>
+    <message>
+        <source>LCF references that show no edge: %1</source>
+        <translation>吸収端の見られない LCF 参照: %1</translation>
+    </message>
+    <message>
+        <source>the comparison spectrum for dEdge shows no edge</source>
+        <translation>dEdge の比較スペクトルに吸収端が見られません</translation>
+    </message>
+    <message>
+        <source>no window of the area lies in the images</source>
+        <translation>領域のどの窓も画像の中にありません</translation>
+    </message>
+    <message>
+        <source>the LCF fit range %1 to %2 eV holds no point of the spectra</source>
+        <translation>LCF のフィット範囲 %1 ～ %2 eV にスペクトルの点がありません</translation>
+    </message>
+    <message>
+        <source>the LCF fit range %1 to %2 eV holds no point within the energy ranges of the references</source>
+        <translation>LCF のフィット範囲 %1 ～ %2 eV には、参照のエネルギー範囲内のスペクトルの点がありません</translation>
+    </message>
+    <message>
+        <source>element rows whose pre-edge or post-edge range holds no point of the spectra: %1</source>
+        <translation>吸収端前または吸収端後の範囲にスペクトルの点がない元素の行: %1</translation>
+    </message>
+    <message>
+        <source>the feature-value range %1 to %2 eV holds no point of the spectra</source>
+        <translation>特徴量の範囲 %1 ～ %2 eV にスペクトルの点がありません</translation>
+    </message>
+    <message>
+        <source>2-D analysis: %1</source>
+        <translation>2次元解析: %1</translation>
+    </message>
+    <message>
+        <source>Calibration: the standard %1 shows no edge (edge jump %2)</source>
+        <translation>校正: 標準スペクトル %1 に吸収端が見られません (吸収端の跳び %2)</translation>
+    </message>
+    <message>
+        <source>Calibration: no bin of the area lies in the images</source>
+        <translation>校正: 領域のどのビンも画像の中にありません</translation>
+    </message>
+    <message>
+        <source>%1 loaded with %2 of %3 values missing and %4 not numbers; they read as 0</source>
+        <translation>%1 を読み込みました。%3 個の値のうち %2 個が欠け、%4 個が数値ではありません。これらは 0 として読みました</translation>
+    </message>
+    <message>
+        <source>%1 loaded with %2 of %3 values missing; they read as 0</source>
+        <translation>%1 を読み込みました。%3 個の値のうち %2 個が欠けています。これらは 0 として読みました</translation>
+    </message>
+    <message>
+        <source>%1 loaded with %2 of %3 values that are not numbers; they read as 0</source>
+        <translation>%1 を読み込みました。%3 個の値のうち %2 個が数値ではありません。これらは 0 として読みました</translation>
     </message>
 </context>
 <context>
@@ -2330,6 +2386,25 @@
     <message>
         <source>Clear</source>
         <translation>クリア</translation>
+    </message>
+</context>
+<context>
+    <name>XafsSpectrum</name>
+    <message>
+        <source>lines with items that are not numbers, read as 0: %1</source>
+        <translation>数値でない項目を含む行 (0 として読みました): %1</translation>
+    </message>
+    <message>
+        <source>data lines with fewer than 5 items, left out: %1</source>
+        <translation>項目が 5 個に満たないデータ行 (読み飛ばしました): %1</translation>
+    </message>
+    <message>
+        <source>%1 read in part: %2</source>
+        <translation>%1 の一部を読めませんでした: %2</translation>
+    </message>
+    <message>
+        <source>lines too long to read, left out: %1</source>
+        <translation>長すぎて読めない行 (読み飛ばしました): %1</translation>
     </message>
 </context>
 </TS>

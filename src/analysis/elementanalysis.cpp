@@ -2,6 +2,8 @@
 
 #include "analysis/pointindex.h"
 
+#include <algorithm>
+
 ElemResults analyzeElements(const XafsSpectrum &s, const QList<ElemRowConds> &rows, int mainT,
                             const ElemBGValues &bg)
 {
@@ -22,9 +24,23 @@ ElemResults analyzeElements(const XafsSpectrum &s, const QList<ElemRowConds> &ro
         return sum / double(to - from + 1);
     };
 
+    // Whether a point lies between a and b (either order: dE may be negative)
+    // on the energies less the offset.
+    auto holds = [p, n, off](double a, double b) {
+        const double lo = std::min(a, b);
+        const double hi = std::max(a, b);
+        for (qsizetype i = 0; i < n; ++i) {
+            const double e = p[i].x() - off;
+            if (lo <= e && e <= hi)
+                return true;
+        }
+        return false;
+    };
+
     for (const ElemRowConds &row : rows) {
         const double e0 = row.eng;
         const double de = row.prePostDE;
+        r.inRange.append(holds(e0 + de, e0 + 2 * de) && holds(e0 - 2 * de, e0 - de));
         const double post = mean(idx(e0 + de), idx(e0 + 2 * de));
         const double pre = mean(idx(e0 - 2 * de), idx(e0 - de));
         const double dmut = post - pre;

@@ -13,6 +13,9 @@ struct ElemResults {
     QList<double> dE;       // edge position less the row's edge energy, or bgvDE
     QList<double> roi;      // ROI mean above the pre-edge mean, or bgvROI
     QList<double> nroi;     // ROI over the edge jump, or bgvNROI
+    // The row's pre-edge and post-edge ranges each hold a point of the
+    // spectrum; else they collapse onto its end points.
+    QList<bool> inRange;
 };
 
 // Measures every row's edge in the raw points of s (no smoothing, no

@@ -33,3 +33,9 @@ FeatureValue analyzeFeatureValue(const XafsSpectrum &s, double e0, double elimRe
     }
     return fv;
 }
+
+bool featureWindowHoldsPoint(const XafsSpectrum &s, double e0)
+{
+    return std::any_of(s.points.cbegin(), s.points.cend(),
+                       [e0](const QPointF &p) { return e0 - 10 <= p.x() && p.x() <= e0 + 50; });
+}

@@ -10,3 +10,7 @@
 // elimReg eV above the peak). The lines are read at the energy less the offset.
 // A spectrum that was never normalised has no smoothed curve and no features.
 FeatureValue analyzeFeatureValue(const XafsSpectrum &s, double e0, double elimReg);
+
+// The window of analyzeFeatureValue (10 eV below to 50 eV above e0, on the raw
+// energies) holds a point of s.
+bool featureWindowHoldsPoint(const XafsSpectrum &s, double e0);

@@ -90,8 +90,6 @@ LcfOutcome LcfFitter::fit(LcfKind kind, const XafsSpectrum &target, const LcfRef
         return notFitted(QStringLiteral("the fit range is not a number"));
     if (members.empty() || target.points.isEmpty())
         return notFitted(QString());
-    if (kind == LcfKind::Lcf && !(target.dMut > 0))
-        return notFitted(QString());
 
     // Fit window: the requested range within every reference's placed range;
     // curve window: the same without the requested range.
@@ -102,8 +100,14 @@ LcfOutcome LcfFitter::fit(LcfKind kind, const XafsSpectrum &target, const LcfRef
         w.cLo = std::max(w.cLo, m.curves->eMin - m.dE);
         w.cHi = std::min(w.cHi, m.curves->eMax - m.dE);
     }
-
     select(target, w);
+    // Counted also where no fit follows, so that a run can tell a range that
+    // holds no point from spectra without an edge.
+    out.fitPoints = qsizetype(std::count_if(selected.cbegin(), selected.cbegin() + qsizetype(used),
+                                            [](const Selected &p) { return p.inFit; }));
+    if (kind == LcfKind::Lcf && !(target.dMut > 0))
+        return notFitted(QString());
+
     readReferences(kind, members);
     out.singular = !solve(kind, target, int(members.size()), w, out.coefficients);
     shareOut(kind, target.dMut, out);

@@ -71,6 +71,9 @@ struct LcfOutcome {
     QList<int> fitRows;      // the row of each taking-part reference
     QList<double> coefficients; // fitted: the solved reference coefficients, before any clamping
     double z = 0;            // residual figure; kept by the caller when not fitted
+    // Target points in the fit window (the requested range within every
+    // taking-part reference's), fitted or not; 0 when there is no window.
+    qsizetype fitPoints = 0;
     Spectrum curve;          // fitted curve (E', F), when asked for
 };
 

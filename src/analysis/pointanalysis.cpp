@@ -27,9 +27,12 @@ PointAnalysis::PointAnalysis(const AnalysisSetup &setup, LcfKind lcfKind, ElemCo
     }
 }
 
-LcfOutcome PointAnalysis::fitLcf(const XafsSpectrum &s, LcfFitter &fitter, bool keepCurve) const
+LcfOutcome PointAnalysis::fitLcf(const XafsSpectrum &s, LcfFitter &fitter, bool keepCurve,
+                                 qsizetype *rangePoints) const
 {
     const XafsSpectrum target = lcfTarget(s, m_setup.lcfFrom, m_setup.lcfTo);
+    if (rangePoints)
+        *rangePoints = target.points.size();
     return fitter.fit(m_lcfKind, target, m_refs, m_setup.lcfFrom, m_setup.lcfTo, keepCurve);
 }
 
@@ -48,8 +51,9 @@ PointValues PointAnalysis::analyze(const XafsSpectrum &s, const SuggestElm &sElm
 {
     PointValues v;
     if (m_setup.runs(AnalysisKind::Lcf)) {
-        const LcfOutcome out = fitLcf(s, fitter, false);
+        const LcfOutcome out = fitLcf(s, fitter, false, &v.lcfRangePoints);
         v.lcfFitted = out.fitted;
+        v.lcfFitPoints = out.fitPoints;
         v.lcfRows = m_lcfRows;
         // Where no fit was made every taking-part row records 0.
         const qsizetype n = m_lcfRows.size();
@@ -81,13 +85,16 @@ PointValues PointAnalysis::analyze(const XafsSpectrum &s, const SuggestElm &sElm
         v.elemsCor = sums.cosine().value_or(0);
         v.elems = {std::move(r.dMut0), std::move(r.dMutN), std::move(r.mutPlus), std::move(r.mutMinus),
                    std::move(r.dE),    std::move(r.roi),   std::move(r.nroi)};
+        v.elemsInRange = std::move(r.inRange);
     }
     if (m_setup.runs(AnalysisKind::Ra)) {
         const RaValues ra = residualAbsorption(s, m_setup.raFactor, m_setup.raAtEV);
         v.raDMut = ra.dMut;
         v.raRest = ra.rest;
     }
-    if (m_setup.runs(AnalysisKind::Fv))
+    if (m_setup.runs(AnalysisKind::Fv)) {
         v.fv = analyzeFeatureValue(s, sElm.edgeEV, m_setup.fvElimReg);
+        v.fvInRange = featureWindowHoldsPoint(s, sElm.edgeEV);
+    }
     return v;
 }

@@ -17,6 +17,10 @@ struct PointValues {
     bool lcfFitted = false;
     // Residual figure of the fit; 0 where no fit was made.
     double z = 0;
+    // Points of the spectrum in the requested fit range, and of those the
+    // ones within every taking-part reference's range (LcfOutcome::fitPoints).
+    qsizetype lcfRangePoints = 0;
+    qsizetype lcfFitPoints = 0;
     // One entry per taking-part reference row (lcfRows), in row order; 0 where
     // no fit was made.
     QList<int> lcfRows;
@@ -27,12 +31,14 @@ struct PointValues {
     // Per element row, by map kind: dMut0, dMutN, mu+, mu-, dE, ROI, NROI.
     static constexpr int elemKinds = 7;
     std::array<QList<double>, elemKinds> elems;
+    QList<bool> elemsInRange; // per element row: ElemResults::inRange
     // The cosine of the rows' dMutN with their standard ratios (rows in use);
     // 0 when it is not defined.
     double elemsCor = 0;
     double raDMut = 0;
     double raRest = 0;
     FeatureValue fv;
+    bool fvInRange = false; // the feature-value window held a point
 };
 
 // The analyses of a 2-D run, prepared once from the setup it started with and
@@ -58,6 +64,9 @@ public:
     LcfKind lcfKind() const { return m_lcfKind; }
     // The rows that take part in the fit, in row order.
     const QList<int> &lcfRows() const { return m_lcfRows; }
+    // No window is fitted: too many references take part, or one's energy
+    // shift is not a number.
+    bool lcfRefused() const { return !m_refs.refusal().isEmpty(); }
 
     // s is the window's normalised spectrum; sElm its suggested element.
     PointValues analyze(const XafsSpectrum &s, const SuggestElm &sElm, LcfFitter &fitter) const;
@@ -67,7 +76,9 @@ public:
     std::optional<XafsSpectrum> fitCurve(const XafsSpectrum &s, const SuggestElm &sElm, LcfFitter &fitter) const;
 
 private:
-    LcfOutcome fitLcf(const XafsSpectrum &s, LcfFitter &fitter, bool keepCurve) const;
+    // *rangePoints: the points of s in the requested range.
+    LcfOutcome fitLcf(const XafsSpectrum &s, LcfFitter &fitter, bool keepCurve,
+                      qsizetype *rangePoints = nullptr) const;
 
     AnalysisSetup m_setup;
     LcfKind m_lcfKind;

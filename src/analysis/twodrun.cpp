@@ -87,7 +87,9 @@ quint64 TwoDRun::start(const Request &request)
     };
     AreaScanRunner::Deliver<std::optional<PointValues>> take =
         [this](const ScanWindow &w, std::optional<PointValues> &&v) { deliver(w, std::move(v)); };
+    m_tally = TwoDTally();
     m_shown.run = m_runner.start(m_cond, std::move(compute), std::move(take), request.options);
+    m_tally.run = m_shown.run;
     return m_shown.run;
 }
 
@@ -109,6 +111,7 @@ void TwoDRun::deliver(const ScanWindow &w, std::optional<PointValues> &&v)
     m_cond.newRow = w.newRow;
     if (!v)
         return;
+    tally(*v);
     recordPoint(m_maps, m_recorded, m_cond, w.cx, w.cy, *v, m_corTh);
     if (on(m_recorded, AnalysisKind::Fv) && m_featureValue)
         m_featureValue(v->fv);
@@ -118,6 +121,19 @@ void TwoDRun::deliver(const ScanWindow &w, std::optional<PointValues> &&v)
     }
     if (on(m_recorded, AnalysisKind::DEdge) && v->dEdgeFound)
         m_shown.dEdge = v->dEdge;
+}
+
+void TwoDRun::tally(const PointValues &v)
+{
+    TwoDTally &t = m_tally;
+    ++t.windows;
+    t.lcfInRange += v.lcfRangePoints > 0 ? 1 : 0;
+    t.lcfInFit += v.lcfFitPoints > 0 ? 1 : 0;
+    if (t.elemsInRange.size() < v.elemsInRange.size())
+        t.elemsInRange.resize(v.elemsInRange.size());
+    for (qsizetype j = 0; j < v.elemsInRange.size(); ++j)
+        t.elemsInRange[j] += v.elemsInRange[j] ? 1 : 0;
+    t.fvInRange += v.fvInRange ? 1 : 0;
 }
 
 TwoDReadout TwoDRun::takeReadout()

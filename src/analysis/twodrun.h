@@ -43,6 +43,17 @@ struct TwoDReadout {
     std::optional<double> dEdge;          // edge shift of the newest edge found
 };
 
+// What the windows of a run held, counted as they are delivered, so that a
+// run whose ranges held no point of any spectrum can say so once.
+struct TwoDTally {
+    quint64 run = 0;
+    qint64 windows = 0;       // windows analysed (centred in the image)
+    qint64 lcfInRange = 0;    // with a point in the LCF fit range
+    qint64 lcfInFit = 0;      // ... also within every taking-part reference's range
+    QList<qint64> elemsInRange; // per element row: with points in its pre- and post-edge ranges
+    qint64 fvInRange = 0;     // with a point in the feature-value window
+};
+
 // One 2-D analysis over the windows of a grid: each window's spectrum is made
 // and analysed on worker threads, and the values come back in window order
 // and are recorded into the maps, so the maps are those of a walk that takes
@@ -89,6 +100,8 @@ public:
     const AnalyzeCond &cond() const { return m_cond; }
     // Blocks until no worker reads the stacks any more.
     void waitForWorkers() { m_runner.waitForWorkers(); }
+    // Of the last run started, over the windows delivered so far.
+    const TwoDTally &tally() const { return m_tally; }
     // The newest values of the kinds recorded, among the windows delivered
     // since the last call; empty once the run has ended. The fitted curve is
     // made here, for that one window, on the calling thread.
@@ -103,6 +116,7 @@ signals:
 
 private:
     void deliver(const ScanWindow &w, std::optional<PointValues> &&v);
+    void tally(const PointValues &v);
     void slice();
     void runnerFinished(quint64 run, AreaScanRunner::End how);
 
@@ -125,6 +139,7 @@ private:
     double m_corTh = 0.999;
     std::function<void(const FeatureValue &)> m_featureValue;
     RowProgress m_rowProgress;
+    TwoDTally m_tally;
     Shown m_shown;
     LcfFitter m_fitter; // takeReadout's, on its caller's thread (the workers have their own)
 };

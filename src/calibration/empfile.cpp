@@ -76,9 +76,11 @@ public:
     {
     }
 
-    // The next value; 0 for one that is not a finite number; nothing at the end.
-    std::optional<double> next()
+    // The next value; 0 for one that is not a finite number, with *notNumber
+    // set; nothing at the end.
+    std::optional<double> next(bool &notNumber)
     {
+        notNumber = false;
         while (p_ < end_ && isBlank(*p_))
             ++p_;
         if (p_ == end_)
@@ -90,8 +92,10 @@ public:
             ++begin;
         double v = 0;
         const auto [ptr, ec] = std::from_chars(begin, p_, v);
-        if (ec != std::errc() || ptr != p_ || !std::isfinite(v))
+        if (ec != std::errc() || ptr != p_ || !std::isfinite(v)) {
+            notNumber = true;
             return 0.0;
+        }
         return v;
     }
 
@@ -385,9 +389,12 @@ EMPLoadResult loadEMP(QByteArrayView bytes, const QString &fname, Analyzed2DRes 
     GridReader grid(bytes.sliced(gridStart));
     for (int iy = 0; iy < hh; ++iy) {
         for (int ix = 0; ix < w; ++ix) {
-            const std::optional<double> a = grid.next();
+            bool notNumber = false;
+            const std::optional<double> a = grid.next(notNumber);
             if (!a)
                 ++result.missingValues;
+            if (notNumber)
+                ++result.unreadValues;
             double shift = emp::shiftOfAngle(a.value_or(0.0), e0, theta0, d);
             if (!std::isfinite(shift))
                 shift = 0;
@@ -396,6 +403,9 @@ EMPLoadResult loadEMP(QByteArrayView bytes, const QString &fname, Analyzed2DRes 
     }
     if (result.missingValues > 0)
         qDebug().noquote() << QStringLiteral("run out! %1 of %2 values missing").arg(result.missingValues).arg(values);
+    if (result.unreadValues > 0)
+        qDebug().noquote() << QStringLiteral("%1 of %2 values not numbers").arg(result.unreadValues).arg(values);
+    result.values = values;
 
     map.genImg();
     debugWithTime(QStringLiteral("End Reading EMP file   "));

@@ -114,8 +114,12 @@ struct EMPLoadResult
     // The size check found no image size: the caller takes the header's width
     // and height as its image size, so that later loads are checked against it.
     bool adoptsImageSize = false;
-    // Grid values the file lacked; they read as angle 0.
+    // Grid values the header asks for (width x height), those the file
+    // lacked and those that were not finite numbers; the last two read as
+    // angle 0.
+    qint64 values = 0;
     qint64 missingValues = 0;
+    qint64 unreadValues = 0;
     // The edge energy the angles were read with: the options' when above 0,
     // else the header's.
     double edgeEV = 0;
@@ -130,11 +134,12 @@ struct EMPLoadResult
 //
 // Values are consumed in row order whatever lines they stand on. A value that
 // is not a finite number reads as angle 0, and so does a missing one (one
-// "run out!" debug line with their count); a shift that comes out not finite
-// is stored as 0. A grid larger than the bytes after the header could hold
-// (two bytes a value, with a 65536-value allowance for short files) is
-// refused before anything is allocated. `fname` names the file in the debug
-// lines.
+// debug line with the count of each, "run out!" for the missing ones); they
+// are counted in the result, so that the caller can tell the user. A shift
+// that comes out not finite is stored as 0. A grid larger than the bytes
+// after the header could hold (two bytes a value, with a 65536-value
+// allowance for short files) is refused before anything is allocated.
+// `fname` names the file in the debug lines.
 EMPLoadResult loadEMP(QByteArrayView bytes, const QString &fname, Analyzed2DRes &map, const EMPLoadOptions &options);
 
 // loadEMP over the file's contents ("Can not open" and CannotOpen when it

@@ -9,8 +9,10 @@
 
 ErrPoints globalErrPoints;
 
-bool ErrPoints::load(const QString &name, bool append)
+bool ErrPoints::load(const QString &name, bool append, int *notNumbers)
 {
+    if (notNumbers)
+        *notNumbers = 0;
     QFile file(name);
     if (!openRegularFile(file, QIODevice::Text)) {
         qDebug() << "Can't Open" << name;
@@ -40,7 +42,11 @@ bool ErrPoints::load(const QString &name, bool append)
         if (text.isEmpty() || rest.trimmed().isEmpty())
             continue; // fewer than two items
         nextItem(rest, y);
-        addPoint(QPoint(x.toInt(), y.toInt()));
+        bool xOk = false;
+        bool yOk = false;
+        addPoint(QPoint(x.toInt(&xOk), y.toInt(&yOk)));
+        if (notNumbers && !(xOk && yOk))
+            ++*notNumbers;
     }
     return true;
 }

@@ -21,8 +21,10 @@ public:
     int sizeH = 0;
 
     // Reads a list file; false when it cannot be opened. Without append the
-    // list is emptied first, and the use flag is then clear.
-    bool load(const QString &name, bool append);
+    // list is emptied first, and the use flag is then clear. The point lines
+    // with an item that is no whole number (read as 0) are counted into
+    // *notNumbers.
+    bool load(const QString &name, bool append, int *notNumbers = nullptr);
 
     bool contains(int x, int y) const { return index_.contains(QPoint(x, y)); }
     void clear();

@@ -297,7 +297,14 @@ void Body::applyErrPointsSetting()
     const QString key = QStringLiteral("ErrPoints");
     if (!cfg.hasKey(key))
         return;
-    if (globalErrPoints.load(cfg.value(key, QString()), false)) {
+    const QString name = cfg.value(key, QString());
+    int notNumbers = 0;
+    if (globalErrPoints.load(name, false, &notNumbers)) {
+        // Such a line marks a pixel of row or column 0 as bad, which nobody asked for.
+        if (notNumbers > 0)
+            tellUser(tr("Bad-pixel list %1: lines with items that are not whole numbers, read as 0: %2")
+                         .arg(name)
+                         .arg(notNumbers));
         globalErrPoints.use = true;
         analyzer2->setUseErrPMaskEnabled(true);
         analyzer2->setErrPMaskFileName(globalErrPoints.fileName);

@@ -40,6 +40,7 @@ class Analyzer2;
 class BatchCtrl;
 class BatchDispatcher;
 class CalibCtrl;
+struct EMPLoadResult;
 class QThread;
 class SaveDataCfg;
 struct MapTiff;
@@ -181,9 +182,14 @@ public:
     {
         QString fileName;
         double edgeEV = 0;
+        // The crystal spacing its angles were read with; 0: none yet, the
+        // crystal selected when it is saved.
+        double spacing = 0;
     };
     // That of eShiftMap: the standard at the start of the run that made it,
-    // or the one its file names; none before and after a clear.
+    // or for a loaded file the name it records with the edge energy and
+    // spacing its angles were read with, so that saving it writes the same
+    // angles; none before and after a clear.
     MapStandard shiftMapStd;
     // The standard a calibration started now would compare with.
     MapStandard currentStandard() const;
@@ -563,6 +569,11 @@ private:
     Told shownAbout = Told::Other;
     QString shownNotice;
     quint64 noticesTold = 0;
+    // One notice for a spectrum file that did not read in full.
+    void tellSpectrumReadInPart(const QString &fname, const XafsSpectrum::ReadDefects &defects);
+    // One notice for a map file whose grid lacked values or held values that
+    // are not numbers, with their counts.
+    void tellMapReadShort(const QString &fname, const EMPLoadResult &r);
     // Set while the executor runs a command, and while the end of a run that
     // a command started is handled.
     bool forCommand = false;
@@ -618,6 +629,26 @@ private:
     std::optional<CalibCommand> twoDCommandPending; // handed by exec2DAnalysisFor to start2DAnalysis
     QHash<quint64, CalibCommand> twoDCommands;      // the commands waiting for their runs
     std::shared_ptr<TwoDSnapshot> twoDSnapshot;     // what the run's workers read
+    // What a completed run tells besides its maps, taken at its start: what
+    // its setup shows (a kind with nothing to compare with, a reference
+    // without an edge) and the ranges that its tally counts against.
+    struct TwoDNotes {
+        quint64 run = 0;
+        QStringList setup;
+        KindSwitches kinds{};
+        bool lcfFits = false; // references take part and are not refused
+        double lcfFrom = 0;
+        double lcfTo = 0;
+        QStringList elemNames;
+        double fvEdgeEV = 0;
+    };
+    TwoDNotes twoDNotes;
+    // Those of a run about to start; idle: its kinds with nothing to compare with.
+    TwoDNotes twoDNotesAtStart(const AnalysisSetup &setup, const PointAnalysis &analysis,
+                               const QStringList &idle) const;
+    // Told once at the end of a completed run: the notes of its setup, and
+    // every range that held no point of any window's spectrum.
+    void tell2DNotes(quint64 run);
     KindSwitches runKinds{};
     qint64 lastOnTimeImagesMs = 0; // of the last images drawn during a run ("DispOnTime")
     void wireAnalyzer();

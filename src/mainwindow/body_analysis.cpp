@@ -213,17 +213,15 @@ void Body::start2DAnalysis(const QString &additionalTag)
     QStringList idle;
     // Steps typed so that the search would not end, or end only after too many
     // tries, are refused for every window: the user hears of it.
-    QString typedSteps;
     if (setup.runs(AnalysisKind::DEdge) && !setup.isMidPoint && setup.cwRef.points.isEmpty())
         idle << tr("the edge comparison has no reference spectrum");
     else if (setup.runs(AnalysisKind::DEdge) && !setup.isMidPoint
              && !shiftSearchRefusal(setup.cwRangeEV * 0.5, setup.cwInitDEeV, setup.cwMinDEeV).isEmpty())
-        idle << (typedSteps = tr("the edge comparison cannot search %1 eV in steps of %2 down to %3 eV (above 0, "
-                                 "at most %4 tries)")
-                                  .arg(setup.cwRangeEV)
-                                  .arg(setup.cwInitDEeV)
-                                  .arg(setup.cwMinDEeV)
-                                  .arg(EnergyShiftSearch::maxCandidates));
+        idle << tr("the edge comparison cannot search %1 eV in steps of %2 down to %3 eV (above 0, at most %4 tries)")
+                    .arg(setup.cwRangeEV)
+                    .arg(setup.cwInitDEeV)
+                    .arg(setup.cwMinDEeV)
+                    .arg(EnergyShiftSearch::maxCandidates);
     if (setup.runs(AnalysisKind::Lcf) && analysis->lcfRows().isEmpty())
         idle << tr("no LCF reference takes part");
     if (idle.size() == setup.runningKinds().size()) {
@@ -232,8 +230,8 @@ void Body::start2DAnalysis(const QString &additionalTag)
     }
     for (const QString &why : std::as_const(idle))
         qDebug().noquote() << QStringLiteral("2-D analysis: its maps stay 0:") << why;
-    if (!typedSteps.isEmpty())
-        tellUser(tr("2-D analysis: the edge-position map stays 0: %1").arg(typedSteps));
+    // What makes a map stand for nothing is told once, when the run ends.
+    TwoDNotes notes = twoDNotesAtStart(setup, *analysis, idle);
 
     auto snapshot = std::make_shared<TwoDSnapshot>(analyzeCond);
     for (TiffData *img : i1Images)
@@ -280,8 +278,79 @@ void Body::start2DAnalysis(const QString &additionalTag)
     request.featureValue = [this](const FeatureValue &fv) { analyzer->fvStats.add(fv); };
     request.options = twoDRunOptions;
     const quint64 run = twoDRun->start(request);
+    notes.run = run;
+    twoDNotes = notes;
     if (cmd)
         twoDCommands.insert(run, *cmd);
+}
+
+Body::TwoDNotes Body::twoDNotesAtStart(const AnalysisSetup &setup, const PointAnalysis &analysis,
+                                        const QStringList &idle) const
+{
+    TwoDNotes notes;
+    notes.setup = idle;
+    notes.kinds = setup.kinds;
+    if (setup.runs(AnalysisKind::Lcf) && analysis.lcfRefused())
+        notes.setup << tr("the LCF fit is refused: more than %1 references take part, or a DeltaE is not a number")
+                           .arg(LcfReferenceSet::maxMembers);
+    notes.lcfFits = !analysis.lcfRows().isEmpty() && !analysis.lcfRefused();
+    if (setup.runs(AnalysisKind::Lcf)) {
+        // A reference without an edge has normalised curves of 0: nothing to fit with.
+        QStringList edgeless;
+        for (const int row : analysis.lcfRows()) {
+            if (!setup.refs.at(row).spectrum.showsEdge())
+                edgeless << QStringLiteral("Ref%1").arg(row + 1);
+        }
+        if (!edgeless.isEmpty())
+            notes.setup << tr("LCF references that show no edge: %1").arg(edgeless.join(QStringLiteral(", ")));
+    }
+    if (setup.runs(AnalysisKind::DEdge) && !setup.isMidPoint && !setup.cwRef.points.isEmpty()
+        && !setup.cwRef.showsEdge())
+        notes.setup << tr("the comparison spectrum for dEdge shows no edge");
+    notes.lcfFrom = setup.lcfFrom;
+    notes.lcfTo = setup.lcfTo;
+    for (const ElemCtrl *row : analyzer->elems())
+        notes.elemNames << row->Name->text();
+    notes.fvEdgeEV = suggestElm().edgeEV;
+    return notes;
+}
+
+void Body::tell2DNotes(quint64 run)
+{
+    if (twoDNotes.run != run || twoDRun->tally().run != run)
+        return;
+    const TwoDNotes &n = twoDNotes;
+    const TwoDTally &t = twoDRun->tally();
+    QStringList told = n.setup;
+    const auto runs = [&n](AnalysisKind k) { return n.kinds[size_t(k)]; };
+    if (t.windows == 0) {
+        told << tr("no window of the area lies in the images");
+    } else {
+        // A range is told only when no window's spectrum had a point in it:
+        // then every value of its maps stands for nothing.
+        const bool lcf = runs(AnalysisKind::Lcf) && n.lcfFits;
+        if (lcf && t.lcfInRange == 0)
+            told << tr("the LCF fit range %1 to %2 eV holds no point of the spectra")
+                        .arg(fieldText(n.lcfFrom), fieldText(n.lcfTo));
+        else if (lcf && t.lcfInFit == 0)
+            told << tr("the LCF fit range %1 to %2 eV holds no point within the energy ranges of the references")
+                        .arg(fieldText(n.lcfFrom), fieldText(n.lcfTo));
+        if (runs(AnalysisKind::Elems)) {
+            QStringList rows;
+            for (qsizetype j = 0; j < n.elemNames.size(); ++j) {
+                if (t.elemsInRange.value(j) == 0)
+                    rows << n.elemNames[j];
+            }
+            if (!rows.isEmpty())
+                told << tr("element rows whose pre-edge or post-edge range holds no point of the spectra: %1")
+                            .arg(rows.join(QStringLiteral(", ")));
+        }
+        if (runs(AnalysisKind::Fv) && t.fvInRange == 0)
+            told << tr("the feature-value range %1 to %2 eV holds no point of the spectra")
+                        .arg(fieldText(n.fvEdgeEV - 10), fieldText(n.fvEdgeEV + 50));
+    }
+    if (!told.isEmpty())
+        tellUser(tr("2-D analysis: %1").arg(told.join(QStringLiteral("; "))));
 }
 
 void Body::setUp2DMaps(const AnalysisSetup &setup)
@@ -387,6 +456,7 @@ void Body::twoDRunEnded(quint64 run, AreaScanRunner::End how)
         {
             // A save that fails is told where the one who started the run looks.
             const QScopedValueRollback<bool> reportTo(forCommand, twoDCommands.contains(run));
+            tell2DNotes(run);
             saveResImages();
         }
         dispA->update();

@@ -11,6 +11,7 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 double Body::eShiftAt(int x, int y) const
 {
@@ -107,6 +108,10 @@ void Body::execCalibration()
         shiftMapStd = currentStandard();
         reportActivity(Stars::Activity::Calibration, true);
         debugWithTime(QStringLiteral("Start Calibration"));
+        // The run goes on, but its shifts are not those of an edge.
+        if (!stdSpectrum.showsEdge())
+            tellUser(tr("Calibration: the standard %1 shows no edge (edge jump %2)")
+                         .arg(QFileInfo(stdSpectrumFile).fileName(), fieldText(stdSpectrum.dMut)));
         const TiffData *first = i1Images.first();
         calibCtrl->Width->setText(QString::number(first->width));
         calibCtrl->Height->setText(QString::number(first->height));
@@ -135,8 +140,11 @@ void Body::calibrationEnded(quint64 run, AreaScanRunner::End how)
         calibPassRun = 0;
         endLongPass();
     }
-    if (how == AreaScanRunner::End::Completed)
+    if (how == AreaScanRunner::End::Completed) {
+        // What the end tells goes where the one who started the run looks.
+        const QScopedValueRollback<bool> reportTo(forCommand, calibCommands.contains(run));
         emit doFinishCalib();
+    }
     // A refusal's end comes a turn later, perhaps while a new run goes on.
     if (!calibrating)
         reportActivity(Stars::Activity::Calibration, false);
@@ -157,6 +165,9 @@ void Body::finishCalib()
     calibCtrl->DEMax->setText(fieldText(s.max));
     calibCtrl->DEAvr->setText(fieldText(s.mean));
     calibCtrl->DESigma->setText(fieldText(s.sigma));
+    // An area beside the images leaves a map of zeros that looks made.
+    if (s.count == 0)
+        tellUser(tr("Calibration: no bin of the area lies in the images"));
     dispA->update();
     debugWithTime(QStringLiteral("End Calibration   "));
 }
@@ -205,8 +216,9 @@ void Body::saveEMap(const QString &fname, const Analyzed2DRes &map)
         return;
     }
     EMPWriteInput in;
+    const double spacing = shiftMapStd.spacing > 0 ? shiftMapStd.spacing : calibCtrl->crystalD();
     in.header = empHeaderOf(calibCond, fieldInt(calibCtrl->XOffset->text()), fieldInt(calibCtrl->YOffset->text()),
-                            shiftMapStd.edgeEV, calibCtrl->crystalD());
+                            shiftMapStd.edgeEV, spacing);
     in.stdFileName = shiftMapStd.fileName;
     // A refused or failed save has written its debug line and left no file.
     const EMPSaveResult saved = saveEMPFile(fname, in, map);
@@ -277,10 +289,10 @@ void Body::loadMap(const QString &fname, Analyzed2DRes &map, EMPHeader &header)
     }
     const bool shiftMap = &map == &eShiftMap;
     if (shiftMap) {
-        // A file saved before any standard was chosen records none: it keeps
-        // the edge energy it was read with.
-        shiftMapStd = MapStandard{r.header.stdFileName,
-                                  r.header.stdEdgeEnergy > 0 ? r.header.stdEdgeEnergy : r.edgeEV};
+        // The shifts are those of the edge energy and spacing the angles were
+        // read with ("EdgeEeV" may name another standard's edge): a save
+        // converts back with the same two, or every value would move.
+        shiftMapStd = MapStandard{r.header.stdFileName, r.edgeEV, r.header.spacing};
         calibCond = map.cond();
         calibCtrl->Width->setText(QString::number(r.header.width));
         calibCtrl->Height->setText(QString::number(r.header.height));
@@ -292,6 +304,28 @@ void Body::loadMap(const QString &fname, Analyzed2DRes &map, EMPHeader &header)
     dispA->update();
     if (shiftMap)
         calibCtrl->EMPFileName->setText(fname);
+    tellMapReadShort(fname, r);
+}
+
+void Body::tellMapReadShort(const QString &fname, const EMPLoadResult &r)
+{
+    // Their zeros look like shifts: a map saved again would look complete.
+    if (r.missingValues > 0 && r.unreadValues > 0)
+        tellUser(tr("%1 loaded with %2 of %3 values missing and %4 not numbers; they read as 0")
+                     .arg(fname)
+                     .arg(r.missingValues)
+                     .arg(r.values)
+                     .arg(r.unreadValues));
+    else if (r.missingValues > 0)
+        tellUser(tr("%1 loaded with %2 of %3 values missing; they read as 0")
+                     .arg(fname)
+                     .arg(r.missingValues)
+                     .arg(r.values));
+    else if (r.unreadValues > 0)
+        tellUser(tr("%1 loaded with %2 of %3 values that are not numbers; they read as 0")
+                     .arg(fname)
+                     .arg(r.unreadValues)
+                     .arg(r.values));
 }
 
 void Body::clearShiftMap()

@@ -338,7 +338,8 @@ void Body::selAreaFull()
 void Body::selectedBG(const QString &fname)
 {
     XafsSpectrum read = bgSpectrum;
-    if (!read.readFile(fname)) {
+    XafsSpectrum::ReadDefects defects;
+    if (!read.readFile(fname, &defects)) {
         // The background read before stays, under its own name.
         qDebug().noquote() << "Background spectrum not taken: no points read from" << fname;
         const QString name = QFileInfo(fname).fileName();
@@ -350,6 +351,7 @@ void Body::selectedBG(const QString &fname)
                           : tr("Background not taken: no spectrum points read from %1").arg(name));
         return;
     }
+    tellSpectrumReadInPart(fname, defects);
     bgSpectrum = read;
     bgLoaded = true;
     bgView.setTargetSpectrum(bgSpectrum);

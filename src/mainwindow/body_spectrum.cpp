@@ -173,8 +173,11 @@ void Body::newTotalI0ofI0File(const QString &fname)
 
 void Body::takeTotalI0File(const QString &fname, XafsSpectrum &totals, XafsFileSelect *chooser, const QString &series)
 {
-    if (readTotalI0File(fname, totals))
+    XafsSpectrum::ReadDefects defects;
+    if (readTotalI0File(fname, totals, &defects)) {
+        tellSpectrumReadInPart(fname, defects);
         return;
+    }
     // The totals read before stay in use, under their own name.
     qDebug().noquote() << "Total I0 not taken: no points read from" << fname;
     const bool kept = !totals.points.isEmpty();
@@ -184,6 +187,12 @@ void Body::takeTotalI0File(const QString &fname, XafsSpectrum &totals, XafsFileS
     tellUser(kept ? tr("Total I0 of %1 not taken: no spectrum points read from %2; the previous totals stay in use")
                         .arg(series, name)
                   : tr("Total I0 of %1 not taken: no spectrum points read from %2").arg(series, name));
+}
+
+void Body::tellSpectrumReadInPart(const QString &fname, const XafsSpectrum::ReadDefects &defects)
+{
+    if (defects.any())
+        tellUser(spectrumReadNotice(fname, defects));
 }
 
 void Body::useErrPMaskToggled(bool f)

@@ -152,6 +152,7 @@ void Body::wireCalibration()
     bringToFrontOnClick(OpenCalibCtrl, calibCtrl);
     connect(calibCtrl, &CalibCtrl::newStdFileLoaded, this, &Body::newStdFile);
     connect(calibCtrl, &CalibCtrl::stdFileUnusable, this, &Body::stdFileUnusable);
+    connect(calibCtrl, &CalibCtrl::notice, this, &Body::tellUser);
     // Posted even within the GUI thread: a button press starts the run at the
     // next turn of the event loop.
     connect(calibCtrl, &CalibCtrl::execCalibration, this, &Body::execCalibration, Qt::QueuedConnection);

@@ -318,6 +318,7 @@ void Analyzer::addNewRef()
     m_specView->addSpectrum(row);
     connect(row, &LCFReference::newFileSelected, m_specView.get(), &Spektrane::update);
     connect(row, &LCFReference::newDeltaE, this, &Analyzer::reAnalyzeSpectrum);
+    connect(row, &LCFReference::notice, this, &Analyzer::notice);
     connect(row, &LCFReference::fileUnusable, this, [this, n, row](const QString &fname) {
         emit notice(row->points.isEmpty()
                         ? tr("Ref%1 not taken: no spectrum points read from %2").arg(n).arg(fname)
@@ -397,9 +398,12 @@ void Analyzer::toggledDEdgeCompWith(bool)
 void Analyzer::selectedNewDEdgeCWFile(const QString &fname)
 {
     XafsSpectrum ref;
-    if (ref.readAndNormalize(fname)) {
+    XafsSpectrum::ReadDefects defects;
+    if (ref.readAndNormalize(fname, &defects)) {
         DEdgeCWFileSelect->fileNameValid(true);
         m_cwRef = ref;
+        if (defects.any())
+            emit notice(spectrumReadNotice(fname, defects));
         return;
     }
     // A file that cannot be read leaves the spectrum compared with so far.

@@ -75,7 +75,8 @@ int CalibCtrl::stdFitMode() const
 void CalibCtrl::newFile(const QString &fname)
 {
     auto standard = std::make_unique<XafsSpectrum>();
-    if (!standard->readFile(fname)) {
+    XafsSpectrum::ReadDefects defects;
+    if (!standard->readFile(fname, &defects)) {
         // The standard held so far stays, here and in the main window, under
         // its own name.
         if (m_standard)
@@ -87,6 +88,8 @@ void CalibCtrl::newFile(const QString &fname)
     }
     m_standard = std::move(standard);
     takeStandard();
+    if (defects.any())
+        emit notice(spectrumReadNotice(fname, defects));
 }
 
 void CalibCtrl::stdBGToggled(bool)

@@ -44,6 +44,9 @@ signals:
     // The chosen standard file gave no points (unreadable, or a spectrum
     // file saved without points); the panel keeps the standard it had.
     void stdFileUnusable(const QString &fname);
+    // A standard was taken from a file that did not read in full, in words
+    // for the user.
+    void notice(const QString &text);
     void execCalibration();
     void saveEMap(const QString &fname);
     void loadEMap(const QString &fname);

@@ -95,7 +95,8 @@ void LCFReference::newFile(const QString &fname)
     // A file that gives no points leaves the reference the row had in the
     // fits and on show, under its own name.
     const XafsSpectrum before = *this;
-    if (!readFile(fname)) {
+    ReadDefects defects;
+    if (!readFile(fname, &defects)) {
         static_cast<XafsSpectrum &>(*this) = before;
         if (points.isEmpty())
             XFS->fileNameValid(false);
@@ -109,6 +110,8 @@ void LCFReference::newFile(const QString &fname)
     DMut->setText(fieldText(dMut));
     MidE->setText(fieldText(midx));
     emit newFileSelected();
+    if (defects.any())
+        emit notice(spectrumReadNotice(fname, defects));
 }
 
 void LCFReference::clearedFile()

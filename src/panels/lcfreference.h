@@ -58,6 +58,8 @@ signals:
     // The chosen file gave no points (missing, unreadable or empty); the row
     // keeps the reference it had, if any.
     void fileUnusable(const QString &fname);
+    // The chosen file did not read in full, in words for the user.
+    void notice(const QString &text);
 
 private slots:
     void clearedFile();

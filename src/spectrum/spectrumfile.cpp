@@ -5,6 +5,7 @@
 #include "core/textfile.h"
 
 #include <QByteArrayList>
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 
@@ -40,8 +41,21 @@ QByteArray coefficientText(const VictLine &line)
 
 } // namespace
 
-bool XafsSpectrum::readFile(const QString &fileName)
+bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
 {
+    ReadDefects found;
+    const auto report = [&](bool read) {
+        if (defects)
+            *defects = found;
+        return read;
+    };
+    // Counts items that are no number; they read as 0 all the same.
+    const auto number = [](const QString &item, bool &allNumbers) {
+        bool ok = false;
+        const double v = item.toDouble(&ok);
+        allNumbers = allNumbers && ok;
+        return v;
+    };
     QFile file(fileName);
     const bool opened = openRegularFile(file, QIODevice::Text);
     QString line;
@@ -57,13 +71,19 @@ bool XafsSpectrum::readFile(const QString &fileName)
     emptyPoints(*this);
     if (fileFormat == PlainText) {
         if (!opened)
-            return false;
+            return report(false);
         while (in.readLine(line)) {
+            found.longLines += in.refused() ? 1 : 0;
             const QStringList items = itemsOf(line);
-            if (items.size() >= 2 && !items[0].startsWith(u'#'))
-                append(items[0].toDouble(), items[1].toDouble());
+            if (items.size() >= 2 && !items[0].startsWith(u'#')) {
+                bool allNumbers = true;
+                const double e = number(items[0], allNumbers);
+                const double mu = number(items[1], allNumbers);
+                append(e, mu);
+                found.notNumbers += allNumbers ? 0 : 1;
+            }
         }
-        return !points.isEmpty();
+        return report(!points.isEmpty());
     }
 
     emptyPoints(i0);
@@ -71,13 +91,19 @@ bool XafsSpectrum::readFile(const QString &fileName)
     double d = defaultCrystalD;
     bool inData = false;
     while (in.readLine(line)) {
+        found.longLines += in.refused() ? 1 : 0;
         const QStringList items = itemsOf(line);
         if (inData) {
-            if (items.size() < 5)
+            if (items.size() < 5) {
+                // A blank line is none; a cut one is.
+                found.shortLines += items.isEmpty() ? 0 : 1;
                 continue;
-            const double theta = items[1].toDouble();
-            const double intensity0 = items[3].toDouble();
-            const double intensity1 = items[4].toDouble();
+            }
+            bool allNumbers = true;
+            const double theta = number(items[1], allNumbers);
+            const double intensity0 = number(items[3], allNumbers);
+            const double intensity1 = number(items[4], allNumbers);
+            found.notNumbers += allNumbers ? 0 : 1;
             const double e = hcEVAngstrom / (2 * d * std::sin(theta * shortPi / 180));
             // An angle of 0 or a spacing of 0 gives no usable energy and would
             // break the ascending order every fit relies on.
@@ -96,12 +122,12 @@ bool XafsSpectrum::readFile(const QString &fileName)
                 d = items[j + 1].toDouble();
         }
     }
-    return !points.isEmpty();
+    return report(!points.isEmpty());
 }
 
-bool XafsSpectrum::readAndNormalize(const QString &fileName)
+bool XafsSpectrum::readAndNormalize(const QString &fileName, ReadDefects *defects)
 {
-    if (!readFile(fileName))
+    if (!readFile(fileName, defects))
         return false;
     normalize(preMode, postMode);
     return true;
@@ -136,4 +162,21 @@ bool XafsSpectrum::save(const QString &fileName, bool subtractShift) const
     writeData(text, subtractShift);
     // A cut file would still read as a shorter spectrum: replaced whole or not at all.
     return writeWhole(fileName, text, QIODevice::Text);
+}
+
+QString spectrumReadNotice(const QString &fname, const XafsSpectrum::ReadDefects &defects)
+{
+    QStringList parts;
+    if (defects.notNumbers > 0)
+        parts << QCoreApplication::translate("XafsSpectrum", "lines with items that are not numbers, read as 0: %1")
+                     .arg(defects.notNumbers);
+    if (defects.shortLines > 0)
+        parts << QCoreApplication::translate("XafsSpectrum", "data lines with fewer than 5 items, left out: %1")
+                     .arg(defects.shortLines);
+    if (defects.longLines > 0)
+        parts << QCoreApplication::translate("XafsSpectrum", "lines too long to read, left out: %1")
+                     .arg(defects.longLines);
+    if (parts.isEmpty())
+        return QString();
+    return QCoreApplication::translate("XafsSpectrum", "%1 read in part: %2").arg(fname, parts.join(QStringLiteral("; ")));
 }

@@ -50,6 +50,12 @@ void XafsSpectrum::normalize(int preFitMode, int postFitMode)
     }
 }
 
+bool XafsSpectrum::showsEdge() const
+{
+    // A flat or edgeless spectrum has a jump of 0, or one lost in its noise.
+    return std::isfinite(dMut) && dMut > 0 && !(dMut < pre.rms && dMut < post.rms);
+}
+
 double XafsSpectrum::edgeEstimate() const
 {
     const qsizetype n = qMin(points.size(), smoothed.size());

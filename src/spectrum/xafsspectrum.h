@@ -48,11 +48,21 @@ public:
     // step search (or E0 when the suggestion applies to it).
     double edgeEnergyAtFraction(double r) const;
 
+    // What a spectrum file held that did not read as it stands.
+    struct ReadDefects {
+        int notNumbers = 0; // data lines with an item that is no number, read as 0
+        int shortLines = 0; // angle-format data lines with fewer than 5 items, left out
+        int longLines = 0;  // lines beyond the length a text reader takes, left out
+
+        bool any() const { return notNumbers > 0 || shortLines > 0 || longLines > 0; }
+    };
+
     // Reads the angle format (first line beginning "9809") or plain two-column
-    // text into the points; false when the file cannot be read or holds no data.
-    bool readFile(const QString &fileName);
+    // text into the points; false when the file cannot be read or holds no
+    // data. The lines that did not read in full are counted into *defects.
+    bool readFile(const QString &fileName, ReadDefects *defects = nullptr);
     // readFile, then normalize with the stored modes.
-    bool readAndNormalize(const QString &fileName);
+    bool readAndNormalize(const QString &fileName, ReadDefects *defects = nullptr);
     // Appends the spectrum text (header block and one row per point) to `out`.
     void writeData(QByteArray &out, bool subtractShift) const;
     // Writes the text of writeData to the file; false when it could not be
@@ -64,6 +74,10 @@ public:
     // step around the difference of the edge energies. Both must be normalised.
     // 0 when step is below minStep or any argument is unusable.
     double findEnergyShift(const XafsSpectrum &ref, double range, double step, double minStep) const;
+
+    // The normalisation found an edge: a jump above 0 that does not stay
+    // below the scatter of both background lines about their fits.
+    bool showsEdge() const;
 
     int fileFormat = PlainText;
     QString name = QStringLiteral("No Name");
@@ -94,6 +108,10 @@ private:
     double correlationAt(const XafsSpectrum &ref, double shift) const;
 };
 Q_DECLARE_METATYPE(XafsSpectrum)
+
+// One sentence for the user on the lines of spectrum file fname that did not
+// read in full; empty when there were none.
+QString spectrumReadNotice(const QString &fname, const XafsSpectrum::ReadDefects &defects);
 
 // Registers "XafsSpectrum" and "SuggestElm" for queued connections.
 void registerSpectrumMetaTypes();

@@ -18,10 +18,10 @@ QString darkExpTimeText(const TiffData &dark)
     return QString::number(dark.exposureMs, 'g', 6);
 }
 
-bool readTotalI0File(const QString &fileName, XafsSpectrum &totals)
+bool readTotalI0File(const QString &fileName, XafsSpectrum &totals, XafsSpectrum::ReadDefects *defects)
 {
     XafsSpectrum read;
-    if (!read.readFile(fileName))
+    if (!read.readFile(fileName, defects))
         return false;
     const qsizetype i0Rows = read.i0.points.size();
     for (qsizetype i = 0; i < read.points.size(); ++i)

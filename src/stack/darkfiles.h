@@ -1,11 +1,12 @@
 #pragma once
 
+#include "spectrum/xafsspectrum.h"
+
 #include <QString>
 
 #include <memory>
 
 class TiffData;
-class XafsSpectrum;
 
 // Reads frame 0 of a dark image, repaired with the global bad-pixel list as
 // every new image record is; null when the file cannot be read.
@@ -19,5 +20,5 @@ QString darkExpTimeText(const TiffData &dark);
 // stays in it, and writes one debug line per point: the point's energy (less
 // the energy offset when in use) and the I0 of the same row (0 past the end of
 // the I0 curve). False when the file gives no points: totals are then left as
-// they were.
-bool readTotalI0File(const QString &fileName, XafsSpectrum &totals);
+// they were. The lines that did not read in full are counted into *defects.
+bool readTotalI0File(const QString &fileName, XafsSpectrum &totals, XafsSpectrum::ReadDefects *defects = nullptr);

@@ -93,6 +93,8 @@ private slots:
     void jumpRelativeToMainTarget_data();
     void jumpRelativeToMainTarget();
     void noRowsGiveEmptyLists();
+    void rangesHoldingNoPoint_data();
+    void rangesHoldingNoPoint();
     void energyOffsetMovesEveryWindow();
     void indexByHalvingEqualsScan();
 };
@@ -186,6 +188,33 @@ void TestElementAnalysis::noRowsGiveEmptyLists()
     const ElemResults r = analyzeElements(spectrum(ramp), {}, 0, background());
     for (const QList<double> *l : {&r.dMut0, &r.dMutN, &r.mutPlus, &r.mutMinus, &r.dE, &r.roi, &r.nroi})
         QVERIFY(l->isEmpty());
+}
+
+void TestElementAnalysis::rangesHoldingNoPoint_data()
+{
+    // The points run from 7050 to 7200 eV; the windows are E0 - 2 dE .. E0 - dE
+    // and E0 + dE .. E0 + 2 dE.
+    QTest::addColumn<double>("eng");
+    QTest::addColumn<double>("dE");
+    QTest::addColumn<bool>("inRange");
+    QTest::newRow("both windows on the points") << 7112.0 << 20.0 << true;
+    QTest::newRow("negative dE swaps the windows") << 7112.0 << -20.0 << true;
+    QTest::newRow("each window meets the points at an end") << 7125.0 << 37.5 << true;
+    QTest::newRow("pre-edge window below the points") << 7060.0 << 20.0 << false;
+    QTest::newRow("post-edge window above the points") << 7185.0 << 20.0 << false;
+    QTest::newRow("both windows beyond the points") << 9000.0 << 20.0 << false;
+    QTest::newRow("windows between two points") << 7112.0 << 0.1 << false;
+}
+
+void TestElementAnalysis::rangesHoldingNoPoint()
+{
+    QFETCH(double, eng);
+    QFETCH(double, dE);
+    QFETCH(bool, inRange);
+    ElemRowConds r = row(eng);
+    r.prePostDE = dE;
+    const ElemResults res = analyzeElements(spectrum(ramp), {r, row()}, 0, background());
+    QCOMPARE(res.inRange, (QList<bool>{inRange, true}));
 }
 
 void TestElementAnalysis::energyOffsetMovesEveryWindow()

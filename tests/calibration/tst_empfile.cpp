@@ -368,6 +368,8 @@ void TestEmpFile::shortGridRunsOutOnce()
     const EMPLoadResult r = loadEMP(text, QStringLiteral("short.emp"), map, {});
     QVERIFY(r.loaded());
     QCOMPARE(r.missingValues, 9);
+    QCOMPARE(r.values, 12);
+    QCOMPARE(r.unreadValues, 0);
     QCOMPARE(log.messages().filter(QStringLiteral("run out!")), QStringList{QStringLiteral("run out! 9 of 12 values missing")});
     QVERIFY(map.valueAt(2, 0) > 1); // the third value, on the second line, ends the first row
     QCOMPARE(map.valueAt(0, 1), 0.0);
@@ -378,8 +380,13 @@ void TestEmpFile::gridValuesThatAreNotNumbersReadZero()
 {
     const QByteArray text = mapFile(5, 1, "abc 1e999 nan 0.001x +0.001\n");
     Analyzed2DRes map;
-    MessageCapture quiet;
-    QVERIFY(loadEMP(text, QString(), map, {}).loaded());
+    MessageCapture log;
+    const EMPLoadResult r = loadEMP(text, QString(), map, {});
+    QVERIFY(r.loaded());
+    // Counted, so that the user can be told; none is missing.
+    QCOMPARE(r.unreadValues, 4);
+    QCOMPARE(r.missingValues, 0);
+    QVERIFY(log.messages().contains(QStringLiteral("4 of 5 values not numbers")));
     for (int x = 0; x < 4; ++x)
         QCOMPARE(map.valueAt(x, 0), 0.0);
     QVERIFY(map.valueAt(4, 0) > 0.5); // a leading plus is read

@@ -26,20 +26,22 @@ private slots:
         QTest::addColumn<int>("sizeW");
         QTest::addColumn<int>("sizeH");
         QTest::addColumn<QList<QPoint>>("points");
+        QTest::addColumn<int>("notNumbers"); // point lines with an item that is no whole number
 
         QTest::newRow("size then points") << "# Size 2048 2048\n10 20\n30 40 1\n" << 2048 << 2048
-                                          << QList<QPoint>{{10, 20}, {30, 40}};
+                                          << QList<QPoint>{{10, 20}, {30, 40}} << 0;
         QTest::newRow("points above the size line are dropped")
-            << "1 2\n# Size 64 32\n3 4\n" << 64 << 32 << QList<QPoint>{{3, 4}};
+            << "1 2\n# Size 64 32\n3 4\n" << 64 << 32 << QList<QPoint>{{3, 4}} << 0;
         QTest::newRow("a second size line drops everything read")
-            << "# Size 64 32\n1 2\n# Size 128 256\n5 6\n" << 128 << 256 << QList<QPoint>{{5, 6}};
+            << "# Size 64 32\n1 2\n# Size 128 256\n5 6\n" << 128 << 256 << QList<QPoint>{{5, 6}} << 0;
         QTest::newRow("comments, blanks and single numbers are ignored")
-            << "# just a comment\n\n   \n7 # one number\n8 9 # a point\n" << 0 << 0 << QList<QPoint>{{8, 9}};
+            << "# just a comment\n\n   \n7 # one number\n8 9 # a point\n" << 0 << 0 << QList<QPoint>{{8, 9}} << 0;
         QTest::newRow("an item that is no number reads 0")
-            << "abc 5\n6 5000000000\n" << 0 << 0 << QList<QPoint>{{0, 5}, {6, 0}};
-        QTest::newRow("size items that are no integers read 0") << "# Size wide 12\n" << 0 << 12 << QList<QPoint>{};
-        QTest::newRow("duplicates are kept") << "1 1\n1 1\n" << 0 << 0 << QList<QPoint>{{1, 1}, {1, 1}};
-        QTest::newRow("tabs separate items") << "3\t4\n" << 0 << 0 << QList<QPoint>{{3, 4}};
+            << "abc 5\n6 5000000000\n" << 0 << 0 << QList<QPoint>{{0, 5}, {6, 0}} << 2;
+        QTest::newRow("size items that are no integers read 0") << "# Size wide 12\n" << 0 << 12 << QList<QPoint>{}
+                                                                << 0;
+        QTest::newRow("duplicates are kept") << "1 1\n1 1\n" << 0 << 0 << QList<QPoint>{{1, 1}, {1, 1}} << 0;
+        QTest::newRow("tabs separate items") << "3\t4\n" << 0 << 0 << QList<QPoint>{{3, 4}} << 0;
     }
 
     void load()
@@ -48,10 +50,12 @@ private slots:
         QFETCH(int, sizeW);
         QFETCH(int, sizeH);
         QFETCH(QList<QPoint>, points);
+        QFETCH(int, notNumbers);
 
         const QString path = writeList(QStringLiteral("list.txt"), text);
         ErrPoints list;
-        QVERIFY(list.load(path, false));
+        int unread = -1;
+        QVERIFY(list.load(path, false, &unread));
         QCOMPARE(list.sizeW, sizeW);
         QCOMPARE(list.sizeH, sizeH);
         QCOMPARE(list.points(), points);
@@ -59,6 +63,7 @@ private slots:
         QVERIFY(!list.use); // the caller decides whether the list applies
         for (const QPoint &p : points)
             QVERIFY(list.contains(p.x(), p.y()));
+        QCOMPARE(unread, notNumbers);
     }
 
     void missingFileEmptiesTheList()

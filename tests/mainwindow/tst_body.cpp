@@ -12,6 +12,7 @@
 #include "support/imagefixtures.h"
 
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,6 +28,8 @@ private slots:
     void cleanup();
     void startsFromConfiguration_data();
     void startsFromConfiguration();
+    void badPixelListReadInPartIsTold_data();
+    void badPixelListReadInPartIsTold();
     void starsSettingsBeforeConnecting_data();
     void starsSettingsBeforeConnecting();
     void startState();
@@ -127,6 +130,32 @@ void TestBody::startsFromConfiguration()
     body.show();
     QVERIFY(QTest::qWaitForWindowExposed(&body));
     body.close();
+}
+
+void TestBody::badPixelListReadInPartIsTold_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QString>("notice"); // empty: none
+    QTest::newRow("items that are no whole numbers")
+        << QByteArray("# Size 8 8\n1 2\nx 4\n5 6.5\n")
+        << "Bad-pixel list part.txt: lines with items that are not whole numbers, read as 0: 2";
+    QTest::newRow("whole numbers") << QByteArray("# Size 8 8\n1 2\n5 6\n") << "";
+}
+
+void TestBody::badPixelListReadInPartIsTold()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QString, notice);
+    QVERIFY(fixtures::writeFile("part.txt", list));
+    QVERIFY(fixtures::writeFile("config.cfg", "ErrPoints part.txt\n"));
+    readStartupConfig(cfg, netCfg, QStringLiteral("config.cfg"));
+    const MessageCapture quiet;
+    m_env->fixture.make();
+    Body &body = *m_env->fixture.body;
+    // The list is taken all the same, its lines read as 0 with it.
+    QVERIFY(globalErrPoints.use);
+    QCOMPARE(globalErrPoints.points().size(), 3 - (notice.isEmpty() ? 1 : 0));
+    QCOMPARE(body.statusBar()->currentMessage(), notice);
 }
 
 void TestBody::starsSettingsBeforeConnecting_data()

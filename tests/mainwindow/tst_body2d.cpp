@@ -44,6 +44,8 @@ private slots:
     void comparisonStepsThatCannotBeSearchedAreTold_data();
     void comparisonStepsThatCannotBeSearchedAreTold();
     void areaFromItsOtherCornersSavesItsPicture();
+    void rangesWithoutPointsAreTold_data();
+    void rangesWithoutPointsAreTold();
     void tagIsSetOnlyWhenPlain_data();
     void tagIsSetOnlyWhenPlain();
     void autoSaveWritesTheTree();
@@ -71,6 +73,10 @@ private:
     void runToItsEnd(bool byCommand);
     // The spectrum of pixel (x, y) as a two-column reference file.
     QString referenceFile(int x, int y, const QString &name);
+    // A spectrum file of 60 points at mu 1, without an edge.
+    QString flatFile(const QString &name);
+    // Runs a setting line as the interpreter sends it.
+    void exec(const QString &line);
     // Lets the run's workers finish and the events queued so far be handled:
     // a second completion would show by then.
     void settle();
@@ -163,6 +169,23 @@ QString TestBody2D::referenceFile(int x, int y, const QString &name)
     for (const QPointF &q : m_body->xafsSpectrumAt(x, y, 0, 0).points)
         f.write(QByteArray::number(q.x(), 'g', 17) + ' ' + QByteArray::number(q.y(), 'g', 17) + '\n');
     return f.fileName();
+}
+
+QString TestBody2D::flatFile(const QString &name)
+{
+    QFile f(m_env->dir.filePath(name));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    for (int i = 0; i < 60; ++i)
+        f.write(QByteArray::number(9000 + i) + " 1\n");
+    return f.fileName();
+}
+
+void TestBody2D::exec(const QString &line)
+{
+    CmdLine cmd(line);
+    cmd.token = 1;
+    m_body->execCmdSlot(cmd, false);
 }
 
 void TestBody2D::settle()
@@ -332,6 +355,10 @@ void TestBody2D::runsTheKindsThatCanProduce()
     QVERIFY(!lines.messages().join(u'\n').contains(QStringLiteral("2-D analysis refused")));
     QVERIFY(lines.messages().join(u'\n').contains(lcf ? QStringLiteral("no LCF reference takes part")
                                                       : QStringLiteral("no reference spectrum")));
+    // The one who started it is told so when it ends.
+    const QString idle = lcf ? QStringLiteral("no LCF reference takes part")
+                             : QStringLiteral("the edge comparison has no reference spectrum");
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), "Err: 2-D analysis: " + idle + "\n");
 }
 
 void TestBody2D::raRatioIndependentOfDispOnTime()
@@ -516,7 +543,7 @@ void TestBody2D::comparisonStepsThatCannotBeSearchedAreTold_data()
                                     << QStringList{"2-D analysis not started: " + search.arg("20", "0")};
     QTest::newRow("minimum step 0, RA beside")
         << "0.01" << "20" << "0" << true
-        << QStringList{"2-D analysis: the edge-position map stays 0: " + search.arg("20", "0")};
+        << QStringList{"2-D analysis: " + search.arg("20", "0")};
     QTest::newRow("range of too many tries")
         << "0.01" << "1e+09" << "0.1" << false
         << QStringList{"2-D analysis not started: " + search.arg("1e+09", "0.1")};
@@ -580,6 +607,91 @@ void TestBody2D::areaFromItsOtherCornersSavesItsPicture()
     // Edge positions fall outside the TIFF's fixed scale, and that is told;
     // every file is saved all the same.
     QCOMPARE(errLines(*m_body).filter(QStringLiteral("Could not save")), QStringList());
+}
+
+void TestBody2D::rangesWithoutPointsAreTold_data()
+{
+    // The data span 9000 to 9059 eV; the reference row is the spectrum of a
+    // pixel unless "flat" (no edge); it is placed dE below its energies.
+    QTest::addColumn<QString>("kind"); // "lcf", "elems", "fv", "compare", "beside" (the area)
+    QTest::addColumn<QString>("range"); // lcf: the fit range; elems: the rows; fv: the edge energy
+    QTest::addColumn<QString>("reference"); // lcf: "pixel" or "flat" and dE; compare: "flat"
+    QTest::addColumn<bool>("byCommand");
+    QTest::addColumn<QString>("notice"); // after "2-D analysis: "; empty: none
+    QTest::newRow("LCF range with points") << "lcf" << "9000 9059" << "pixel 0" << true << "";
+    QTest::newRow("LCF range reversed") << "lcf" << "9050 8950" << "pixel 0" << true
+                                        << "the LCF fit range 9050 to 8950 eV holds no point of the spectra";
+    QTest::newRow("LCF range reversed, by the user")
+        << "lcf" << "9050 8950" << "pixel 0" << false
+        << "the LCF fit range 9050 to 8950 eV holds no point of the spectra";
+    QTest::newRow("LCF range below the data") << "lcf" << "100 200" << "pixel 0" << true
+                                              << "the LCF fit range 100 to 200 eV holds no point of the spectra";
+    QTest::newRow("LCF range not a number") << "lcf" << "nan 9059" << "pixel 0" << true
+                                            << "the LCF fit range nan to 9059 eV holds no point of the spectra";
+    QTest::newRow("LCF reference elsewhere")
+        << "lcf" << "9000 9059" << "pixel 500" << true
+        << "the LCF fit range 9000 to 9059 eV holds no point within the energy ranges of the references";
+    QTest::newRow("LCF reference without an edge") << "lcf" << "9000 9059" << "flat 0" << true
+                                                   << "LCF references that show no edge: Ref1";
+    QTest::newRow("element row elsewhere")
+        << "elems" << "Fe" << "" << true
+        << "element rows whose pre-edge or post-edge range holds no point of the spectra: Fe-K";
+    QTest::newRow("feature values elsewhere") << "fv" << "7000" << "" << true
+                                              << "the feature-value range 6990 to 7050 eV holds no point of the spectra";
+    QTest::newRow("feature values with points") << "fv" << "9025" << "" << true << "";
+    QTest::newRow("comparison spectrum without an edge") << "compare" << "" << "flat" << true
+                                                         << "the comparison spectrum for dEdge shows no edge";
+    QTest::newRow("area beside the images") << "beside" << "" << "" << true
+                                            << "no window of the area lies in the images";
+}
+
+void TestBody2D::rangesWithoutPointsAreTold()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, range);
+    QFETCH(QString, reference);
+    QFETCH(bool, byCommand);
+    QFETCH(QString, notice);
+    feed();
+    selectKinds(false, false);
+    Analyzer *a = m_body->analyzer;
+    const QStringList ref = reference.split(u' ');
+    if (kind == u"lcf") {
+        const QString file = ref[0] == u"flat" ? flatFile(QStringLiteral("flat.dat"))
+                                               : referenceFile(1, 2, QStringLiteral("ref.dat"));
+        exec("analyzer_set_LCF_std 0 1 " + ref[1] + " " + file);
+        exec("analyzer_set_LCF_range " + range);
+        a->Sel2DAMLCFA->setChecked(true);
+    } else if (kind == u"elems") {
+        exec("analyzer_target_elements " + range);
+        a->Sel2DAElemA->setChecked(true);
+    } else if (kind == u"fv") {
+        m_body->SuggestingEeV->setText(range);
+        a->Sel2DAFVA->setChecked(true);
+    } else if (kind == u"beside") {
+        m_body->dispA->setSelectedArea(40, 20, 48, 26);
+        a->Sel2DADEdgeA->setChecked(true);
+    } else {
+        exec(QStringLiteral("analyzer_dEdge_select_mode_comp"));
+        exec("analyzer_dEdge_comp_file_name " + flatFile(QStringLiteral("flat.dat")));
+        a->Sel2DADEdgeA->setChecked(true);
+    }
+    m_body->batchCtrl->BatchLogs->clear();
+
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    if (byCommand) {
+        execRunWord();
+    } else {
+        m_body->start2DAnalysis0();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_body->analyzing, 20000);
+    }
+    settle();
+    const QStringList told = shownTexts(shown).filter(QStringLiteral("2-D analysis"));
+    const QString expected = "2-D analysis: " + notice;
+    QCOMPARE(told, notice.isEmpty() ? QStringList() : QStringList{expected});
+    const QString log = m_body->batchCtrl->BatchLogs->toPlainText();
+    QCOMPARE(log, byCommand && !notice.isEmpty() ? "Err: " + expected + "\n" : QString());
 }
 
 void TestBody2D::tagIsSetOnlyWhenPlain_data()

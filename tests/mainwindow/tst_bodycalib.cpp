@@ -1,4 +1,5 @@
 #include "bodyfixture.h"
+#include "calibbody.h"
 #include "support/failingwrites.h"
 #include "support/messagecapture.h"
 #include "support/rungate.h"
@@ -72,6 +73,10 @@ private:
     void exec(const QString &line);
     // One step of laterSuccessReplacesRefusal: refused, or done.
     void act(const QString &step);
+    // Loads a map file as `how` says: "command" ("calib_load_map"), "panel"
+    // (the calibration panel's Load) or "map1" (the analysis panel's map 1);
+    // the texts the status bar showed meanwhile.
+    QStringList loadMapAs(const QString &how, const QString &name);
 
     std::unique_ptr<BodyFixture> m_fixture;
     Body *m_body = nullptr;
@@ -93,37 +98,17 @@ void TestBodyCalib::cleanup()
 
 void TestBodyCalib::fillShiftMap()
 {
-    AnalyzeCond c;
-    c.setArea(6, 4, 0, 0, QRectF(0, 0, 6, 4), -1, -1);
-    m_body->calibCond = c;
-    m_body->eShiftMap.setAnalyzeCond(c);
-    do {
-        m_body->eShiftMap.setData(c.cx, c.cy, 0, 0, 0.5 * c.cx - 1.25 * c.cy + 0.3);
-    } while (c.next());
-    m_body->eShiftMap.genImg();
-    m_body->calibCtrl->XOffset->setText(QStringLiteral("12"));
-    m_body->calibCtrl->YOffset->setText(QStringLiteral("-7"));
-    // As a run started now records it.
-    m_body->shiftMapStd = m_body->currentStandard();
+    calibbody::fillShiftMap(*m_body);
 }
 
 void TestBodyCalib::exec(const QString &line)
 {
-    CmdLine cmd(line);
-    cmd.token = 1;
-    m_body->execCmdSlot(cmd, false);
+    calibbody::exec(*m_body, line);
 }
 
 void TestBodyCalib::loadStandard(const QString &file, double shift)
 {
-    const QString name = m_dir.filePath(file);
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    for (const QPointF &p : calibfixtures::edgeSpectrum(shift).points)
-        f.write(QByteArray::number(p.x(), 'g', 17) + ' ' + QByteArray::number(p.y(), 'g', 17) + '\n');
-    f.close();
-    m_body->calibCtrl->loadStd(name);
-    QVERIFY(!m_body->stdSpectrum.points.isEmpty());
+    calibbody::loadStandard(*m_body, m_dir.filePath(file), shift);
 }
 
 void TestBodyCalib::commandWithoutImagesCompletesAtOnce()
@@ -428,12 +413,7 @@ void TestBodyCalib::clearShiftMap()
 
 void TestBodyCalib::fillStacks(int w, int h)
 {
-    QVERIFY(calibfixtures::fillEdgeStacks(m_body->i1Images, m_body->i0Images, w, h,
-                                          [w](int x, int) { return x < w / 2 ? 0.0 : 2.0; }));
-    m_body->imageW = w;
-    m_body->imageH = h;
-    m_body->showData(0);
-    m_body->dispA->setSelectedArea(0, 0, w, h);
+    calibbody::fillStacks(*m_body, w, h);
 }
 
 void TestBodyCalib::runRecoversShifts()
@@ -582,8 +562,8 @@ void TestBodyCalib::loadedMapKeepsItsStandard_data()
     QTest::addColumn<bool>("fileHasEdge");    // else the file records the edge energy 0
     QTest::addColumn<double>("savedEdge");    // 0: the file's
     QTest::newRow("read with its own edge energy") << "" << true << 0.0;
-    QTest::newRow("read with another edge energy") << "8990.5" << true << 0.0;
-    // Saved before any standard was chosen: the one it was read with.
+    // The shifts are those of the edge energy they were read with.
+    QTest::newRow("read with another edge energy") << "8990.5" << true << 8990.5;
     QTest::newRow("file without an edge energy") << "8990.5" << false << 8990.5;
 }
 
@@ -702,17 +682,8 @@ void TestBodyCalib::failedMapLoadIsTold()
     m_body->calibCtrl->EMPFileName->setText(QStringLiteral("kept"));
     const std::vector<double> values(m_body->eShiftMap.data().begin(), m_body->eShiftMap.data().end());
 
-    const MessageCapture quiet;
-    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
-    if (how == u"command")
-        exec("calib_load_map " + name);
-    else if (how == u"panel")
-        emit m_body->calibCtrl->loadDialog()->fileSelected(name);
-    else
-        emit m_body->analyzer->map1Dialog()->fileSelected(name);
-
     const QString notice = name + reason;
-    QCOMPARE(shownTexts(shown), QStringList{notice});
+    QCOMPARE(loadMapAs(how, name), QStringList{notice});
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), how == u"command" ? "Err: " + notice + "\n" : QString());
     // Nothing was taken: the map and its fields stay.
     QVERIFY(std::equal(values.begin(), values.end(), m_body->eShiftMap.data().begin(), m_body->eShiftMap.data().end()));
@@ -783,6 +754,11 @@ void TestBodyCalib::laterSuccessReplacesRefusal()
     QCOMPARE(n.shownMeanwhile, QStringList());
     QCOMPARE(n.shownAfter, replaced ? QString() : n.notice);
     QTRY_VERIFY_WITH_TIMEOUT(!m_body->calibrating, 60000);
+}
+
+QStringList TestBodyCalib::loadMapAs(const QString &how, const QString &name)
+{
+    return calibbody::loadMapAs(*m_body, how, name);
 }
 
 QTEST_MAIN(TestBodyCalib)

@@ -757,7 +757,21 @@ void TestBodyExec::halfFailuresAreTold_data()
         row("the most statistics bins", "stats_bins", "1000000", "");
         row("too many element rows", "analyzer_target_elements", QStringLiteral("Fe,").repeated(101),
             "Element rows not made: 101 rows named, more than 100; the rows stay as they were");
+        // Read in part: taken all the same, but the user hears of the lines.
+        const QString inPart = QStringLiteral("%1 read in part: lines with items that are not numbers, read as 0: 1");
+        row("LCF reference read in part", "analyzer_set_LCF_std", "%1/partial.dat", inPart);
+        row("dEdge comparison read in part", "analyzer_dEdge_comp_file_name", "%1/partial.dat", inPart);
+        row("standard read in part", "calib_load_std", "%1/partial.dat", inPart);
+        row("standard cut in the angle format", "calib_load_std", "%1/cut-angles.dat",
+            "%1 read in part: data lines with fewer than 5 items, left out: 1");
+        row("standard read", "calib_load_std", "%1/spectrum.dat", "");
     }
+    // Files that only the user chooses.
+    const QString inPart = QStringLiteral("%1 read in part: lines with items that are not numbers, read as 0: 1");
+    QTest::newRow("total I0 of I1 read in part") << "total I0 of I1" << "%1/partial.dat" << inPart << false << QString();
+    QTest::newRow("total I0 of I0 read in part") << "total I0 of I0" << "%1/partial.dat" << inPart << false << QString();
+    QTest::newRow("background read in part") << "background" << "%1/partial.dat" << inPart << false << QString();
+    QTest::newRow("background read") << "background" << "%1/spectrum.dat" << "" << false << QString();
 }
 
 void TestBodyExec::halfFailuresAreTold()
@@ -776,6 +790,9 @@ void TestBodyExec::halfFailuresAreTold()
     write("empty.dat", "# a header and nothing else\n");
     write("spectrum.dat", "8900 0.1\n8950 0.2\n9000 1.1\n9050 1.2\n");
     write("angles.dat", "angles\n12.6\n12.7\n");
+    write("partial.dat", "Energy mu\n8900 0.1\n8950 0.2\n9000 1.1\n9050 1.2\n");
+    write("cut-angles.dat", "9809 scan\nD= 3.13553\nOffset\n1 12.8 0 20000 15000\n2 12.7 0 20000 14000\n"
+                            "3 12.6 0 20000 4000\n4 12.5 0 20000 3900\n5 12.4 0 2000\n");
     const QString given = arg.arg(m_dir.path());
     if (word == u"stats_bins")
         b.stats.setBins(100);
@@ -796,6 +813,12 @@ void TestBodyExec::halfFailuresAreTold()
         } else if (word == u"stats_bins") {
             b.stats.Bins->setText(file);
             emit b.stats.Bins->editingFinished();
+        } else if (word == u"calib_load_std") {
+            emit b.calibCtrl->SelectStd->fileDialog()->fileSelected(file);
+        } else if (word.startsWith(u"total I0 of")) {
+            emit (word.endsWith(u"I1") ? b.TotalI0ofI1XAFS : b.TotalI0ofI0XAFS)->fileDialog()->fileSelected(file);
+        } else if (word == u"background") {
+            emit b.bgFileSelect.fileDialog()->fileSelected(file);
         } else {
             return false;
         }
@@ -867,6 +890,8 @@ void TestBodyExec::noticesAreTranslated_data()
     QTest::newRow("too many statistics bins") << "stats_bins 2000000000" << "" << "2000000000";
     QTest::newRow("too many element rows") << "analyzer_target_elements " + QStringLiteral("Cu,").repeated(150) << ""
                                            << "150";
+    QTest::newRow("map file cut") << "calib_load_map cut.emp" << "cut" << "cut.emp";
+    QTest::newRow("standard read in part") << "calib_load_std partial.dat" << "partial" << "partial.dat";
 }
 
 void TestBodyExec::noticesAreTranslated()
@@ -894,6 +919,11 @@ void TestBodyExec::noticesAreTranslated()
     };
     if (setting == u"badfile")
         write("bad.emp", "# neither a map nor angles\n");
+    if (setting == u"cut")
+        write("cut.emp", "###Vendrakola::VNDK\nStd Edge Energy [eV]    : 8979\nSpacing [nm]            : 3.13553\n"
+                         "Width [pix]             : 2\nHeight [pix]            : 2\n##-----------------\n0 0 \n");
+    if (setting == u"partial")
+        write("partial.dat", "Energy mu\n8900 0.1\n8950 0.2\n9000 1.1\n9050 1.2\n");
     if (setting == u"sized") {
         write("sized.emp", "###Vendrakola::VNDK\nStd Edge Energy [eV]    : 8979\nSpacing [nm]            : 3.13553\n"
                            "Width [pix]             : 2\nHeight [pix]            : 1\n##-----------------\n0 0 \n");

@@ -86,24 +86,33 @@ void TestSpectrumFile::angleRows_data()
     QTest::addColumn<QByteArray>("body"); // after the first line
     QTest::addColumn<bool>("read");
     QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<int>("notNumbers"); // data lines with an item that is no number
+    QTest::addColumn<int>("shortLines"); // data lines left out for want of items
 
     const double d0 = 3.13553;
     QTest::newRow("I1 = 0 gives mu 1") << QByteArray("Offset\n1 14 2 1000 0\n") << true
-                                       << QList<QPointF>{{braggEnergy(14, d0), 1}};
+                                       << QList<QPointF>{{braggEnergy(14, d0), 1}} << 0 << 0;
     QTest::newRow("D= as last item is ignored") << QByteArray("x D=\nOffset\n1 14 2 10 10\n") << true
-                                                << QList<QPointF>{{braggEnergy(14, d0), 0}};
+                                                << QList<QPointF>{{braggEnergy(14, d0), 0}} << 0 << 0;
     QTest::newRow("last D= wins, also on the Offset line")
-        << QByteArray("D= 3.0\nOffset D= 3.2\n1 14 2 10 10\n") << true << QList<QPointF>{{braggEnergy(14, 3.2), 0}};
+        << QByteArray("D= 3.0\nOffset D= 3.2\n1 14 2 10 10\n") << true << QList<QPointF>{{braggEnergy(14, 3.2), 0}}
+        << 0 << 0;
     QTest::newRow("rows before Offset are no data") << QByteArray("1 13 2 10 10\nOffset\n1 14 2 10 10 9\n") << true
-                                                    << QList<QPointF>{{braggEnergy(14, d0), 0}};
-    QTest::newRow("short rows are skipped") << QByteArray("Offset\n1 14 2 10\n\n1 15 2 10 10\n") << true
-                                            << QList<QPointF>{{braggEnergy(15, d0), 0}};
+                                                    << QList<QPointF>{{braggEnergy(14, d0), 0}} << 0 << 0;
+    QTest::newRow("short rows are skipped")
+        << QByteArray("Offset\n1 14 2 10\n\n1 15 2 10 10\n") << true << QList<QPointF>{{braggEnergy(15, d0), 0}}
+        << 0 << 1;
+    QTest::newRow("a row cut at the end of the file")
+        << QByteArray("Offset\n1 14 2 10 10\n2 15 2 1") << true << QList<QPointF>{{braggEnergy(14, d0), 0}} << 0
+        << 1;
+    QTest::newRow("items that are no number read 0") << QByteArray("Offset\n1 14 2 x 10\n") << true
+                                                     << QList<QPointF>{{braggEnergy(14, d0), 1}} << 1 << 0;
     QTest::newRow("angle 0 gives no energy") << QByteArray("Offset\n1 0 2 10 10\n1 14 2 10 10\n") << true
-                                             << QList<QPointF>{{braggEnergy(14, d0), 0}};
+                                             << QList<QPointF>{{braggEnergy(14, d0), 0}} << 0 << 0;
     QTest::newRow("D= 0 gives no energy") << QByteArray("D= 0\nOffset\n1 14 2 10 10\n") << false
-                                          << QList<QPointF>{};
-    QTest::newRow("no data rows") << QByteArray("Offset\n") << false << QList<QPointF>{};
-    QTest::newRow("no Offset line") << QByteArray("1 14 2 10 10\n") << false << QList<QPointF>{};
+                                          << QList<QPointF>{} << 0 << 0;
+    QTest::newRow("no data rows") << QByteArray("Offset\n") << false << QList<QPointF>{} << 0 << 0;
+    QTest::newRow("no Offset line") << QByteArray("1 14 2 10 10\n") << false << QList<QPointF>{} << 0 << 0;
 }
 
 void TestSpectrumFile::angleRows()
@@ -111,10 +120,14 @@ void TestSpectrumFile::angleRows()
     QFETCH(QByteArray, body);
     QFETCH(bool, read);
     QFETCH(QList<QPointF>, points);
+    QFETCH(int, notNumbers);
+    QFETCH(int, shortLines);
 
     XafsSpectrum x;
     x.append(1, 1); // replaced by the read
-    QCOMPARE(x.readFile(write("9809\n" + body)), read);
+    XafsSpectrum::ReadDefects defects;
+    defects.notNumbers = 99; // replaced by the read
+    QCOMPARE(x.readFile(write("9809\n" + body), &defects), read);
     QCOMPARE(x.fileFormat, int(XafsSpectrum::AngleFormat));
     QCOMPARE(x.points.size(), points.size());
     for (qsizetype i = 0; i < points.size(); ++i) {
@@ -122,6 +135,8 @@ void TestSpectrumFile::angleRows()
         QCOMPARE(x.points[i].y(), points[i].y());
     }
     QCOMPARE(x.i0.points.size(), points.size());
+    QCOMPARE(defects.notNumbers, notNumbers);
+    QCOMPARE(defects.shortLines, shortLines);
 }
 
 void TestSpectrumFile::plainText_data()
@@ -129,16 +144,20 @@ void TestSpectrumFile::plainText_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("read");
     QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<int>("notNumbers"); // lines with an item that is no number
 
     QTest::newRow("comment, extra item and short line")
         << QByteArray("# E mu\n8000 0.1\n8001\t 0.2 extra\n8002\n") << true
-        << QList<QPointF>{{8000, 0.1}, {8001, 0.2}};
-    QTest::newRow("non-numeric items read as 0") << QByteArray("E mu\n") << true << QList<QPointF>{{0, 0}};
-    QTest::newRow("9809 not at the start") << QByteArray(" 19809 1\n") << true << QList<QPointF>{{19809, 1}};
+        << QList<QPointF>{{8000, 0.1}, {8001, 0.2}} << 0;
+    QTest::newRow("non-numeric items read as 0") << QByteArray("E mu\n") << true << QList<QPointF>{{0, 0}} << 1;
+    QTest::newRow("a header line and a word among the values")
+        << QByteArray("Energy mu\n8000 0.1\n8001 n/a\n8002 0.3\n") << true
+        << QList<QPointF>{{0, 0}, {8000, 0.1}, {8001, 0}, {8002, 0.3}} << 2;
+    QTest::newRow("9809 not at the start") << QByteArray(" 19809 1\n") << true << QList<QPointF>{{19809, 1}} << 0;
     QTest::newRow("CRLF lines") << QByteArray("7000 1.5\r\n7001 2.5\r\n") << true
-                                << QList<QPointF>{{7000, 1.5}, {7001, 2.5}};
-    QTest::newRow("only comments") << QByteArray("#a 1\n#b 2\n") << false << QList<QPointF>{};
-    QTest::newRow("empty file") << QByteArray() << false << QList<QPointF>{};
+                                << QList<QPointF>{{7000, 1.5}, {7001, 2.5}} << 0;
+    QTest::newRow("only comments") << QByteArray("#a 1\n#b 2\n") << false << QList<QPointF>{} << 0;
+    QTest::newRow("empty file") << QByteArray() << false << QList<QPointF>{} << 0;
 }
 
 void TestSpectrumFile::plainText()
@@ -146,14 +165,18 @@ void TestSpectrumFile::plainText()
     QFETCH(QByteArray, content);
     QFETCH(bool, read);
     QFETCH(QList<QPointF>, points);
+    QFETCH(int, notNumbers);
 
     XafsSpectrum x;
     x.fileFormat = XafsSpectrum::AngleFormat;
     x.i0.append(5, 5);
-    QCOMPARE(x.readFile(write(content)), read);
+    XafsSpectrum::ReadDefects defects;
+    QCOMPARE(x.readFile(write(content), &defects), read);
     QCOMPARE(x.fileFormat, int(XafsSpectrum::PlainText));
     QCOMPARE(x.points, points);
     QCOMPARE(x.i0.points.size(), 1); // only the angle format fills i0 and i1
+    QCOMPARE(defects.notNumbers, notNumbers);
+    QCOMPARE(defects.shortLines, 0);
 }
 
 void TestSpectrumFile::missingFileEmptiesThePoints()
@@ -188,9 +211,15 @@ void TestSpectrumFile::overlongLineIsSkipped()
                                                     .arg(lineNo)
                                                     .arg(name)));
     XafsSpectrum x;
-    QVERIFY(x.readFile(name));
+    XafsSpectrum::ReadDefects defects;
+    QVERIFY(x.readFile(name, &defects));
     QCOMPARE(x.fileFormat, format);
     QCOMPARE(x.points.size(), 2);
+    // Counted as left out, not as a line without enough items.
+    QCOMPARE(defects.longLines, 1);
+    QCOMPARE(defects.shortLines, 0);
+    QCOMPARE(spectrumReadNotice(QStringLiteral("s.dat"), defects),
+             QStringLiteral("s.dat read in part: lines too long to read, left out: 1"));
 }
 
 void TestSpectrumFile::pipeIsNotOpened()

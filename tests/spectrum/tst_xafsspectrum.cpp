@@ -116,6 +116,7 @@ void TestXafsSpectrum::stepEdge()
     QCOMPARE(x.postWindowStart, useSuggestion ? 20.0 : 10.0);
     QVERIFY(std::fabs(x.midx - 8999.5) < 1e-9);
     QVERIFY(std::fabs(x.dMut - 1) < 1e-9);
+    QVERIFY(x.showsEdge());
     QCOMPARE(x.fraction, 0.5);
     QVERIFY(!x.outOfRange);
     QVERIFY(!x.noisy);
@@ -161,6 +162,9 @@ void TestXafsSpectrum::noisyJump()
     const XafsSpectrum plain = normalized(s);
     QVERIFY(!plain.noisy);
     QVERIFY(std::fabs(plain.midx - 9000) < 3);
+    // Found, but lost in the scatter about both lines.
+    QVERIFY(plain.dMut > 0);
+    QVERIFY(!plain.showsEdge());
 
     const XafsSpectrum x = normalized(s, VictLine::Straight, suggestion(9000));
     QVERIFY(!x.outOfRange);
@@ -281,6 +285,7 @@ void TestXafsSpectrum::edgelessSpectra()
     const XafsSpectrum x = normalized(spectrum, mode);
     QCOMPARE(x.midx, 8950.0);
     QCOMPARE(x.dMut, 0.0);
+    QVERIFY(!x.showsEdge());
     QCOMPARE(x.edgeEnergyAtFraction(0.5), 8950.0);
     for (const Spectrum *curve : {&x.normalized, &x.postJump, &x.postLocal, &x.postJumpPlusOne}) {
         QCOMPARE(curve->points.size(), spectrum.points.size());

@@ -1,0 +1,240 @@
+#include "bodyfixture.h"
+#include "calibbody.h"
+
+#include "calibration/empfile.h"
+#include "panels/batchctrl.h"
+#include "support/messagecapture.h"
+#include "widgets/fieldtext.h"
+
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+
+// The energy-shift map as its files give and take it and as a calibration
+// makes it: a load and a save give back the same values whatever the panel
+// shows, and what a file lacks or a run cannot measure is told.
+class TestBodyShiftMap : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void loadThenSaveGivesTheSameGrid_data();
+    void loadThenSaveGivesTheSameGrid();
+    void mapReadShortIsTold_data();
+    void mapReadShortIsTold();
+    void edgelessStandardIsTold_data();
+    void edgelessStandardIsTold();
+
+private:
+    // A map file of a 6 x 4 map with a row of zeros, as a run leaves outside
+    // its area, saved with the standard "std.dat"; the map is cleared after.
+    QString savedMapFile(const QString &file);
+
+    std::unique_ptr<BodyFixture> m_fixture;
+    Body *m_body = nullptr;
+    QTemporaryDir m_dir;
+};
+
+void TestBodyShiftMap::init()
+{
+    m_fixture = std::make_unique<BodyFixture>();
+    m_body = &m_fixture->make();
+    QVERIFY(startupScriptEnded(*m_body));
+}
+
+void TestBodyShiftMap::cleanup()
+{
+    m_fixture.reset();
+    m_body = nullptr;
+}
+
+QString TestBodyShiftMap::savedMapFile(const QString &file)
+{
+    calibbody::loadStandard(*m_body, m_dir.filePath(QStringLiteral("std.dat")));
+    calibbody::fillShiftMap(*m_body);
+    for (int x = 0; x < 6; ++x)
+        m_body->eShiftMap.setData(x, 3, 0, 0, 0.0);
+    m_body->eShiftMap.genImg();
+    const QString name = m_dir.filePath(file);
+    m_body->saveEMap(name);
+    m_body->clearShiftMap();
+    return name;
+}
+
+namespace {
+// The grid of a map file: everything after its separator line.
+QByteArray gridOf(const QByteArray &file)
+{
+    const qsizetype at = file.indexOf(emp::separator);
+    return at < 0 ? QByteArray() : file.mid(file.indexOf('\n', at) + 1);
+}
+} // namespace
+
+void TestBodyShiftMap::loadThenSaveGivesTheSameGrid_data()
+{
+    // The state of the calibration panel while the map is loaded and saved.
+    QTest::addColumn<QString>("edgeField"); // "EdgeEeV"; "other": that of another standard chosen
+    QTest::addColumn<int>("crystal");       // "SelCrystal"
+    QTest::newRow("its own edge energy") << "" << 0;
+    QTest::newRow("another standard chosen") << "other" << 0;
+    QTest::newRow("an edge energy typed") << "8990.5" << 0;
+    QTest::newRow("another crystal selected") << "" << 3;
+    QTest::newRow("another standard and crystal") << "other" << 4;
+}
+
+void TestBodyShiftMap::loadThenSaveGivesTheSameGrid()
+{
+    QFETCH(QString, edgeField);
+    QFETCH(int, crystal);
+    const QString first = savedMapFile(QStringLiteral("first.emp"));
+    const QByteArray grid = gridOf(contents(first));
+    QVERIFY(grid.contains(" 0 0 0 0 0 "));
+
+    if (edgeField == u"other")
+        calibbody::loadStandard(*m_body, m_dir.filePath(QStringLiteral("other.dat")), 5);
+    else
+        m_body->calibCtrl->setEdgeEV(edgeField);
+    m_body->calibCtrl->SelCrystal->setCurrentIndex(crystal);
+    // Each load and save gives the angles back as they were, however often.
+    QString from = first;
+    for (const char *again : {"again.emp", "third.emp"}) {
+        calibbody::exec(*m_body, "calib_load_map " + from);
+        QCOMPARE(m_body->eShiftMap.width(), 6);
+        const QString to = m_dir.filePath(QLatin1String(again));
+        calibbody::exec(*m_body, "calib_save_map " + to);
+        QCOMPARE(gridOf(contents(to)), grid);
+        from = to;
+    }
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), QString());
+    // Read with what it records, the file gives the shifts the map held.
+    const std::vector<double> held(m_body->eShiftMap.data().begin(), m_body->eShiftMap.data().end());
+    Analyzed2DRes back;
+    QVERIFY(loadEMPFile(from, back, {}).loaded());
+    QVERIFY(std::equal(held.begin(), held.end(), back.data().begin(), back.data().end()));
+}
+
+void TestBodyShiftMap::mapReadShortIsTold_data()
+{
+    QTest::addColumn<QString>("how"); // "command", "panel" (the calibration panel's Load), "map1"
+    QTest::addColumn<int>("keep");    // grid values left in the file
+    QTest::addColumn<int>("words");   // grid values made words
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("cut, command") << "command" << 5 << 0 << " loaded with 19 of 24 values missing; they read as 0";
+    QTest::newRow("cut, panel") << "panel" << 5 << 0 << " loaded with 19 of 24 values missing; they read as 0";
+    QTest::newRow("cut, map 1") << "map1" << 5 << 0 << " loaded with 19 of 24 values missing; they read as 0";
+    QTest::newRow("words, command") << "command" << 24 << 2
+                                    << " loaded with 2 of 24 values that are not numbers; they read as 0";
+    QTest::newRow("both, command") << "command" << 12 << 1
+                                   << " loaded with 12 of 24 values missing and 1 not numbers; they read as 0";
+}
+
+void TestBodyShiftMap::mapReadShortIsTold()
+{
+    QFETCH(QString, how);
+    QFETCH(int, keep);
+    QFETCH(int, words);
+    QFETCH(QString, reason);
+    const QString name = savedMapFile(QStringLiteral("short.emp"));
+    QByteArray bytes = contents(name);
+    const QByteArray grid = gridOf(bytes);
+    bytes.chop(grid.size());
+    QList<QByteArray> values = grid.simplified().split(' ');
+    QCOMPARE(values.size(), 24);
+    for (int i = 0; i < words; ++i)
+        values[i] = "x";
+    bytes += values.mid(0, keep).join(' ');
+    {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    const QString notice = name + reason;
+    QCOMPARE(calibbody::loadMapAs(*m_body, how, name), QStringList{notice});
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), how == u"command" ? "Err: " + notice + "\n" : QString());
+    // The map is taken all the same, its missing values 0.
+    const Analyzed2DRes &map = how == u"map1" ? m_body->analyzer->eShiftMap1 : m_body->eShiftMap;
+    QCOMPARE(map.width(), 6);
+    QVERIFY(map.valueAt(words, 0) != 0);
+    if (keep <= 2 * 6 + 5)
+        QCOMPARE(map.valueAt(5, 2), 0.0);
+}
+
+void TestBodyShiftMap::edgelessStandardIsTold_data()
+{
+    QTest::addColumn<QString>("standard"); // "flat", "falling" (a line), "ripple" (flat with noise), "edge"
+    QTest::addColumn<bool>("beside");      // the area selected lies beside the images
+    QTest::addColumn<bool>("byCommand");
+    QTest::newRow("flat, by command") << "flat" << false << true;
+    QTest::newRow("flat, by the user") << "flat" << false << false;
+    QTest::newRow("falling line, by command") << "falling" << false << true;
+    QTest::newRow("flat with ripple, by command") << "ripple" << false << true;
+    QTest::newRow("with an edge, by command") << "edge" << false << true;
+    QTest::newRow("area beside the images, by command") << "edge" << true << true;
+    QTest::newRow("area beside the images, by the user") << "edge" << true << false;
+}
+
+void TestBodyShiftMap::edgelessStandardIsTold()
+{
+    QFETCH(QString, standard);
+    QFETCH(bool, beside);
+    QFETCH(bool, byCommand);
+    const QString file = standard + ".dat";
+    {
+        QFile f(m_dir.filePath(file));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const Spectrum edge = calibfixtures::edgeSpectrum(0);
+        for (const QPointF &p : edge.points) {
+            const double e = p.x();
+            const double mu = standard == u"flat"      ? 1.0
+                              : standard == u"falling" ? 2 - 0.001 * (e - 8880)
+                              : standard == u"ripple"  ? 1 + 1e-4 * std::sin(e * 1.7)
+                                                       : p.y();
+            f.write(QByteArray::number(e, 'g', 17) + ' ' + QByteArray::number(mu, 'g', 17) + '\n');
+        }
+    }
+    m_body->calibCtrl->loadStd(m_dir.filePath(file));
+    QVERIFY(!m_body->stdSpectrum.points.isEmpty());
+    calibbody::fillStacks(*m_body, 12, 6);
+    for (QLineEdit *field : {m_body->aHWidth_, m_body->aVWidth_, m_body->vHWidth_, m_body->vVWidth_})
+        field->setText(QStringLiteral("1"));
+    if (beside)
+        m_body->dispA->setSelectedArea(40, 20, 52, 26);
+    m_body->calibRunOptions.workers = 2;
+
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    QSignalSpy ended(m_body->calibRun.get(), &CalibrationRun::ended);
+    if (byCommand)
+        calibbody::exec(*m_body, QStringLiteral("calib_exec"));
+    else
+        emit m_body->calibCtrl->execCalibration();
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
+    QCOMPARE(ended.at(0).at(1).value<AreaScanRunner::End>(), AreaScanRunner::End::Completed);
+    QVERIFY(!m_body->calibrating);
+    // What the run computes stays: a map over the images.
+    QCOMPARE(m_body->eShiftMap.width(), 12);
+
+    const QStringList told = shownTexts(shown);
+    const QString log = m_body->batchCtrl->BatchLogs->toPlainText();
+    if (standard == u"edge" && !beside) {
+        QCOMPARE(told, QStringList());
+        QCOMPARE(log, QString());
+        return;
+    }
+    const QString notice = beside ? QStringLiteral("Calibration: no bin of the area lies in the images")
+                                  : "Calibration: the standard " + file + " shows no edge (edge jump "
+            + fieldText(m_body->stdSpectrum.dMut) + ")";
+    QCOMPARE(told, QStringList{notice});
+    QCOMPARE(log, byCommand ? "Err: " + notice + "\n" : QString());
+}
+
+
+QTEST_MAIN(TestBodyShiftMap)
+#include "tst_bodyshiftmap.moc"
