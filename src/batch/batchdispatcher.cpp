@@ -109,6 +109,21 @@ void BatchDispatcher::batchStopSlot()
         emit listEnded(list.tag, BatchListEnd::Dropped);
 }
 
+void BatchDispatcher::dropLists(const QList<quint64> &tags)
+{
+    QList<quint64> dropped;
+    m_queue.removeIf([&](const QueuedList &list) {
+        if (!tags.contains(list.tag))
+            return false;
+        dropped << list.tag;
+        return true;
+    });
+    if (!dropped.isEmpty())
+        qDebug() << "batch: dropped" << dropped.size() << (dropped.size() == 1 ? "list" : "lists") << "not started";
+    for (const quint64 tag : std::as_const(dropped))
+        emit listEnded(tag, BatchListEnd::Dropped);
+}
+
 void BatchDispatcher::batchExecEnd()
 {
     if (!m_running)

@@ -52,6 +52,9 @@ public slots:
     // Ends the running script and drops the lists waiting behind it. A command
     // already sent goes on; its completion finds nothing waiting for it.
     void batchStopSlot();
+    // Drops the lists under these tags that wait in the queue, each ending as
+    // Dropped; one of them that runs already runs on.
+    void dropLists(const QList<quint64> &tags);
     void batchExecEnd();
 
 signals:

@@ -242,6 +242,8 @@ void Body::wireRemote()
     // The link counts its requests by their lists, which end exactly once
     // also when Stop ends or drops them.
     connect(batchCtrl, &BatchCtrl::listEnded, ctLink.get(), &CTLink::listEnded);
+    // Queued behind the lists dispatched before, so it finds them all.
+    connect(ctLink.get(), &CTLink::askDropLists, batchDispatcher, &BatchDispatcher::dropLists);
     // A script runs from its dispatch to its end, queued ones included.
     auto scripts = std::make_shared<QSet<quint64>>();
     connect(batchCtrl, &BatchCtrl::doDispatchCmds, this, [this, scripts](const QStringList &, quint64 tag) {

@@ -2,9 +2,12 @@
 
 #include "batch/cmdline.h"
 #include "core/globals.h"
+#include "core/textitems.h"
 #include "remote/linkrequest.h"
 
 #include <QDebug>
+
+#include <algorithm>
 
 CTLink::CTLink(QObject *parent)
     : TcpServer(parent)
@@ -76,10 +79,29 @@ void CTLink::listEnded(quint64 tag, BatchListEnd)
     requestEnded(peer);
 }
 
+void CTLink::peerGone(const TcpSocket &s)
+{
+    QList<quint64> tags;
+    for (auto it = m_lists.cbegin(); it != m_lists.cend(); ++it) {
+        if (it.value() == s.serial)
+            tags << it.key();
+    }
+    if (tags.isEmpty())
+        return;
+    std::sort(tags.begin(), tags.end());
+    qDebug() << "TcpServer :" << lineHead(s.name) << "has gone; of its" << tags.size()
+             << "requests, those not started are dropped";
+    emit askDropLists(tags);
+}
+
 void CTLink::requestEnded(quint64 peer)
 {
-    if (const auto it = m_openOf.find(peer); it != m_openOf.end() && --it.value() <= 0)
+    if (const auto it = m_openOf.find(peer); it != m_openOf.end() && --it.value() <= 0) {
         m_openOf.erase(it);
+        // It waited for its answers until now.
+        if (TcpSocket *record = recordOf(peer))
+            record->quietSince = now();
+    }
     if (m_pending <= 0)
         return;
     if (--m_pending == 0)

@@ -21,6 +21,10 @@
 // reports each list's end (listEnded), also when Stop ended or dropped it. So
 // work started from the windows never ends a peer's request early, and a
 // stopped request cannot leave its peer waiting.
+//
+// Every peer is on the loopback address, so the connection is the peer: when
+// it closes, nobody waits for the answers to its requests, and those that
+// have not started go (askDropLists); their lists end as dropped.
 class CTLink : public TcpServer
 {
     Q_OBJECT
@@ -40,8 +44,9 @@ public:
     // even share of maxPending among them and one more, at least 1. The
     // shares of the peers connected leave the share of one more free, so
     // opening more connections does not let a program shut out the peer that
-    // connects next. A peer's requests count until they end, also after it
-    // has gone.
+    // connects next. A peer's requests count until they end; once it has
+    // gone, that is the one it left running (the interpreter runs one list
+    // at a time), which counts in the total only, against no peer's share.
     static constexpr int peerShare(qsizetype peers) { return std::max(1, int(maxPending / (peers + 1))); }
 
 public slots:
@@ -60,6 +65,13 @@ signals:
     // A request by command id and parameter text. The link itself sends only
     // raw requests, and counts only those.
     void askBatchExec(EX_CMD_ID id, const QString &params);
+    // The lists under these tags, of a peer that has gone, are to be dropped
+    // unless they have started; each still ends through listEnded.
+    void askDropLists(const QList<quint64> &tags);
+
+protected:
+    bool awaitsReplies(const TcpSocket &s) const override { return m_openOf.contains(s.serial); }
+    void peerGone(const TcpSocket &s) override;
 
 private:
     void requestEnded(quint64 peer);

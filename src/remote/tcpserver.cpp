@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -31,6 +32,10 @@ TcpServer::TcpServer(QObject *parent)
     , m_useServer(isIntegerOne(netCfg.value(QStringLiteral("USE_SERVER"), QStringLiteral("1"))))
     , m_port(netCfg.value(QStringLiteral("TcpServer_PORT"), QStringLiteral("6078")).toInt())
     , m_address(listenAddressOf(netCfg.value(QStringLiteral("TcpServer_IP"), QString())))
+    , m_clock([] {
+        using namespace std::chrono;
+        return qint64(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    })
 {
     connect(&m_server, &QTcpServer::newConnection, this, &TcpServer::newConnection);
     m_turn.setSingleShot(true);
@@ -87,10 +92,32 @@ TcpSocket *TcpServer::recordOf(quint64 serial) const
     return nullptr;
 }
 
+bool TcpServer::freePlaceFor(const QTcpSocket &sc)
+{
+    const qint64 t = now();
+    TcpSocket *quiet = nullptr;
+    for (TcpSocket *s : std::as_const(m_sockets)) {
+        // One that left, or has lines still to be read, is not quiet.
+        if (s->left || m_waiting.contains(s->serial) || awaitsReplies(*s) || t - s->quietSince < idleLimit)
+            continue;
+        if (!quiet || s->quietSince < quiet->quietSince)
+            quiet = s;
+    }
+    if (!quiet)
+        return false;
+    qDebug() << "TcpServer :" << lineHead(quiet->name) << "sent no line for" << (t - quiet->quietSince) / 1000
+             << "s; its place goes to a new connection from port" << sc.peerPort();
+    // Its last signals must find no record: it is gone at once.
+    quiet->sc->disconnect(this);
+    quiet->sc->abort();
+    removeRecord(quiet);
+    return true;
+}
+
 void TcpServer::newConnection()
 {
     while (QTcpSocket *sc = m_server.nextPendingConnection()) {
-        if (m_sockets.size() >= maxPeers) {
+        if (m_sockets.size() >= maxPeers && !freePlaceFor(*sc)) {
             // Each would hold a file descriptor the program needs for its files.
             qDebug() << "TcpServer :" << m_sockets.size() << "peers are connected; closing a new connection from port"
                      << sc->peerPort();
@@ -102,6 +129,7 @@ void TcpServer::newConnection()
         // sends faster than it is read is held back by TCP, not stored here.
         sc->setReadBufferSize(maxUnreadInput);
         auto *record = new TcpSocket(sc, ++m_lastSerial, maxLineLength);
+        record->quietSince = now();
         connect(sc, &QTcpSocket::readyRead, this, &TcpServer::readyRead0);
         connect(sc, &QTcpSocket::disconnected, this, &TcpServer::disconnected);
         emit connectedASocket(sc);
@@ -125,6 +153,8 @@ QList<QByteArray> TcpServer::takeLines(TcpSocket *qs)
         return lines;
     }
     const bool more = qs->lines.takeLines(*qs->sc, turnBudget, lines);
+    if (!lines.isEmpty())
+        qs->quietSince = now();
     if (qs->lines.overlong()) {
         qDebug() << "TcpServer : line longer than" << maxLineLength << "bytes; closing the connection of"
                  << lineHead(qs->name);
@@ -241,6 +271,7 @@ void TcpServer::removeRecord(TcpSocket *qs)
     if (qs->refused > 0)
         writeRefused(qs);
     qDebug() << "tcpServer : disconnecting" << lineHead(qs->name);
+    peerGone(*qs);
     emit disconnectedASocket(qs->sc);
     qs->sc->deleteLater();
     delete qs;

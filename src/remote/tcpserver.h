@@ -10,6 +10,8 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <functional>
+
 class QTcpSocket;
 
 // One connected client of a TcpServer.
@@ -28,6 +30,7 @@ struct TcpSocket
     LineBuffer lines;     // what the peer sent that is no whole line yet
     bool closing = false; // cut off: what it sends is no longer read, nothing more goes to it
     bool left = false;    // the peer closed; what it sent before is still being read
+    qint64 quietSince = 0; // on the server's clock: its connect, its last whole line or the end of its last wait
     qsizetype refused = 0; // lines not taken since the last report of them
     QString lastRefused;   // the last of those, for the report
 };
@@ -41,6 +44,11 @@ struct TcpSocket
 // turn, after the other clients' batches. Unread input is held up to
 // maxUnreadInput, beyond which TCP holds the client back; a client that does
 // not read its replies is cut off past maxUnreadReplies.
+//
+// Nor can clients that say nothing hold every place: when all are taken, the
+// client that has been quiet longest, for idleLimit at least, gives its place
+// to the new one. Quiet is a client that has ended no line (however many
+// bytes it sent) and waits for nothing (awaitsReplies).
 //
 // Its settings come from the network settings when it is made: "USE_SERVER"
 // (on when it reads as the integer 1, the default), "TcpServer_PORT" (default
@@ -73,11 +81,21 @@ public:
     // The record of the client with this serial; null once it has gone.
     TcpSocket *recordOf(quint64 serial) const;
 
+    // Milliseconds on a steady clock; tests hand in one of their own.
+    using Clock = std::function<qint64()>;
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    qint64 now() const { return m_clock(); }
+
     // Lines longer than this close their connection.
     static constexpr qsizetype maxLineLength = 64 * 1024;
     // Clients connected at once: a handful of controlling programs. A further
-    // one is closed as soon as it is accepted.
+    // one takes the place of a client quiet for idleLimit, or else is closed
+    // as soon as it is accepted.
     static constexpr int maxPeers = 8;
+    // A client quiet this long (ms) gives its place when all are taken. A
+    // client that is only quiet keeps its place while no one else wants it:
+    // a controlling program may hold one connection for a whole session.
+    static constexpr qint64 idleLimit = 30 * 1000;
     // A client's input held unread; the rest stays in the network.
     static constexpr qsizetype maxUnreadInput = 64 * 1024;
     // Replies waiting for a client that does not read them; past this the
@@ -107,6 +125,12 @@ protected:
     // Counts a line of the client's that was not taken. The count goes to the
     // debug stream in one line a second per client, naming the last (what).
     void noteRefused(TcpSocket *qs, const QString &what);
+    // True while the client waits for replies to what it asked: it is not
+    // quiet then, however long it has sent nothing.
+    virtual bool awaitsReplies(const TcpSocket &) const { return false; }
+    // The client's record is about to go (it left, was cut off or gave its
+    // place); the connection is no longer read.
+    virtual void peerGone(const TcpSocket &) {}
 
 private slots:
     void newConnection();
@@ -119,6 +143,9 @@ private:
     void cutOff(TcpSocket *qs, qint64 unread);
     void writeRefused(TcpSocket *qs);
     void removeRecord(TcpSocket *qs);
+    // Closes the client quiet longest, for idleLimit at least, so that sc
+    // can take its place; false when there is none.
+    bool freePlaceFor(const QTcpSocket &sc);
 
     bool m_useServer = true;
     int m_port = 0;
@@ -129,4 +156,5 @@ private:
     QList<quint64> m_waiting; // clients with input left, in the order they read next
     QTimer m_turn;            // the next turn of the loop for them
     QTimer m_report;          // the counts of refused lines, once a second
+    Clock m_clock;
 };

@@ -20,6 +20,7 @@ private slots:
     void foreignAndLateCompletions();
     void stopWhileWaiting();
     void stopDropsTheQueue();
+    void dropListsLeavesTheRest();
     void listsQueuedRunInTurn();
     void stopEndsALoopWithoutCommands();
     void longScriptWithoutCommands();
@@ -242,6 +243,31 @@ void TestBatchDispatcher::stopDropsTheQueue()
     h.completeLast(SEEK_IMAGE);
     QTRY_COMPARE(h.ended.size(), 4);
     QCOMPARE(h.ended[3].how, BatchListEnd::Finished);
+}
+
+// Lists dropped by tag leave the queue and end as dropped; the one that runs
+// and the others run on, in turn.
+void TestBatchDispatcher::dropListsLeavesTheRest()
+{
+    BatchHarness h(false);
+    for (quint64 tag = 1; tag <= 4; ++tag)
+        h.dispatch({QStringLiteral("seek_image %1").arg(tag), ":end"}, tag);
+    QTRY_COMPARE(h.sent.size(), 1);
+    BatchDispatcher *d = h.dispatcher();
+    QMetaObject::invokeMethod(d, [d] { d->dropLists({1, 3, 9}); }, Qt::QueuedConnection);
+    QTRY_COMPARE(h.ended.size(), 1);
+    QCOMPARE(h.ended[0].tag, quint64(3));
+    QCOMPARE(h.ended[0].how, BatchListEnd::Dropped);
+    for (int i = 0; i < 3; ++i) {
+        QTRY_COMPARE(h.sent.size(), 1 + i);
+        h.completeLast(SEEK_IMAGE);
+        QTRY_COMPARE(h.ended.size(), 2 + i);
+        QCOMPARE(h.ended.last().how, BatchListEnd::Finished);
+    }
+    QCOMPARE(h.sentTexts(), QStringList({"seek_image|1", "seek_image|2", "seek_image|4"}));
+    QCOMPARE(h.ended[1].tag, quint64(1));
+    QCOMPARE(h.ended[3].tag, quint64(4));
+    QVERIFY(!h.isRunning());
 }
 
 void TestBatchDispatcher::listsQueuedRunInTurn()

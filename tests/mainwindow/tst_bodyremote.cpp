@@ -5,6 +5,7 @@
 #include "panels/batchctrl.h"
 #include "support/messagecapture.h"
 #include "support/netpeers.h"
+#include "support/rungate.h"
 #include "support/swapinpipe.h"
 
 #include <QTemporaryDir>
@@ -27,6 +28,7 @@ private slots:
     void requestRunsWhileAnotherPeerFloods();
     void batchLogStaysBounded();
     void imageSwappedForAPipe();
+    void leavingPeerTakesItsWaitingRequests();
 
 private:
     // The fixture's links with a real line server in place of the fake one;
@@ -223,6 +225,44 @@ void TestBodyRemote::imageSwappedForAPipe()
     QVERIFY(swap.swapped());
     QVERIFY(!swap.stopAndCheckBlocked());
     QVERIFY(body.i1Images.images().isEmpty());
+}
+
+// A peer that sends loads and closes its connection while the first one
+// runs: the others, not started, go with it, and the remaining peer hears
+// "IsBusy 0" when the one that ran has ended.
+void TestBodyRemote::leavingPeerTakesItsWaitingRequests()
+{
+    MessageCapture quiet;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid() && QDir::setCurrent(dir.path()));
+    const QStringList files = writeSeries(QStringLiteral("x_"), 3, 4, 4, [](int i, int, int) { return 50 + i; });
+    QCOMPARE(files.size(), 3);
+    CTLink *link = nullptr;
+    Body body(withLineServer(link));
+    QTRY_VERIFY(!m_fixture->remote.stars->busy());
+    // The loader waits until the gate opens, so the first load goes on
+    // until the test lets it end.
+    RunGate gate;
+    QMetaObject::invokeMethod(body.i1Loader, [hold = gate.hook()] { hold(0); }, Qt::QueuedConnection);
+
+    LinePeer witness;
+    auto leaving = std::make_unique<LinePeer>();
+    QVERIFY(witness.connectTo(link->serverPort()));
+    QVERIFY(leaving->connectTo(link->serverPort()));
+    QByteArray loads;
+    for (const QString &file : files)
+        loads += QStringLiteral("load_I1_files NEW %1\n").arg(file).toUtf8();
+    leaving->send(loads);
+    QTRY_COMPARE(witness.received, QStringList(3, "IsBusy 1"));
+    QVERIFY(gate.waitForHeld(1));
+    leaving.reset();
+    QTRY_COMPARE(link->pending(), 1);
+
+    gate.open();
+    QTRY_COMPARE(witness.received, (QStringList{"IsBusy 1", "IsBusy 1", "IsBusy 1", "IsBusy 0 load_I1_files"}));
+    QCOMPARE(link->pending(), 0);
+    QCOMPARE(body.i1Images.images().size(), 1);
+    QCOMPARE(body.batchCtrl->BatchLogs->toPlainText().count(QStringLiteral("load_I1_files :")), 1);
 }
 
 QTEST_MAIN(TestBodyRemote)

@@ -50,14 +50,23 @@ private slots:
     void whatALeavingPeerSentIsRead();
     void requestNobodyRunsEnds();
     void peerLeavesWhileItsRequestRuns();
+    void leavingPeerTakesItsWaitingRequests();
+    void reconnectingProgramLeavesTheShareOfOthers();
+    void quietPeerGivesItsPlace_data();
+    void quietPeerGivesItsPlace();
+    void peerAwaitingRepliesKeepsItsPlace();
 
 private:
     // A link on a free loopback port, whose requests are dispatched under
-    // tags 1, 2, ... (kept in m_tags) unless the test runs them itself.
+    // tags 1, 2, ... (kept in m_tags) unless the test runs them itself. Its
+    // clock reads m_now.
     std::unique_ptr<CTLink> makeLink(bool dispatch = true);
+    // Connects TcpServer::maxPeers peers, at m_now, one after the other.
+    void fillPlaces(const CTLink &link, std::vector<std::unique_ptr<LinePeer>> &peers);
 
     QList<quint64> m_tags;
     QList<QStringList> m_requests;
+    qint64 m_now = 0;
 };
 
 namespace {
@@ -68,7 +77,8 @@ QString nameOf(const CTLink &link, int i)
 }
 
 // Hands the link's requests to a real interpreter as lists of their own, as
-// the main window does, and reports their ends back to the link.
+// the main window does, reports their ends back to the link and drops the
+// lists of peers that have gone.
 void runThrough(BatchHarness &batch, CTLink *link)
 {
     auto nextTag = std::make_shared<quint64>(100);
@@ -77,6 +87,7 @@ void runThrough(BatchHarness &batch, CTLink *link)
         link->listDispatched(*nextTag);
     });
     QObject::connect(batch.dispatcher(), &BatchDispatcher::listEnded, link, &CTLink::listEnded);
+    QObject::connect(link, &CTLink::askDropLists, batch.dispatcher(), &BatchDispatcher::dropLists);
 }
 }
 
@@ -90,6 +101,7 @@ void TestCTLink::init()
     setNetSettings({"TcpServer_PORT", "0"});
     m_tags.clear();
     m_requests.clear();
+    m_now = 0;
 }
 
 void TestCTLink::cleanup()
@@ -108,8 +120,18 @@ std::unique_ptr<CTLink> TestCTLink::makeLink(bool dispatch)
             l->listDispatched(m_tags.last());
         });
     }
+    link->setClock([this] { return m_now; });
     link->start();
     return link;
+}
+
+void TestCTLink::fillPlaces(const CTLink &link, std::vector<std::unique_ptr<LinePeer>> &peers)
+{
+    for (int i = 0; i < TcpServer::maxPeers; ++i) {
+        peers.push_back(std::make_unique<LinePeer>());
+        QVERIFY(peers.back()->connectTo(link.serverPort()));
+        QTRY_COMPARE(link.sockets().size(), i + 1);
+    }
 }
 
 void TestCTLink::settings_data()
@@ -663,6 +685,170 @@ void TestCTLink::peerLeavesWhileItsRequestRuns()
     QVERIFY(capture.messages().filter("tcpServer : disconnecting").value(0).contains("ctl"));
     link->listEnded(m_tags[0], BatchListEnd::Finished);
     QTRY_COMPARE(b.received, (QStringList{"IsBusy 1", "IsBusy 0 analyzer_exec_2da"}));
+}
+
+// A peer that closes its connection takes with it its requests that have
+// not started: their lists are dropped, and the other peers hear "IsBusy 0"
+// once the one it left running has ended.
+void TestCTLink::leavingPeerTakesItsWaitingRequests()
+{
+    MessageCapture capture;
+    BatchHarness batch(false);
+    const auto link = makeLink(false);
+    runThrough(batch, link.get());
+    LinePeer witness;
+    auto leaving = std::make_unique<LinePeer>();
+    QVERIFY(witness.connectTo(link->serverPort()));
+    QVERIFY(leaving->connectTo(link->serverPort()));
+    leaving->send("myName gone\nload_I1_files NEW /d/a.tif\nload_I1_files NEW /d/b.tif\nload_I1_files NEW /d/c.tif\n");
+    QTRY_COMPARE(witness.received, QStringList(3, "IsBusy 1"));
+    QTRY_COMPARE(batch.sentTexts(), QStringList{"select_disp_image|0"});
+    leaving.reset();
+
+    QTRY_COMPARE(batch.ended.size(), 2);
+    for (const BatchHarness::Ended &e : std::as_const(batch.ended))
+        QCOMPARE(e.how, BatchListEnd::Dropped);
+    QCOMPARE(link->pending(), 1);
+    QCOMPARE(capture.messages().filter("has gone").size(), 1);
+
+    // The one it left runs to its end.
+    batch.completeLast(SELECT_DISP_IMAGE);
+    QTRY_COMPARE(batch.sent.size(), 2);
+    QCOMPARE(batch.sent.last().text(), "load_I1_files|NEW|/d/a.tif");
+    batch.completeLast(LOAD_I1_FILES);
+    QTRY_COMPARE(witness.received, (QStringList{"IsBusy 1", "IsBusy 1", "IsBusy 1", "IsBusy 0 load_I1_files"}));
+    QCOMPARE(link->pending(), 0);
+    batch.settle();
+    QCOMPARE(batch.sent.size(), 2);
+    QCOMPARE(batch.ended.size(), 3);
+    QCOMPARE(batch.ended.last().how, BatchListEnd::Finished);
+}
+
+// A program that connects anew for every few heavy loads and closes again
+// leaves another peer its share: while the interpreter is held by a request
+// that does not end, the other peer's requests are all taken, up to its
+// share, whatever the program sent before.
+void TestCTLink::reconnectingProgramLeavesTheShareOfOthers()
+{
+    MessageCapture quiet;
+    BatchHarness batch(false);
+    const auto link = makeLink(false);
+    runThrough(batch, link.get());
+    int honestTaken = 0;
+    connect(link.get(), &CTLink::askBatchExecRaw, this, [&](const QStringList &cmds) {
+        honestTaken += cmds.value(0).startsWith("analyzer_exec_2da h");
+    });
+    LinePeer honest;
+    QVERIFY(honest.connectTo(link->serverPort()));
+    honest.send("analyzer_exec_2da h0\nmyName h0\n");
+    QTRY_COMPARE(nameOf(*link, 0), "h0");
+    QTRY_COMPARE(batch.sent.size(), 1); // it holds the interpreter
+
+    const int share = CTLink::peerShare(2);
+    QByteArray loads;
+    for (int i = 0; i < 8; ++i)
+        loads += "load_I1_files NEW /d/a.tif\n";
+    for (int round = 1; round < share; ++round) {
+        auto program = std::make_unique<LinePeer>();
+        QVERIFY(program->connectTo(link->serverPort()));
+        program->send(loads + "myName p\n");
+        QTRY_COMPARE(nameOf(*link, 1), "p");
+        const QByteArray name = "h" + QByteArray::number(round);
+        honest.send("analyzer_exec_2da " + name + "\nmyName " + name + "\n");
+        QTRY_COMPARE(nameOf(*link, 0), QString::fromLatin1(name));
+        program.reset();
+        QTRY_COMPARE(link->sockets().size(), 1);
+        batch.settle();
+    }
+    QCOMPARE(honestTaken, share);
+    QCOMPARE(link->pending(), share);
+    QCOMPARE(batch.sent.size(), 1);
+}
+
+void TestCTLink::quietPeerGivesItsPlace_data()
+{
+    QTest::addColumn<QByteArray>("sent"); // by the first peer, 2 s after it connected
+    QTest::addColumn<int>("gives");       // the peer that gives its place
+    QTest::newRow("says nothing") << QByteArray() << 0;
+    QTest::newRow("drips a line it never ends") << QByteArray("load_I1_files NEW /d/a") << 0;
+    QTest::newRow("ends a line") << QByteArray("myName late\n") << 1;
+}
+
+// When every place is taken, a peer that has ended no line for the idle limit
+// gives its place to a new one: the one quiet longest. Before anyone has been
+// quiet that long, a new connection is closed as ever.
+void TestCTLink::quietPeerGivesItsPlace()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(int, gives);
+    MessageCapture capture;
+    const auto link = makeLink();
+    std::vector<std::unique_ptr<LinePeer>> peers;
+    fillPlaces(*link, peers);
+    m_now = 1000;
+    for (int i = 1; i < TcpServer::maxPeers; ++i) {
+        peers[size_t(i)]->send("myName p" + QByteArray::number(i) + "\n");
+        QTRY_COMPARE(nameOf(*link, i), QStringLiteral("p%1").arg(i));
+    }
+    m_now = 2000;
+    if (!sent.isEmpty()) {
+        peers[0]->send(sent);
+        QTRY_VERIFY(nameOf(*link, 0) == "late" || link->sockets()[0]->lines.unfinished() == sent.size());
+    }
+
+    m_now = TcpServer::idleLimit - 1;
+    LinePeer early;
+    QVERIFY(early.connectTo(link->serverPort()));
+    QTRY_VERIFY(!early.isConnected());
+    QCOMPARE(capture.messages().filter("peers are connected").size(), 1);
+
+    m_now = 1000 + TcpServer::idleLimit;
+    LinePeer next;
+    QVERIFY(next.connectTo(link->serverPort()));
+    next.send("analyzer_exec_2da\n");
+    QTRY_COMPARE(next.received, QStringList{"IsBusy 1"});
+    QTRY_VERIFY(!peers[size_t(gives)]->isConnected());
+    for (int i = 0; i < TcpServer::maxPeers; ++i)
+        QCOMPARE(peers[size_t(i)]->isConnected(), i != gives);
+    QCOMPARE(link->sockets().size(), TcpServer::maxPeers);
+    QCOMPARE(capture.messages().filter("its place goes to a new connection").size(), 1);
+    QCOMPARE(capture.messages().filter("peers are connected").size(), 1);
+}
+
+// A peer that waits for the answers to its requests is not quiet, however
+// long it sends nothing; once its last request has ended, it is quiet from
+// then on.
+void TestCTLink::peerAwaitingRepliesKeepsItsPlace()
+{
+    MessageCapture quiet;
+    const auto link = makeLink();
+    std::vector<std::unique_ptr<LinePeer>> peers;
+    fillPlaces(*link, peers);
+    peers[0]->send("analyzer_exec_2da\n");
+    QTRY_COMPARE(m_requests.size(), 1);
+    m_now = 1000;
+    for (int i = 1; i < TcpServer::maxPeers; ++i) {
+        peers[size_t(i)]->send("myName p" + QByteArray::number(i) + "\n");
+        QTRY_COMPARE(nameOf(*link, i), QStringLiteral("p%1").arg(i));
+    }
+    const auto newcomerTakesPlaceOf = [&](int gives) {
+        auto newcomer = std::make_unique<LinePeer>();
+        QVERIFY(newcomer->connectTo(link->serverPort()));
+        QTRY_VERIFY(!peers[size_t(gives)]->isConnected());
+        QVERIFY(newcomer->isConnected());
+        QTRY_COMPARE(link->sockets().last()->sc->peerPort(), newcomer->socket.localPort());
+        peers.push_back(std::move(newcomer));
+    };
+
+    m_now = 1000 + 2 * TcpServer::idleLimit;
+    newcomerTakesPlaceOf(1);
+    QVERIFY(peers[0]->isConnected());
+    // Its answer comes: quiet from now on, for less than the others.
+    link->listEnded(m_tags[0], BatchListEnd::Finished);
+    QTRY_COMPARE(peers[0]->received.last(), "IsBusy 0 analyzer_exec_2da");
+    m_now += TcpServer::idleLimit / 2;
+    newcomerTakesPlaceOf(2);
+    QVERIFY(peers[0]->isConnected());
 }
 
 QTEST_GUILESS_MAIN(TestCTLink)
