@@ -32,12 +32,15 @@
 #include "../mainwindow/quietbody.h"
 #include "../widgets/widgetbench.h"
 #include "core/paramstore.h"
+#include "image/tiffwriter.h"
+#include "panels/batchctrl.h"
 #include "remote/ctlink.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -48,8 +51,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -274,6 +282,346 @@ BENCHMARK(BM_LinkFlood)
     ->Args({10, Crafted, 1})
     ->Args({10, LongRequests, 1})
     ->Args({30, LongRequests, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Peers that leave and peers that say nothing.
+
+// A connection to 127.0.0.1:port; -1 when none.
+int connectToLoopback(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Writes all of the bytes; false when the connection took them not.
+bool sendAll(int fd, const QByteArray &bytes)
+{
+    for (qsizetype from = 0; from < bytes.size();) {
+        const ssize_t n = ::send(fd, bytes.constData() + from, size_t(bytes.size() - from), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        from += n;
+    }
+    return true;
+}
+
+// Reads what waits without waiting; false once the server has closed the
+// connection.
+bool stillOpen(int fd)
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0)
+            continue;
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+}
+
+// Runs `step` every `period` ms in a thread of its own until stopped.
+class Ticker
+{
+public:
+    Ticker(int period, std::function<void()> step)
+        : m_thread([this, period, step = std::move(step)] {
+            std::unique_lock lock(m_mutex);
+            while (!m_stop) {
+                lock.unlock();
+                step();
+                lock.lock();
+                m_wake.wait_for(lock, std::chrono::milliseconds(period), [this] { return m_stop; });
+            }
+        })
+    {
+    }
+    ~Ticker() { stop(); }
+
+    void stop()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread; // last: it starts once the rest is made
+};
+
+// The largest gap between two ticks of a 1 ms timer while it runs: how long
+// the event loop was held.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        m_tick.setTimerType(Qt::PreciseTimer);
+        m_tick.setInterval(1);
+        QObject::connect(&m_tick, &QTimer::timeout, &m_tick, [this] { m_longest = std::max(m_longest, m_since.restart()); });
+    }
+    void start()
+    {
+        m_since.start();
+        m_tick.start();
+    }
+    void stop() { m_tick.stop(); }
+    qint64 longest() const { return m_longest; }
+
+private:
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+    QTimer m_tick;
+};
+
+// BM_LinkReconnecting/seconds:S/reconnect:R: the main window; a program
+// sends 8 heavy loads (NEW, 8 images of 2048 x 2048) every 500 ms, and
+// another peer (honest) one light load (one image of 16 x 16) every 500 ms,
+// 2 S in all. R = 1: the program opens a new connection for every 8 loads
+// and closes it at once (it reads no reply); R = 0: it keeps one connection.
+// Counters:
+//   honest_taken   the honest peer's requests taken, of honest_sent
+//   program_taken  the program's requests taken
+//   dropped        requests dropped because their peer had gone
+//   stall_ms       the largest gap between two ticks of a 1 ms timer
+//   peak_MB        peak resident memory (VmHWM) above the idle VmRSS
+void BM_LinkReconnecting(benchmark::State &state)
+{
+    const int seconds = int(state.range(0));
+    const bool reconnect = state.range(1) != 0;
+    const QtMessageHandler previous = qInstallMessageHandler(quiet);
+    netCfg = Cfg();
+    netCfg.addParam(QStringLiteral("TcpServer_PORT"), QStringLiteral("0"), QStringLiteral("0"), QString());
+    QTemporaryDir dir;
+    QString heavy, light;
+    {
+        TiffWriter writer;
+        const QList<quint16> big(2048 * 2048, 1000);
+        for (int i = 0; i < 8; ++i) {
+            const QString name = dir.filePath(QStringLiteral("heavy_%1.tif").arg(i));
+            writer.writeWithExposure(name, 2048, 2048, big.constData(), 50);
+            heavy += u' ' + name;
+        }
+        const QList<quint16> small(16 * 16, 1000);
+        light = dir.filePath(QStringLiteral("light.tif"));
+        writer.writeWithExposure(light, 16, 16, small.constData(), 50);
+    }
+    const QByteArray heavyLine = ("load_I1_files NEW" + heavy + u'\n').toUtf8();
+    const QByteArray lightLine = ("load_I1_files NEW " + light + u'\n').toUtf8();
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        RemoteLinks links;
+        links.stars = std::make_unique<QuietStars>();
+        links.ctLink = std::make_unique<CTLink>();
+        CTLink &link = *links.ctLink;
+        auto body = std::make_unique<Body>(std::move(links));
+        int honestTaken = 0;
+        int programTaken = 0;
+        int dropped = 0;
+        QObject::connect(&link, &CTLink::askBatchExecRaw, &link, [&](const QStringList &cmds) {
+            ++(cmds.value(1).contains(light) ? honestTaken : programTaken);
+        });
+        QObject::connect(body->batchCtrl, &BatchCtrl::listEnded, &link, [&](quint64, BatchListEnd how) {
+            dropped += how == BatchListEnd::Dropped;
+        });
+        QTcpSocket honest;
+        honest.connectToHost(QHostAddress(QHostAddress::LocalHost), link.serverPort());
+        if (!honest.waitForConnected(5000)) {
+            state.SkipWithError("no connection to the line server");
+            break;
+        }
+        QObject::connect(&honest, &QTcpSocket::readyRead, &honest, [&] { honest.readAll(); });
+        int honestSent = 0;
+        QTimer ask;
+        ask.setInterval(500);
+        QObject::connect(&ask, &QTimer::timeout, &honest, [&] {
+            honest.write(lightLine);
+            ++honestSent;
+        });
+        StallMeter stall;
+
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const qint64 idleKb = statusKb("VmRSS");
+        resetPeak();
+        state.ResumeTiming();
+
+        const quint16 port = link.serverPort();
+        int kept = -1;
+        const QByteArray eight = heavyLine.repeated(8);
+        Ticker program(500, [&] {
+            if (!reconnect) {
+                if (kept < 0)
+                    kept = connectToLoopback(port);
+                if (kept >= 0 && (!stillOpen(kept) || !sendAll(kept, eight))) {
+                    ::close(kept);
+                    kept = -1;
+                }
+                return;
+            }
+            const int fd = connectToLoopback(port);
+            if (fd >= 0) {
+                sendAll(fd, eight);
+                ::close(fd);
+            }
+        });
+        QEventLoop loop;
+        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+        stall.start();
+        ask.start();
+        loop.exec();
+        stall.stop();
+        ask.stop();
+        program.stop();
+        if (kept >= 0)
+            ::close(kept);
+
+        state.PauseTiming();
+        const qint64 peakKb = statusKb("VmHWM");
+        state.counters["honest_taken"] = honestTaken;
+        state.counters["honest_sent"] = honestSent;
+        state.counters["program_taken"] = programTaken;
+        state.counters["dropped"] = dropped;
+        state.counters["stall_ms"] = double(stall.longest());
+        state.counters["peak_MB"] = double(peakKb - idleKb) / 1024.0;
+        body.reset();
+        state.ResumeTiming();
+    }
+    qInstallMessageHandler(previous);
+}
+BENCHMARK(BM_LinkReconnecting)
+    ->ArgNames({"seconds", "reconnect"})
+    ->Args({30, 0})
+    ->Args({30, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// BM_LinkQuietPeers/reconnect:R: the line server alone; eight connections
+// take every place, four of them silent and four sending a byte a second of
+// a line they never end. A further peer then tries to connect once a second
+// and, once it is connected, sends a request; the run goes on 10 s after its
+// answer. R = 1: a quiet connection that is closed connects again within a
+// second. Counters:
+//   answer_s   from the first try to the peer's first "IsBusy" line
+//   tries      connections the peer opened
+//   gave       quiet connections that gave their place
+//   kept       1 when the peer still had its place at the end
+//   stall_ms   the largest gap between two ticks of a 1 ms timer
+void BM_LinkQuietPeers(benchmark::State &state)
+{
+    const bool reconnect = state.range(0) != 0;
+    const QtMessageHandler previous = qInstallMessageHandler(quiet);
+    netCfg = Cfg();
+    netCfg.addParam(QStringLiteral("TcpServer_PORT"), QStringLiteral("0"), QStringLiteral("0"), QString());
+    constexpr int cap = 120; // seconds: a figure beyond the target is plain before
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTLink link; // nobody runs its requests: each ends as it is taken
+        link.start();
+        const quint16 port = link.serverPort();
+        std::array<int, TcpServer::maxPeers> hogs;
+        hogs.fill(-1);
+        int seconds = 0;
+        const QByteArray drip = "load_I1_files NEW /data/a";
+        Ticker quietOnes(1000, [&] {
+            for (size_t i = 0; i < hogs.size(); ++i) {
+                if (hogs[i] >= 0 && !stillOpen(hogs[i])) {
+                    ::close(hogs[i]);
+                    hogs[i] = -1;
+                    if (!reconnect)
+                        hogs[i] = -2; // gone for good
+                }
+                if (hogs[i] == -1)
+                    hogs[i] = connectToLoopback(port);
+                if (hogs[i] >= 0 && i % 2 == 1)
+                    sendAll(hogs[i], drip.mid(seconds % drip.size(), 1));
+            }
+            ++seconds;
+        });
+        QElapsedTimer settle;
+        settle.start();
+        while (link.sockets().size() < TcpServer::maxPeers && settle.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (link.sockets().size() < TcpServer::maxPeers) {
+            state.SkipWithError("the quiet connections were not taken");
+            break;
+        }
+
+        StallMeter stall;
+        QTcpSocket peer;
+        QEventLoop loop;
+        QElapsedTimer waited;
+        qint64 answered = -1;
+        int tries = 0;
+        QObject::connect(&peer, &QTcpSocket::connected, &peer, [&] { peer.write("analyzer_exec_2da\n"); });
+        QObject::connect(&peer, &QTcpSocket::readyRead, &peer, [&] {
+            if (peer.readAll().contains("IsBusy") && answered < 0) {
+                answered = waited.elapsed();
+                // Time for the quiet ones to come back.
+                QTimer::singleShot(10 * 1000, &loop, &QEventLoop::quit);
+            }
+        });
+        int gave = 0;
+        QObject::connect(&link, &TcpServer::disconnectedASocket, &link, [&] { ++gave; });
+        QTimer retry;
+        retry.setInterval(1000);
+        QObject::connect(&retry, &QTimer::timeout, &peer, [&] {
+            if (peer.state() == QAbstractSocket::UnconnectedState) {
+                ++tries;
+                peer.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+            }
+        });
+        state.ResumeTiming();
+
+        QTimer::singleShot(cap * 1000, &loop, &QEventLoop::quit);
+        waited.start();
+        stall.start();
+        retry.start();
+        ++tries;
+        peer.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+        loop.exec();
+        stall.stop();
+        retry.stop();
+
+        state.PauseTiming();
+        quietOnes.stop();
+        for (const int fd : hogs) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+        state.counters["answer_s"] = answered < 0 ? double(cap) : double(answered) / 1000.0;
+        state.counters["tries"] = tries;
+        state.counters["gave"] = gave;
+        state.counters["kept"] = peer.state() == QAbstractSocket::ConnectedState;
+        state.counters["stall_ms"] = double(stall.longest());
+        state.ResumeTiming();
+    }
+    qInstallMessageHandler(previous);
+}
+BENCHMARK(BM_LinkQuietPeers)
+    ->ArgNames({"reconnect"})
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
