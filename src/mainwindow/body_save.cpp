@@ -266,7 +266,7 @@ void Body::saveDataAsTiff(const QString &fname, int ext)
                    saveDataCfg->tiffScaleMin(), saveDataCfg->tiffScaleMax());
 }
 
-void Body::saveDataAsText(const QFileInfo &fo, Analyzed2DRes *a2dr, bool, bool csv, bool xyv)
+bool Body::saveDataAsText(const QFileInfo &fo, Analyzed2DRes *a2dr, bool, bool csv, bool xyv)
 {
     // No map, nothing written: the save failed all the same.
     const QString written =
@@ -275,6 +275,7 @@ void Body::saveDataAsText(const QFileInfo &fo, Analyzed2DRes *a2dr, bool, bool c
         stars->sendEvent(QString(), eventText(QStringLiteral("SavedDataAsText"), written));
     else
         noteUnsaved(fo.filePath());
+    return !written.isEmpty();
 }
 
 void Body::saveDataAsTiff(const QString &fname, Analyzed2DRes *a2dr, bool asAnalyzed, bool isFixedScale, double min,
