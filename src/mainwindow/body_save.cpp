@@ -4,6 +4,7 @@
 
 #include "analysis/areascanrunner.h"
 #include "core/savefile.h"
+#include "core/textitems.h"
 #include "image/tiffdata.h"
 #include "image/tiffwriter.h"
 #include "panels/analyzer.h"
@@ -192,7 +193,7 @@ void Body::saveImage(const QString &fname)
     if (unwritten.isEmpty())
         stars->sendEvent(QString(), eventText(QStringLiteral("SavedImage"), name));
     else
-        qDebug() << "Can't save the view picture" << name;
+        qDebug() << "Can't save the view picture" << lineHead(name);
     noteUnsaved(unwritten);
 }
 
@@ -307,7 +308,7 @@ void Body::saveDataAsTiff(const QString &fname, Analyzed2DRes *a2dr, bool asAnal
     if (unwritten.isEmpty())
         noteScale(saveDataScaleSetIn(), min, max, fname, tiff);
     else
-        qDebug() << "Can't save the map" << fname;
+        qDebug() << "Can't save the map" << lineHead(fname);
     noteUnsaved(unwritten);
     if (!colorBar.isEmpty() && bar.isEmpty())
         noteUnsaved(colorBar);
@@ -330,7 +331,7 @@ void Body::saveScreenAs(const QString &fname)
     if (savePicture(screen, name)) {
         stars->sendEvent(QString(), eventText(QStringLiteral("SavedScreen"), name));
     } else {
-        qDebug() << "Can't save the screen picture" << name;
+        qDebug() << "Can't save the screen picture" << lineHead(name);
         noteUnsaved(name);
     }
 }
@@ -338,7 +339,7 @@ void Body::saveScreenAs(const QString &fname)
 void Body::savedXafsData(const QString &fname)
 {
     toldDone(Told::SpectrumWindow);
-    qDebug() << "saved xafs data" << fname;
+    qDebug() << "saved xafs data" << lineHead(fname);
     stars->sendEvent(QString(), eventText(QStringLiteral("SavedXafsData"), fname));
 }
 
@@ -378,7 +379,7 @@ void Body::saveFlatDark()
     const QStringList unwritten = writeMadeSet({{flat, writer.filledBytes(flat, imageW, imageH, 1)},
                                                 {dark, writer.filledBytes(dark, imageW, imageH, 0)}});
     for (const QString &name : unwritten)
-        qDebug() << "Can't save" << name;
+        qDebug() << "Can't save" << lineHead(name);
     noteUnsaved(unwritten);
 }
 
@@ -500,7 +501,7 @@ void Body::doSumUp()
     const QString name = QDir::current().absoluteFilePath(QStringLiteral("sumUpImg.png"));
     // Replaced whole or not at all.
     if (!map->img() || !savePicture(*map->img(), name)) {
-        qDebug() << "Can't save" << name;
+        qDebug() << "Can't save" << lineHead(name);
         noteUnsaved(name);
     }
 }
