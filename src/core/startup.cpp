@@ -47,10 +47,8 @@ void applyStartupSettings(const Cfg &c)
         showAnalyzer2Button = isIntegerOne(c.valueExact(QStringLiteral("-showA2B"), QStringLiteral("0")));
 
     qDebug() << "show analyzer 2" << showAnalyzer2Button;
-    // The keys come from the command line and the configuration file: how
-    // many, and the head of their list.
-    const QStringList keys = c.keys();
-    qDebug() << "Keys of Cfg::" << keys.size() << lineHead(keys.join(u' '));
+    // The keys come from the command line and the configuration file: their heads.
+    qDebug() << "Keys of Cfg::" << itemsHead(c.keys());
     qDebug() << "ShowAnalyzer2Button" << c.hasKeyExact(QStringLiteral("ShowAnalyzer2Button"))
              << lineHead(c.valueExact(QStringLiteral("ShowAnalyzer2Button"), QString()));
 }

@@ -87,7 +87,7 @@ void TestStartupSettings::settings()
     c.parseArgs(QStringList{"prog"} + args);
     QVERIFY(c.readFile(f.fileName()));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^show analyzer 2 (true|false)$"));
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Keys of Cfg:: \\d+ \""));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Keys of Cfg:: QList\\("));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^ShowAnalyzer2Button (true|false) \""));
     applyStartupSettings(c);
     QCOMPARE(dataRoot, data.replace("@cwd", QDir::currentPath()));
@@ -174,8 +174,8 @@ void TestStartupSettings::networkStoreReadsTheSameFile()
     QCOMPARE(net2.value("TcpServer_PORT", "6078"), QString("6078"));
 }
 
-// A name or keys of any length: every debug line quotes only their heads
-// (the debug stream writes a letter outside ASCII as an escape of six).
+// A name or keys of any length: every debug line quotes only their heads,
+// and of the keys only the first.
 void TestStartupSettings::debugLinesQuoteHeads_data()
 {
     QTest::addColumn<QString>("fileName");
@@ -208,7 +208,7 @@ void TestStartupSettings::debugLinesQuoteHeads()
     applyStartupSettings(c);
     QVERIFY(capture.count() > 0);
     for (const QString &message : capture.messages())
-        QVERIFY2(message.size() <= 6 * lineHeadLength + 200, qPrintable(message.left(300)));
+        QVERIFY2(message.size() <= (itemsHeadCount + 1) * (lineHeadLength + 4) + 200, qPrintable(message.left(300)));
 }
 
 QTEST_GUILESS_MAIN(TestStartupSettings)
