@@ -1337,6 +1337,14 @@
         <source>%1 loaded with %2 of %3 values that are not numbers; they read as 0</source>
         <translation>%1 を読み込みました。%3 個の値のうち %2 個が数値ではありません。これらは 0 として読みました</translation>
     </message>
+    <message>
+        <source>Automatic save: the base name %1 makes file names longer than %2 bytes, nothing saved</source>
+        <translation>自動保存: ベース名 %1 ではファイル名が %2 バイトを超えるため、何も保存しませんでした</translation>
+    </message>
+    <message>
+        <source>Automatic save: the tag %1 makes file names longer than %2 bytes, saved without it</source>
+        <translation>自動保存: タグ %1 ではファイル名が %2 バイトを超えるため、タグなしで保存しました</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>

@@ -1,5 +1,6 @@
 #include "analysis/analyzed2dres.h"
 
+#include "core/textitems.h"
 #include "render/colorscale.h"
 #include "render/colormap.h"
 
@@ -224,14 +225,16 @@ template <typename Visit>
 void Analyzed2DRes::forEachCentreInMap(const char* label, Visit visit) const
 {
     AnalyzeCond c = m_cond;
+    DebugLineBudget rows;
     c.start();
     do {
-        if (c.newRow)
+        if (c.newRow && rows.take())
             qDebug() << label << c.cy;
         // Windows centred outside the map hold no value and are left out.
         if (c.centreInMap())
             visit(c);
     } while (c.next());
+    rows.tellRest("rows");
 }
 
 template <typename Replace>

@@ -2,6 +2,7 @@
 
 #include "analysis/analyzed2dres.h"
 #include "core/savefile.h"
+#include "core/textitems.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -58,7 +59,7 @@ QString Analyzed2DRes::saveAsText(const Analyzed2DRes* map, const QFileInfo& fil
     // no truncated file behind and is not reported as saved.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        qDebug() << "Can't open" << path;
+        qDebug() << "Can't open" << lineHead(path);
         return {};
     }
     QTextStream out(&file);
@@ -80,7 +81,7 @@ QString Analyzed2DRes::saveAsText(const Analyzed2DRes* map, const QFileInfo& fil
 
     out.flush();
     if (out.status() != QTextStream::Ok || !commitWhole(file)) {
-        qDebug() << "Can't write" << path;
+        qDebug() << "Can't write" << lineHead(path);
         return {};
     }
     return path;

@@ -2,6 +2,7 @@
 
 #include "analysis/analyzed2dres.h"
 #include "analysis/elementrows.h"
+#include "core/textitems.h"
 
 #include <QDebug>
 
@@ -25,14 +26,16 @@ bool processMaps(const Analyzed2DRes &map1, const Analyzed2DRes &map2, const Ana
         return false;
     out.setAnalyzeCond(ac);
     AnalyzeCond c = ac;
+    DebugLineBudget rows;
     c.start();
     do {
         const double s1 = map1.windowSum(c.cx, c.cy, c.xw, c.yw);
         const double s2 = map2.windowSum(c.cx, c.cy, c.xw, c.yw);
         const double v = combineWindowSums(s1, s2, op);
         out.setData(c.cx, c.cy, c.xw, c.yw, v);
-        // One line a row: a line a window would flood the stream on per-pixel grids.
-        if (c.newRow)
+        // One line a row, for the first rows: a line a window would flood the
+        // stream on per-pixel grids, and a line a row on tall maps.
+        if (c.newRow && rows.take())
             qDebug().noquote() << QStringLiteral("process maps: row at (%1, %2) v %3 centre %4 half %5 %6 size %7 %8")
                                       .arg(c.cx)
                                       .arg(c.cy)
@@ -43,6 +46,7 @@ bool processMaps(const Analyzed2DRes &map1, const Analyzed2DRes &map2, const Ana
                                       .arg(out.width())
                                       .arg(out.height());
     } while (c.next());
+    rows.tellRest("rows");
     out.genImg();
     return true;
 }

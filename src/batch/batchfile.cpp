@@ -1,6 +1,7 @@
 #include "batchfile.h"
 
 #include "core/textfile.h"
+#include "core/textitems.h"
 
 #include <QDebug>
 #include <QStringDecoder>
@@ -25,7 +26,7 @@ QString decodeBatchFile(const QByteArray &bytes, const QString &source)
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    qDebug() << "batch file is not UTF-8, read as Latin-1:" << source;
+    qDebug() << "batch file is not UTF-8, read as Latin-1:" << lineHead(source);
     return QString::fromLatin1(bytes);
 }
 

@@ -344,7 +344,7 @@ EMPLoadResult loadEMP(QByteArrayView bytes, const QString &fname, Analyzed2DRes 
         return result;
     };
     if (!h.valid) {
-        qDebug().noquote() << QStringLiteral("Invalid Energy Map Data File : ") + fname;
+        qDebug().noquote() << QStringLiteral("Invalid Energy Map Data File : ") + lineHead(fname);
         return refuse(EMPLoadResult::Invalid);
     }
 
@@ -370,7 +370,7 @@ EMPLoadResult loadEMP(QByteArrayView bytes, const QString &fname, Analyzed2DRes 
                                   .arg(h.width)
                                   .arg(h.height)
                                   .arg(bytes.size());
-        qDebug().noquote() << QStringLiteral("Invalid Energy Map Data File : ") + fname;
+        qDebug().noquote() << QStringLiteral("Invalid Energy Map Data File : ") + lineHead(fname);
         result.adoptsImageSize = false;
         return refuse(EMPLoadResult::Invalid);
     }
@@ -418,7 +418,7 @@ EMPLoadResult loadEMPFile(const QString &fname, Analyzed2DRes &map, const EMPLoa
     QFile file(fname);
     // A pipe or a device under the name would hold or feed the reader for ever.
     if (!openRegularFile(file)) {
-        qDebug().noquote() << "Can not open" << fname;
+        qDebug().noquote() << "Can not open" << lineHead(fname);
         return EMPLoadResult();
     }
     // Mapped where the platform can, so that a large map is not copied first.
@@ -578,7 +578,7 @@ EMPSaveResult saveEMPFile(const QString &fname, const EMPWriteInput &in, const A
     }
     QSaveFile file(result.path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        qDebug().noquote() << "Can not open" << fname;
+        qDebug().noquote() << "Can not open" << lineHead(fname);
         result.status = EMPSaveStatus::CannotOpen;
         return result;
     }
@@ -586,6 +586,6 @@ EMPSaveResult saveEMPFile(const QString &fname, const EMPWriteInput &in, const A
     if (result.status == EMPSaveStatus::Saved && !commitWhole(file))
         result.status = EMPSaveStatus::WriteFailed;
     if (result.status == EMPSaveStatus::WriteFailed)
-        qDebug().noquote() << "Can not write" << fname;
+        qDebug().noquote() << "Can not write" << lineHead(fname);
     return result;
 }

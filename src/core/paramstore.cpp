@@ -149,7 +149,7 @@ bool Cfg::readFileInChain(const QString &name, QStringList &chain)
     QFile file(name);
     // An empty name is a normal case at start-up (no file beside the program).
     if (name.isEmpty() || !openRegularFile(file, QIODevice::Text)) {
-        qDebug() << "Can't open config file : " << name;
+        qDebug() << "Can't open config file : " << lineHead(name);
         fileName.clear();
         return false;
     }
@@ -172,7 +172,7 @@ bool Cfg::readFileInChain(const QString &name, QStringList &chain)
         if (key.toUpper() == QLatin1String("INCLUDE")) {
             const QString included = QFileInfo(value).canonicalFilePath();
             if (!included.isEmpty() && chain.contains(included)) {
-                qDebug() << "INCLUDE of a config file already being read is skipped :" << value;
+                qDebug() << "INCLUDE of a config file already being read is skipped :" << lineHead(value);
                 continue;
             }
             readFileInChain(value, chain);

@@ -2,6 +2,7 @@
 
 #include "globals.h"
 #include "paramstore.h"
+#include "textitems.h"
 #include "textutil.h"
 
 #include <QDebug>
@@ -20,7 +21,7 @@ QString startupConfigFileName(const Cfg &c, const QString &appDir)
 
 void readStartupConfig(Cfg &c, Cfg &net, const QString &fileName)
 {
-    qDebug() << "cfg file" << fileName;
+    qDebug() << "cfg file" << lineHead(fileName);
     // The network switches are looked up in their own store; they come from the same file.
     if (c.readFile(fileName))
         net.readFile(fileName);
@@ -46,9 +47,10 @@ void applyStartupSettings(const Cfg &c)
         showAnalyzer2Button = isIntegerOne(c.valueExact(QStringLiteral("-showA2B"), QStringLiteral("0")));
 
     qDebug() << "show analyzer 2" << showAnalyzer2Button;
-    qDebug() << "Keys of Cfg::" << c.keys();
+    // The keys come from the command line and the configuration file: their heads.
+    qDebug() << "Keys of Cfg::" << itemsHead(c.keys());
     qDebug() << "ShowAnalyzer2Button" << c.hasKeyExact(QStringLiteral("ShowAnalyzer2Button"))
-             << c.valueExact(QStringLiteral("ShowAnalyzer2Button"), QString());
+             << lineHead(c.valueExact(QStringLiteral("ShowAnalyzer2Button"), QString()));
 }
 
 StartupFlags startupFlags(const Cfg &c)

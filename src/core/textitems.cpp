@@ -158,3 +158,9 @@ bool parseKeyLine(const QString &line, int minCount, const QString &key, QString
     items = itemsAfterKey(line, key);
     return items.size() >= minCount;
 }
+
+void DebugLineBudget::tellRest(const char *what) const
+{
+    if (m_seen > itemsHeadCount)
+        qDebug().noquote() << QStringLiteral("and %1 more %2").arg(m_seen - itemsHeadCount).arg(QLatin1String(what));
+}

@@ -23,8 +23,22 @@ QStringList splitItems(QStringView text);
 inline constexpr qsizetype lineHeadLength = 200;
 QString lineHead(QStringView line, qsizetype length = lineHeadLength);
 // The same for a list of items: at most `count` items, each cut to its head,
-// and "…" in place of the rest.
-QStringList itemsHead(const QStringList &items, qsizetype count = 16);
+// and "…" in place of the rest. Debug loops over what a file holds show as
+// many entries, then how many more there are.
+inline constexpr qsizetype itemsHeadCount = 16;
+QStringList itemsHead(const QStringList &items, qsizetype count = itemsHeadCount);
+// The lines of such a loop: take() says whether the next may be written (the
+// first itemsHeadCount), and tellRest() writes one line with how many were
+// not, if any.
+class DebugLineBudget
+{
+public:
+    bool take() { return ++m_seen <= itemsHeadCount; }
+    void tellRest(const char *what) const;
+
+private:
+    qsizetype m_seen = 0;
+};
 
 // Returns the line before its "#" comment and puts the comment into `comment`
 // (left unchanged when there is none). Apostrophes and double quotes both

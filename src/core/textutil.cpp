@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 struct NameParts {
@@ -47,6 +49,17 @@ QString fileNameWithTag(const QString &name, const QString &tag, bool absolute)
 {
     const NameParts p = splitName(name);
     return joined(p, p.base + u'-' + tag + u'.' + p.suffix, absolute);
+}
+
+bool fitsNameComponent(const QString &name)
+{
+    return QFile::encodeName(name).size() <= maxNameComponentBytes;
+}
+
+bool fitsNameComponents(const QString &path)
+{
+    const QStringList parts = QDir::fromNativeSeparators(path).split(u'/');
+    return std::all_of(parts.cbegin(), parts.cend(), fitsNameComponent);
 }
 
 QString withThousandsSeparators(const QString &text)

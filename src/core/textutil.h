@@ -12,6 +12,15 @@ QString changeSuffix(const QString &name, const QString &suffix, bool keep, bool
 // The name in the same folder with "-" and the tag added to its base name.
 QString fileNameWithTag(const QString &name, const QString &tag, bool absolute);
 
+// The longest name of one file or folder that the system takes, in bytes of
+// the name as it is handed to the system (QFile::encodeName): a letter may
+// take up to four. A longer one can be neither made nor opened.
+inline constexpr qsizetype maxNameComponentBytes = 255;
+// True when `name` (one component, without separators) is not longer than that.
+bool fitsNameComponent(const QString &name);
+// True when every component of `path` fits.
+bool fitsNameComponents(const QString &path);
+
 // Groups the digits of the integer part in threes: "1234567.5" -> "1,234,567.5".
 // A leading sign and an exponent are left as they are.
 QString withThousandsSeparators(const QString &text);

@@ -1,6 +1,7 @@
 #include "energyrule.h"
 
 #include "core/textfile.h"
+#include "core/textitems.h"
 
 #include <QDebug>
 #include <QFile>
@@ -140,7 +141,7 @@ bool readRefAngleFile(const QString &fname, double d, QList<double> *energies)
 {
     QFile f(fname);
     if (!openRegularFile(f, QIODevice::Text)) {
-        qDebug() << "Can't open ref file" << fname;
+        qDebug() << "Can't open ref file" << lineHead(fname);
         return false;
     }
     LineReader in(f, fname);

@@ -15,7 +15,7 @@ bool ErrPoints::load(const QString &name, bool append, int *notNumbers)
         *notNumbers = 0;
     QFile file(name);
     if (!openRegularFile(file, QIODevice::Text)) {
-        qDebug() << "Can't Open" << name;
+        qDebug() << "Can't Open" << lineHead(name);
         fileName.clear();
         clear();
         return false;

@@ -289,7 +289,7 @@ void Body::applyStarsSettings()
     s.port = cfg.value(QStringLiteral("STARS_PORT"), QStringLiteral("6057"));
     stars->setSettings(s);
     useStars = isIntegerOne(netCfg.value(QStringLiteral("USE_STARS"), QStringLiteral("1")));
-    qDebug() << "STARS" << s.nodeName << s.keyFile << s.host << s.port;
+    qDebug() << "STARS" << lineHead(s.nodeName) << lineHead(s.keyFile) << lineHead(s.host) << lineHead(s.port);
 }
 
 void Body::applyErrPointsSetting()

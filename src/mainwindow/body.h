@@ -328,7 +328,8 @@ public slots:
     void saveDataAsTiff(const QString &fname, int ext);
     // Tells the user why `file` is not saved when there is no result map.
     bool refusedWithoutResultMap(const QString &file);
-    void saveDataAsText(const QFileInfo &fo, Analyzed2DRes *a2dr, bool asa, bool csv, bool xyv);
+    // True when the file was written.
+    bool saveDataAsText(const QFileInfo &fo, Analyzed2DRes *a2dr, bool asa, bool csv, bool xyv);
     // With the colour-bar copy under colorBar (none when empty), put in
     // place together with the map.
     void saveDataAsTiff(const QString &fname, Analyzed2DRes *a2dr, bool asAnalyzed, bool isFixedScale, double min,
@@ -359,7 +360,9 @@ public slots:
     void analyzeASpectrumFinished();
     void recordResForAPoint();
     void generateResImages();
-    void saveResImages();
+    // True when the tag in the field could not be saved with: it was refused,
+    // or no file carrying it was written.
+    bool saveResImages();
     void setupResAnalysisImage();
     void startCollectQInfo();
     void autoSaveAsPng(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
@@ -627,6 +630,20 @@ private:
     void twoDRecordedSome();
     void release2DSnapshot();
     std::optional<CalibCommand> twoDCommandPending; // handed by exec2DAnalysisFor to start2DAnalysis
+    // The tag a command gave its run, and what the field held before: a tag
+    // that the run could not save with is taken back when the run ends.
+    struct RunTag {
+        quint64 run = 0;
+        QString tag;
+        QString before;
+    };
+    std::optional<RunTag> twoDRunTag;
+    // The files an automatic save tried and wrote.
+    struct AutoSaveCount {
+        int tried = 0;
+        int written = 0;
+    };
+    AutoSaveCount autoSaves;
     QHash<quint64, CalibCommand> twoDCommands;      // the commands waiting for their runs
     std::shared_ptr<TwoDSnapshot> twoDSnapshot;     // what the run's workers read
     // What a completed run tells besides its maps, taken at its start: what

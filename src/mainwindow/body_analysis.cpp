@@ -4,6 +4,8 @@
 #include "analysis/edgeposition.h"
 #include "analysis/residualabsorption.h"
 #include "calibration/calibrationcalc.h"
+#include "core/textitems.h"
+#include "core/textutil.h"
 #include "core/victoreen.h"
 #include "image/tiffdata.h"
 #include "panels/analyzer.h"
@@ -182,12 +184,18 @@ void Body::start2DAnalysis(const QString &additionalTag)
         refuse2DAnalysis(tr("no I1 image"), cmd);
         return;
     }
+    // The tag goes into the field only when the run starts, and only when
+    // the file names it makes can be made: a refused run or tag leaves the
+    // field as it was for the runs after it.
+    QString tag;
     if (!additionalTag.isEmpty()) {
-        if (SaveNames::isPlainComponent(additionalTag))
-            analyzer->twoDASaveConds->setAdditionalTag(additionalTag);
+        if (SaveNames::isPlainComponent(additionalTag)
+            && SaveNames::autoSaveNameFits(analyzer->twoDASaveConds->BaseName->text(), additionalTag))
+            tag = additionalTag;
         else
-            qDebug().noquote() << QStringLiteral("Err: the tag is not a plain file name, the run goes on without it:")
-                               << additionalTag;
+            qDebug().noquote() << QStringLiteral("Err: the tag is not a plain file name that fits, the run goes on "
+                                                 "without it:")
+                               << lineHead(additionalTag);
     }
 
     // The step comparison spectrum is made first, so that the run takes it.
@@ -277,7 +285,15 @@ void Body::start2DAnalysis(const QString &additionalTag)
     request.corTh = analyzer->corTh();
     request.featureValue = [this](const FeatureValue &fv) { analyzer->fvStats.add(fv); };
     request.options = twoDRunOptions;
+    std::optional<RunTag> runTag;
+    if (!tag.isEmpty()) {
+        runTag = RunTag{0, tag, analyzer->twoDASaveConds->AdditionalTag->text()};
+        analyzer->twoDASaveConds->setAdditionalTag(tag);
+    }
     const quint64 run = twoDRun->start(request);
+    if (runTag)
+        runTag->run = run;
+    twoDRunTag = runTag;
     notes.run = run;
     twoDNotes = notes;
     if (cmd)
@@ -457,7 +473,12 @@ void Body::twoDRunEnded(quint64 run, AreaScanRunner::End how)
             // A save that fails is told where the one who started the run looks.
             const QScopedValueRollback<bool> reportTo(forCommand, twoDCommands.contains(run));
             tell2DNotes(run);
-            saveResImages();
+            const bool tagFailed = saveResImages();
+            // A tag that its own run could not save with does not stay for
+            // the runs after it, unless someone has set another meanwhile.
+            const QString fieldTag = analyzer->twoDASaveConds->AdditionalTag->text();
+            if (tagFailed && twoDRunTag && twoDRunTag->run == run && fieldTag == twoDRunTag->tag)
+                analyzer->twoDASaveConds->setAdditionalTag(twoDRunTag->before);
         }
         dispA->update();
         analyzing = false;
@@ -535,6 +556,7 @@ void Body::autoSaveAsPng(const QDir &dir, const QString &subDir, const QString &
 {
     if (!img || img->isNull())
         return;
+    ++autoSaves.tried;
     const QString path = autoSavePath(dir, subDir, baseName, addTag, QStringLiteral("png"));
     if (!dir.mkpath(subDir)) {
         noteUnsaved(path);
@@ -542,9 +564,11 @@ void Body::autoSaveAsPng(const QDir &dir, const QString &subDir, const QString &
     }
     // The run's area in whole pixels; parts beyond the image come out black.
     if (!savePicture(img->copy(analyzeCond.iArea), path)) {
-        qDebug() << "Can't write" << path;
+        qDebug() << "Can't write" << lineHead(path);
         noteUnsaved(path);
+        return;
     }
+    ++autoSaves.written;
 }
 
 void Body::autoSaveAsTiff(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
@@ -552,10 +576,11 @@ void Body::autoSaveAsTiff(const QDir &dir, const QString &subDir, const QString 
 {
     if (!a2dr || !a2dr->hasData())
         return;
+    ++autoSaves.tried;
     const QString path = autoSavePath(dir, subDir, baseName, addTag, QStringLiteral("tiff"));
     // A scale that would save only zeros is refused before a folder is made.
     if (!usableScale(min, max)) {
-        qDebug() << "Unusable fixed scale, not saved:" << path << min << max;
+        qDebug() << "Unusable fixed scale, not saved:" << lineHead(path) << min << max;
         MapTiff refused;
         refused.status = MapTiff::Status::UnusableScale;
         noteScale(scaleSetIn, min, max, path, refused);
@@ -563,9 +588,10 @@ void Body::autoSaveAsTiff(const QDir &dir, const QString &subDir, const QString 
     }
     const MapTiff saved = dir.mkpath(subDir) ? saveMapTiff(path, a2dr, true, true, min, max) : MapTiff{};
     if (saved) {
+        ++autoSaves.written;
         noteScale(scaleSetIn, min, max, path, saved);
     } else {
-        qDebug() << "Can't save the map" << path;
+        qDebug() << "Can't save the map" << lineHead(path);
         noteUnsaved(path);
     }
 }
@@ -573,20 +599,22 @@ void Body::autoSaveAsTiff(const QDir &dir, const QString &subDir, const QString 
 void Body::autoSaveAsText(const QDir &dir, const QString &subDir, const QString &baseName, const QString &addTag,
                           Analyzed2DRes *a2dr)
 {
+    ++autoSaves.tried;
     const QString path = autoSavePath(dir, subDir, baseName, addTag, QStringLiteral("dat"));
     if (!dir.mkpath(subDir)) {
         noteUnsaved(path);
         return;
     }
     // The text saver writes aside itself.
-    saveDataAsText(QFileInfo(path), a2dr, false, false, true);
+    if (saveDataAsText(QFileInfo(path), a2dr, false, false, true))
+        ++autoSaves.written;
 }
 
-void Body::saveResImages()
+bool Body::saveResImages()
 {
     const TwoDASaveConds *conds = analyzer->twoDASaveConds.get();
     if (!conds->AutoSaveAfterAnalysis->isChecked())
-        return;
+        return false;
     const SaveReport report(*this, Told::AutoSave);
     const QString folder = conds->BaseFolder->text();
     QString name = conds->BaseName->text();
@@ -599,27 +627,50 @@ void Body::saveResImages()
     const double dMutMin = analyzer->dMutScaleMin();
     const double dMutMax = analyzer->dMutScaleMax();
 
-    // Names come from fields a command may have set: each must be one plain
-    // file-name component before any path is built.
+    // Names come from fields a command may have set or a user typed: each
+    // must be one plain file-name component, and the file names they make
+    // must fit the system's limit, before any path is built.
     if (!name.isEmpty() && !SaveNames::isPlainComponent(name)) {
-        qDebug().noquote() << QStringLiteral("Err: auto save: the base name is not a plain file name:") << name;
+        qDebug().noquote() << QStringLiteral("Err: auto save: the base name is not a plain file name:")
+                           << lineHead(name);
         tellAbout(Told::AutoSave,
-                  tr("Automatic save: the base name %1 is not a plain file name, nothing saved").arg(name));
-        return;
+                  tr("Automatic save: the base name %1 is not a plain file name, nothing saved").arg(lineHead(name)));
+        return false;
     }
+    if (!SaveNames::autoSaveNameFits(name, QString())) {
+        qDebug().noquote() << QStringLiteral("Err: auto save: the base name is too long:") << lineHead(name);
+        tellAbout(Told::AutoSave, tr("Automatic save: the base name %1 makes file names longer than %2 bytes, "
+                                     "nothing saved")
+                                      .arg(lineHead(name))
+                                      .arg(maxNameComponentBytes));
+        return false;
+    }
+    bool tagFailed = false;
     if (!tag.isEmpty() && !SaveNames::isPlainComponent(tag)) {
         qDebug().noquote() << QStringLiteral("Err: auto save: the tag is not a plain file name, saved without it:")
-                           << tag;
-        tellAbout(Told::AutoSave, tr("Automatic save: the tag %1 is not a plain file name, saved without it").arg(tag));
+                           << lineHead(tag);
+        tellAbout(Told::AutoSave,
+                  tr("Automatic save: the tag %1 is not a plain file name, saved without it").arg(lineHead(tag)));
         tag.clear();
+        tagFailed = true;
+    } else if (!SaveNames::autoSaveNameFits(name, tag)) {
+        qDebug().noquote() << QStringLiteral("Err: auto save: the tag makes file names too long, saved without it:")
+                           << lineHead(tag);
+        tellAbout(Told::AutoSave, tr("Automatic save: the tag %1 makes file names longer than %2 bytes, saved "
+                                     "without it")
+                                      .arg(lineHead(tag))
+                                      .arg(maxNameComponentBytes));
+        tag.clear();
+        tagFailed = true;
     }
     QDir dir = QDir::current();
-    if (!dir.mkpath(folder) || !dir.cd(folder)) {
-        qDebug().noquote() << QStringLiteral("auto save: cannot make the folder, nothing saved:") << folder;
-        tellAbout(Told::AutoSave,
-                  tr("Automatic save: cannot make the folder %1, nothing saved").arg(dir.absoluteFilePath(folder)));
-        return;
+    if (!fitsNameComponents(folder) || !dir.mkpath(folder) || !dir.cd(folder)) {
+        qDebug().noquote() << QStringLiteral("auto save: cannot make the folder, nothing saved:") << lineHead(folder);
+        tellAbout(Told::AutoSave, tr("Automatic save: cannot make the folder %1, nothing saved")
+                                      .arg(lineHead(dir.absoluteFilePath(folder))));
+        return tagFailed;
     }
+    autoSaves = {};
 
     // Where the user sets the two scales the TIFF files are saved over.
     const QString ratioSetIn = tr("by Ratio Max. and Min. in the analysis panel, or analyzer_set_ratio_scale_max "
@@ -672,4 +723,5 @@ void Body::saveResImages()
         for (int i = 0; i < 3 && asText; ++i)
             autoSaveAsText(dir, stems[i] + QStringLiteral("-Text"), name, tag, maps[i]);
     }
+    return tagFailed || (!tag.isEmpty() && autoSaves.tried > 0 && autoSaves.written == 0);
 }

@@ -17,6 +17,7 @@
 #include "panels/stats.h"
 #include "panels/twodasaveconds.h"
 #include "remote/linkrequest.h"
+#include "saving/savenames.h"
 #include "widgets/colorbar.h"
 #include "widgets/fieldtext.h"
 #include "widgets/imgdispa.h"
@@ -49,17 +50,42 @@ QString numText(const CmdLine &cmd, qsizetype i = 0)
     return fieldText(numArg(cmd, i));
 }
 
-// A name that becomes part of result file names must be one plain file-name
-// component; another is refused with an "Err:" line naming what happens
-// instead. An empty name is plain: it leaves the part out.
-bool acceptName(Body &b, const CmdLine &cmd, const QString &name, const QString &instead)
+// Why a name that becomes part of result file names is refused: it must be
+// one plain file-name component, and `longest`, the longest file name it
+// makes, must fit the system's limit. Empty when it is taken; an empty name
+// always is: it leaves the part out.
+QString nameRefusal(const QString &name, const QString &longest)
 {
-    if (name.isEmpty() || isPlainNameComponent(name))
+    if (name.isEmpty())
+        return {};
+    if (!fitsNameComponent(longest))
+        return QStringLiteral("the file name %1 would be longer than %2 bytes")
+            .arg(lineHead(longest))
+            .arg(maxNameComponentBytes);
+    if (!isPlainNameComponent(name))
+        return QStringLiteral("not a plain file name");
+    return {};
+}
+
+// A refused name is told with an "Err:" line naming what happens instead.
+bool acceptName(Body &b, const CmdLine &cmd, const QString &name, const QString &why, const QString &instead)
+{
+    if (why.isEmpty())
         return true;
-    qDebug().noquote() << QStringLiteral("Err: %1 : not a plain file name:").arg(cmd.command) << lineHead(name);
+    qDebug().noquote() << QStringLiteral("Err: %1 : %2:").arg(cmd.command, why) << lineHead(name);
     b.batchCtrl->Log(
-        QStringLiteral("Err: %1 : \"%2\" refused, not a plain file name; %3\n").arg(cmd.command, name, instead));
+        QStringLiteral("Err: %1 : \"%2\" refused, %3; %4\n").arg(cmd.command, lineHead(name), why, instead));
     return false;
+}
+
+// The base name and the tag of automatic saves, as their fields hold them.
+QString autoSaveBaseName(Body &b)
+{
+    return b.analyzer->twoDASaveConds->BaseName->text();
+}
+QString autoSaveTag(Body &b)
+{
+    return b.analyzer->twoDASaveConds->AdditionalTag->text();
 }
 
 // Why a load command finds no file to load, for the user and the batch log.
@@ -507,16 +533,28 @@ Completion execAnalyzerCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         a.twoDASaveConds->setAutoSaveAfterAnalysis(switchArg(cmd));
         break;
     case ANALYZER_2DA_SAVE_BASE_FOLDER:
-        a.twoDASaveConds->setBaseFolder(cmd.firstArg());
+        // A folder name the system cannot take would fail every save.
+        if (acceptName(b, cmd, cmd.firstArg(),
+                       fitsNameComponents(cmd.firstArg())
+                           ? QString()
+                           : QStringLiteral("a folder name in it is longer than %1 bytes").arg(maxNameComponentBytes),
+                       QStringLiteral("left unchanged")))
+            a.twoDASaveConds->setBaseFolder(cmd.firstArg());
         break;
-    case ANALYZER_2DA_SAVE_BASE_NAME:
-        if (acceptName(b, cmd, cmd.firstArg(), QStringLiteral("left unchanged")))
-            a.twoDASaveConds->setBaseName(cmd.firstArg());
+    case ANALYZER_2DA_SAVE_BASE_NAME: {
+        const QString name = cmd.firstArg();
+        if (acceptName(b, cmd, name, nameRefusal(name, SaveNames::autoSaveLongestName(name, autoSaveTag(b))),
+                       QStringLiteral("left unchanged")))
+            a.twoDASaveConds->setBaseName(name);
         break;
-    case ANALYZER_2DA_SAVE_ADDITIONAL_TAG:
-        if (acceptName(b, cmd, cmd.firstArg(), QStringLiteral("left unchanged")))
-            a.twoDASaveConds->setAdditionalTag(cmd.firstArg());
+    }
+    case ANALYZER_2DA_SAVE_ADDITIONAL_TAG: {
+        const QString tag = cmd.firstArg();
+        if (acceptName(b, cmd, tag, nameRefusal(tag, SaveNames::autoSaveLongestName(autoSaveBaseName(b), tag)),
+                       QStringLiteral("left unchanged")))
+            a.twoDASaveConds->setAdditionalTag(tag);
         break;
+    }
     case ANALYZER_2DA_SAVE_AS_TIFF:
         a.twoDASaveConds->setAsTiff(switchArg(cmd));
         break;
@@ -625,7 +663,8 @@ Completion execPanelCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
 void execRunCmd(Body &b, const CmdLine &cmd)
 {
     QString tag = cmd.firstArg();
-    if (!acceptName(b, cmd, tag, QStringLiteral("running without it")))
+    if (!acceptName(b, cmd, tag, nameRefusal(tag, SaveNames::autoSaveLongestName(autoSaveBaseName(b), tag)),
+                    QStringLiteral("running without it")))
         tag.clear();
     b.exec2DAnalysisFor(ANALYZER_EXEC_LCF, cmd.token, tag);
 }

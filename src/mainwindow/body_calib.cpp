@@ -2,6 +2,7 @@
 #include "body.h"
 
 #include "calibration/empfile.h"
+#include "core/textitems.h"
 #include "core/textutil.h"
 #include "image/tiffdata.h"
 #include "panels/calibctrl.h"
@@ -192,7 +193,7 @@ void Body::stdFileUnusable(const QString &fname)
 {
     // The calibration keeps the standard it was last given; the user learns
     // that the file chosen is not it.
-    qDebug().noquote() << QStringLiteral("Standard spectrum not taken: no points read from") << fname;
+    qDebug().noquote() << QStringLiteral("Standard spectrum not taken: no points read from") << lineHead(fname);
     const QString name = QFileInfo(fname).fileName();
     tellAbout(Told::Standard,
               stdSpectrum.points.isEmpty()
@@ -248,7 +249,7 @@ void Body::saveEMap(const QString &fname, const Analyzed2DRes &map)
 
 void Body::loadEMap(const QString &fname)
 {
-    qDebug().noquote() << QStringLiteral("loading emap") << fname;
+    qDebug().noquote() << QStringLiteral("loading emap") << lineHead(fname);
     EMPHeader header;
     loadMap(fname, eShiftMap, header);
 }
@@ -266,14 +267,14 @@ void Body::loadMap(const QString &fname, Analyzed2DRes &map, EMPHeader &header)
         toldDone(Told::ShiftMapLoad);
         break;
     case EMPLoadResult::CannotOpen:
-        tellAbout(Told::ShiftMapLoad, tr("%1 not loaded: the file cannot be opened").arg(fname));
+        tellAbout(Told::ShiftMapLoad, tr("%1 not loaded: the file cannot be opened").arg(lineHead(fname)));
         return;
     case EMPLoadResult::Invalid:
-        tellAbout(Told::ShiftMapLoad, tr("%1 not loaded: not a valid energy-shift map file").arg(fname));
+        tellAbout(Told::ShiftMapLoad, tr("%1 not loaded: not a valid energy-shift map file").arg(lineHead(fname)));
         break;
     case EMPLoadResult::SizeMismatch:
         tellAbout(Told::ShiftMapLoad, tr("%1 not loaded: the map is %2 x %3 pixels, the images %4 x %5 (Chk. Size)")
-                     .arg(fname)
+                     .arg(lineHead(fname))
                      .arg(r.header.width)
                      .arg(r.header.height)
                      .arg(imageW)
@@ -312,18 +313,18 @@ void Body::tellMapReadShort(const QString &fname, const EMPLoadResult &r)
     // Their zeros look like shifts: a map saved again would look complete.
     if (r.missingValues > 0 && r.unreadValues > 0)
         tellUser(tr("%1 loaded with %2 of %3 values missing and %4 not numbers; they read as 0")
-                     .arg(fname)
+                     .arg(lineHead(fname))
                      .arg(r.missingValues)
                      .arg(r.values)
                      .arg(r.unreadValues));
     else if (r.missingValues > 0)
         tellUser(tr("%1 loaded with %2 of %3 values missing; they read as 0")
-                     .arg(fname)
+                     .arg(lineHead(fname))
                      .arg(r.missingValues)
                      .arg(r.values));
     else if (r.unreadValues > 0)
         tellUser(tr("%1 loaded with %2 of %3 values that are not numbers; they read as 0")
-                     .arg(fname)
+                     .arg(lineHead(fname))
                      .arg(r.unreadValues)
                      .arg(r.values));
 }

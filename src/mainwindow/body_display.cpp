@@ -341,7 +341,7 @@ void Body::selectedBG(const QString &fname)
     XafsSpectrum::ReadDefects defects;
     if (!read.readFile(fname, &defects)) {
         // The background read before stays, under its own name.
-        qDebug().noquote() << "Background spectrum not taken: no points read from" << fname;
+        qDebug().noquote() << "Background spectrum not taken: no points read from" << lineHead(fname);
         const QString name = QFileInfo(fname).fileName();
         if (bgLoaded)
             bgFileSelect.putBack();

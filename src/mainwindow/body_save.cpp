@@ -4,6 +4,7 @@
 
 #include "analysis/areascanrunner.h"
 #include "core/savefile.h"
+#include "core/textitems.h"
 #include "image/tiffdata.h"
 #include "image/tiffwriter.h"
 #include "panels/analyzer.h"
@@ -192,7 +193,7 @@ void Body::saveImage(const QString &fname)
     if (unwritten.isEmpty())
         stars->sendEvent(QString(), eventText(QStringLiteral("SavedImage"), name));
     else
-        qDebug() << "Can't save the view picture" << name;
+        qDebug() << "Can't save the view picture" << lineHead(name);
     noteUnsaved(unwritten);
 }
 
@@ -266,7 +267,7 @@ void Body::saveDataAsTiff(const QString &fname, int ext)
                    saveDataCfg->tiffScaleMin(), saveDataCfg->tiffScaleMax());
 }
 
-void Body::saveDataAsText(const QFileInfo &fo, Analyzed2DRes *a2dr, bool, bool csv, bool xyv)
+bool Body::saveDataAsText(const QFileInfo &fo, Analyzed2DRes *a2dr, bool, bool csv, bool xyv)
 {
     // No map, nothing written: the save failed all the same.
     const QString written =
@@ -275,6 +276,7 @@ void Body::saveDataAsText(const QFileInfo &fo, Analyzed2DRes *a2dr, bool, bool c
         stars->sendEvent(QString(), eventText(QStringLiteral("SavedDataAsText"), written));
     else
         noteUnsaved(fo.filePath());
+    return !written.isEmpty();
 }
 
 void Body::saveDataAsTiff(const QString &fname, Analyzed2DRes *a2dr, bool asAnalyzed, bool isFixedScale, double min,
@@ -306,7 +308,7 @@ void Body::saveDataAsTiff(const QString &fname, Analyzed2DRes *a2dr, bool asAnal
     if (unwritten.isEmpty())
         noteScale(saveDataScaleSetIn(), min, max, fname, tiff);
     else
-        qDebug() << "Can't save the map" << fname;
+        qDebug() << "Can't save the map" << lineHead(fname);
     noteUnsaved(unwritten);
     if (!colorBar.isEmpty() && bar.isEmpty())
         noteUnsaved(colorBar);
@@ -329,7 +331,7 @@ void Body::saveScreenAs(const QString &fname)
     if (savePicture(screen, name)) {
         stars->sendEvent(QString(), eventText(QStringLiteral("SavedScreen"), name));
     } else {
-        qDebug() << "Can't save the screen picture" << name;
+        qDebug() << "Can't save the screen picture" << lineHead(name);
         noteUnsaved(name);
     }
 }
@@ -337,7 +339,7 @@ void Body::saveScreenAs(const QString &fname)
 void Body::savedXafsData(const QString &fname)
 {
     toldDone(Told::SpectrumWindow);
-    qDebug() << "saved xafs data" << fname;
+    qDebug() << "saved xafs data" << lineHead(fname);
     stars->sendEvent(QString(), eventText(QStringLiteral("SavedXafsData"), fname));
 }
 
@@ -377,7 +379,7 @@ void Body::saveFlatDark()
     const QStringList unwritten = writeMadeSet({{flat, writer.filledBytes(flat, imageW, imageH, 1)},
                                                 {dark, writer.filledBytes(dark, imageW, imageH, 0)}});
     for (const QString &name : unwritten)
-        qDebug() << "Can't save" << name;
+        qDebug() << "Can't save" << lineHead(name);
     noteUnsaved(unwritten);
 }
 
@@ -499,7 +501,7 @@ void Body::doSumUp()
     const QString name = QDir::current().absoluteFilePath(QStringLiteral("sumUpImg.png"));
     // Replaced whole or not at all.
     if (!map->img() || !savePicture(*map->img(), name)) {
-        qDebug() << "Can't save" << name;
+        qDebug() << "Can't save" << lineHead(name);
         noteUnsaved(name);
     }
 }

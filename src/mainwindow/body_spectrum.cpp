@@ -4,6 +4,7 @@
 #include "body.h"
 
 #include "core/countlimits.h"
+#include "core/textitems.h"
 #include "core/textutil.h"
 #include "image/errpoints.h"
 #include "image/tiffdata.h"
@@ -87,7 +88,7 @@ void Body::selectedDark(const QString &fname)
     const QString why = dark ? darkMisfit(*dark) : tr("it cannot be read");
     if (!why.isEmpty()) {
         const QString name = QFileInfo(fname).fileName();
-        qDebug().noquote() << "Dark image not taken:" << fname << why;
+        qDebug().noquote() << "Dark image not taken:" << lineHead(fname) << why;
         tellAbout(Told::DarkImage, darkImage ? tr("Dark image %1 not loaded: %2; the dark image %3 stays")
                                  .arg(name, why, DarkFileName->text())
                            : tr("Dark image %1 not loaded: %2").arg(name, why));
@@ -179,7 +180,7 @@ void Body::takeTotalI0File(const QString &fname, XafsSpectrum &totals, XafsFileS
         return;
     }
     // The totals read before stay in use, under their own name.
-    qDebug().noquote() << "Total I0 not taken: no points read from" << fname;
+    qDebug().noquote() << "Total I0 not taken: no points read from" << lineHead(fname);
     const bool kept = !totals.points.isEmpty();
     if (kept)
         chooser->putBack();
@@ -269,6 +270,6 @@ void Body::darkCheck()
         tellUser(tr("Dark check: only %1 written; no pixel is above DarkTh %2 in every image")
                      .arg(histogram, analyzer2->DarkTh->text().trimmed()));
     } else {
-        qDebug() << "dark check: files written in" << folder;
+        qDebug() << "dark check: files written in" << lineHead(folder);
     }
 }

@@ -1,6 +1,7 @@
 #include "client.h"
 
 #include "core/paramstore.h"
+#include "core/textitems.h"
 #include "core/textutil.h"
 
 #include <QDebug>
@@ -41,7 +42,7 @@ void Client::send(const QByteArray &data)
     if (!m_use)
         return;
     if (heldBytes() + data.size() > maxHeldBytes) {
-        qDebug() << "TCP data client: dropped a block of" << data.size() << "bytes for" << m_host << m_port
+        qDebug() << "TCP data client: dropped a block of" << data.size() << "bytes for" << lineHead(m_host) << m_port
                  << ": too much is waiting for the target";
         return;
     }
@@ -100,7 +101,7 @@ void Client::dropQueue(const QString &why)
 {
     if (m_queue.isEmpty())
         return;
-    qDebug() << "TCP data client: dropped" << m_queue.size() << "block(s) for" << m_host << m_port << ":" << why;
+    qDebug() << "TCP data client: dropped" << m_queue.size() << "block(s) for" << lineHead(m_host) << m_port << ":" << why;
     m_queue.clear();
     m_queuedBytes = 0;
 }

@@ -3,6 +3,7 @@
 #include "batch/cmdline.h"
 #include "batch/cmdtables.h"
 #include "core/textitems.h"
+#include "core/textutil.h"
 
 #include <QDebug>
 #include <QDir>
@@ -102,9 +103,11 @@ bool isRemotePathAllowed(const QString &path, const QString &dataRoot)
 
 bool isPlainNameComponent(const QString &tag)
 {
+    // Measured as the system takes file names: in bytes, with the longest
+    // suffix that a save puts after it (".tiff").
     return !tag.isEmpty() && tag != u'.' && tag.size() <= maxTagLength && !hasControlOrFormatCharacter(tag)
            && !mayHoldVariable(tag) && !tag.contains(u'/') && !tag.contains(u'\\') && !tag.contains(u':')
-           && !tag.contains(QStringLiteral(".."));
+           && !tag.contains(QStringLiteral("..")) && fitsNameComponent(tag + QStringLiteral(".tiff"));
 }
 
 LinkRequest readLinkRequest(QByteArrayView line, const QString &dataRoot)

@@ -46,6 +46,7 @@ bool isRemotePathAllowed(const QString &path, const QString &dataRoot);
 // A tag that becomes part of result file names: one plain name component of
 // at most maxTagLength characters, neither "." nor holding "/", "\", ":",
 // "..", control or format characters (the bidirectional marks and overrides
-// among them), line or paragraph separators, or batch variables.
+// among them), line or paragraph separators, or batch variables; and short
+// enough in bytes that the file names it makes fit the system's limit.
 bool isPlainNameComponent(const QString &tag);
 inline constexpr qsizetype maxTagLength = 128;

@@ -2,6 +2,7 @@
 
 #include "core/savefile.h"
 #include "core/textfile.h"
+#include "core/textitems.h"
 
 #include <QDebug>
 #include <QFile>
@@ -83,7 +84,7 @@ void Stars::connectToStars()
         return;
     const int port = m_settings.port.toInt();
     if (port <= 0 || port > 65535) {
-        emit log(QStringLiteral("No port to connect to Stars [%1]").arg(m_settings.port));
+        emit log(QStringLiteral("No port to connect to Stars [%1]").arg(lineHead(m_settings.port)));
         return;
     }
     m_socket->connectToHost(m_settings.host, quint16(port));
@@ -217,10 +218,10 @@ void Stars::loadKeys()
 {
     m_keys.clear();
     const QString path = QFileInfo(m_settings.keyFile).absoluteFilePath();
-    emit log(QStringLiteral("opening key file [%1]").arg(path));
+    emit log(QStringLiteral("opening key file [%1]").arg(lineHead(path)));
     QFile file(m_settings.keyFile);
     if (!openRegularFile(file, QIODevice::Text)) {
-        emit log(QStringLiteral("Can't open key file [%1]").arg(path));
+        emit log(QStringLiteral("Can't open key file [%1]").arg(lineHead(path)));
         return;
     }
     // A line too long to be read keeps its place as an empty key, so that
@@ -248,7 +249,7 @@ void Stars::sendKey(const QString &line)
     m_keys.clear();
     if (!sent)
         return;
-    emit log(QStringLiteral("Sending the key of node [%1]").arg(m_settings.nodeName));
+    emit log(QStringLiteral("Sending the key of node [%1]").arg(lineHead(m_settings.nodeName)));
 }
 
 bool Stars::isLoginOk(const QString &line) const
@@ -309,7 +310,7 @@ QString Stars::sendLine(const QString &node, const QString &sub, const QString &
     if (m_state != Connected || !send((line + u'\n').toLatin1()))
         return QStringLiteral("Stars is not ready (") + line + u')';
     if (m_logSendingMsg)
-        emit log(QStringLiteral("---- Snd %1").arg(line), sentLineColor);
+        emit log(QStringLiteral("---- Snd %1").arg(lineHead(line)), sentLineColor);
     return line;
 }
 
@@ -339,7 +340,7 @@ void Stars::postEvent(const QString &fromCh, const QString &event)
     const QString sent = sendFromNode(fromCh, QStringLiteral("System"), u'_' + event);
     if (!isConnected()) {
         // Only the event's word: a data block may follow it.
-        qDebug() << "Stars is not ready (" << fromCh << event.section(u' ', 0, 0) << ")";
+        qDebug() << "Stars is not ready (" << lineHead(fromCh) << lineHead(event.section(u' ', 0, 0)) << ")";
     }
     emit sendingEventToStars(sent);
 }
@@ -428,7 +429,7 @@ bool Stars::appendHistory(const QString &text, const QString &path)
         // not read whole into memory to be rewritten.
         if (old.size() > maxFileBytes) {
             qDebug().noquote() << QStringLiteral("History file longer than %1 bytes, not written:").arg(maxFileBytes)
-                               << path;
+                               << lineHead(path);
             return false;
         }
         bytes = old.readAll();

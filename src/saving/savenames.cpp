@@ -72,4 +72,14 @@ QString autoSaveBase(const QString &base, const QString &tag)
     return base.isEmpty() ? tag : base + u'-' + tag;
 }
 
+QString autoSaveLongestName(const QString &base, const QString &tag)
+{
+    return autoSaveBase(base, tag) + QStringLiteral(".tiff");
+}
+
+bool autoSaveNameFits(const QString &base, const QString &tag)
+{
+    return fitsNameComponent(autoSaveLongestName(base, tag));
+}
+
 } // namespace SaveNames

@@ -38,5 +38,10 @@ bool isPlainComponent(const QString &s);
 // The file base of an automatic save: base-tag, or whichever of the two is
 // not empty (both empty: empty).
 QString autoSaveBase(const QString &base, const QString &tag);
+// The longest file name an automatic save makes of base and tag: the file
+// base with the longest suffix the saves give it (".tiff"). A base and tag
+// whose name does not fit the system's limit would fail every save.
+QString autoSaveLongestName(const QString &base, const QString &tag);
+bool autoSaveNameFits(const QString &base, const QString &tag);
 
 } // namespace SaveNames

@@ -1,6 +1,7 @@
 #include "spectrafile.h"
 
 #include "core/savefile.h"
+#include "core/textitems.h"
 #include "saving/numbertext.h"
 #include "stack/stackspectra.h"
 
@@ -147,7 +148,7 @@ SpectraFileResult writeSpectraFile(const QString &name, const SpectraFileSpec &s
 {
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        qDebug() << "Can't open" << name;
+        qDebug() << "Can't open" << lineHead(name);
         return SpectraFileResult::CantOpen;
     }
     std::string buf = spectraFileHeader(spec);
@@ -177,12 +178,12 @@ SpectraFileResult writeSpectraFile(const QString &name, const SpectraFileSpec &s
             break;
         if (progress && !progress(done, total)) {
             file.cancelWriting();
-            qDebug() << "Save Xafs Spectra : stopped, nothing kept of" << name;
+            qDebug() << "Save Xafs Spectra : stopped, nothing kept of" << lineHead(name);
             return SpectraFileResult::Cancelled;
         }
     }
     if (!flush(file, buf) || !commitWhole(file)) {
-        qDebug() << "Save Xafs Spectra : could not write" << name << file.errorString();
+        qDebug() << "Save Xafs Spectra : could not write" << lineHead(name) << file.errorString();
         file.cancelWriting();
         return SpectraFileResult::WriteFailed;
     }

@@ -2,6 +2,7 @@
 
 #include "analysis/analyzecond.h"
 #include "analysis/analyzed2dres.h"
+#include "core/textitems.h"
 #include "image/tiffdata.h"
 
 #include <QDebug>
@@ -58,14 +59,16 @@ bool sumUp(const AnalyzeCond &cond, const QList<TiffData *> &images, const QList
     map.clear();
     map.setAnalyzeCond(cond);
     size_t i = 0;
+    DebugLineBudget rows;
     c.start();
     do {
-        if (c.newRow) {
+        if (c.newRow && rows.take()) {
             const bool proc = map.showProc();
             qDebug() << c.cy << (proc ? map.procMin() : map.dataMin()) << (proc ? map.procMax() : map.dataMax());
         }
         if (i < sums.size())
             map.setData(c.cx, c.cy, c.xw, c.yw, sums[i++]);
     } while (c.next());
+    rows.tellRest("rows");
     return true;
 }

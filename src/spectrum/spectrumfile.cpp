@@ -3,6 +3,7 @@
 
 #include "core/savefile.h"
 #include "core/textfile.h"
+#include "core/textitems.h"
 
 #include <QByteArrayList>
 #include <QCoreApplication>
@@ -178,5 +179,5 @@ QString spectrumReadNotice(const QString &fname, const XafsSpectrum::ReadDefects
                      .arg(defects.longLines);
     if (parts.isEmpty())
         return QString();
-    return QCoreApplication::translate("XafsSpectrum", "%1 read in part: %2").arg(fname, parts.join(QStringLiteral("; ")));
+    return QCoreApplication::translate("XafsSpectrum", "%1 read in part: %2").arg(lineHead(fname), parts.join(QStringLiteral("; ")));
 }

@@ -1,6 +1,7 @@
 #include "darkcheck.h"
 
 #include "core/savefile.h"
+#include "core/textitems.h"
 #include "image/errpoints.h"
 #include "image/pixelops.h"
 #include "image/tiffdata.h"
@@ -277,6 +278,6 @@ QStringList writeDarkCheckFiles(const DarkCheckResult &result, const QString &fo
         set.append({dir.filePath(name), bytes, QIODevice::Text});
     const QStringList unwritten = writeWholeSet(set);
     for (const QString &path : unwritten)
-        qDebug() << "dark check: cannot write" << path;
+        qDebug() << "dark check: cannot write" << lineHead(path);
     return unwritten;
 }

@@ -1,5 +1,6 @@
 #include "darkfiles.h"
 
+#include "core/textitems.h"
 #include "image/tiffdata.h"
 #include "spectrum/xafsspectrum.h"
 
@@ -23,9 +24,15 @@ bool readTotalI0File(const QString &fileName, XafsSpectrum &totals, XafsSpectrum
     XafsSpectrum read;
     if (!read.readFile(fileName, defects))
         return false;
+    // The first points, for a look: a file may hold very many.
     const qsizetype i0Rows = read.i0.points.size();
-    for (qsizetype i = 0; i < read.points.size(); ++i)
+    DebugLineBudget lines;
+    for (qsizetype i = 0; i < read.points.size(); ++i) {
+        if (!lines.take())
+            continue;
         qDebug() << read.effectiveX(i) << (i < i0Rows ? read.i0.points.at(i).y() : 0.0);
+    }
+    lines.tellRest("points");
     totals = std::move(read);
     return true;
 }

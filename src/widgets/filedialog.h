@@ -1,18 +1,35 @@
 #pragma once
 
 #include <QFileDialog>
+#include <QFileIconProvider>
 
 class QFileSystemModel;
+
+// Names the kind and the icon of a listed file by its name alone. Qt's own
+// provider reads the start of a file whose name says too little (".dat",
+// ".cfg", ".key") with a plain open after a look by name, on the window's
+// thread, for every file of every dialog's folder: a pipe put in a file's
+// place meanwhile held the window. This one never opens a file.
+class NameOnlyIconProvider : public QFileIconProvider
+{
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo &info) const override;
+    QString type(const QFileInfo &info) const override;
+};
 
 // The program's file dialog: never the platform's native one, so that it looks
 // and behaves the same everywhere and can be kept open beside the main window,
 // and it starts in the data folder of the moment it is made. Users set the
 // file mode, accept mode and name filters they need.
 //
-// Only a shown dialog watches its folder: during a scan files keep arriving
-// in the data folder, and every hidden dialog re-reading it on each arrival
-// would cost the window's event loop dearly. A dialog being shown reads its
-// folder afresh.
+// Files are named by the NameOnlyIconProvider: listing a folder opens none.
+//
+// Only a shown dialog takes in its folder and watches it: every dialog of the
+// program is made at start-up, and each taking in the data folder, file by
+// file on the window's thread, would hold the window in proportion to the
+// folder's size; during a scan files keep arriving there too. A dialog being
+// shown reads its folder afresh.
 class _FileDialog : public QFileDialog
 {
     Q_OBJECT
@@ -22,6 +39,9 @@ public:
     ~_FileDialog() override;
 
     void setVisible(bool visible) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QFileSystemModel *m_model = nullptr;

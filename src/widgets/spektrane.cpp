@@ -1,6 +1,7 @@
 #include "spektrane.h"
 
 #include "core/savefile.h"
+#include "core/textitems.h"
 #include "core/textutil.h"
 #include "render/colortables.h"
 #include "render/drawtext.h"
@@ -552,9 +553,9 @@ bool Spektrane::saveData(const QString& fname)
         add(*m_others.at(i), spectrumFileName(base, QStringLiteral("other%1").arg(i)), false);
     const QStringList unsaved = writeWholeSet(set);
     for (const QString& file : unsaved)
-        qDebug() << "Can not open" << file;
+        qDebug() << "Can not open" << lineHead(file);
     const bool written = !unsaved.contains(targetFile);
-    qDebug() << "saveData" << base << targetFile;
+    qDebug() << "saveData" << lineHead(base) << lineHead(targetFile);
 
     // Peers hear of the spectrum only when it is on disk.
     if (written)

@@ -3,6 +3,8 @@
 #include "analysis/analyzed2dres.h"
 #include "analysis/elementrows.h"
 #include "analysis/mapprocessing.h"
+#include "core/textitems.h"
+#include "support/messagecapture.h"
 
 #include <QtTest>
 
@@ -20,6 +22,7 @@ private slots:
     void combine_data();
     void combine();
     void windowsHoldSumsOfEveryCell();
+    void tallMapTellsItsFirstRows();
     void operationsOverWindows_data();
     void operationsOverWindows();
     void slotsOfDifferentGrids();
@@ -102,6 +105,21 @@ void TestMapProcessing::windowsHoldSumsOfEveryCell()
             s += x + 10 * y;
     QCOMPARE(out.valueAt(9, 13), s - 35);
     QCOMPARE(out.dataMax(), s - 35);
+}
+
+// One debug line a row for the first rows, then how many more there were.
+void TestMapProcessing::tallMapTellsItsFirstRows()
+{
+    Analyzed2DRes m1, m2, out;
+    mapfixtures::pixelMap(m1, 2, 500, [](int x, int y) { return x + y; });
+    mapfixtures::pixelMap(m2, 2, 500, [](int, int) { return 1; });
+    const MessageCapture capture;
+    QVERIFY(processMaps(m1, m2, gridOf(2, 500, 0, 0, QRectF(0, 0, 2, 500)), MapOperation::Sub, out));
+    QCOMPARE(out.valueAt(1, 499), 499.0);
+    const QStringList messages = capture.messages();
+    QCOMPARE(messages.size(), itemsHeadCount + 1);
+    QVERIFY(messages.first().startsWith(QStringLiteral("process maps: row at (")));
+    QCOMPARE(messages.last(), QStringLiteral("and %1 more rows").arg(500 - itemsHeadCount));
 }
 
 void TestMapProcessing::operationsOverWindows_data()

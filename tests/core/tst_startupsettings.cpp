@@ -1,6 +1,8 @@
 #include "core/globals.h"
 #include "core/paramstore.h"
 #include "core/startup.h"
+#include "core/textitems.h"
+#include "support/messagecapture.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,6 +20,8 @@ private slots:
     void flags_data();
     void flags();
     void networkStoreReadsTheSameFile();
+    void debugLinesQuoteHeads_data();
+    void debugLinesQuoteHeads();
 
 private:
     QTemporaryDir m_dir;
@@ -168,6 +172,43 @@ void TestStartupSettings::networkStoreReadsTheSameFile()
     QTest::ignoreMessage(QtDebugMsg, "Can't open config file :  \"\"");
     readStartupConfig(c2, net2, QString());
     QCOMPARE(net2.value("TcpServer_PORT", "6078"), QString("6078"));
+}
+
+// A name or keys of any length: every debug line quotes only their heads,
+// and of the keys only the first.
+void TestStartupSettings::debugLinesQuoteHeads_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("config");
+
+    QTest::newRow("long file name") << QString(64900, u'x') << QByteArray();
+    QTest::newRow("long name outside ASCII") << QString(20000, u'\u3042') << QByteArray();
+    QByteArray keys;
+    for (int i = 0; i < 300; ++i)
+        keys += QByteArray(1000, 'k') + QByteArray::number(i) + " 1\n";
+    QTest::newRow("many long keys") << QString() << keys;
+}
+
+void TestStartupSettings::debugLinesQuoteHeads()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, config);
+    if (fileName.isEmpty()) {
+        QFile f(m_dir.filePath("keys.cfg"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(config);
+        f.close();
+        fileName = f.fileName();
+    } else {
+        fileName = m_dir.filePath(fileName);
+    }
+    const MessageCapture capture;
+    Cfg c, net;
+    readStartupConfig(c, net, fileName);
+    applyStartupSettings(c);
+    QVERIFY(capture.count() > 0);
+    for (const QString &message : capture.messages())
+        QVERIFY2(message.size() <= (itemsHeadCount + 1) * (lineHeadLength + 4) + 200, qPrintable(message.left(300)));
 }
 
 QTEST_GUILESS_MAIN(TestStartupSettings)

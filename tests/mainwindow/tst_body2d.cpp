@@ -48,6 +48,8 @@ private slots:
     void rangesWithoutPointsAreTold();
     void tagIsSetOnlyWhenPlain_data();
     void tagIsSetOnlyWhenPlain();
+    void refusedRunLeavesTheTag();
+    void tagItsRunCouldNotSaveWithDoesNotStay();
     void autoSaveWritesTheTree();
     void autoSaveIsRepeatable();
     void autoSaveIntoFolderThatCannotBeMade();
@@ -703,6 +705,11 @@ void TestBody2D::tagIsSetOnlyWhenPlain_data()
     QTest::newRow("separator") << "a/b" << "before";
     QTest::newRow("backslash") << "a\\b" << "before";
     QTest::newRow("drive") << "c:x" << "before";
+    // Measured in bytes of the file name res2DA-tag.tiff, 255 at most:
+    // three bytes a letter.
+    QTest::newRow("fits in bytes") << QString(81, u'\u3042') << QString(81, u'\u3042');
+    QTest::newRow("one letter too long in bytes") << QString(82, u'\u3042') << "before";
+    QTest::newRow("128 letters") << QString(128, u'\u3042') << "before";
 }
 
 void TestBody2D::tagIsSetOnlyWhenPlain()
@@ -715,6 +722,43 @@ void TestBody2D::tagIsSetOnlyWhenPlain()
     const MessageCapture quiet;
     runCommand(5, tag);
     QCOMPARE(m_body->analyzer->twoDASaveConds->AdditionalTag->text(), field);
+}
+
+void TestBody2D::refusedRunLeavesTheTag()
+{
+    feed();
+    selectKinds(false, false);
+    m_body->analyzer->twoDASaveConds->setAdditionalTag(QStringLiteral("before"));
+    const MessageCapture quiet;
+    runCommand(5, QStringLiteral("T1"));
+    QCOMPARE(m_body->analyzer->twoDASaveConds->AdditionalTag->text(), "before");
+}
+
+// A run given a tag whose files could none be written: the next run without
+// a tag saves under the names it would have had before.
+void TestBody2D::tagItsRunCouldNotSaveWithDoesNotStay()
+{
+    feed();
+    selectKinds(true, false);
+    TwoDASaveConds *conds = m_body->analyzer->twoDASaveConds.get();
+    conds->setAutoSaveAfterAnalysis(true);
+    conds->setBaseFolder(QStringLiteral("out"));
+    // Folders standing where the tagged files go.
+    const QStringList tagged{"DEdge-Png/res2DA-T1.png", "DEdge-Text/res2DA-T1.dat", "DEdge-Tiff/res2DA-T1.tiff"};
+    for (const QString &f : tagged)
+        QVERIFY(QDir(QStringLiteral("out")).mkpath(f));
+    const MessageCapture quiet;
+    runCommand(1, QStringLiteral("T1"));
+    QCOMPARE(conds->AdditionalTag->text(), QString());
+
+    runCommand(2);
+    QCOMPARE(filesUnder(QStringLiteral("out")),
+             (QStringList{"DEdge-Png/res2DA.png", "DEdge-Text/res2DA.dat", "DEdge-Tiff/res2DA.tiff"}));
+
+    // A tag that was saved with stays, as the field shows it.
+    runCommand(3, QStringLiteral("T2"));
+    QCOMPARE(conds->AdditionalTag->text(), "T2");
+    QVERIFY(QFileInfo(QStringLiteral("out/DEdge-Png/res2DA-T2.png")).isFile());
 }
 
 void TestBody2D::autoSaveWritesTheTree()
@@ -826,6 +870,16 @@ void TestBody2D::autoSaveFailureIsTold_data()
         QTest::addRow("tag typed with a folder %s", by)
             << byCommand << "" << "out" << "res2DA" << "x/y"
             << "Automatic save: the tag x/y is not a plain file name, saved without it" << all << true;
+        const QString longTag(128, u'\u3042');
+        QTest::addRow("tag too long in bytes %s", by)
+            << byCommand << "" << "out" << "res2DA" << longTag
+            << "Automatic save: the tag " + longTag + " makes file names longer than 255 bytes, saved without it"
+            << all << true;
+        const QString longName(84, u'\u3042');
+        QTest::addRow("base name too long in bytes %s", by)
+            << byCommand << "" << "out" << longName << ""
+            << "Automatic save: the base name " + longName + " makes file names longer than 255 bytes, nothing saved"
+            << none << false;
     }
 }
 

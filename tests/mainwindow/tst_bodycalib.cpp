@@ -6,6 +6,7 @@
 
 #include "calibration/calibfixtures.h"
 #include "calibration/empfile.h"
+#include "core/textitems.h"
 #include "stackfiles.h"
 #include "widgets/imgdispa.h"
 #include "panels/analyzer.h"
@@ -648,7 +649,8 @@ void TestBodyCalib::saveWithoutMapWritesNothing()
 
 void TestBodyCalib::failedMapLoadIsTold_data()
 {
-    QTest::addColumn<QString>("file");   // "missing", "text" (not a map), "sized" (a 6 x 4 map)
+    QTest::addColumn<QString>("file");   // "missing", "text" (not a map), "sized" (a 6 x 4 map), "long" (a name
+                                         // too long to open, told by its head)
     QTest::addColumn<QString>("how");    // "command", "panel" (the calibration panel's Load), "map1"
     QTest::addColumn<QString>("reason"); // after the file name
     const QString missing = QStringLiteral(" not loaded: the file cannot be opened");
@@ -656,6 +658,7 @@ void TestBodyCalib::failedMapLoadIsTold_data()
     QTest::newRow("missing, command") << "missing" << "command" << missing;
     QTest::newRow("not a map, command") << "text" << "command" << invalid;
     QTest::newRow("missing, panel") << "missing" << "panel" << missing;
+    QTest::newRow("long name, command") << "long" << "command" << missing;
     QTest::newRow("not a map, map 1") << "text" << "map1" << invalid;
     QTest::newRow("another size, command") << "sized" << "command"
                                            << " not loaded: the map is 6 x 4 pixels, the images 8 x 4 (Chk. Size)";
@@ -668,7 +671,7 @@ void TestBodyCalib::failedMapLoadIsTold()
     QFETCH(QString, reason);
     loadStandard();
     fillShiftMap();
-    const QString name = m_dir.filePath(file + ".emp");
+    const QString name = m_dir.filePath((file == u"long" ? QString(3000, u'x') : file) + ".emp");
     if (file == u"sized") {
         m_body->saveEMap(name);
         m_body->calibCtrl->CheckSize->setChecked(true);
@@ -682,7 +685,7 @@ void TestBodyCalib::failedMapLoadIsTold()
     m_body->calibCtrl->EMPFileName->setText(QStringLiteral("kept"));
     const std::vector<double> values(m_body->eShiftMap.data().begin(), m_body->eShiftMap.data().end());
 
-    const QString notice = name + reason;
+    const QString notice = lineHead(name) + reason;
     QCOMPARE(loadMapAs(how, name), QStringList{notice});
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), how == u"command" ? "Err: " + notice + "\n" : QString());
     // Nothing was taken: the map and its fields stay.

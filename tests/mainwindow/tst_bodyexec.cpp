@@ -42,6 +42,8 @@ private slots:
     void runWordsComplete_data();
     void runWordsComplete();
     void foreignTagIsRefused();
+    void namesTooLongInBytesAreRefused_data();
+    void namesTooLongInBytesAreRefused();
     void calibExecCompletesWhenRunEnds();
     void quitCompletesAndCloses();
     void loadsCompleteWhenLoaderEnds();
@@ -506,6 +508,54 @@ void TestBodyExec::foreignTagIsRefused()
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(),
              "Err: analyzer_2da_save_base_name : \"..\\up\" refused, not a plain file name; left unchanged\n");
     QCOMPARE(m_body->analyzer->twoDASaveConds->BaseName->text(), "kept");
+}
+
+void TestBodyExec::namesTooLongInBytesAreRefused_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("arg");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("instead");
+    // Three bytes a letter; the files are named res2DA-tag.tiff, at most 255 bytes.
+    const QString tag(82, u'\u3042');
+    QTest::newRow("run tag") << "analyzer_exec_2da" << tag
+                             << "the file name res2DA-" + tag + ".tiff would be longer than 255 bytes"
+                             << "running without it";
+    QTest::newRow("run tag of 128 letters") << "analyzer_exec_ra" << QString(128, u'\u3042')
+                                            << "the file name res2DA-" + QString(128, u'\u3042')
+                                                   + ".tiff would be longer than 255 bytes"
+                                            << "running without it";
+    QTest::newRow("tag") << "analyzer_2da_save_additional_tag" << tag
+                         << "the file name res2DA-" + tag + ".tiff would be longer than 255 bytes"
+                         << "left unchanged";
+    const QString name(84, u'\u3042');
+    QTest::newRow("base name") << "analyzer_2da_save_base_name" << name
+                               << "the file name " + name + ".tiff would be longer than 255 bytes"
+                               << "left unchanged";
+    const QString folder = "out/" + QString(86, u'\u3042') + "/x";
+    QTest::newRow("base folder") << "analyzer_2da_save_base_folder" << folder
+                                 << "a folder name in it is longer than 255 bytes" << "left unchanged";
+}
+
+void TestBodyExec::namesTooLongInBytesAreRefused()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, arg);
+    QFETCH(QString, why);
+    QFETCH(QString, instead);
+    TwoDASaveConds *conds = m_body->analyzer->twoDASaveConds.get();
+    conds->setBaseFolder(QStringLiteral("kept"));
+    conds->setBaseName(QStringLiteral("res2DA"));
+    conds->setAdditionalTag(QString());
+    const MessageCapture quiet;
+    m_body->batchCtrl->clearLog();
+    exec(word + u' ' + arg);
+    const QString log = m_body->batchCtrl->BatchLogs->toPlainText();
+    QVERIFY2(log.startsWith(QStringLiteral("Err: %1 : \"%2\" refused, %3; %4\n").arg(word, arg, why, instead)),
+             qPrintable(log));
+    QCOMPARE(conds->BaseFolder->text(), "kept");
+    QCOMPARE(conds->BaseName->text(), "res2DA");
+    QCOMPARE(conds->AdditionalTag->text(), QString());
 }
 
 void TestBodyExec::calibExecCompletesWhenRunEnds()

@@ -231,6 +231,11 @@ void TestLinkRequest::tags_data()
     QTest::newRow("line separator") << QString("a\u2028b") << false;
     QTest::newRow("letters of other scripts") << QString("\u8a66\u6599-\u05d0\u05d1") << true;
     QTest::newRow("beyond the basic plane") << QString("a\U0001F600") << true;
+    // Measured in bytes of the file name tag.tiff, 255 at most.
+    QTest::newRow("three-byte letters that fit") << QString(83, u'\u3042') << true;
+    QTest::newRow("three-byte letters one too many") << QString(84, u'\u3042') << false;
+    QTest::newRow("128 three-byte letters") << QString(maxTagLength, u'\u3042') << false;
+    QTest::newRow("four-byte letters beyond the limit") << QString("\U0001F600").repeated(63) << false;
 }
 
 void TestLinkRequest::tags()

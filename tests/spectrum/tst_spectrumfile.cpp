@@ -1,4 +1,5 @@
 #include "core/textfile.h"
+#include "core/textitems.h"
 #include "spectrum/xafsspectrum.h"
 #include "support/fifowatch.h"
 
@@ -220,6 +221,10 @@ void TestSpectrumFile::overlongLineIsSkipped()
     QCOMPARE(defects.shortLines, 0);
     QCOMPARE(spectrumReadNotice(QStringLiteral("s.dat"), defects),
              QStringLiteral("s.dat read in part: lines too long to read, left out: 1"));
+    // A name of any length leaves what was left out in sight.
+    const QString longName(64900, u'x');
+    QCOMPARE(spectrumReadNotice(longName, defects),
+             lineHead(longName) + QStringLiteral(" read in part: lines too long to read, left out: 1"));
 }
 
 void TestSpectrumFile::pipeIsNotOpened()

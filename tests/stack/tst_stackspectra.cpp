@@ -1,3 +1,4 @@
+#include "core/textitems.h"
 #include "spectrum/xafsspectrum.h"
 #include "stack/darkfiles.h"
 #include "stack/imagestack.h"
@@ -489,6 +490,23 @@ private slots:
         QCOMPARE(totals.points, plainPoints);
         s.setTotalI0(totals);
         QVERIFY(s.useTotalI0);
+    }
+
+    // A totals file of many points: a look at the first few, then their count.
+    void totalI0FileShowsItsHead()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("many.dat"));
+        QByteArray text;
+        for (int i = 0; i < 5000; ++i)
+            text += QByteArray::number(8900 + 0.1 * i) + " 0.5\n";
+        QVERIFY(fixtures::writeFile(file, text));
+        XafsSpectrum totals;
+        MessageCapture capture;
+        QVERIFY(readTotalI0File(file, totals));
+        QCOMPARE(totals.points.size(), qsizetype(5000));
+        QCOMPARE(capture.messages().size(), itemsHeadCount + 1);
+        QCOMPARE(capture.messages().last(), QStringLiteral("and %1 more points").arg(5000 - itemsHeadCount));
     }
 
     // Many threads reading the same stacks get exactly what one thread gets.

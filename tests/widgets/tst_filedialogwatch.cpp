@@ -9,6 +9,9 @@
 
 #include <memory>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 // The file dialogs and a busy data folder: a hidden dialog leaves the folder
 // alone, a dialog being shown lists it as it is now and follows it.
 class TestFileDialogWatch : public QObject
@@ -20,6 +23,7 @@ private slots:
     void cleanup();
 
     void hiddenDialogDoesNotFollowTheFolder();
+    void listingOpensNoFile();
     void shownDialogListsTheFolderAsItIs();
     void freshLookLeavesNoStepBack();
 
@@ -93,25 +97,59 @@ void TestFileDialogWatch::hiddenDialogDoesNotFollowTheFolder()
     _FileDialog hidden(QString(), nullptr);
     _FileDialog shown(QString(), nullptr);
     const QStringList before{QStringLiteral("a0.tif"), QStringLiteral("a1.tif")};
-    QTRY_COMPARE(listed(hidden), before);
-    QTRY_COMPARE(listed(shown), before);
     shown.show();
+    QTRY_COMPARE(listed(shown), before);
 
     write(QStringLiteral("b0.tif"));
     remove(QStringLiteral("a0.tif"));
-    // The shown one tells when the change could have reached both.
+    // The shown one tells when the change could have reached both. The hidden
+    // one has taken in nothing of its folder, not even what was there first:
+    // the program makes every dialog at start-up.
     QTRY_COMPARE(listed(shown), (QStringList{QStringLiteral("a1.tif"), QStringLiteral("b0.tif")}));
     QTest::qWait(300);
-    QCOMPARE(listed(hidden), before);
+    QCOMPARE(listed(hidden), QStringList());
+    QCOMPARE(hidden.directory().absolutePath(), dataRoot);
+    hidden.show();
+    QTRY_COMPARE(listed(hidden), (QStringList{QStringLiteral("a1.tif"), QStringLiteral("b0.tif")}));
+}
+
+// Files whose names say little of their kind: a dialog listing them names
+// them by their names, without opening one (a pipe in a file's place would
+// hold the window's thread).
+void TestFileDialogWatch::listingOpensNoFile()
+{
+    const QStringList names{QStringLiteral("a.cfg"), QStringLiteral("b.dat"), QStringLiteral("c.key")};
+    for (const QString &name : names)
+        write(name);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(dataRoot).constData(), IN_OPEN) >= 0);
+    _FileDialog d(QString(), nullptr);
+    d.show();
+    QTRY_COMPARE(listed(d), names);
+    QStringList opened;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto *e = reinterpret_cast<const inotify_event *>(buffer + at);
+            if (e->len > 0 && !(e->mask & IN_ISDIR))
+                opened << QString::fromUtf8(e->name);
+            at += ssize_t(sizeof(inotify_event)) + e->len;
+        }
+    }
+    ::close(watch);
+    QCOMPARE(opened, QStringList());
 }
 
 void TestFileDialogWatch::shownDialogListsTheFolderAsItIs()
 {
     write(QStringLiteral("a0.tif"));
     _FileDialog d(QString(), nullptr);
-    QTRY_COMPARE(listed(d), QStringList{QStringLiteral("a0.tif")});
 
-    // Arrived while it was hidden.
+    // There before it was made, and arrived while it was hidden.
     write(QStringLiteral("b0.tif"));
     d.show();
     QTRY_COMPARE(listed(d), (QStringList{QStringLiteral("a0.tif"), QStringLiteral("b0.tif")}));

@@ -10,6 +10,7 @@
 #include "image/errpoints.h"
 #include "image/tiffdata.h"
 #include "spectrum/xafsspectrum.h"
+#include "stack/darkfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,7 +107,15 @@ void readSpectrum(const QString &path)
 
 void spectrum(QByteArrayView bytes)
 {
-    readSpectrum(scratchFile(QStringLiteral("spectrum.dat"), bytes));
+    const QString path = scratchFile(QStringLiteral("spectrum.dat"), bytes);
+    readSpectrum(path);
+    // Read as the total I0: a look at its first points, however many it holds.
+    const DebugCount debug;
+    XafsSpectrum totals;
+    XafsSpectrum::ReadDefects defects;
+    readTotalI0File(path, totals, &defects);
+    require(debug.messages <= itemsHeadCount + messagesPerLine + defects.longLines);
+    require(debug.longest <= longestQuotedMessage);
 }
 
 // The angle format, whatever the first line the fuzzer makes.
@@ -135,8 +144,13 @@ void config(QByteArrayView bytes)
     const QString workingFolder = QDir::currentPath();
     QDir::setCurrent(QFileInfo(mainPath).absolutePath());
     Cfg c, net;
-    readStartupConfig(c, net, QStringLiteral("main.cfg"));
-    applyStartupSettings(c);
+    {
+        // Names and keys from the file are quoted as far as their heads.
+        const DebugCount debug;
+        readStartupConfig(c, net, QStringLiteral("main.cfg"));
+        applyStartupSettings(c);
+        require(debug.longest <= longestQuotedMessage);
+    }
     startupFlags(c);
     QDir::setCurrent(workingFolder);
 }

@@ -32,6 +32,9 @@ private:
 // quoting at most the head of the line, however long the line is.
 inline constexpr qsizetype messagesPerLine = 8;
 inline constexpr qsizetype longestMessage = lineHeadLength + 200;
+// The same where the debug stream quotes the heads of a list of items: it
+// writes a character that cannot be printed as an escape of up to six.
+inline constexpr qsizetype longestQuotedMessage = (itemsHeadCount + 1) * (6 * lineHeadLength + 4) + 200;
 
 // The items nextItem cuts one after the other are those splitItems gives, and
 // each rest it hands back is a view of the text, from where the item ended.
