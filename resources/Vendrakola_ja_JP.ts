@@ -1337,6 +1337,14 @@
         <source>%1 loaded with %2 of %3 values that are not numbers; they read as 0</source>
         <translation>%1 を読み込みました。%3 個の値のうち %2 個が数値ではありません。これらは 0 として読みました</translation>
     </message>
+    <message>
+        <source>%1 is no file name pattern</source>
+        <translation>%1 はファイル名のパターンではありません</translation>
+    </message>
+    <message>
+        <source>not enough memory: its images would take %1 MiB, %2 MiB are left</source>
+        <translation>メモリが足りません: 画像に %1 MiB が要りますが、残りは %2 MiB です</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>
