@@ -1,6 +1,7 @@
 #include "batch/patternfiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -54,23 +55,29 @@ QStringList patternFiles(const QString &folder, const QStringList &filters)
     }
     if (!filters.isEmpty() && expressions.isEmpty())
         return {};
-    // Name order: a raw listing comes in hash order on some file systems,
-    // which would scramble a stack.
-    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QStringList names = dir.entryList(QDir::Files, QDir::Name);
-    QString prefix = folder;
-    if (!prefix.isEmpty() && !prefix.endsWith(u'/') && !prefix.endsWith(u'\\'))
-        prefix += u'/';
-    QStringList files;
-    for (const QString &name : names) {
+    // Walked entry by entry, keeping only the names that match: a full
+    // listing holds what it learnt of every entry of a folder of hundreds of
+    // thousands at once.
+    QStringList names;
+    QDirIterator entries(folder.isEmpty() ? QStringLiteral(".") : folder, QDir::Files);
+    while (entries.hasNext()) {
+        const QString name = entries.nextFileInfo().fileName();
         const bool matches = expressions.isEmpty() || std::any_of(expressions.cbegin(), expressions.cend(),
                                                                   [&name](const QRegularExpression &re) {
                                                                       return re.match(name).hasMatch();
                                                                   });
         if (matches)
-            files << prefix + name;
+            names << name;
     }
-    return files;
+    // Name order, as a sorted listing gives it: a raw listing comes in hash
+    // order on some file systems, which would scramble a stack.
+    std::sort(names.begin(), names.end());
+    QString prefix = folder;
+    if (!prefix.isEmpty() && !prefix.endsWith(u'/') && !prefix.endsWith(u'\\'))
+        prefix += u'/';
+    for (QString &name : names)
+        name.prepend(prefix);
+    return names;
 }
 
 FileLook lookForAFile(const QStringList &files)

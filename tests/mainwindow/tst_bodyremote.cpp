@@ -36,6 +36,9 @@ private:
     // The fixture's links with a real line server in place of the fake one;
     // link is set to it.
     RemoteLinks withLineServer(CTLink *&link);
+    // Makes dir the working folder and writes `count` images "x_NNN.tif" of
+    // side x side pixels there into files; false when it cannot.
+    static bool seriesInFolder(const QTemporaryDir &dir, int count, int side, QStringList &files);
 
     std::unique_ptr<BodyFixture> m_fixture;
 };
@@ -46,6 +49,14 @@ RemoteLinks TestBodyRemote::withLineServer(CTLink *&link)
     links.ctLink = std::make_unique<CTLink>();
     link = links.ctLink.get();
     return links;
+}
+
+bool TestBodyRemote::seriesInFolder(const QTemporaryDir &dir, int count, int side, QStringList &files)
+{
+    if (!dir.isValid() || !QDir::setCurrent(dir.path()))
+        return false;
+    files = writeSeries(QStringLiteral("x_"), count, side, side, [](int i, int, int) { return 50 + i; });
+    return files.size() == count;
 }
 
 void TestBodyRemote::init()
@@ -86,9 +97,8 @@ void TestBodyRemote::newLoadFindingNoFileKeepsTheSeries()
 {
     MessageCapture quiet;
     QTemporaryDir dir;
-    QVERIFY(dir.isValid() && QDir::setCurrent(dir.path()));
-    const QStringList files = writeSeries(QStringLiteral("x_"), 2, 4, 4, [](int i, int, int) { return 50 + i; });
-    QCOMPARE(files.size(), 2);
+    QStringList files;
+    QVERIFY(seriesInFolder(dir, 2, 4, files));
     CTLink *link = nullptr;
     Body body(withLineServer(link));
     QTRY_VERIFY(!m_fixture->remote.stars->busy());
@@ -237,9 +247,8 @@ void TestBodyRemote::patternLineIsListedByTheLoader()
 {
     MessageCapture quiet;
     QTemporaryDir dir;
-    QVERIFY(dir.isValid() && QDir::setCurrent(dir.path()));
-    const QStringList files = writeSeries(QStringLiteral("x_"), 2, 4, 4, [](int i, int, int) { return 50 + i; });
-    QCOMPARE(files.size(), 2);
+    QStringList files;
+    QVERIFY(seriesInFolder(dir, 2, 4, files));
     CTLink *link = nullptr;
     Body body(withLineServer(link));
     QTRY_VERIFY(!m_fixture->remote.stars->busy());
@@ -275,9 +284,8 @@ void TestBodyRemote::loadThatWouldNotFitIsRefused()
 {
     MessageCapture quiet;
     QTemporaryDir dir;
-    QVERIFY(dir.isValid() && QDir::setCurrent(dir.path()));
-    const QStringList files = writeSeries(QStringLiteral("x_"), 1, 256, 256, [](int, int, int) { return 50; });
-    QCOMPARE(files.size(), 1);
+    QStringList files;
+    QVERIFY(seriesInFolder(dir, 1, 256, files));
     CTLink *link = nullptr;
     Body body(withLineServer(link));
     QTRY_VERIFY(!m_fixture->remote.stars->busy());
