@@ -1345,6 +1345,14 @@
         <source>Automatic save: the tag %1 makes file names longer than %2 bytes, saved without it</source>
         <translation>自動保存: タグ %1 ではファイル名が %2 バイトを超えるため、タグなしで保存しました</translation>
     </message>
+    <message>
+        <source>%1 is no file name pattern</source>
+        <translation>%1 はファイル名のパターンではありません</translation>
+    </message>
+    <message>
+        <source>not enough memory: its images would take %1 MiB, %2 MiB are left</source>
+        <translation>メモリが足りません: 画像に %1 MiB が要りますが、残りは %2 MiB です</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>

@@ -56,6 +56,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -622,6 +623,161 @@ BENCHMARK(BM_LinkQuietPeers)
     ->ArgNames({"reconnect"})
     ->Arg(0)
     ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// ---- Pattern lines
+//
+// BM_PatternLine/entries:E/filters:F/kind:K, one line in the whole main window
+// with its line server. A folder of E empty files (every eighth named "a_…",
+// the others "e_…") is made once for each E. A first peer sends
+// "load_I1_files_of_pattern NEW <folder>" followed by F filters, each ` a*`
+// (K = 0), ` [` (K = 1, no wildcard pattern) or ` *` (K = 2), and waits for
+// its "IsBusy 0". Once its line is taken, a second peer sends a request every
+// 25 ms, four of them (its share of open requests while the line runs), and
+// times each "IsBusy 1" it hears for them.
+// Counters:
+//   stall_ms   the largest gap between two ticks of a 1 ms timer on the GUI thread
+//   busy1_ms   the longest wait of the second peer for an "IsBusy 1"
+//   line_s     until the first peer heard "IsBusy 0"
+//   peak_MB    peak resident memory (VmHWM) above the idle VmRSS
+//   debug_MB   what went to the debug stream (dropped), millions of characters
+
+const QString &patternFolder(int entries)
+{
+    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
+    std::unique_ptr<QTemporaryDir> &dir = folders[entries];
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
+        for (int i = 0; i < entries; ++i) {
+            QFile f(dir->filePath(QStringLiteral("%1_%2.tif").arg(i % 8 == 0 ? "a" : "e").arg(i, 6, 10, QChar(u'0'))));
+            f.open(QIODevice::WriteOnly);
+        }
+    }
+    static QString path;
+    path = dir->path();
+    return path;
+}
+
+void BM_PatternLine(benchmark::State &state)
+{
+    const int entries = int(state.range(0));
+    const int filters = int(state.range(1));
+    const int kind = int(state.range(2));
+    const QtMessageHandler previous = qInstallMessageHandler(quiet);
+    netCfg = Cfg();
+    netCfg.addParam(QStringLiteral("TcpServer_PORT"), QStringLiteral("0"), QStringLiteral("0"), QString());
+    const QByteArray filter = kind == 0 ? " a*" : kind == 1 ? " [" : " *";
+    const QByteArray line =
+        "load_I1_files_of_pattern NEW " + patternFolder(entries).toUtf8() + filter.repeated(filters) + '\n';
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        RemoteLinks links;
+        links.stars = std::make_unique<QuietStars>();
+        links.ctLink = std::make_unique<CTLink>();
+        CTLink &link = *links.ctLink;
+        auto body = std::make_unique<Body>(std::move(links));
+        QTcpSocket first, second;
+        first.connectToHost(QHostAddress(QHostAddress::LocalHost), link.serverPort());
+        second.connectToHost(QHostAddress(QHostAddress::LocalHost), link.serverPort());
+        if (!first.waitForConnected(5000) || !second.waitForConnected(5000)) {
+            state.SkipWithError("no connection to the line server");
+            break;
+        }
+        QElapsedTimer settle;
+        settle.start();
+        while ((link.sockets().size() < 2 || settle.elapsed() < 500) && settle.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+
+        QEventLoop loop;
+        QElapsedTimer sinceSent;
+        qint64 lineDone = -1;
+        QByteArray firstIn;
+        QObject::connect(&first, &QTcpSocket::readyRead, &first, [&] {
+            firstIn += first.readAll();
+            if (firstIn.contains("IsBusy 0") && lineDone < 0) {
+                lineDone = sinceSent.elapsed();
+                loop.quit();
+            }
+        });
+        // The second peer's requests and the "IsBusy 1" lines it hears: the
+        // first is for the line, each later one for a request of its own.
+        QList<QElapsedTimer> asked;
+        qint64 longestBusy1 = 0;
+        int busy1 = 0;
+        QByteArray secondIn;
+        QTimer ask;
+        ask.setInterval(25);
+        QObject::connect(&ask, &QTimer::timeout, &second, [&] {
+            if (asked.size() >= 4) {
+                ask.stop();
+                return;
+            }
+            asked.append(QElapsedTimer());
+            asked.last().start();
+            second.write("analyzer_exec_2da\n");
+        });
+        QObject::connect(&second, &QTcpSocket::readyRead, &second, [&] {
+            secondIn += second.readAll();
+            qsizetype end;
+            while ((end = secondIn.indexOf('\n')) >= 0) {
+                if (secondIn.startsWith("IsBusy 1")) {
+                    if (busy1 == 0)
+                        ask.start();
+                    else if (busy1 <= asked.size())
+                        longestBusy1 = std::max(longestBusy1, asked.at(busy1 - 1).elapsed());
+                    ++busy1;
+                }
+                secondIn.remove(0, end + 1);
+            }
+        });
+
+        QElapsedTimer sinceTick;
+        qint64 longestGap = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
+            longestGap = std::max(longestGap, sinceTick.restart());
+        });
+        QTimer::singleShot(600 * 1000, &loop, &QEventLoop::quit);
+        const qint64 idleKb = statusKb("VmRSS");
+        const qint64 debugBefore = debugBytes.load();
+        resetPeak();
+        state.ResumeTiming();
+
+        sinceSent.start();
+        sinceTick.start();
+        tick.start();
+        first.write(line);
+        loop.exec();
+        tick.stop();
+        ask.stop();
+
+        state.PauseTiming();
+        const qint64 peakKb = statusKb("VmHWM");
+        // Requests still unanswered count with their wait so far.
+        for (qsizetype i = std::max(busy1 - 1, 0); i < asked.size(); ++i)
+            longestBusy1 = std::max(longestBusy1, asked.at(i).elapsed());
+        state.counters["stall_ms"] = double(longestGap);
+        state.counters["busy1_ms"] = double(longestBusy1);
+        state.counters["line_s"] = double(lineDone < 0 ? sinceSent.elapsed() : lineDone) / 1000.0;
+        state.counters["peak_MB"] = double(peakKb - idleKb) / 1024.0;
+        state.counters["debug_MB"] = double(debugBytes.load() - debugBefore) / (1024.0 * 1024.0);
+        body.reset();
+        state.ResumeTiming();
+    }
+    qInstallMessageHandler(previous);
+}
+BENCHMARK(BM_PatternLine)
+    ->ArgNames({"entries", "filters", "kind"})
+    ->Args({2000, 1000, 0})
+    ->Args({2000, 21600, 0})
+    ->Args({5172, 21600, 0})
+    ->Args({2000, 32400, 1})
+    ->Args({300000, 1, 2})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

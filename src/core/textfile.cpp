@@ -1,6 +1,7 @@
 #include "textfile.h"
 
-#include "textitems.h"
+#include "core/readerlog.h"
+#include "core/textitems.h"
 
 #include <QDebug>
 
@@ -27,7 +28,7 @@ int openRegularFileDescriptor(const QString &name, FileUse use)
     // The system ends a name at a NUL and would open a file other than the
     // one named: INCLUDE lines could then read one file under endless names.
     if (name.contains(QChar(u'\0'))) {
-        qDebug() << "Not a file name, not read:" << lineHead(name);
+        readerDebug() << "Not a file name, not read:" << lineHead(name);
         return -1;
     }
     if (const BeforeOpenHook hook = beforeOpenHook.load())
@@ -42,7 +43,7 @@ int openRegularFileDescriptor(const QString &name, FileUse use)
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0
         || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
-        qDebug() << "Not a regular file, not read:" << lineHead(name);
+        readerDebug() << "Not a regular file, not read:" << lineHead(name);
         return -1;
     }
     return fd;
@@ -112,7 +113,7 @@ bool LineReader::readLine(QByteArray &line)
         refused_ = true;
     }
     if (refused_) {
-        qDebug() << "Line" << lineNumber_ << "longer than" << maxLineBytes_ << "bytes, not read:" << lineHead(name_);
+        readerDebug() << "Line" << lineNumber_ << "longer than" << maxLineBytes_ << "bytes, not read:" << lineHead(name_);
         return true;
     }
     if (lineNumber_ == 1 && line.startsWith("\xEF\xBB\xBF"))
@@ -126,7 +127,7 @@ bool LineReader::limitReached()
         return false;
     if (!cutAtLimit_) {
         cutAtLimit_ = true;
-        qDebug() << "Read up to" << readLimit_ << "bytes, the rest is not read:" << lineHead(name_);
+        readerDebug() << "Read up to" << readLimit_ << "bytes, the rest is not read:" << lineHead(name_);
     }
     return true;
 }

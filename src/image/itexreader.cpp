@@ -1,6 +1,8 @@
 // ITEX images (.img, and .his with several frames).
 
+#include "core/readerlog.h"
 #include "core/textfile.h"
+#include "core/textitems.h"
 #include "core/textutil.h"
 #include "image/errpoints.h"
 #include "image/tiffdata.h"
@@ -50,12 +52,12 @@ qint64 TiffData::readItexHeader(const QString &name)
     width = height = 0;
     QFile file(name);
     if (!openRegularFile(file)) {
-        qDebug() << "Can not open" << name << "[" << int(file.error()) << "]";
+        readerDebug() << "Can not open" << lineHead(name) << "[" << int(file.error()) << "]";
         return 0;
     }
     char head[fixedFieldBytes] = {}; // bytes not read count as 0
     if (file.read(head, fixedFieldBytes) < 10) {
-        qDebug() << "Error on reading (4)" << name;
+        readerDebug() << "Error on reading (4)" << lineHead(name);
         return 0;
     }
     const int commentLength = headerField(head, 2);
@@ -98,29 +100,29 @@ bool TiffData::readItex(const QString &name)
     minValue = DBL_MAX;
     maxValue = -DBL_MAX;
     if (width <= 0 || height <= 0) {
-        qDebug() << "Image size not supported" << width << height << name;
+        readerDebug() << "Image size not supported" << width << height << lineHead(name);
         return false;
     }
     if (!sizeWithinLimit(width, height, name))
         return false;
     if (bytesPerPixel == 0) {
-        qDebug() << "Unknown ITEX file type" << name;
+        readerDebug() << "Unknown ITEX file type" << lineHead(name);
         return false;
     }
     if (frameIndex < 0) {
-        qDebug() << "No frame" << frameIndex << name;
+        readerDebug() << "No frame" << frameIndex << lineHead(name);
         return false;
     }
 
     QFile file(name);
     if (!openRegularFile(file)) {
-        qDebug() << "Can not open (2)" << name;
+        readerDebug() << "Can not open (2)" << lineHead(name);
         return false;
     }
     const bool wide = bytesPerPixel == 4;
     const auto fail = [&] {
-        qDebug() << "invalid file size. expected (h,w) = " << height << width;
-        qDebug() << (wide ? "Error on reading (2)" : "Error on reading (3)") << name;
+        readerDebug() << "invalid file size. expected (h,w) = " << height << width;
+        readerDebug() << (wide ? "Error on reading (2)" : "Error on reading (3)") << lineHead(name);
         return failRead();
     };
     const qint64 pixels = qint64(width) * height;
@@ -128,7 +130,7 @@ bool TiffData::readItex(const QString &name)
     if (offset > file.size() - frameBytes || !file.seek(offset))
         return fail();
     if (!allocateStorage(wide ? Itex32 : Itex16, 0, width, height, false)) {
-        qDebug() << "Can not allocate the image" << height << width << name;
+        readerDebug() << "Can not allocate the image" << height << width << lineHead(name);
         return false;
     }
     void *dest = pixels_.get();
@@ -157,16 +159,16 @@ bool TiffData::readItex(const QString &name)
 
 int itexFrameCount(const QString &name)
 {
-    qDebug() << "is ITEX" << name;
     QFile file(name);
     if (!openRegularFile(file)) {
-        qDebug() << "Check File Type (ITEX):: Can not open" << name;
+        readerDebug() << "Check File Type (ITEX):: Can not open" << lineHead(name);
         return 1;
     }
     char head[fixedFieldBytes] = {};
     if (file.read(head, fixedFieldBytes) < fixedFieldBytes || head[0] != 'I' || head[1] != 'M')
         return 1;
     const int count = headerField(head, 14);
-    qDebug() << "is ITEX num" << count;
+    if (count >= 2)
+        readerDebug() << "is ITEX num" << count << lineHead(name);
     return count;
 }

@@ -1,5 +1,8 @@
 #include "loadtiff.h"
 
+#include "batch/patternfiles.h"
+#include "core/memorybudget.h"
+#include "core/readerlog.h"
 #include "core/textitems.h"
 #include "image/tiffdata.h"
 
@@ -12,6 +15,14 @@
 #include <optional>
 
 namespace {
+
+// Files looked for in one step of a request that needs one: a stop or a new
+// request waits for no more than that many looks.
+constexpr qint64 lookupsPerStep = 256;
+
+// A display image holds at most this many bytes a pixel (three colours, rows
+// padded).
+constexpr qint64 displayBytesPerPixel = 4;
 
 // The request reads the file at i: the first from cutFirst on, then every
 // skip-th one before the files cut at the end.
@@ -44,6 +55,7 @@ void registerImageMetaTypes()
     qRegisterMetaType<ErrPoints>("ErrPoints");
     qRegisterMetaType<LoadJob>("LoadJob");
     qRegisterMetaType<FileFault>("FileFault");
+    qRegisterMetaType<LoadRefusal>("LoadRefusal");
 }
 
 LoadTiff::LoadTiff(QObject *parent)
@@ -51,6 +63,11 @@ LoadTiff::LoadTiff(QObject *parent)
 {
     registerImageMetaTypes();
     connect(this, &LoadTiff::loadNext, this, &LoadTiff::step, Qt::QueuedConnection);
+}
+
+LoadTiff::~LoadTiff()
+{
+    dropAdmitted();
 }
 
 bool LoadTiff::onOwnThread()
@@ -64,19 +81,19 @@ void LoadTiff::loadTiffs(const LoadJob &request)
         QMetaObject::invokeMethod(this, [this, request] { loadTiffs(request); }, Qt::QueuedConnection);
         return;
     }
-    qDebug() << "load tiffs";
-    qDebug() << "load tiffs" << itemsHead(request.files);
+    if (request.ofPattern)
+        qDebug() << "load tiffs of pattern" << lineHead(request.folder) << itemsHead(request.filters);
+    else
+        qDebug() << "load tiffs" << request.files.size() << itemsHead(request.files);
     LoadJob job = request;
     // A step below 1 would read one file forever; negative cuts mean none.
     job.skip = std::max(job.skip, 1);
     job.cutFirst = std::max(job.cutFirst, 0);
     job.cutLast = std::max(job.cutLast, 0);
-    const bool idle = !busy();
-    jobs.append(job);
-    if (idle) {
-        qDebug() << "emit load next";
-        startJob();
-    }
+    preparing.append(job);
+    if (preparing.size() == 1)
+        startPreparing();
+    scheduleStep();
 }
 
 void LoadTiff::stop()
@@ -85,18 +102,37 @@ void LoadTiff::stop()
         QMetaObject::invokeMethod(this, &LoadTiff::stop, Qt::QueuedConnection);
         return;
     }
+    preparing.clear();
+    startPreparing();
+    dropAdmitted();
+    endOwed = false;
+}
+
+void LoadTiff::dropAdmitted()
+{
+    for (const Admitted &a : std::as_const(jobs))
+        MemoryBudget::release(a.reserved);
     jobs.clear();
+    MemoryBudget::release(frameReserved);
+    frameReserved = 0;
     frameFile.clear();
-    sizing = false;
+    faults = 0;
+}
+
+void LoadTiff::startPreparing()
+{
+    stage = Stage::Files;
+    prepIndex = 0;
     sizeCounts.clear();
+    neededBytes = 0;
+    largestPixels = 0;
+    multiFrameMet = false;
 }
 
 void LoadTiff::startJob()
 {
-    index = jobs.first().cutFirst;
-    sizing = jobs.first().findCommonSize;
-    sizeCounts.clear();
-    scheduleStep();
+    index = jobs.first().job.cutFirst;
+    faults = 0;
 }
 
 // A step event still queued when the loading stops serves the next request,
@@ -112,35 +148,109 @@ void LoadTiff::scheduleStep()
 void LoadTiff::step()
 {
     stepPending = false;
-    if (!frameFile.isEmpty())
+    const bool reading = !frameFile.isEmpty() || !jobs.isEmpty();
+    if (!preparing.isEmpty() && (!reading || prepareTurn))
+        prepareStep();
+    else if (!frameFile.isEmpty())
         loadNextFrame();
-    else if (sizing)
-        readNextHeader();
-    else
+    else if (!jobs.isEmpty())
         loadNextFile();
+    prepareTurn = !prepareTurn;
+    if (busy())
+        scheduleStep();
+}
+
+void LoadTiff::prepareStep()
+{
+    LoadJob &job = preparing.first();
+    if (stage == Stage::Files) {
+        if (!findFiles(job))
+            return;
+        stage = Stage::Headers;
+        prepIndex = job.cutFirst;
+        // Looking for files was the work of this turn.
+        if (job.ofPattern || job.needsFile)
+            return;
+    }
+    if (!readNextHeader(job))
+        admit();
+}
+
+bool LoadTiff::findFiles(LoadJob &job)
+{
+    if (job.ofPattern) {
+        if (!job.folder.isEmpty() && !QFileInfo(job.folder).isDir()) {
+            refuse({LoadRefusal::Why::NoFolder});
+            return false;
+        }
+        // Each distinct filter is compiled once here, however many are given:
+        // on the window's thread thousands of them would hold it for seconds.
+        if (const std::optional<QString> bad = invalidFilter(job.filters)) {
+            refuse({LoadRefusal::Why::BadFilter, 0, 0, *bad});
+            return false;
+        }
+        job.files = patternFiles(job.folder, job.filters);
+        qDebug() << "files of the pattern" << job.files.size();
+        if (job.files.isEmpty()) {
+            refuse({LoadRefusal::Why::NoMatch});
+            return false;
+        }
+    } else if (job.needsFile) {
+        const qint64 end = std::min<qint64>(prepIndex + lookupsPerStep, job.files.size());
+        bool found = false;
+        for (; prepIndex < end && !found; ++prepIndex)
+            found = QFileInfo(job.files.at(prepIndex)).isFile();
+        if (!found) {
+            if (prepIndex >= job.files.size())
+                refuse({LoadRefusal::Why::NoFile});
+            return false;
+        }
+    }
+    return true;
 }
 
 // One header a turn, so that a stop is taken between two files here too.
-void LoadTiff::readNextHeader()
+// What the readers find wrong shows when the file is read; not twice.
+bool LoadTiff::readNextHeader(const LoadJob &job)
 {
-    if (jobs.isEmpty()) {
-        sizing = false;
-        return;
+    if (!readsFile(job, prepIndex))
+        return false;
+    const QString &file = job.files.at(prepIndex);
+    prepIndex += job.skip;
+    if (passedOver(job, file))
+        return true;
+    const MutedReaders muted;
+    const ImageFileFacts facts = imageFileFacts(file);
+    if (job.findCommonSize && facts.size.isValid()) {
+        const auto seen = std::find_if(sizeCounts.begin(), sizeCounts.end(),
+                                       [&facts](const QPair<QSize, int> &c) { return c.first == facts.size; });
+        if (seen == sizeCounts.end())
+            sizeCounts.append({facts.size, 1});
+        else
+            ++seen->second;
     }
-    const LoadJob &job = jobs.first();
-    if (readsFile(job, index)) {
-        const QString &file = job.files.at(index);
-        const QSize size = passedOver(job, file) ? QSize() : imageFileSize(file);
-        if (size.isValid()) {
-            const auto seen = std::find_if(sizeCounts.begin(), sizeCounts.end(),
-                                           [&size](const QPair<QSize, int> &c) { return c.first == size; });
-            if (seen == sizeCounts.end())
-                sizeCounts.append({size, 1});
-            else
-                ++seen->second;
-        }
-        index += job.skip;
-        scheduleStep();
+    if (multiFrameMet || facts.frameBytes == 0)
+        return true;
+    largestPixels = std::max<qint64>(largestPixels, qint64(facts.size.width()) * facts.size.height());
+    if (facts.frames >= 2) {
+        // A multi-frame file ends its request: every skip-th of its frames is
+        // all that the request reads.
+        multiFrameMet = true;
+        neededBytes += (facts.framesInFile + job.skip - 1) / job.skip * facts.frameBytes;
+    } else {
+        neededBytes += facts.frameBytes;
+    }
+    return true;
+}
+
+void LoadTiff::admit()
+{
+    const LoadJob &head = preparing.first();
+    const qint64 needed = neededBytes + largestPixels * displayBytesPerPixel;
+    // What the request replaces is freed as it comes in.
+    const qint64 left = MemoryBudget::available() + std::max<qint64>(head.freesBytes, 0);
+    if (needed > left) {
+        refuse({LoadRefusal::Why::Memory, needed, std::max<qint64>(left, 0)});
         return;
     }
     QSize common;
@@ -151,110 +261,171 @@ void LoadTiff::readNextHeader()
             most = c.second;
         }
     }
-    qDebug() << "most files of the request are" << common;
-    sizing = false;
-    sizeCounts.clear();
-    index = job.cutFirst;
-    emit sized(common, job.serial);
-    scheduleStep();
+    Admitted admitted{preparing.takeFirst(), needed};
+    startPreparing();
+    const bool findCommonSize = admitted.job.findCommonSize;
+    const quint64 serial = admitted.job.serial;
+    MemoryBudget::reserve(needed);
+    const bool idle = jobs.isEmpty() && frameFile.isEmpty();
+    jobs.append(std::move(admitted));
+    if (idle)
+        startJob();
+    if (findCommonSize) {
+        qDebug() << "most files of the request are" << common;
+        emit sized(common, serial);
+    }
+}
+
+void LoadTiff::refuse(const LoadRefusal &why)
+{
+    const LoadJob job = preparing.takeFirst();
+    startPreparing();
+    qDebug() << "load request refused before reading:" << int(why.why) << why.needed << why.available;
+    const bool tellEnd = endOwed && !busy();
+    if (tellEnd)
+        endOwed = false;
+    emit refused(job, why);
+    if (tellEnd)
+        emit finishLoadFiles(owedId, owedSerial);
+}
+
+bool LoadTiff::faultTold()
+{
+    return ++faults <= toldFaults;
+}
+
+void LoadTiff::tellUntold(const QString &what, quint64 serial, bool signal)
+{
+    const qint64 untold = faults - toldFaults;
+    faults = 0;
+    if (untold <= 0)
+        return;
+    qDebug().noquote() << QStringLiteral("%1 more %2 gave no image, not named").arg(untold).arg(what);
+    if (signal)
+        emit skippedMore(untold, serial);
+}
+
+void LoadTiff::releaseFor(qint64 &reserved, const TiffData *image)
+{
+    const qint64 bytes = std::min(reserved, image->pixelBytes());
+    reserved -= bytes;
+    MemoryBudget::release(bytes);
 }
 
 void LoadTiff::loadNextFile()
 {
-    qDebug() << "tread ques";
-    if (jobs.isEmpty())
-        return;
-    const LoadJob &job = jobs.first();
+    Admitted &head = jobs.first();
+    const LoadJob &job = head.job;
     const qint64 count = job.files.size();
     if (index >= count) {
         finishJob();
         return;
     }
-    qDebug() << "count treating" << count << index;
     const QString file = job.files.at(index);
 
     TiffData *image = nullptr;
     std::optional<FileFault> fault;
     if (!passedOver(job, file)) {
-        qDebug() << "tq1";
+        const MutedReaders muted(faults >= toldFaults);
         frameCount = itexFrameCount(file);
         if (frameCount >= 2) {
             // A multi-frame file ends its request: its frames are the series.
             QStringList notRead;
-            for (qint64 i = index + job.skip; i < count - job.cutLast; i += job.skip)
-                notRead << job.files.at(i);
-            if (!notRead.isEmpty())
-                qDebug() << "Files after the multi-frame file" << file << "not read:" << notRead;
+            qsizetype notReadCount = 0;
+            for (qint64 i = index + job.skip; i < count - job.cutLast; i += job.skip, ++notReadCount) {
+                if (notRead.size() <= 16)
+                    notRead << job.files.at(i);
+            }
+            if (notReadCount > 0)
+                qDebug() << "Files after the multi-frame file" << lineHead(file) << "not read:" << itemsHead(notRead);
+            tellUntold(QStringLiteral("files"), job.serial, true);
             frameFile = file;
             frameCmdId = job.loadCmdId;
             frameSerial = job.serial;
             frameErrPs = job.frameErrPs;
             frameSkip = job.skip;
+            frameReserved = head.reserved;
             nextFrame = 0;
             jobs.removeFirst();
-            scheduleStep();
             return;
         }
-        qDebug() << "tq2";
         image = new TiffData;
         if (image->load(file, &job.errPs, 0)) {
             image->errPoints = nullptr; // the request's list goes with the request
+            releaseFor(head.reserved, image);
         } else {
             delete image;
             image = nullptr;
             fault = faultOf(file);
         }
     }
-    qDebug() << "tq3";
     const qint64 p = index;
     index += job.skip;
     const bool goesOn = index < count - job.cutLast;
     const quint64 serial = job.serial;
     if (image)
-        emit loaded(image, int(p), int(count), goesOn || jobs.size() > 1, serial);
-    else if (fault)
+        emit loaded(image, int(p), int(count), goesOn || jobs.size() > 1 || !preparing.isEmpty(), serial);
+    else if (fault && faultTold())
         emit skipped(file, *fault, serial);
-    if (goesOn)
-        scheduleStep();
-    else
+    if (!goesOn)
         finishJob();
 }
 
 void LoadTiff::loadNextFrame()
 {
     if (nextFrame >= frameCount) {
+        const QString file = frameFile;
         frameFile.clear();
+        MemoryBudget::release(frameReserved);
+        frameReserved = 0;
+        tellUntold(QStringLiteral("frames of %1").arg(lineHead(file)), frameSerial, false);
         goOnOrFinish(frameCmdId, frameSerial);
         return;
     }
     const int fNo = int(nextFrame);
     nextFrame += frameSkip;
     auto *image = new TiffData;
-    if (image->load(frameFile, &frameErrPs, fNo)) {
+    bool read = false;
+    {
+        const MutedReaders muted(faults >= toldFaults);
+        read = image->load(frameFile, &frameErrPs, fNo);
+    }
+    if (read) {
         image->errPoints = nullptr;
-        emit loaded(image, fNo, frameCount, !(nextFrame >= frameCount && jobs.isEmpty()), frameSerial);
+        releaseFor(frameReserved, image);
+        const bool more = nextFrame < frameCount || !jobs.isEmpty() || !preparing.isEmpty();
+        emit loaded(image, fNo, frameCount, more, frameSerial);
     } else {
         delete image;
+        faultTold();
     }
-    scheduleStep();
 }
 
 void LoadTiff::finishJob()
 {
     if (jobs.isEmpty()) // stopped by a receiver of the last image
         return;
-    const EX_CMD_ID id = jobs.first().loadCmdId;
-    const quint64 serial = jobs.first().serial;
-    jobs.removeFirst();
-    goOnOrFinish(id, serial);
+    const Admitted done = jobs.takeFirst();
+    MemoryBudget::release(done.reserved);
+    tellUntold(QStringLiteral("files"), done.job.serial, true);
+    goOnOrFinish(done.job.loadCmdId, done.job.serial);
 }
 
-// Starts the next queued request, or reports the end of the queue with the
-// request that ended last.
+// Starts the next request let in, or reports the end of the queue with the
+// request that ended last; while a request waits to be let in, that end is
+// owed until it is let in or refused.
 void LoadTiff::goOnOrFinish(EX_CMD_ID id, quint64 serial)
 {
-    if (jobs.isEmpty())
-        emit finishLoadFiles(id, serial);
-    else
+    if (!jobs.isEmpty()) {
         startJob();
+        return;
+    }
+    if (!preparing.isEmpty()) {
+        endOwed = true;
+        owedId = id;
+        owedSerial = serial;
+        return;
+    }
+    endOwed = false;
+    emit finishLoadFiles(id, serial);
 }

@@ -1,6 +1,7 @@
 // The text image format: '#' header lines with the pixel range, then one
 // line per pixel whose third item is the value.
 
+#include "core/readerlog.h"
 #include "core/textfile.h"
 #include "core/textitems.h"
 #include "image/tiffdata.h"
@@ -60,7 +61,7 @@ int TiffData::readTextHeader(const QString &name)
 
     QFile file(name);
     if (!openRegularFile(file, QIODevice::Text)) {
-        qDebug() << "Can not open" << name << "[" << int(file.error()) << "]";
+        readerDebug() << "Can not open" << lineHead(name) << "[" << int(file.error()) << "]";
         return -1;
     }
     LineReader in(file, name);
@@ -100,7 +101,7 @@ int TiffData::readTextHeader(const QString &name)
     if (!sizeWithinLimit(w, h, name))
         return -1;
     if (w > fileSize / h) {
-        qDebug() << "invalid file size. expected (h,w) = " << h << w << name;
+        readerDebug() << "invalid file size. expected (h,w) = " << h << w << lineHead(name);
         return -1;
     }
     width = int(w);
@@ -121,11 +122,11 @@ bool TiffData::readText(const QString &name)
 
     QFile file(name);
     if (!openRegularFile(file, QIODevice::Text)) {
-        qDebug() << "Can not open (2)" << name;
+        readerDebug() << "Can not open (2)" << lineHead(name);
         return false;
     }
     if (!allocateStorage(Float32, 2, width, height, false)) {
-        qDebug() << "Can not allocate the image" << height << width << name;
+        readerDebug() << "Can not allocate the image" << height << width << lineHead(name);
         return false;
     }
 

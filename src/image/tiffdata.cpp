@@ -1,5 +1,7 @@
 #include "tiffdata.h"
 
+#include "core/readerlog.h"
+#include "core/textitems.h"
 #include "image/errpoints.h"
 #include "image/pixelops.h"
 
@@ -126,7 +128,7 @@ bool TiffData::allocateStorage(StorageKind storageKind, int format, int w, int h
 bool TiffData::sizeWithinLimit(qint64 w, qint64 h, const QString &name)
 {
     if (w > 0 && h > 0 && w > maxImagePixels / h) {
-        qDebug() << "Image too large:" << w << "x" << h << "pixels, at most" << maxImagePixels << "are read" << name;
+        readerDebug() << "Image too large:" << w << "x" << h << "pixels, at most" << maxImagePixels << "are read" << lineHead(name);
         return false;
     }
     return true;

@@ -88,6 +88,9 @@ public:
     bool readTiff(const QString &name);
     bool readItex(const QString &name);
     qint64 readItexHeader(const QString &name);
+    // The checks readTiff makes before it allocates: sets the sample layout
+    // and the size; false (mostly with a debug line) for a TIFF not read here.
+    bool readTiffLayout(tiff *tif, const QString &name, qint64 fileSize);
     bool readText(const QString &name);
     int readTextHeader(const QString &name);
 
@@ -167,6 +170,15 @@ int itexFrameCount(const QString &name);
 // without the pixels; an empty size when the file is no image this program
 // reads. The pixels may still fail to read.
 QSize imageFileSize(const QString &name);
+
+// What loading a file would hold, from its header alone.
+struct ImageFileFacts {
+    QSize size;            // as imageFileSize
+    qint64 frameBytes = 0; // pixel bytes of one frame as read; 0 when the reader would refuse it
+    int frames = 1;        // the frames it says it holds (an ITEX file's count; 1 for any other)
+    int framesInFile = 0;  // those of them whose bytes the file holds and a reader would take
+};
+ImageFileFacts imageFileFacts(const QString &name);
 
 template <typename T, typename V>
 auto TiffData::typed(V *p)

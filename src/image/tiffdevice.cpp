@@ -1,10 +1,15 @@
 #include "tiffdevice.h"
 
+#include "core/readerlog.h"
+#include "core/textitems.h"
+
 #include <QFile>
 
 #include <tiffio.h>
 
+#include <cstdarg>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
@@ -55,10 +60,28 @@ void unmapDevice(thandle_t, void *, toff_t)
 {
 }
 
+void tiffMessage(const char *module, const char *format, va_list args)
+{
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    readerDebug() << "TIFF:" << lineHead(QString::fromLocal8Bit(module ? module : ""))
+                  << lineHead(QString::fromLocal8Bit(text));
+}
+
 } // namespace
+
+void routeTiffMessages()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TIFFSetErrorHandler(tiffMessage);
+        TIFFSetWarningHandler(tiffMessage);
+    });
+}
 
 TIFF *openTiffOnDevice(QIODevice &device, const QString &name, const char *mode)
 {
+    routeTiffMessages();
     return TIFFClientOpen(QFile::encodeName(name).constData(), mode, &device, readDevice, writeDevice, seekDevice,
                           closeDevice, sizeOfDevice, mapDevice, unmapDevice);
 }

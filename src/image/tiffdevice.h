@@ -12,3 +12,9 @@ typedef struct tiff TIFF; // as tiffio.h names it
 // and outlive the TIFF handle; closing the handle leaves the device open.
 // `name` only labels libtiff's messages.
 TIFF *openTiffOnDevice(QIODevice &device, const QString &name, const char *mode);
+
+// libtiff's messages name the file and would go to the standard error, the
+// whole name for every file: they go where the file readers write
+// (readerDebug), with the heads of the name and the text. Done once, by every
+// opening of a TIFF here.
+void routeTiffMessages();

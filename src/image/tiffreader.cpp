@@ -1,11 +1,15 @@
 // Choosing the reader of an image file, and the TIFF reader.
 
+#include "core/readerlog.h"
 #include "core/textfile.h"
+#include "core/textitems.h"
 #include "image/errpoints.h"
 #include "image/tiffdata.h"
+#include "image/tiffdevice.h"
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 #include <tiffio.h>
@@ -41,13 +45,13 @@ FileKind kindOfFile(const QString &name)
 {
     QFile file(name);
     if (!openRegularFile(file)) {
-        qDebug() << "Can not open (1)" << name;
+        readerDebug() << "Can not open (1)" << lineHead(name);
         return FileKind::Unknown;
     }
     const QByteArray head = file.read(15);
     file.close();
     if (head.size() < 15) {
-        qDebug() << "Error on reading file (1)" << name;
+        readerDebug() << "Error on reading file (1)" << lineHead(name);
         return FileKind::Unknown;
     }
     if (head.startsWith("II") || head.startsWith("MM"))
@@ -71,6 +75,7 @@ TIFF *openCheckedTiff(const QString &name, qint64 *fileSize = nullptr)
         struct stat info {};
         *fileSize = ::fstat(fd, &info) == 0 ? qint64(info.st_size) : 0;
     }
+    routeTiffMessages();
     // Without memory mapping ("m"), a file that shrinks while it is read gives
     // a read error instead of a fault; strips are taken as stored ("c").
     TIFF *tif = TIFFFdOpen(fd, QFile::encodeName(name).constData(), "rmc");
@@ -81,19 +86,39 @@ TIFF *openCheckedTiff(const QString &name, qint64 *fileSize = nullptr)
 }
 
 // Width and height of the first directory of a TIFF, read without its pixels.
-QSize tiffSize(const QString &name)
+QSize tiffSize(TIFF *tif)
 {
-    TIFF *tif = openCheckedTiff(name);
-    if (!tif)
-        return {};
     uint32_t w = 0, h = 0;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-    TIFFClose(tif);
     if (w == 0 || h == 0 || w > uint32_t(std::numeric_limits<int>::max())
         || h > uint32_t(std::numeric_limits<int>::max()))
         return {};
     return QSize(int(w), int(h));
+}
+
+// The facts of an ITEX file from its header: the readers' checks before they
+// allocate, and the frames whose bytes the file holds.
+ImageFileFacts itexFacts(const QString &name)
+{
+    ImageFileFacts facts;
+    TiffData header;
+    const qint64 offset = header.readItexHeader(name);
+    if (offset == 0 || header.width <= 0 || header.height <= 0)
+        return facts;
+    facts.size = QSize(header.width, header.height);
+    facts.frames = std::max(itexFrameCount(name), 1);
+    const qint64 pixels = qint64(header.width) * header.height;
+    if (header.bytesPerPixel == 0 || pixels > maxImagePixels)
+        return facts;
+    const qint64 fileFrameBytes = pixels * header.bytesPerPixel;
+    const qint64 room = QFileInfo(name).size() - offset - fileFrameBytes;
+    if (room < 0)
+        return facts;
+    // One byte a pixel is widened to 16 bits.
+    facts.frameBytes = pixels * (header.bytesPerPixel == 4 ? 4 : 2);
+    facts.framesInFile = int(std::min<qint64>(facts.frames, room / (64 + fileFrameBytes) + 1));
+    return facts;
 }
 
 } // namespace
@@ -116,24 +141,103 @@ bool TiffData::load(const QString &name, const ErrPoints *list, int frame)
     return false;
 }
 
-QSize imageFileSize(const QString &name)
+ImageFileFacts imageFileFacts(const QString &name)
 {
+    ImageFileFacts facts;
     TiffData header;
     switch (kindOfFile(name)) {
-    case FileKind::Tiff:
-        return tiffSize(name);
+    case FileKind::Tiff: {
+        qint64 fileSize = 0;
+        TIFF *tif = openCheckedTiff(name, &fileSize);
+        if (!tif)
+            break;
+        const auto closeFile = qScopeGuard([tif] { TIFFClose(tif); });
+        facts.size = tiffSize(tif);
+        if (header.readTiffLayout(tif, name, fileSize)) {
+            facts.frameBytes = qint64(header.width) * header.height * (header.bitsPerPixel / 8);
+            facts.framesInFile = 1;
+        }
+        break;
+    }
     case FileKind::Itex:
-        if (header.readItexHeader(name) == 0)
-            return {};
+        facts = itexFacts(name);
         break;
     case FileKind::Text:
-        if (header.readTextHeader(name) < 0)
-            return {};
+        if (header.readTextHeader(name) >= 0) {
+            facts.size = QSize(header.width, header.height);
+            facts.frameBytes = qint64(header.width) * header.height * qint64(sizeof(float));
+            facts.framesInFile = 1;
+        }
         break;
     case FileKind::Unknown:
-        return {};
+        break;
     }
-    return header.width > 0 && header.height > 0 ? QSize(header.width, header.height) : QSize();
+    return facts;
+}
+
+QSize imageFileSize(const QString &name)
+{
+    return imageFileFacts(name).size;
+}
+
+bool TiffData::readTiffLayout(tiff *tif, const QString &name, qint64 fileSize)
+{
+    uint16_t bps = 0, spp = 0, format = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bps);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
+    bitsPerSample = bps;
+    samplesPerPixel = spp;
+    // Both counts may be anything up to 65535; their product does not fit an int.
+    const qint64 pixelBits = qint64(bps) * spp;
+    if (pixelBits != 16 && pixelBits != 32) {
+        readerDebug() << "Bits per pixel not supported" << pixelBits << lineHead(name);
+        return false;
+    }
+    bitsPerPixel = int(pixelBits);
+    if (format < SAMPLEFORMAT_UINT || format > SAMPLEFORMAT_IEEEFP)
+        return false;
+    sampleFormat = format - 1;
+
+    uint32_t w = 0, h = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    fileName = name;
+    minValue = DBL_MAX;
+    maxValue = -DBL_MAX;
+    if (w == 0 || h == 0 || w > uint32_t(std::numeric_limits<int>::max())
+        || h > uint32_t(std::numeric_limits<int>::max())) {
+        readerDebug() << "Image size not supported" << w << h << lineHead(name);
+        return false;
+    }
+    if (!sizeWithinLimit(w, h, name))
+        return false;
+    width = int(w);
+    height = int(h);
+    if (TIFFIsTiled(tif)) {
+        readerDebug() << "Tiled TIFF not supported" << lineHead(name);
+        return false;
+    }
+
+    // Rows are stored back to back, so the library's row must be exactly one
+    // image row; separate sample planes and subsampled layouts are not.
+    const tmsize_t lineSize = TIFFScanlineSize(tif);
+    const qint64 rowBytes = qint64(width) * (bitsPerPixel / 8);
+    if (lineSize != rowBytes) {
+        readerDebug() << "Scan line size does not match the image width" << qint64(lineSize) << rowBytes
+                      << lineHead(name);
+        return false;
+    }
+    scanLineSize = quint32(lineSize);
+
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    const qint64 limit = compression == COMPRESSION_NONE ? fileSize : saturatingMul(fileSize, maxCompressionRatio);
+    if (rowBytes > limit / height) {
+        readerDebug() << "invalid file size. expected (h,w) = " << height << width << lineHead(name);
+        return false;
+    }
+    return true;
 }
 
 bool TiffData::readTiff(const QString &name)
@@ -146,67 +250,13 @@ bool TiffData::readTiff(const QString &name)
         return false;
     // Closes the descriptor too.
     const auto closeFile = qScopeGuard([tif] { TIFFClose(tif); });
-
-    uint16_t bps = 0, spp = 0, format = 0;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bps);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
-    bitsPerSample = bps;
-    samplesPerPixel = spp;
-    // Both counts may be anything up to 65535; their product does not fit an int.
-    const qint64 pixelBits = qint64(bps) * spp;
-    if (pixelBits != 16 && pixelBits != 32) {
-        qDebug() << "Bits per pixel not supported" << pixelBits << name;
+    if (!readTiffLayout(tif, name, fileSize))
         return false;
-    }
-    bitsPerPixel = int(pixelBits);
-    if (format < SAMPLEFORMAT_UINT || format > SAMPLEFORMAT_IEEEFP)
-        return false;
-    sampleFormat = format - 1;
     // The kind follows the bits of the whole pixel: two 16-bit samples are
     // read as one 32-bit value.
     const StorageKind storage = bitsPerPixel == 16 ? Tiff16 : Tiff32;
-
-    uint32_t w = 0, h = 0;
-    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
-    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-    fileName = name;
-    minValue = DBL_MAX;
-    maxValue = -DBL_MAX;
-    if (w == 0 || h == 0 || w > uint32_t(std::numeric_limits<int>::max())
-        || h > uint32_t(std::numeric_limits<int>::max())) {
-        qDebug() << "Image size not supported" << w << h << name;
-        return false;
-    }
-    if (!sizeWithinLimit(w, h, name))
-        return false;
-    width = int(w);
-    height = int(h);
-    if (TIFFIsTiled(tif)) {
-        qDebug() << "Tiled TIFF not supported" << name;
-        return false;
-    }
-
-    // Rows are stored back to back, so the library's row must be exactly one
-    // image row; separate sample planes and subsampled layouts are not.
-    const tmsize_t lineSize = TIFFScanlineSize(tif);
-    const qint64 rowBytes = qint64(width) * (bitsPerPixel / 8);
-    if (lineSize != rowBytes) {
-        qDebug() << "Scan line size does not match the image width" << qint64(lineSize) << rowBytes << name;
-        return false;
-    }
-    scanLineSize = quint32(lineSize);
-
-    uint16_t compression = COMPRESSION_NONE;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
-    const qint64 limit = compression == COMPRESSION_NONE ? fileSize : saturatingMul(fileSize, maxCompressionRatio);
-    if (rowBytes > limit / height) {
-        qDebug() << "invalid file size. expected (h,w) = " << height << width << name;
-        return false;
-    }
-
     if (!allocateStorage(storage, sampleFormat, width, height, false)) {
-        qDebug() << "Can not allocate the image" << height << width << name;
+        readerDebug() << "Can not allocate the image" << height << width << lineHead(name);
         return false;
     }
     if (!readTiffRows(tif, name))
@@ -236,7 +286,7 @@ bool TiffData::readTiffRows(TIFF *tif, const QString &name)
         const bool listed = strip < strips && TIFFGetStrileOffset(tif, strip) != 0
                             && TIFFGetStrileByteCount(tif, strip) != 0;
         if (!listed || TIFFReadEncodedStrip(tif, strip, base + qint64(first) * scanLineSize, bytes) != bytes) {
-            qDebug() << "Error on reading row" << first << name;
+            readerDebug() << "Error on reading row" << first << lineHead(name);
             return false;
         }
     }

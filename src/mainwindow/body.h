@@ -125,11 +125,21 @@ public:
     // notice when the load ends (tellUser: an "Err:" line for a command).
     // A new selection replaces the series with its first image; one that
     // takes no image leaves the series as it was and says so in that notice.
+    // A new selection of which no file exists is refused (refuseLoad): at
+    // once when the first few files tell, else when the loader has looked at
+    // the rest. Before it reads a pixel the loader compares what the images
+    // would take with the memory left: a load that would not fit is refused.
     void readI1FilesFor(const QStringList &files, bool newFile, quint64 token);
     void readI0FilesFor(const QStringList &files, bool newFile, quint64 token);
-    // A load (of id LOAD_I1_FILES or LOAD_I0_FILES) that finds no file would
-    // load nothing: the series stays as it was, why goes to the debug stream
-    // and the status bar, and the command waiting for the load completes now.
+    // The same for the files of `folder` whose names match `filters` (each
+    // once) for the series of id LOAD_I1_FILES or LOAD_I0_FILES, which the
+    // loader lists; refused when there is no such folder (at once), when a
+    // filter is no wildcard pattern or when no file matches.
+    void readPatternFor(EX_CMD_ID id, const QString &folder, const QStringList &filters, bool newFile,
+                        quint64 token);
+    // A load (of id LOAD_I1_FILES or LOAD_I0_FILES) that is refused loads
+    // nothing: the series stays as it was, why goes to the debug stream and
+    // the status bar, and the command waiting for the load completes now.
     void refuseLoad(EX_CMD_ID id, quint64 token, const QString &why);
 
     // Runs a long pass on the GUI thread behind a progress dialog that can
@@ -494,6 +504,15 @@ private:
     // debug stream names it at once, the end of the load in its notice.
     void leaveOut(EX_CMD_ID id, LoadRequests &requests, quint64 serial, const QString &file, const QString &why);
     void loadSkipped(EX_CMD_ID id, LoadRequests &requests, const QString &file, FileFault fault, quint64 serial);
+    // Files of a load left out that the debug stream names one by one; the
+    // rest are counted in one line at its end.
+    static constexpr qsizetype leftOutInDebug = 10;
+    // Sends a load request of the series of that id (see readI1FilesFor).
+    void requestLoad(EX_CMD_ID id, LoadJob job, bool newFile, quint64 token);
+    // The loader refused the request of job.serial.
+    void loadRefused(EX_CMD_ID id, LoadRequests &requests, const LoadJob &job, const LoadRefusal &why);
+    // Why a request was refused, for the user (the user's own selection, or a command).
+    static QString refusalText(const LoadJob &job, const LoadRefusal &why, bool byCommand);
     // What a load left out or placed by position, for its one notice.
     QString notesText(const LoadRequests::Notes &notes) const;
     // At most this many files are named in a notice; the rest are counted.

@@ -24,7 +24,6 @@
 #include "widgets/selectdatafiles.h"
 
 #include <QDebug>
-#include <QFileInfo>
 #include <QScopedValueRollback>
 
 namespace {
@@ -88,26 +87,6 @@ QString autoSaveTag(Body &b)
     return b.analyzer->twoDASaveConds->AdditionalTag->text();
 }
 
-// Why a load command finds no file to load, for the user and the batch log.
-QString noFileReason(const CmdLine &cmd, bool ofPattern, const QStringList &files)
-{
-    if (ofPattern) {
-        const QString folder = cmd.arg(1);
-        if (!folder.isEmpty() && !QFileInfo(folder).isDir())
-            return Body::tr("no folder %1").arg(folder);
-        const QString where = folder.isEmpty() ? QStringLiteral(".") : folder;
-        if (cmd.args.size() < 3)
-            return Body::tr("no file in %1").arg(where);
-        return Body::tr("no file in %1 matches %2").arg(where, cmd.args.mid(2).join(u' '));
-    }
-    if (files.isEmpty())
-        return Body::tr("no file given");
-    if (files.size() == 1)
-        return Body::tr("no file %1").arg(files.first());
-    return Body::tr("none of its %1 files exists, the first being %2")
-        .arg(QString::number(files.size()), files.first());
-}
-
 // How a command completes: inside the executor, or later by the work it
 // started (a load, a run), which completes it exactly once.
 enum class Completion { Now, Later, Error };
@@ -136,18 +115,24 @@ Completion execSeriesCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         const EX_CMD_ID loadId = i1 ? LOAD_I1_FILES : LOAD_I0_FILES;
         const bool isNew = cmd.firstArg().toUpper() == QStringLiteral("NEW");
         const bool ofPattern = id == LOAD_I1_FILES_OF_PATTERN || id == LOAD_I0_FILES_OF_PATTERN;
-        // The mode word is always there, never a file.
-        const QStringList files = ofPattern ? patternFiles(cmd.arg(1), cmd.args.mid(2)) : cmd.args.mid(1);
-        // Told in the batch log as well, as every refusal of a command. Files
-        // named one by one and added are named when their load ends, each
-        // with why it gave no image.
-        if ((isNew || ofPattern) && !anyFileExists(files)) {
-            b.refuseLoad(loadId, cmd.token, noFileReason(cmd, ofPattern, files));
+        // Refusals are told in the batch log as well, as every refusal of a
+        // command. The loader lists a pattern's folder, away from this thread
+        // however large the folder; files named one by one and added are
+        // named when their load ends, each with why it gave no image.
+        if (ofPattern) {
+            // A filter given again matches nothing more; the loader refuses an
+            // invalid one before it matches any name.
+            b.readPatternFor(loadId, cmd.arg(1), distinctFilters(cmd.args.mid(2)), isNew, cmd.token);
             return Completion::Later;
         }
-        // Without a file nothing loads.
-        if (!ofPattern && files.isEmpty()) {
-            emit b.finishBatchExec(loadId, cmd.token);
+        // The mode word is always there, never a file.
+        const QStringList files = cmd.args.mid(1);
+        if (files.isEmpty()) {
+            // Without a file nothing loads; a new series without one is refused.
+            if (isNew)
+                b.refuseLoad(loadId, cmd.token, Body::tr("no file given"));
+            else
+                emit b.finishBatchExec(loadId, cmd.token);
             return Completion::Later;
         }
         if (i1)

@@ -16,6 +16,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -43,40 +44,61 @@ void Body::readI0Files(const QStringList &files, bool newFile)
 
 void Body::readI1FilesFor(const QStringList &files, bool newFile, quint64 token)
 {
-    if (newFile && !anyFileExists(files)) {
-        refuseLoad(LOAD_I1_FILES, token, tr("none of the selected files exists"));
-        return;
-    }
-    // A new series stops the loads before it; the images loaded stay until
-    // its first image is taken (takeImage), so that a load that takes none
-    // leaves the series as it was.
-    if (newFile)
-        stopLoad(i1Loader, i1Requests, LOAD_I1_FILES);
-    LoadJob job = SelectI1Files->loadJob(files);
-    job.loadCmdId = LOAD_I1_FILES;
-    // The I1 series takes the size most of its own files share when it
-    // starts afresh.
-    job.findCommonSize = newFile || i1Images.isEmpty();
-    job.serial = i1Requests.add(token, newFile);
-    reportLoadActivity(LOAD_I1_FILES);
-    emit loadI1Files(job);
+    requestLoad(LOAD_I1_FILES, SelectI1Files->loadJob(files), newFile, token);
 }
 
 void Body::readI0FilesFor(const QStringList &files, bool newFile, quint64 token)
 {
-    if (newFile && !anyFileExists(files)) {
-        refuseLoad(LOAD_I0_FILES, token, tr("none of the selected files exists"));
+    requestLoad(LOAD_I0_FILES, SelectI0Files->loadJob(files), newFile, token);
+}
+
+void Body::readPatternFor(EX_CMD_ID id, const QString &folder, const QStringList &filters, bool newFile,
+                          quint64 token)
+{
+    LoadJob job = (id == LOAD_I1_FILES ? SelectI1Files : SelectI0Files)->loadJob({});
+    job.ofPattern = true;
+    job.folder = folder;
+    job.filters = filters;
+    job.needsFile = true;
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        refuseLoad(id, token, refusalText(job, {LoadRefusal::Why::NoFolder}, token != 0));
         return;
     }
-    if (newFile)
-        stopLoad(i0Loader, i0Requests, LOAD_I0_FILES);
-    LoadJob job = SelectI0Files->loadJob(files);
-    job.loadCmdId = LOAD_I0_FILES;
-    // With I1 images loaded their size is the one to fit.
-    job.findCommonSize = i1Images.isEmpty() && (newFile || i0Images.isEmpty());
-    job.serial = i0Requests.add(token, newFile);
-    reportLoadActivity(LOAD_I0_FILES);
-    emit loadI0Files(job);
+    requestLoad(id, job, newFile, token);
+}
+
+void Body::requestLoad(EX_CMD_ID id, LoadJob job, bool newFile, quint64 token)
+{
+    const bool i1 = id == LOAD_I1_FILES;
+    const ImageStack &stack = i1 ? i1Images : i0Images;
+    LoadRequests &requests = i1 ? i1Requests : i0Requests;
+    if (newFile && !job.ofPattern) {
+        const FileLook look = lookForAFile(job.files);
+        if (look == FileLook::NoneThere) {
+            refuseLoad(id, token, refusalText(job, {LoadRefusal::Why::NoFile}, token != 0));
+            return;
+        }
+        job.needsFile = look == FileLook::LookFurther;
+    }
+    // A new series stops the loads before it; the images loaded stay until
+    // its first image is taken (takeImage), so that a load that is refused
+    // or takes none leaves the series as it was. The memory they hold is
+    // freed then.
+    if (newFile) {
+        stopLoad(i1 ? i1Loader : i0Loader, requests, id);
+        for (const TiffData *img : stack)
+            job.freesBytes += img->pixelBytes();
+    }
+    job.loadCmdId = id;
+    // The I1 series takes the size most of its own files share when it
+    // starts afresh; with I1 images loaded their size is the one for I0.
+    job.findCommonSize = i1 ? newFile || i1Images.isEmpty() : i1Images.isEmpty() && (newFile || i0Images.isEmpty());
+    job.serial = requests.add(token, newFile);
+    reportLoadActivity(id);
+    if (i1)
+        emit loadI1Files(job);
+    else
+        emit loadI0Files(job);
 }
 
 void Body::refuseLoad(EX_CMD_ID id, quint64 token, const QString &why)
@@ -86,6 +108,48 @@ void Body::refuseLoad(EX_CMD_ID id, quint64 token, const QString &why)
     tellUser(tr("%1 series left as it was: %2").arg(series, why));
     // The loader never hears of it, so nothing else would complete the command.
     emit finishBatchExec(id, token);
+}
+
+QString Body::refusalText(const LoadJob &job, const LoadRefusal &why, bool byCommand)
+{
+    switch (why.why) {
+    case LoadRefusal::Why::NoFolder:
+        return tr("no folder %1").arg(lineHead(job.folder));
+    case LoadRefusal::Why::NoMatch: {
+        const QString where = job.folder.isEmpty() ? QStringLiteral(".") : lineHead(job.folder);
+        if (job.filters.isEmpty())
+            return tr("no file in %1").arg(where);
+        return tr("no file in %1 matches %2").arg(where, itemsHead(job.filters).join(u' '));
+    }
+    case LoadRefusal::Why::NoFile:
+        if (!byCommand)
+            return tr("none of the selected files exists");
+        if (job.files.isEmpty())
+            return tr("no file given");
+        if (job.files.size() == 1)
+            return tr("no file %1").arg(lineHead(job.files.first()));
+        return tr("none of its %1 files exists, the first being %2")
+            .arg(QString::number(job.files.size()), lineHead(job.files.value(0)));
+    case LoadRefusal::Why::BadFilter:
+        return tr("%1 is no file name pattern").arg(lineHead(why.filter));
+    case LoadRefusal::Why::Memory:
+        break;
+    }
+    constexpr double mib = 1024.0 * 1024.0;
+    return tr("not enough memory: its images would take %1 MiB, %2 MiB are left")
+        .arg(QString::number(std::ceil(double(why.needed) / mib), 'f', 0),
+             QString::number(std::floor(double(why.available) / mib), 'f', 0));
+}
+
+void Body::loadRefused(EX_CMD_ID id, LoadRequests &requests, const LoadJob &job, const LoadRefusal &why)
+{
+    // A request stopped meanwhile: its command was completed at the stop.
+    const std::optional<quint64> token = requests.refuse(job.serial);
+    if (!token)
+        return;
+    const QScopedValueRollback<bool> reportTo(forCommand, *token != 0);
+    refuseLoad(id, *token, refusalText(job, why, *token != 0));
+    reportLoadActivity(id);
 }
 
 void Body::stopLoad(LoadTiff *loader, LoadRequests &requests, EX_CMD_ID id)
@@ -113,6 +177,11 @@ void Body::loadEnded(EX_CMD_ID id, const QList<LoadRequests::Ended> &ended)
     QList<quint64> tokens;
     for (const LoadRequests::Ended &e : ended) {
         const QScopedValueRollback<bool> reportTo(forCommand, e.token != 0);
+        if (e.notes.leftOut.count > leftOutInDebug) {
+            qDebug().noquote() << QStringLiteral("%1 files in all not taken into the %2 series")
+                                      .arg(e.notes.leftOut.count)
+                                      .arg(seriesName(id));
+        }
         if (e.keptSeries) {
             const QString why = e.notes.isEmpty() ? tr("no image was read") : notesText(e.notes);
             qDebug().noquote() << QStringLiteral("New %1 load took no image, the series is left as it was")
@@ -133,11 +202,11 @@ void Body::loadEnded(EX_CMD_ID id, const QList<LoadRequests::Ended> &ended)
 QString Body::notesText(const LoadRequests::Notes &notes) const
 {
     // The files, or their count and the first few.
-    const auto listed = [](const QStringList &items, const QString &few, const QString &many) {
-        if (items.size() <= namedInNotice)
-            return few.arg(items.join(QStringLiteral(", ")));
-        return many.arg(QString::number(items.size()), QString::number(namedInNotice),
-                        items.first(namedInNotice).join(QStringLiteral(", ")));
+    const auto listed = [](const LoadRequests::Listed &items, const QString &few, const QString &many) {
+        if (items.count <= items.first.size())
+            return few.arg(items.first.join(QStringLiteral(", ")));
+        return many.arg(QString::number(items.count), QString::number(items.first.size()),
+                        items.first.join(QStringLiteral(", ")));
     };
     QStringList parts;
     if (!notes.leftOut.isEmpty())
@@ -190,9 +259,13 @@ QString Body::darkMisfit(const TiffData &dark) const
 
 void Body::leaveOut(EX_CMD_ID id, LoadRequests &requests, quint64 serial, const QString &file, const QString &why)
 {
-    qDebug().noquote() << QStringLiteral("Not taken into the %1 series:").arg(seriesName(id)) << file << why;
-    if (LoadRequests::Notes *notes = requests.notes(serial))
-        notes->leftOut << tr("%1 (%2)").arg(QFileInfo(file).fileName(), why);
+    LoadRequests::Notes *notes = requests.notes(serial);
+    if (!notes || notes->leftOut.count < leftOutInDebug) {
+        qDebug().noquote() << QStringLiteral("Not taken into the %1 series:").arg(seriesName(id)) << lineHead(file)
+                           << lineHead(why);
+    }
+    if (notes)
+        notes->leftOut.add(tr("%1 (%2)").arg(lineHead(QFileInfo(file).fileName()), why));
 }
 
 void Body::loadSkipped(EX_CMD_ID id, LoadRequests &requests, const QString &file, FileFault fault, quint64 serial)
@@ -284,8 +357,8 @@ bool Body::takeImage(TiffData *data, int fNo, int totalFiles, quint64 serial, Lo
     data->energy = panel->addFile(data->fileName, fNo, totalFiles);
     if (panel->energyFromPlace(data->fileName)) {
         if (LoadRequests::Notes *notes = requests.notes(serial)) {
-            notes->byPosition << tr("%1 (%2 eV)").arg(QFileInfo(data->fileName).fileName(),
-                                                      QString::number(data->energy));
+            notes->byPosition.add(
+                tr("%1 (%2 eV)").arg(QFileInfo(data->fileName).fileName(), QString::number(data->energy)));
         }
     }
     stack.append(data);
@@ -313,7 +386,7 @@ void Body::dropMisfits()
     }
     const QString misfit = darkImage ? darkMisfit(*darkImage) : QString();
     if (!misfit.isEmpty()) {
-        qDebug().noquote() << "Dark image cleared:" << darkImage->fileName << misfit;
+        qDebug().noquote() << "Dark image cleared:" << lineHead(darkImage->fileName) << misfit;
         tellUser(tr("Dark image %1 cleared: %2").arg(DarkFileName->text(), misfit));
         clearDark();
     }

@@ -76,6 +76,20 @@ void Body::wireLoader(LoadTiff *loader, EX_CMD_ID id, LoadRequests &requests, vo
         },
         Qt::QueuedConnection);
     connect(
+        loader, &LoadTiff::skippedMore, &loaderInbox,
+        [this, &requests](qint64 count, quint64 serial) {
+            if (LoadRequests::Notes *notes = releasing ? nullptr : requests.notes(serial))
+                notes->leftOut.count += count;
+        },
+        Qt::QueuedConnection);
+    connect(
+        loader, &LoadTiff::refused, &loaderInbox,
+        [this, id, &requests](const LoadJob &job, const LoadRefusal &why) {
+            if (!releasing)
+                loadRefused(id, requests, job, why);
+        },
+        Qt::QueuedConnection);
+    connect(
         loader, &LoadTiff::loaded, &loaderInbox,
         [this, loaded](TiffData *data, int fNo, int totalFiles, bool busy, quint64 serial) {
             if (releasing)

@@ -1,5 +1,12 @@
 #include "loadrequests.h"
 
+void LoadRequests::Listed::add(const QString &text)
+{
+    if (first.size() < kept)
+        first << text;
+    ++count;
+}
+
 quint64 LoadRequests::add(quint64 token, bool replaces)
 {
     const quint64 serial = next_++;
@@ -33,6 +40,15 @@ auto findPending(List &pending, quint64 serial) -> decltype(&*pending.begin())
 }
 
 } // namespace
+
+std::optional<quint64> LoadRequests::refuse(quint64 serial)
+{
+    for (qsizetype i = 0; i < pending_.size(); ++i) {
+        if (pending_.at(i).serial == serial)
+            return pending_.takeAt(i).token;
+    }
+    return std::nullopt;
+}
 
 bool LoadRequests::waitedFor(quint64 serial) const
 {

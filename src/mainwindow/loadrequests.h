@@ -17,12 +17,22 @@
 class LoadRequests
 {
 public:
+    // Texts of one kind about the files of a request: the first few, and
+    // how many there were, so that a request of many thousand files keeps
+    // no more than a notice names.
+    struct Listed {
+        static constexpr qsizetype kept = 5;
+        QStringList first;
+        qsizetype count = 0;
+        void add(const QString &text);
+        bool isEmpty() const { return count == 0; }
+    };
     // What a request read but did not take as it stands, told once it ends:
     // one text per file left out (its name and why), and one per file whose
     // energy is its place in the series.
     struct Notes {
-        QStringList leftOut;
-        QStringList byPosition;
+        Listed leftOut;
+        Listed byPosition;
         bool isEmpty() const { return leftOut.isEmpty() && byPosition.isEmpty(); }
     };
     struct Ended {
@@ -43,6 +53,12 @@ public:
 
     // An image or an end carrying this serial belongs to the series.
     bool isCurrent(quint64 serial) const { return serial >= firstCurrent_; }
+
+    // The loader refused the request of this serial before it read anything:
+    // it leaves. Returns the token of the command waiting for it (0: the
+    // user's); none when the request was dropped before (its command was
+    // completed then).
+    std::optional<quint64> refuse(quint64 serial);
 
     // A command waits for the request of this serial (else the user made it).
     bool waitedFor(quint64 serial) const;

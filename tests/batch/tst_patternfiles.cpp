@@ -16,6 +16,8 @@ private slots:
     void listsByName_data();
     void listsByName();
     void emptyFolderIsTheWorkingOne();
+    void filtersAreTakenOnce_data();
+    void filtersAreTakenOnce();
 
 private:
     QTemporaryDir m_dir;
@@ -44,6 +46,11 @@ void TestPatternFiles::listsByName_data()
     QTest::newRow("no filter") << "" << QStringList{} << QStringList{"notes.txt", "p_a.tif", "p_b.tif", "p_c.tif"};
     // A filter names files inside the folder only.
     QTest::newRow("filter leaving the folder") << "" << QStringList{"../*.tif"} << QStringList{};
+    QTest::newRow("case ignored") << "" << QStringList{"P_B.TIF"} << QStringList{"p_b.tif"};
+    QTest::newRow("character classes") << "" << QStringList{"p_[ac].tif"} << QStringList{"p_a.tif", "p_c.tif"};
+    // Thousands of copies of one filter, and an invalid one beside them.
+    QTest::newRow("a filter many times") << "" << QStringList(20000, QStringLiteral("p_?.tif")) + QStringList{"["}
+                                         << tifs;
 }
 
 void TestPatternFiles::listsByName()
@@ -64,6 +71,29 @@ void TestPatternFiles::emptyFolderIsTheWorkingOne()
     const QStringList files = patternFiles(QString(), {QStringLiteral("p_*")});
     QVERIFY(QDir::setCurrent(before));
     QCOMPARE(files, (QStringList{"p_a.tif", "p_b.tif", "p_c.tif"}));
+}
+
+void TestPatternFiles::filtersAreTakenOnce_data()
+{
+    QTest::addColumn<QStringList>("filters");
+    QTest::addColumn<QStringList>("distinct");
+    QTest::addColumn<QString>("invalid"); // empty: none
+    QTest::newRow("none") << QStringList{} << QStringList{} << "";
+    QTest::newRow("repeated, in first order")
+        << QStringList{"b*", "a*", "b*", "a*", "c"} << QStringList{"b*", "a*", "c"} << "";
+    QTest::newRow("an open bracket") << QStringList{"a*", "[", "x[", "["} << QStringList{"a*", "[", "x["} << "[";
+    QTest::newRow("closed brackets are classes") << QStringList{"[[]", "a[!b]"} << QStringList{"[[]", "a[!b]"} << "";
+    QTest::newRow("the same invalid one many times")
+        << QStringList(32400, QStringLiteral("[")) << QStringList{"["} << "[";
+}
+
+void TestPatternFiles::filtersAreTakenOnce()
+{
+    QFETCH(QStringList, filters);
+    QFETCH(QStringList, distinct);
+    QFETCH(QString, invalid);
+    QCOMPARE(distinctFilters(filters), distinct);
+    QCOMPARE(invalidFilter(filters), invalid.isEmpty() ? std::nullopt : std::optional<QString>(invalid));
 }
 
 QTEST_GUILESS_MAIN(TestPatternFiles)

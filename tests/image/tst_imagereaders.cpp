@@ -755,7 +755,6 @@ private slots:
     void itexFrameCountOfMissingFile()
     {
         const QString p = path(QStringLiteral("gone.his"));
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("is ITEX \"%1\"").arg(p)));
         QTest::ignoreMessage(QtDebugMsg,
                              qPrintable(QStringLiteral("Check File Type (ITEX):: Can not open \"%1\"").arg(p)));
         QCOMPARE(::itexFrameCount(p), 1);

@@ -1,11 +1,16 @@
+#include "core/memorybudget.h"
+#include "core/textfile.h"
+#include "core/textitems.h"
 #include "image/loadtiff.h"
 #include "image/tiffdata.h"
 #include "image/tiffwriter.h"
 #include "support/imagefixtures.h"
 #include "support/messagecapture.h"
+#include "support/procstatus.h"
 #include "support/rungate.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -13,7 +18,20 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
+
+// The names the file readers opened while a hook was set, for tests that
+// look at what the loader read and when.
+QMutex openedMutex;
+QStringList openedNames;
+
+void recordOpen(const QString &name)
+{
+    const QMutexLocker lock(&openedMutex);
+    openedNames << name;
+}
 
 struct Arrival {
     quint64 serial;
@@ -63,6 +81,20 @@ public slots:
     {
         events << QStringLiteral("skipped %1 %2 for %3").arg(int(why)).arg(QFileInfo(file).fileName()).arg(serial);
     }
+    void onSkippedMore(qint64 count, quint64 serial)
+    {
+        events << QStringLiteral("%1 more skipped for %2").arg(count).arg(serial);
+    }
+    void onRefused(const LoadJob &job, const LoadRefusal &why)
+    {
+        events << QStringLiteral("refused %1 for %2").arg(int(why.why)).arg(job.serial);
+        refusals << why;
+        refusedFiles << job.files;
+    }
+
+public:
+    QList<LoadRefusal> refusals;
+    QList<QStringList> refusedFiles; // as each refused job came back
 };
 
 class TestLoadTiff : public QObject
@@ -172,6 +204,8 @@ private slots:
         connect(loader, &LoadTiff::finishLoadFiles, receiver, &Receiver::onFinished);
         connect(loader, &LoadTiff::sized, receiver, &Receiver::onSized);
         connect(loader, &LoadTiff::skipped, receiver, &Receiver::onSkipped);
+        connect(loader, &LoadTiff::skippedMore, receiver, &Receiver::onSkippedMore);
+        connect(loader, &LoadTiff::refused, receiver, &Receiver::onRefused);
         connect(this, &TestLoadTiff::sendJob, loader, &LoadTiff::loadTiffs);
         connect(this, &TestLoadTiff::sendStop, loader, &LoadTiff::stop);
         thread->start(QThread::InheritPriority);
@@ -179,6 +213,8 @@ private slots:
 
     void cleanup()
     {
+        MemoryBudget::setFixedForTests(std::nullopt);
+        setBeforeOpenHook(nullptr);
         thread->quit();
         thread->wait();
         delete loader;
@@ -508,7 +544,12 @@ private slots:
     // image of it; the next request is sized on its own.
     void stopWhileSizingThenRestart()
     {
-        const MessageCapture capture;
+        const MessageCapture quiet;
+        {
+            const QMutexLocker lock(&openedMutex);
+            openedNames.clear();
+        }
+        setBeforeOpenHook(&recordOpen);
         const QString missing = path(QStringLiteral("not-there.tif"));
         LoadJob first = job(QStringList{missing} + tiffs, 1);
         first.findCommonSize = true;
@@ -525,7 +566,11 @@ private slots:
         gate.open();
         QVERIFY(waitForCompletions(1));
         // The header of the missing file was looked at: the reading was under way.
-        QVERIFY(!capture.messages().filter(QStringLiteral("Can not open (1)")).isEmpty());
+        setBeforeOpenHook(nullptr);
+        {
+            const QMutexLocker lock(&openedMutex);
+            QVERIFY(openedNames.contains(missing));
+        }
         QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, 2}}));
         QCOMPARE(receiver->events, (QStringList{"sized 2 x 2 for 2", "image 0", "image 1", "image 2"}));
     }
@@ -583,6 +628,229 @@ private slots:
         QCOMPARE(receiver->images.size(), 60);
         for (qsizetype i = 0; i < receiver->images.size(); ++i)
             QCOMPARE(receiver->images.at(i).serial, quint64(i / 3 + 1));
+    }
+
+    // A pattern request is listed by the loader when its turn comes, in name
+    // order, each distinct filter matched once; a folder that is not there,
+    // or one where nothing matches, refuses it: no image, no end.
+    void patternRequests_data()
+    {
+        QTest::addColumn<QString>("folder"); // under the test's folder
+        QTest::addColumn<QStringList>("filters");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("name order, a file written while held")
+            << "pat" << QStringList{"p_*.tif", "P_*.TIF", "p_*.tif"}
+            << QStringList{"image 0", "image 1", "image 2", "image 3"};
+        QTest::newRow("no filter: every plain file") << "pat" << QStringList{}
+                                                     << QStringList{"image 0", "image 1", "image 2", "image 3"};
+        QTest::newRow("no folder") << "gone" << QStringList{"*.tif"} << QStringList{"refused 0 for 3"};
+        QTest::newRow("nothing matches") << "pat" << QStringList{"*.his"} << QStringList{"refused 1 for 3"};
+        // Refused once, before a name is matched, however often it is given.
+        QTest::newRow("a filter that is no pattern")
+            << "pat" << QStringList{"p_*.tif", "x[", "[", "x["} << QStringList{"refused 4 for 3"};
+    }
+
+    void patternRequests()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, filters);
+        QFETCH(QStringList, events);
+        QDir here(dir.path());
+        here.mkpath(QStringLiteral("pat"));
+        for (const char *name : {"p_c.tif", "p_a.tif", "p_d.tif"})
+            QVERIFY(QFile::copy(tiffs[0], path(QStringLiteral("pat/") + QString::fromLatin1(name))));
+        LoadJob j = job({}, 3);
+        j.ofPattern = true;
+        j.folder = path(folder);
+        j.filters = filters;
+        j.needsFile = true;
+        const MessageCapture quiet;
+        RunGate gate;
+        holdLoader(gate);
+        emit sendJob(j);
+        // Written after the request was sent: the folder is read when the
+        // loader gets to the request, not when it is asked for.
+        QVERIFY(QFile::copy(tiffs[1], path(QStringLiteral("pat/p_b.tif"))));
+        gate.open();
+        if (events.first().startsWith(QStringLiteral("refused"))) {
+            QTRY_COMPARE(receiver->events, events);
+            settle();
+            QCOMPARE(receiver->events, events);
+            QVERIFY(receiver->completions.isEmpty());
+        } else {
+            QVERIFY(waitForCompletions(1));
+            QCOMPARE(receiver->events, events);
+            QStringList names;
+            for (const Arrival &a : receiver->images)
+                names << QFileInfo(a.file).fileName();
+            QCOMPARE(names, (QStringList{"p_a.tif", "p_b.tif", "p_c.tif", "p_d.tif"}));
+        }
+        for (const char *name : {"p_a.tif", "p_b.tif", "p_c.tif", "p_d.tif"})
+            QFile::remove(path(QStringLiteral("pat/") + QString::fromLatin1(name)));
+    }
+
+    // A request that needs a file and finds none is refused and reads
+    // nothing; the requests around it run as if it had not been made.
+    void requestNeedingAFileFindsNone()
+    {
+        QStringList missing;
+        for (int i = 0; i < 600; ++i) // more than one step looks at
+            missing << path(QStringLiteral("gone%1.tif").arg(i));
+        LoadJob none = job(missing, 2);
+        none.needsFile = true;
+        LoadJob some = job(missing.mid(0, 599) + tiffs.mid(0, 1), 3);
+        some.needsFile = true;
+        const MessageCapture quiet;
+        RunGate gate;
+        holdLoader(gate);
+        emit sendJob(job(tiffs.mid(0, 2), 1));
+        emit sendJob(none);
+        emit sendJob(some);
+        gate.open();
+        QVERIFY(waitForCompletions(1));
+        QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, 3}}));
+        QCOMPARE(receiver->events.filter(QStringLiteral("refused")), QStringList{"refused 2 for 2"});
+        QCOMPARE(receiver->fNos(1), (QList<int>{0, 1}));
+        QCOMPARE(receiver->fNos(3), QList<int>{599});
+        QCOMPARE(receiver->fNos(2), QList<int>{});
+    }
+
+    // Before a request reads a pixel, what its images and one display image
+    // would take is compared with the memory left; a request that would not
+    // fit is refused whole.
+    void requestThatWouldNotFitIsRefused_data()
+    {
+        QTest::addColumn<QString>("files"); // "tiffs": three 2 x 2 16-bit images; "frames": 5 frames of 4 x 3
+        QTest::addColumn<int>("skip");
+        QTest::addColumn<qint64>("budget");
+        QTest::addColumn<qint64>("freed"); // the images of the series it replaces
+        QTest::addColumn<qint64>("needed"); // 0: read
+        // 3 x 8 bytes of pixels, and 4 x 4 of a display image.
+        QTest::newRow("just fits") << "tiffs" << 1 << qint64(40) << qint64(0) << qint64(0);
+        QTest::newRow("a byte short") << "tiffs" << 1 << qint64(39) << qint64(0) << qint64(40);
+        QTest::newRow("what it replaces is freed") << "tiffs" << 1 << qint64(39) << qint64(1) << qint64(0);
+        QTest::newRow("every second file") << "tiffs" << 2 << qint64(31) << qint64(0) << qint64(32);
+        // Frames 0, 2 and 4 of 24 bytes, and 12 x 4 of a display image.
+        QTest::newRow("frames") << "frames" << 2 << qint64(119) << qint64(0) << qint64(120);
+        QTest::newRow("nothing left") << "tiffs" << 1 << qint64(-5) << qint64(0) << qint64(40);
+    }
+
+    void requestThatWouldNotFitIsRefused()
+    {
+        QFETCH(QString, files);
+        QFETCH(int, skip);
+        QFETCH(qint64, budget);
+        QFETCH(qint64, freed);
+        QFETCH(qint64, needed);
+        MemoryBudget::setFixedForTests(budget);
+        LoadJob j = job(files == "tiffs" ? tiffs.mid(0, 3) : QStringList{writeFrames(QStringLiteral("m.his"), 5)}, 4);
+        j.skip = skip;
+        j.freesBytes = freed;
+        emit sendJob(j);
+        QTRY_VERIFY(!receiver->completions.isEmpty() || !receiver->refusals.isEmpty());
+        settle();
+        if (needed == 0) {
+            QVERIFY(receiver->refusals.isEmpty());
+            QVERIFY(!receiver->fNos(4).isEmpty());
+        } else {
+            QCOMPARE(receiver->events.filter(QStringLiteral("refused")), QStringList{"refused 3 for 4"});
+            QCOMPARE(receiver->refusals.first().needed, needed);
+            QCOMPARE(receiver->refusals.first().available, std::max<qint64>(budget + freed, 0));
+            QVERIFY(receiver->fNos(4).isEmpty());
+        }
+        // Whatever was reserved is given back once the requests are over.
+        QCOMPARE(MemoryBudget::reserved(), qint64(0));
+    }
+
+    // The figure a request is measured against is what the process's data
+    // limit leaves: a file of 512 MiB does not fit under a limit 64 MiB above
+    // what the process uses besides the margin, and is never read.
+    void dataLimitRefusesALoadThatWouldNotFit()
+    {
+        fixtures::ItexSpec spec;
+        spec.width = 16384;
+        spec.height = 16384;
+        spec.frames = 0;
+        spec.frameCountField = 1;
+        const QString big = path(QStringLiteral("big.img"));
+        QVERIFY(fixtures::writeFile(big, fixtures::itexFile(spec)));
+        QVERIFY(QFile::resize(big, 64 + qint64(16384) * 16384 * 2)); // a hole: no disk taken
+
+        rlimit old{};
+        QVERIFY(getrlimit(RLIMIT_DATA, &old) == 0);
+        const MemoryBudget::Reading before = MemoryBudget::measure();
+        const qint64 dataKb = statusKb("VmData");
+        QVERIFY(dataKb > 0);
+        rlimit lowered = old;
+        lowered.rlim_cur = rlim_t(dataKb * 1024 + MemoryBudget::margin + (qint64(64) << 20));
+        if (old.rlim_cur != RLIM_INFINITY && old.rlim_cur < lowered.rlim_cur)
+            QSKIP("the data limit is lower already");
+        QVERIFY(setrlimit(RLIMIT_DATA, &lowered) == 0);
+        const MessageCapture quiet;
+        emit sendJob(job({big}, 6));
+        emit sendJob(job(tiffs.mid(0, 1), 7));
+        const bool done = waitForCompletions(1);
+        QVERIFY(setrlimit(RLIMIT_DATA, &old) == 0);
+        QVERIFY(done);
+        QCOMPARE(receiver->events.filter(QStringLiteral("refused")), QStringList{"refused 3 for 6"});
+        const LoadRefusal why = receiver->refusals.first();
+        QCOMPARE(why.needed, qint64(16384) * 16384 * (2 + 4));
+        QVERIFY2(why.available < (qint64(80) << 20), qPrintable(QString::number(why.available)));
+        QVERIFY(before.least() < 0 || before.least() > why.available);
+        QCOMPARE(receiver->fNos(7), QList<int>{0});
+    }
+
+    // Of thousands of files that give no image, a request names a bounded
+    // number (and the readers write about as many), then counts the rest in
+    // one line; a long path is quoted by its head.
+    void manyFaultsWriteBoundedOutput_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("count");
+        QTest::newRow("missing files") << "missing" << 3000;
+        QTest::newRow("files that are no image") << "broken" << 3000;
+        QTest::newRow("frames beyond the end of the file") << "frames" << 3000;
+        QTest::newRow("one path of 64,900 characters") << "long" << 1;
+    }
+
+    void manyFaultsWriteBoundedOutput()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, count);
+        QStringList files;
+        if (kind == "missing") {
+            for (int i = 0; i < count; ++i)
+                files << path(QStringLiteral("gone%1.tif").arg(i));
+        } else if (kind == "broken") {
+            const QString broken = path(QStringLiteral("broken.tif"));
+            QVERIFY(fixtures::writeFile(broken, QByteArray("II*\0 this is not a TIFF")));
+            files = QStringList(count, broken);
+        } else if (kind == "frames") {
+            fixtures::ItexSpec spec;
+            spec.frames = 1;
+            spec.frameCountField = count;
+            files << path(QStringLiteral("short.his"));
+            QVERIFY(fixtures::writeFile(files.first(), fixtures::itexFile(spec)));
+        } else {
+            files << QStringLiteral("/") + QString(64900, u'p');
+        }
+        MessageCapture capture(MessageCapture::Keep::Counts);
+        emit sendJob(job(files, 8));
+        QVERIFY(waitForCompletions(1));
+        // Ten are named, as the README says; the rest are counted.
+        const qint64 named = std::min(count, 10);
+        if (kind != "frames") {
+            QCOMPARE(receiver->events.filter(QRegularExpression(QStringLiteral("^skipped "))).size(), named);
+            QCOMPARE(receiver->events.filter(QStringLiteral("more")),
+                     count > named ? QStringList{QStringLiteral("%1 more skipped for 8").arg(count - named)}
+                                   : QStringList());
+        } else {
+            QCOMPARE(receiver->fNos(8), QList<int>{0});
+        }
+        // A few lines for each file named, each quoting a head of its name.
+        QVERIFY2(capture.count() <= 10 + 6 * named, qPrintable(QString::number(capture.count())));
+        QVERIFY2(capture.characters() <= capture.count() * (lineHeadLength + 200),
+                 qPrintable(QString::number(capture.characters())));
     }
 };
 

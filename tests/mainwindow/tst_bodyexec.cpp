@@ -686,20 +686,33 @@ void TestBodyExec::newLoadFindingNoFileKeepsTheSeries_data()
     QTest::addColumn<QString>("line"); // %1: a folder that holds the files "keep*.tif"
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("why");
+    QTest::addColumn<bool>("atOnce"); // else once the loader has looked
     QTest::newRow("missing folder") << "load_I1_files_of_pattern NEW %1/gone *.tif" << int(LOAD_I1_FILES)
-                                    << "no folder %1/gone";
+                                    << "no folder %1/gone" << true;
     QTest::newRow("pattern matching nothing")
         << "load_I0_files_of_pattern new %1 x_*.tif x_*.his" << int(LOAD_I0_FILES)
-        << "no file in %1 matches x_*.tif x_*.his";
+        << "no file in %1 matches x_*.tif x_*.his" << false;
     QTest::newRow("empty folder, no filter") << "load_I1_files_of_pattern NEW %1/empty" << int(LOAD_I1_FILES)
-                                             << "no file in %1/empty";
+                                             << "no file in %1/empty" << false;
     QTest::newRow("missing file") << "load_I0_files NEW %1/gone.tif" << int(LOAD_I0_FILES)
-                                  << "no file %1/gone.tif";
+                                  << "no file %1/gone.tif" << true;
     QTest::newRow("missing files") << "load_I1_files NEW %1/gone.tif %1/gone2.tif" << int(LOAD_I1_FILES)
-                                   << "none of its 2 files exists, the first being %1/gone.tif";
+                                   << "none of its 2 files exists, the first being %1/gone.tif" << true;
+    QString many = QStringLiteral("load_I1_files NEW");
+    for (int i = 0; i < 40; ++i)
+        many += QStringLiteral(" %1/gone") + QString::number(i) + QStringLiteral(".tif");
+    QTest::newRow("more missing files than are looked at at once")
+        << many << int(LOAD_I1_FILES) << "none of its 40 files exists, the first being %1/gone0.tif" << false;
     QTest::newRow("a folder for a file") << "load_I1_files NEW %1/empty" << int(LOAD_I1_FILES)
-                                         << "no file %1/empty";
-    QTest::newRow("mode word only") << "load_I1_files NEW" << int(LOAD_I1_FILES) << "no file given";
+                                         << "no file %1/empty" << true;
+    QTest::newRow("mode word only") << "load_I1_files NEW" << int(LOAD_I1_FILES) << "no file given" << true;
+    // An invalid filter is named once, however often given, before a name
+    // is matched.
+    QTest::newRow("invalid filter") << "load_I1_files_of_pattern NEW %1 keep*.tif" + QString(" [").repeated(32400)
+                                    << int(LOAD_I1_FILES) << "[ is no file name pattern" << false;
+    QTest::newRow("repeated filters matching nothing")
+        << "load_I0_files_of_pattern ADD %1" + QString(" x_*.tif").repeated(20000) << int(LOAD_I0_FILES)
+        << "no file in %1 matches x_*.tif" << false;
 }
 
 void TestBodyExec::newLoadFindingNoFileKeepsTheSeries()
@@ -707,6 +720,7 @@ void TestBodyExec::newLoadFindingNoFileKeepsTheSeries()
     QFETCH(QString, line);
     QFETCH(int, id);
     QFETCH(QString, why);
+    QFETCH(bool, atOnce);
     Body &b = *m_body;
     const bool i1 = id == LOAD_I1_FILES;
     QDir here = QDir::current();
@@ -736,8 +750,10 @@ void TestBodyExec::newLoadFindingNoFileKeepsTheSeries()
     cmd.token = ++m_token;
     QSignalSpy done(&b, &Body::finishBatchExec);
     b.execCmdSlot(cmd, false);
-    // Completed at once and once, with its token: nothing is left to end it.
-    QCOMPARE(done.size(), 1);
+    // Completed once, with its token: at once where a look at the line or
+    // its first files tells, else once the loader found nothing to load.
+    QCOMPARE(done.size(), atOnce ? 1 : 0);
+    QTRY_COMPARE(done.size(), 1);
     QCOMPARE(done.at(0).at(0).toInt(), id);
     QCOMPARE(done.at(0).at(1).value<quint64>(), m_token);
     QVERIFY(!m_fixture->remote.stars->isActive(loading));

@@ -1,6 +1,7 @@
 #include "bodyfixture.h"
 #include "stackfiles.h"
 
+#include "core/memorybudget.h"
 #include "core/textitems.h"
 #include "panels/batchctrl.h"
 #include "support/messagecapture.h"
@@ -29,11 +30,16 @@ private slots:
     void batchLogStaysBounded();
     void imageSwappedForAPipe();
     void leavingPeerTakesItsWaitingRequests();
+    void patternLineIsListedByTheLoader();
+    void loadThatWouldNotFitIsRefused();
 
 private:
     // The fixture's links with a real line server in place of the fake one;
     // link is set to it.
     RemoteLinks withLineServer(CTLink *&link);
+    // Makes dir the working folder and writes `count` images "x_NNN.tif" of
+    // side x side pixels there into files; false when it cannot.
+    static bool seriesInFolder(const QTemporaryDir &dir, int count, int side, QStringList &files);
 
     std::unique_ptr<BodyFixture> m_fixture;
 };
@@ -46,6 +52,14 @@ RemoteLinks TestBodyRemote::withLineServer(CTLink *&link)
     return links;
 }
 
+bool TestBodyRemote::seriesInFolder(const QTemporaryDir &dir, int count, int side, QStringList &files)
+{
+    if (!dir.isValid() || !QDir::setCurrent(dir.path()))
+        return false;
+    files = writeSeries(QStringLiteral("x_"), count, side, side, [](int i, int, int) { return 50 + i; });
+    return files.size() == count;
+}
+
 void TestBodyRemote::init()
 {
     loadVictoreenTable();
@@ -55,6 +69,7 @@ void TestBodyRemote::init()
 
 void TestBodyRemote::cleanup()
 {
+    MemoryBudget::setFixedForTests(std::nullopt);
     m_fixture.reset();
     netCfg = Cfg();
 }
@@ -83,9 +98,8 @@ void TestBodyRemote::newLoadFindingNoFileKeepsTheSeries()
 {
     MessageCapture quiet;
     QTemporaryDir dir;
-    QVERIFY(dir.isValid() && QDir::setCurrent(dir.path()));
-    const QStringList files = writeSeries(QStringLiteral("x_"), 2, 4, 4, [](int i, int, int) { return 50 + i; });
-    QCOMPARE(files.size(), 2);
+    QStringList files;
+    QVERIFY(seriesInFolder(dir, 2, 4, files));
     CTLink *link = nullptr;
     Body body(withLineServer(link));
     QTRY_VERIFY(!m_fixture->remote.stars->busy());
@@ -263,6 +277,83 @@ void TestBodyRemote::leavingPeerTakesItsWaitingRequests()
     QCOMPARE(link->pending(), 0);
     QCOMPARE(body.i1Images.images().size(), 1);
     QCOMPARE(body.batchCtrl->BatchLogs->toPlainText().count(QStringLiteral("load_I1_files :")), 1);
+}
+
+// A pattern line of many filters: the window takes it and answers another
+// peer while the loader, which lists the folder, is held; a file written
+// meanwhile is loaded.
+void TestBodyRemote::patternLineIsListedByTheLoader()
+{
+    MessageCapture quiet;
+    QTemporaryDir dir;
+    QStringList files;
+    QVERIFY(seriesInFolder(dir, 2, 4, files));
+    CTLink *link = nullptr;
+    Body body(withLineServer(link));
+    QTRY_VERIFY(!m_fixture->remote.stars->busy());
+    LinePeer first, second;
+    QVERIFY(first.connectTo(link->serverPort()));
+    QVERIFY(second.connectTo(link->serverPort()));
+    QTRY_COMPARE(link->sockets().size(), 2);
+    RunGate gate;
+    QMetaObject::invokeMethod(body.i1Loader, [hold = gate.hook()] { hold(0); }, Qt::QueuedConnection);
+    QVERIFY(gate.waitForHeld(1));
+
+    first.send(QStringLiteral("load_I1_files_of_pattern NEW %1 x_*.tif%2\n")
+                   .arg(dir.path(), QStringLiteral(" a*").repeated(2000))
+                   .toUtf8());
+    QTRY_COMPARE(second.received, QStringList{"IsBusy 1"});
+    // The window ran the command and handed the load to the loader; it takes
+    // the next request meanwhile.
+    QTRY_VERIFY(m_fixture->remote.stars->isActive(Stars::Activity::LoadI1));
+    second.send(QStringLiteral("load_I1_files ADD %1\n").arg(files[1]).toUtf8());
+    QTRY_COMPARE(second.received, (QStringList{"IsBusy 1", "IsBusy 1"}));
+    QVERIFY(QFile::copy(files[0], QStringLiteral("x_002.tif")));
+    gate.open();
+    QTRY_COMPARE(first.received, (QStringList{"IsBusy 1", "IsBusy 1", "IsBusy 0 load_I1_files"}));
+    const QStringList loaded = files + QStringList{QDir::current().absoluteFilePath(QStringLiteral("x_002.tif")), files[1]};
+    QCOMPARE(fileNames(body.i1Images), loaded);
+    QCOMPARE(link->pending(), 0);
+}
+
+// The same image named as often as a line from a peer can hold, more than
+// the memory left: the request is refused before a pixel is read, with an
+// "Err:" line, and the series stays.
+void TestBodyRemote::loadThatWouldNotFitIsRefused()
+{
+    MessageCapture quiet;
+    QTemporaryDir dir;
+    QStringList files;
+    QVERIFY(seriesInFolder(dir, 1, 256, files));
+    CTLink *link = nullptr;
+    Body body(withLineServer(link));
+    QTRY_VERIFY(!m_fixture->remote.stars->busy());
+    LinePeer peer;
+    QVERIFY(peer.connectTo(link->serverPort()));
+    peer.send(QStringLiteral("load_I1_files NEW %1\n").arg(files[0]).toUtf8());
+    QTRY_COMPARE(peer.received, (QStringList{"IsBusy 1", "IsBusy 0 load_I1_files"}));
+    const QList<TiffData *> loaded = body.i1Images.images();
+    QCOMPARE(loaded.size(), 1);
+    peer.received.clear();
+
+    // 128 KiB an image: one more fits, the many do not.
+    MemoryBudget::setFixedForTests(qint64(8) << 20);
+    peer.send(QStringLiteral("load_I1_files ADD %1\n").arg(files[0]).toUtf8());
+    QTRY_COMPARE(peer.received, (QStringList{"IsBusy 1", "IsBusy 0 load_I1_files"}));
+    peer.received.clear();
+    body.batchCtrl->clearLog();
+    const qsizetype times = (TcpServer::maxLineLength - 100) / (files[0].size() + 1);
+    QVERIFY(times > 100);
+    const QString many = (QStringLiteral(" ") + files[0]).repeated(times);
+    peer.send(QStringLiteral("load_I1_files ADD%1\n").arg(many).toUtf8());
+    QTRY_COMPARE(peer.received, (QStringList{"IsBusy 1", "IsBusy 0 load_I1_files"}));
+    QCOMPARE(body.i1Images.size(), 2);
+    QCOMPARE(body.i1Images.images().first(), loaded.first());
+    QVERIFY(body.batchCtrl->BatchLogs->toPlainText().contains(
+        QStringLiteral("Err: I1 series left as it was: not enough memory: its images would take %1 MiB, "
+                       "8 MiB are left\n")
+            .arg((times * 128 + 256 + 1023) / 1024)));
+    QCOMPARE(MemoryBudget::reserved(), qint64(0));
 }
 
 QTEST_MAIN(TestBodyRemote)

@@ -15,6 +15,8 @@ private slots:
     void notesAndSizeGoWithTheirRequest();
     void newSeriesReplacesWithItsFirstImage();
     void tookSinceEndCountsDroppedRequests();
+    void notesKeepTheFirstFewAndTheCount();
+    void refusedRequestLeavesAlone();
 };
 
 namespace {
@@ -89,17 +91,17 @@ void TestLoadRequests::notesAndSizeGoWithTheirRequest()
     LoadRequests r;
     const quint64 a = r.add(7);
     const quint64 b = r.add(0);
-    r.notes(a)->leftOut << QStringLiteral("a.tif (no such file)");
-    r.notes(b)->byPosition << QStringLiteral("x.tif (2 eV)");
+    r.notes(a)->leftOut.add(QStringLiteral("a.tif (no such file)"));
+    r.notes(b)->byPosition.add(QStringLiteral("x.tif (2 eV)"));
     r.setCommonSize(b, QSize(6, 4));
     QCOMPARE(r.commonSize(a), QSize());
     QCOMPARE(r.commonSize(b), QSize(6, 4));
 
     const std::optional<QList<LoadRequests::Ended>> ended = r.finished(b);
     QVERIFY(ended && ended->size() == 2);
-    QCOMPARE(ended->at(0).notes.leftOut, QStringList{"a.tif (no such file)"});
+    QCOMPARE(ended->at(0).notes.leftOut.first, QStringList{"a.tif (no such file)"});
     QVERIFY(ended->at(0).notes.byPosition.isEmpty());
-    QCOMPARE(ended->at(1).notes.byPosition, QStringList{"x.tif (2 eV)"});
+    QCOMPARE(ended->at(1).notes.byPosition.first, QStringList{"x.tif (2 eV)"});
     QVERIFY(ended->at(1).notes.leftOut.isEmpty());
     // Ended or dropped requests take no more notes.
     QVERIFY(!r.notes(a));
@@ -158,6 +160,39 @@ void TestLoadRequests::tookSinceEndCountsDroppedRequests()
     r.stop();
     QVERIFY(!r.finished(c));
     QVERIFY(r.tookSinceEnd());
+}
+
+// A request of many thousand files keeps what a notice names, and the count.
+void TestLoadRequests::notesKeepTheFirstFewAndTheCount()
+{
+    LoadRequests r;
+    const quint64 a = r.add(3);
+    for (int i = 0; i < 16000; ++i)
+        r.notes(a)->leftOut.add(QStringLiteral("gone%1.tif (no such file)").arg(i));
+    r.notes(a)->leftOut.count += 5; // counted by the loader only
+    const std::optional<QList<LoadRequests::Ended>> ended = r.finished(a);
+    QVERIFY(ended && ended->size() == 1);
+    const LoadRequests::Listed &leftOut = ended->at(0).notes.leftOut;
+    QCOMPARE(leftOut.count, 16005);
+    QCOMPARE(leftOut.first.size(), LoadRequests::Listed::kept);
+    QCOMPARE(leftOut.first.last(), QStringLiteral("gone4.tif (no such file)"));
+}
+
+void TestLoadRequests::refusedRequestLeavesAlone()
+{
+    LoadRequests r;
+    const quint64 a = r.add(7);
+    const quint64 b = r.add(0);
+    const quint64 c = r.add(9);
+    QCOMPARE(r.refuse(a), std::optional<quint64>(7));
+    QCOMPARE(r.refuse(b), std::optional<quint64>(0));
+    QVERIFY(r.loading());
+    // Refused once; a request dropped by a stop was completed by it.
+    QCOMPARE(r.refuse(a), std::nullopt);
+    QCOMPARE(tokens(r.finished(c)), std::optional<QList<quint64>>(QList<quint64>{9}));
+    const quint64 d = r.add(4);
+    r.stop();
+    QCOMPARE(r.refuse(d), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestLoadRequests)

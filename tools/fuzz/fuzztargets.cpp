@@ -4,21 +4,25 @@
 #include "empfuzz.h"
 #include "itemchecks.h"
 #include "remotefuzz.h"
+#include "batch/patternfiles.h"
 #include "core/paramstore.h"
 #include "core/startup.h"
 #include "image/energyrule.h"
 #include "image/errpoints.h"
 #include "image/tiffdata.h"
+#include "image/tiffdevice.h"
 #include "spectrum/xafsspectrum.h"
 #include "stack/darkfiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace fuzztargets {
@@ -57,6 +61,7 @@ const ErrPoints &repairList()
 void readImage(QByteArrayView bytes, bool (TiffData::*reader)(const QString &))
 {
     const QString path = scratchFile(QStringLiteral("image"), bytes);
+    imageFileFacts(path);
     TiffData img;
     img.errPoints = &repairList();
     (img.*reader)(path);
@@ -77,17 +82,25 @@ void textImage(QByteArrayView bytes)
     readImage(bytes, &TiffData::readText);
 }
 
-// A file as the loader reads it: the size from its header, the frame count,
-// then frames by number through the reader chosen by the first bytes.
+// A file as the loader reads it: what its header says it would hold, the
+// frame count, then frames by number through the reader chosen by the first
+// bytes. What the loader counts before it reads must cover what is read: a
+// frame read never holds more than the header said, and a frame that the
+// file does not hold is never read.
 void his(QByteArrayView bytes)
 {
     const QString path = scratchFile(QStringLiteral("frames.his"), bytes);
-    imageFileSize(path);
+    const ImageFileFacts facts = imageFileFacts(path);
     const int frames = itexFrameCount(path);
     std::vector<int> wanted = {0, 1, 2, frames - 1, frames};
     for (int frame : wanted) {
         TiffData img;
-        img.load(path, &repairList(), frame);
+        if (!img.load(path, &repairList(), frame))
+            continue;
+        if (img.pixelBytes() > facts.frameBytes)
+            std::abort();
+        if (facts.frames >= 2 && frame >= facts.framesInFile && frame < facts.frames)
+            std::abort();
     }
 }
 
@@ -184,6 +197,36 @@ void commandLine(QByteArrayView bytes)
     }
 }
 
+// The filters of a "_of_pattern" line, separated by NUL bytes, over a folder
+// of a few files: each distinct filter comes once, and the files chosen are
+// plain, not hidden, of the folder and in name order.
+void pattern(QByteArrayView bytes)
+{
+    static const QString folder = [] {
+        const QString path = scratchPath(QStringLiteral("pattern"));
+        QDir().mkpath(path + QStringLiteral("/sub.tif"));
+        for (const char *name : {"a_1.tif", "B_2.TIF", "[x].his", ".hidden.tif", "n\\o.txt"})
+            scratchFile(QStringLiteral("pattern/") + QString::fromLatin1(name), "x");
+        return path;
+    }();
+    const QStringList filters =
+        bytes.isEmpty() ? QStringList() : QString::fromUtf8(bytes).split(QChar(u'\0'));
+    const QStringList distinct = distinctFilters(filters);
+    if (QSet<QString>(distinct.cbegin(), distinct.cend()).size() != distinct.size())
+        std::abort();
+    const std::optional<QString> invalid = invalidFilter(filters);
+    if (invalid && !distinct.contains(*invalid))
+        std::abort();
+    const QStringList files = patternFiles(folder, filters);
+    const QStringList plain = patternFiles(folder, {});
+    if (!std::is_sorted(files.cbegin(), files.cend()) || files.size() > plain.size())
+        std::abort();
+    for (const QString &file : files) {
+        if (!plain.contains(file))
+            std::abort();
+    }
+}
+
 void dropMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 } // namespace
@@ -201,6 +244,7 @@ const QList<Target> &all()
         {"refangle", refAngle},
         {"config", config},
         {"cmdline", commandLine},
+        {"pattern", pattern},
         {"batch", fuzzBatchScript},
         {"emp", fuzzEmpFile},
         {"linkline", fuzzLinkLines},
@@ -220,6 +264,8 @@ const Target *find(QStringView name)
 void silence()
 {
     qInstallMessageHandler(dropMessage);
+    // Routed once before, so that opening a TIFF does not route them again.
+    routeTiffMessages();
     TIFFSetWarningHandler(nullptr);
     TIFFSetErrorHandler(nullptr);
 }

@@ -188,6 +188,13 @@ void commandLineSeeds(SeedWriter &out)
     out.add("cmdline", "command-lines", QByteArray(lines, sizeof lines - 1));
 }
 
+// Filters of a pattern line: wildcards, a class, a repeated one, an invalid one.
+void patternSeeds(SeedWriter &out)
+{
+    const char filters[] = "*.tif\0a_?.TIF\0[[]x].his\0*.tif\0[\0n\\o*";
+    out.add("pattern", "filters", QByteArray(filters, sizeof filters - 1));
+}
+
 // A script as the batch window saves it.
 void batchSeeds(SeedWriter &out)
 {
@@ -284,6 +291,7 @@ int main(int argc, char **argv)
     refAngleSeeds(out);
     configSeeds(out);
     commandLineSeeds(out);
+    patternSeeds(out);
     batchSeeds(out);
     empSeeds(out);
     linkLineSeeds(out);

@@ -1,0 +1,126 @@
+#include "memorybudget.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <atomic>
+#include <limits>
+
+#if defined(Q_OS_UNIX)
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+std::atomic<qint64> reservedBytes = 0;
+std::atomic<bool> fixed = false;
+std::atomic<qint64> fixedBytes = 0;
+
+// The figure in kB after `key` in a file of "Key:   1234 kB" lines; -1 when
+// missing.
+qint64 kbField(const QString &fileName, const QByteArray &key)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = file.readAll();
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype end = text.indexOf('\n', at);
+        if (end < 0)
+            end = text.size();
+        const QByteArrayView line(text.constData() + at, end - at);
+        if (line.startsWith(key) && line.size() > key.size() && line[key.size()] == ':') {
+            const QByteArrayView value = line.sliced(key.size() + 1).trimmed();
+            const qsizetype blank = value.indexOf(' ');
+            bool ok = false;
+            const qint64 kb = (blank < 0 ? value : value.first(blank)).toLongLong(&ok);
+            return ok && kb >= 0 ? kb : -1;
+        }
+        at = end + 1;
+    }
+    return -1;
+}
+
+constexpr qint64 kiB = 1024;
+
+// What a limit leaves above the use; -1 when no limit is set or the use is
+// not known.
+qint64 leftUnder(int resource, const QByteArray &useField)
+{
+#if defined(Q_OS_UNIX)
+    rlimit limit{};
+    if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return -1;
+    const qint64 useKb = kbField(QStringLiteral("/proc/self/status"), useField);
+    if (useKb < 0)
+        return -1;
+    const qint64 cap = limit.rlim_cur > rlim_t(std::numeric_limits<qint64>::max())
+                           ? std::numeric_limits<qint64>::max()
+                           : qint64(limit.rlim_cur);
+    return std::max<qint64>(cap - useKb * kiB, 0);
+#else
+    Q_UNUSED(resource);
+    Q_UNUSED(useField);
+    return -1;
+#endif
+}
+
+} // namespace
+
+qint64 MemoryBudget::Reading::least() const
+{
+    qint64 least = -1;
+    for (const qint64 v : {systemAvailable, addressSpaceLeft, dataLeft}) {
+        if (v >= 0 && (least < 0 || v < least))
+            least = v;
+    }
+    return least;
+}
+
+MemoryBudget::Reading MemoryBudget::measure()
+{
+    Reading r;
+    const qint64 kb = kbField(QStringLiteral("/proc/meminfo"), "MemAvailable");
+    r.systemAvailable = kb < 0 ? -1 : kb * kiB;
+#if defined(Q_OS_UNIX)
+    r.addressSpaceLeft = leftUnder(RLIMIT_AS, "VmSize");
+    r.dataLeft = leftUnder(RLIMIT_DATA, "VmData");
+#endif
+    return r;
+}
+
+qint64 MemoryBudget::available()
+{
+    qint64 left = 0;
+    if (fixed.load()) {
+        left = fixedBytes.load();
+    } else {
+        const qint64 least = measure().least();
+        if (least < 0)
+            return std::numeric_limits<qint64>::max();
+        left = least - margin;
+    }
+    return left - reserved();
+}
+
+void MemoryBudget::reserve(qint64 bytes)
+{
+    reservedBytes += std::max<qint64>(bytes, 0);
+}
+
+void MemoryBudget::release(qint64 bytes)
+{
+    reservedBytes -= std::max<qint64>(bytes, 0);
+}
+
+qint64 MemoryBudget::reserved()
+{
+    return reservedBytes.load();
+}
+
+void MemoryBudget::setFixedForTests(std::optional<qint64> bytes)
+{
+    fixedBytes = bytes.value_or(0);
+    fixed = bytes.has_value();
+}

@@ -1,0 +1,185 @@
+#include "bodyfixture.h"
+#include "stackfiles.h"
+
+#include "core/memorybudget.h"
+#include "core/textitems.h"
+#include "support/messagecapture.h"
+#include "support/rungate.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QtTest>
+
+// Loads whose lines, folders or sizes come from outside: the folder of a
+// pattern is read and matched by the loader, not on the window's thread; what
+// a load writes about the files it left out is bounded; a load that would not
+// fit into memory is refused before it reads a pixel. Through the real loader
+// threads.
+class TestBodyLoads : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void patternIsListedByTheLoader();
+    void loadsLeavingManyFilesOutWriteBoundedOutput_data();
+    void loadsLeavingManyFilesOutWriteBoundedOutput();
+    void loadThatWouldNotFitIsRefused_data();
+    void loadThatWouldNotFitIsRefused();
+
+private:
+    std::unique_ptr<BodyInFolder> m_env;
+    Body *m_body = nullptr;
+};
+
+void TestBodyLoads::init()
+{
+    m_env.reset();
+    m_env = std::make_unique<BodyInFolder>();
+    m_body = m_env->makeForStacks();
+    QVERIFY(m_body);
+}
+
+void TestBodyLoads::cleanup()
+{
+    MemoryBudget::setFixedForTests(std::nullopt);
+    m_env.reset();
+}
+
+// The command returns while the loader is held, and a file written after it
+// is still loaded: the folder is listed when the loader gets to it.
+void TestBodyLoads::patternIsListedByTheLoader()
+{
+    Body &body = *m_body;
+    const MessageCapture quiet;
+    const QStringList files = writeSeries(QStringLiteral("x_"), 3, 4, 3, flat(100));
+    QCOMPARE(files.size(), 3);
+    QVERIFY(startupScriptEnded(body));
+    QSignalSpy done(&body, &Body::finishBatchExec);
+    RunGate gate;
+    QMetaObject::invokeMethod(body.i1Loader, [hold = gate.hook()] { hold(0); }, Qt::QueuedConnection);
+    QVERIFY(gate.waitForHeld(1));
+
+    CmdLine cmd(QStringLiteral("load_I1_files_of_pattern NEW %1").arg(QDir::currentPath())
+                + QStringLiteral(" x_*.tif").repeated(1000));
+    cmd.token = 5;
+    body.execCmdSlot(cmd, false);
+    QVERIFY(done.isEmpty());
+    QVERIFY(QFile::copy(files[0], QStringLiteral("x_003.tif")));
+    gate.open();
+    QTRY_COMPARE(done.count(), 1);
+    QCOMPARE(done.at(0).at(1).value<quint64>(), quint64(5));
+    const QStringList loaded = files + QStringList{QDir::current().absoluteFilePath(QStringLiteral("x_003.tif"))};
+    QCOMPARE(fileNames(body.i1Images), loaded);
+    QCOMPARE(errLines(body), QStringList());
+}
+
+void TestBodyLoads::loadsLeavingManyFilesOutWriteBoundedOutput_data()
+{
+    QTest::addColumn<QString>("line"); // %1: the test's folder
+    QTest::addColumn<int>("junk");     // empty files "j_NNNN.tif" written first
+    QTest::addColumn<QString>("err");  // the start of the one "Err:" line
+    QString missing = QStringLiteral("load_I1_files ADD");
+    for (int i = 0; i < 16248; ++i)
+        missing += QStringLiteral(" %1/m") + QString::number(i);
+    QTest::newRow("16,248 missing files") << missing << 0
+                                          << "Err: I1 series: 16248 files not loaded, the first 5: m0 (no such file), "
+                                             "m1 (no such file), m2 (no such file), m3 (no such file), m4 (no such file)";
+    QTest::newRow("a path of 64,900 characters") << "load_I1_files ADD /" + QString(64900, u'p') << 0
+                                                 << "Err: I1 series: not loaded: ppppp";
+    QTest::newRow("a pattern over 3,000 files that are no image")
+        << "load_I1_files_of_pattern NEW %1 j_*" << 3000
+        << "Err: I1 series left as it was: 3000 files not loaded, the first 5: j_0000.tif (cannot be read), "
+           "j_0001.tif (cannot be read)";
+}
+
+// A bounded number of lines about the files left out, each quoting the head
+// of a name, and one line with the count; the notice counts them all.
+void TestBodyLoads::loadsLeavingManyFilesOutWriteBoundedOutput()
+{
+    QFETCH(QString, line);
+    QFETCH(int, junk);
+    QFETCH(QString, err);
+    Body &body = *m_body;
+    for (int i = 0; i < junk; ++i)
+        QVERIFY(fixtures::writeFile(QStringLiteral("j_%1.tif").arg(i, 4, 10, QChar(u'0')), QByteArray()));
+    QVERIFY(startupScriptEnded(body));
+    QSignalSpy done(&body, &Body::finishBatchExec);
+    MessageCapture capture(MessageCapture::Keep::Counts);
+    CmdLine cmd(line.contains(QStringLiteral("%1")) ? line.arg(QDir::currentPath()) : line);
+    cmd.token = 8;
+    body.execCmdSlot(cmd, false);
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 60000);
+    settleLoaders(body);
+    const QStringList errs = errLines(body);
+    QCOMPARE(errs.size(), 1);
+    QVERIFY2(errs.first().startsWith(err), qPrintable(lineHead(errs.first())));
+    QVERIFY(body.i1Images.isEmpty());
+    QVERIFY2(capture.count() <= 100, qPrintable(QString::number(capture.count())));
+    QVERIFY2(capture.characters() <= 40000, qPrintable(QString::number(capture.characters())));
+}
+
+void TestBodyLoads::loadThatWouldNotFitIsRefused_data()
+{
+    QTest::addColumn<bool>("byCommand");
+    QTest::addColumn<bool>("replacing"); // a new series of three images in place of three of the same size
+    QTest::addColumn<qint64>("budget");
+    QTest::addColumn<QString>("notice"); // empty: loaded
+    const QString tooMuch =
+        QStringLiteral("I1 series left as it was: not enough memory: its images would take 16 MiB, 8 MiB are left");
+    // 2030 images of 64 x 64 16-bit pixels (8 KiB each) and one display image.
+    QTest::newRow("one image named 2030 times") << true << false << (qint64(8) << 20) << tooMuch;
+    QTest::newRow("the user's selection") << false << false << (qint64(8) << 20) << tooMuch;
+    QTest::newRow("fits") << true << false << (qint64(17) << 20) << "";
+    // 24 KiB of pixels and 16 KiB of a display image, with 20 KiB left and
+    // the 24 KiB of the series it replaces.
+    QTest::newRow("a new series: what it replaces is freed") << true << true << qint64(20 << 10) << "";
+}
+
+void TestBodyLoads::loadThatWouldNotFitIsRefused()
+{
+    QFETCH(bool, byCommand);
+    QFETCH(bool, replacing);
+    QFETCH(qint64, budget);
+    QFETCH(QString, notice);
+    Body &body = *m_body;
+    const MessageCapture quiet;
+    const QStringList loaded = writeSeries(QStringLiteral("a_"), 3, 64, 64, flat(10));
+    const QStringList next = writeSeries(QStringLiteral("b_"), 3, 64, 64, flat(20));
+    QSignalSpy done(&body, &Body::finishBatchExec);
+    body.readI1Files(loaded, true);
+    QTRY_COMPARE(done.count(), 1);
+    QVERIFY(startupScriptEnded(body));
+    body.statusBar()->clearMessage();
+    const QList<TiffData *> before = body.i1Images.images();
+    done.clear();
+
+    MemoryBudget::setFixedForTests(budget);
+    const QStringList files = replacing ? next : QStringList(2030, next[0]);
+    if (byCommand) {
+        CmdLine cmd(QStringLiteral("load_I1_files %1 %2").arg(replacing ? "NEW" : "ADD", files.join(u' ')));
+        cmd.token = 9;
+        body.execCmdSlot(cmd, false);
+    } else {
+        body.readI1Files(files, false);
+    }
+    QTRY_COMPARE(done.count(), 1);
+    settleLoaders(body);
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(done.at(0).at(1).value<quint64>(), byCommand ? quint64(9) : quint64(0));
+    if (notice.isEmpty()) {
+        QCOMPARE(body.i1Images.size(), replacing ? 3 : 2033);
+        QCOMPARE(fileNames(body.i1Images).first(), replacing ? next[0] : loaded[0]);
+        QCOMPARE(errLines(body), QStringList());
+    } else {
+        QCOMPARE(body.i1Images.images(), before);
+        QCOMPARE(body.statusBar()->currentMessage(), notice);
+        QCOMPARE(errLines(body), byCommand ? QStringList{"Err: " + notice} : QStringList());
+    }
+    QCOMPARE(MemoryBudget::reserved(), qint64(0));
+}
+
+QTEST_MAIN(TestBodyLoads)
+#include "tst_bodyloads.moc"
