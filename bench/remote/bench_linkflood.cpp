@@ -32,6 +32,7 @@
 #include "../mainwindow/quietbody.h"
 #include "../widgets/widgetbench.h"
 #include "core/paramstore.h"
+#include "core/procstatus.h"
 #include "image/tiffwriter.h"
 #include "panels/batchctrl.h"
 #include "remote/ctlink.h"
@@ -62,19 +63,6 @@
 #include <thread>
 
 namespace {
-
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when missing.
-qint64 statusKb(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
 
 // Starts the peak (VmHWM) afresh at the current resident size.
 void resetPeak()
@@ -166,6 +154,41 @@ void quiet(QtMsgType, const QMessageLogContext &, const QString &message)
     debugBytes += message.size();
 }
 
+// The whole main window with a quiet STARS client and a real line server.
+std::unique_ptr<Body> windowWithLineServer(CTLink *&link)
+{
+    RemoteLinks links;
+    links.stars = std::make_unique<QuietStars>();
+    links.ctLink = std::make_unique<CTLink>();
+    link = links.ctLink.get();
+    return std::make_unique<Body>(std::move(links));
+}
+
+// The largest gap between two ticks of a 1 ms timer while it runs: how long
+// the event loop was held.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        m_tick.setTimerType(Qt::PreciseTimer);
+        m_tick.setInterval(1);
+        QObject::connect(&m_tick, &QTimer::timeout, &m_tick, [this] { m_longest = std::max(m_longest, m_since.restart()); });
+    }
+    void start()
+    {
+        m_since.start();
+        m_tick.start();
+    }
+    void stop() { m_tick.stop(); }
+    qint64 longest() const { return m_longest; }
+
+private:
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+    QTimer m_tick;
+};
+
 void BM_LinkFlood(benchmark::State &state)
 {
     const int seconds = int(state.range(0));
@@ -181,12 +204,7 @@ void BM_LinkFlood(benchmark::State &state)
         std::unique_ptr<Body> body;
         CTLink *linkPtr = nullptr;
         if (window) {
-            // A quiet STARS client; the line server is a real one.
-            RemoteLinks links;
-            links.stars = std::make_unique<QuietStars>();
-            links.ctLink = std::make_unique<CTLink>();
-            linkPtr = links.ctLink.get();
-            body = std::make_unique<Body>(std::move(links));
+            body = windowWithLineServer(linkPtr);
         } else {
             bare = std::make_unique<CTLink>(); // nobody runs its requests: each ends as it is taken
             bare->start();
@@ -232,14 +250,7 @@ void BM_LinkFlood(benchmark::State &state)
         });
 
         // The event loop's ticks.
-        QElapsedTimer sinceTick;
-        qint64 longestGap = 0;
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
-            longestGap = std::max(longestGap, sinceTick.restart());
-        });
+        StallMeter stall;
 
         // The window's start-up (its script, the first paint) is over.
         settle.restart();
@@ -254,17 +265,16 @@ void BM_LinkFlood(benchmark::State &state)
         QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
         if (flood != NoFlood)
             flooder.start();
-        sinceTick.start();
-        tick.start();
+        stall.start();
         ask.start();
         loop.exec();
-        tick.stop();
+        stall.stop();
         ask.stop();
         flooder.stop();
 
         state.PauseTiming();
         const qint64 peakKb = statusKb("VmHWM");
-        state.counters["stall_ms"] = double(longestGap);
+        state.counters["stall_ms"] = double(stall.longest());
         state.counters["reply_ms"] = double(asked.isValid() ? std::max(longestReply, asked.elapsed()) : longestReply);
         state.counters["replies"] = replies;
         state.counters["peak_MB"] = double(peakKb - idleKb) / 1024.0;
@@ -365,31 +375,6 @@ private:
     std::thread m_thread; // last: it starts once the rest is made
 };
 
-// The largest gap between two ticks of a 1 ms timer while it runs: how long
-// the event loop was held.
-class StallMeter
-{
-public:
-    StallMeter()
-    {
-        m_tick.setTimerType(Qt::PreciseTimer);
-        m_tick.setInterval(1);
-        QObject::connect(&m_tick, &QTimer::timeout, &m_tick, [this] { m_longest = std::max(m_longest, m_since.restart()); });
-    }
-    void start()
-    {
-        m_since.start();
-        m_tick.start();
-    }
-    void stop() { m_tick.stop(); }
-    qint64 longest() const { return m_longest; }
-
-private:
-    QElapsedTimer m_since;
-    qint64 m_longest = 0;
-    QTimer m_tick;
-};
-
 // BM_LinkReconnecting/seconds:S/reconnect:R: the main window; a program
 // sends 8 heavy loads (NEW, 8 images of 2048 x 2048) every 500 ms, and
 // another peer (honest) one light load (one image of 16 x 16) every 500 ms,
@@ -427,11 +412,9 @@ void BM_LinkReconnecting(benchmark::State &state)
 
     for (auto _ : state) {
         state.PauseTiming();
-        RemoteLinks links;
-        links.stars = std::make_unique<QuietStars>();
-        links.ctLink = std::make_unique<CTLink>();
-        CTLink &link = *links.ctLink;
-        auto body = std::make_unique<Body>(std::move(links));
+        CTLink *linkPtr = nullptr;
+        auto body = windowWithLineServer(linkPtr);
+        CTLink &link = *linkPtr;
         int honestTaken = 0;
         int programTaken = 0;
         int dropped = 0;
@@ -674,11 +657,9 @@ void BM_PatternLine(benchmark::State &state)
 
     for (auto _ : state) {
         state.PauseTiming();
-        RemoteLinks links;
-        links.stars = std::make_unique<QuietStars>();
-        links.ctLink = std::make_unique<CTLink>();
-        CTLink &link = *links.ctLink;
-        auto body = std::make_unique<Body>(std::move(links));
+        CTLink *linkPtr = nullptr;
+        auto body = windowWithLineServer(linkPtr);
+        CTLink &link = *linkPtr;
         QTcpSocket first, second;
         first.connectToHost(QHostAddress(QHostAddress::LocalHost), link.serverPort());
         second.connectToHost(QHostAddress(QHostAddress::LocalHost), link.serverPort());
@@ -734,14 +715,7 @@ void BM_PatternLine(benchmark::State &state)
             }
         });
 
-        QElapsedTimer sinceTick;
-        qint64 longestGap = 0;
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
-            longestGap = std::max(longestGap, sinceTick.restart());
-        });
+        StallMeter stall;
         QTimer::singleShot(600 * 1000, &loop, &QEventLoop::quit);
         const qint64 idleKb = statusKb("VmRSS");
         const qint64 debugBefore = debugBytes.load();
@@ -749,11 +723,10 @@ void BM_PatternLine(benchmark::State &state)
         state.ResumeTiming();
 
         sinceSent.start();
-        sinceTick.start();
-        tick.start();
+        stall.start();
         first.write(line);
         loop.exec();
-        tick.stop();
+        stall.stop();
         ask.stop();
 
         state.PauseTiming();
@@ -761,7 +734,7 @@ void BM_PatternLine(benchmark::State &state)
         // Requests still unanswered count with their wait so far.
         for (qsizetype i = std::max(busy1 - 1, 0); i < asked.size(); ++i)
             longestBusy1 = std::max(longestBusy1, asked.at(i).elapsed());
-        state.counters["stall_ms"] = double(longestGap);
+        state.counters["stall_ms"] = double(stall.longest());
         state.counters["busy1_ms"] = double(longestBusy1);
         state.counters["line_s"] = double(lineDone < 0 ? sinceSent.elapsed() : lineDone) / 1000.0;
         state.counters["peak_MB"] = double(peakKb - idleKb) / 1024.0;

@@ -1,7 +1,8 @@
 #include "memorybudget.h"
 
+#include "procstatus.h"
+
 #include <QByteArray>
-#include <QFile>
 
 #include <atomic>
 #include <limits>
@@ -16,32 +17,6 @@ std::atomic<qint64> reservedBytes = 0;
 std::atomic<bool> fixed = false;
 std::atomic<qint64> fixedBytes = 0;
 
-// The figure in kB after `key` in a file of "Key:   1234 kB" lines; -1 when
-// missing.
-qint64 kbField(const QString &fileName, const QByteArray &key)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = file.readAll();
-    qsizetype at = 0;
-    while (at < text.size()) {
-        qsizetype end = text.indexOf('\n', at);
-        if (end < 0)
-            end = text.size();
-        const QByteArrayView line(text.constData() + at, end - at);
-        if (line.startsWith(key) && line.size() > key.size() && line[key.size()] == ':') {
-            const QByteArrayView value = line.sliced(key.size() + 1).trimmed();
-            const qsizetype blank = value.indexOf(' ');
-            bool ok = false;
-            const qint64 kb = (blank < 0 ? value : value.first(blank)).toLongLong(&ok);
-            return ok && kb >= 0 ? kb : -1;
-        }
-        at = end + 1;
-    }
-    return -1;
-}
-
 constexpr qint64 kiB = 1024;
 
 // What a limit leaves above the use; -1 when no limit is set or the use is
@@ -52,7 +27,7 @@ qint64 leftUnder(int resource, const QByteArray &useField)
     rlimit limit{};
     if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return -1;
-    const qint64 useKb = kbField(QStringLiteral("/proc/self/status"), useField);
+    const qint64 useKb = statusKb(useField);
     if (useKb < 0)
         return -1;
     const qint64 cap = limit.rlim_cur > rlim_t(std::numeric_limits<qint64>::max())

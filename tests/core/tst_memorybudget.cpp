@@ -1,5 +1,5 @@
 #include "core/memorybudget.h"
-#include "support/procstatus.h"
+#include "core/procstatus.h"
 
 #include <QFile>
 #include <QtTest>

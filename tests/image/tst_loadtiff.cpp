@@ -1,4 +1,5 @@
 #include "core/memorybudget.h"
+#include "core/procstatus.h"
 #include "core/textfile.h"
 #include "core/textitems.h"
 #include "image/loadtiff.h"
@@ -6,7 +7,6 @@
 #include "image/tiffwriter.h"
 #include "support/imagefixtures.h"
 #include "support/messagecapture.h"
-#include "support/procstatus.h"
 #include "support/rungate.h"
 
 #include <QFileInfo>
