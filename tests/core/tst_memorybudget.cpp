@@ -54,8 +54,9 @@ void TestMemoryBudget::limitLeavesWhatIsAboveTheUse()
     QVERIFY(setrlimit(resource, &old) == 0);
 
     const qint64 left = resource == RLIMIT_DATA ? reading.dataLeft : reading.addressSpaceLeft;
-    // What the process took between the look at its use and the measure.
-    QVERIFY2(left <= room && left > room - (qint64(32) << 20), qPrintable(QString::number(left)));
+    // Less what the process took, or more what it gave back, between the
+    // look at its use and the measure.
+    QVERIFY2(qAbs(left - room) < (qint64(32) << 20), qPrintable(QString::number(left)));
     QVERIFY(reading.least() <= left);
     // Loads get it less the margin (measured again a moment later).
     if (reading.least() == left) {
