@@ -93,6 +93,18 @@ void AnalyzeCond::fillWindow(std::span<double> map, double v) const
     fillMapWindow(map, width, height, cx, cy, xw, yw, v);
 }
 
+QRectF areaHeldToImage(const QRectF& area, int width, int height)
+{
+    const auto held = [](double v, int size) {
+        return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, double(std::max(size, 0)));
+    };
+    const double xa = held(area.left(), width);
+    const double xb = held(area.left() + area.width(), width);
+    const double ya = held(area.top(), height);
+    const double yb = held(area.top() + area.height(), height);
+    return QRectF(QPointF(std::min(xa, xb), std::min(ya, yb)), QPointF(std::max(xa, xb), std::max(ya, yb)));
+}
+
 ClippedWindow clipWindow(int width, int height, int cx, int cy, int xw, int yw)
 {
     const qint64 hw = std::llabs(xw);

@@ -70,6 +70,12 @@ struct AnalyzeCond
 
 Q_DECLARE_METATYPE(AnalyzeCond)
 
+// The area held to a width x height image: the area in order, each edge
+// brought into 0..width (0..height); a coordinate that is not a number counts
+// 0. An area that misses the image comes out as a line on its border. Walks
+// over the held area never leave the image and grow with the image alone.
+QRectF areaHeldToImage(const QRectF& area, int width, int height);
+
 // The part of a window that lies in a width x height map: columns x0..x1 and
 // rows y0..y1, ends included; empty when the window misses the map. Half sizes
 // are taken by absolute value.

@@ -381,9 +381,12 @@ EMPLoadResult loadEMP(QByteArrayView bytes, const QString &fname, Analyzed2DRes 
     result.edgeEV = e0;
 
     debugWithTime(QStringLiteral("Start Reading EMP file "));
+    // The header's area is held to its map: the map's walks (statistics,
+    // deglitching) then never go beyond the values the file holds.
     AnalyzeCond cond;
-    cond.setArea(h.width, h.height, h.binHalfWidth, h.binHalfHeight,
-                 QRectF(h.areaX0, h.areaY0, double(h.areaX1) - h.areaX0, double(h.areaY1) - h.areaY0), -1, -1);
+    const QRectF area(h.areaX0, h.areaY0, double(h.areaX1) - h.areaX0, double(h.areaY1) - h.areaY0);
+    cond.setArea(h.width, h.height, h.binHalfWidth, h.binHalfHeight, areaHeldToImage(area, h.width, h.height), -1,
+                 -1);
     map.setAnalyzeCond(cond);
 
     GridReader grid(bytes.sliced(gridStart));

@@ -33,6 +33,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 // A save dialog of the main window: any name may be typed.
@@ -260,6 +261,27 @@ int Body::eBins() const
 {
     const int n = fieldInt(EBins->text());
     return n >= 2 ? n : 1;
+}
+
+void Body::eBinsEdited()
+{
+    // A group larger than the stack would make every spectrum one point.
+    const QString typed = EBins->text();
+    const qsizetype frames = i1Images.size();
+    if (!isIntegerAbove(typed, frames > 0 ? frames : std::numeric_limits<int>::max())) {
+        eBinsTaken = typed;
+        return;
+    }
+    EBins->setText(eBinsTaken);
+    tellUser(frames > 0 ? tr("E. Bins: %1 frames per energy point are more than the %2 I1 images loaded; E. Bins "
+                             "stays %3")
+                              .arg(lineHead(typed.trimmed()))
+                              .arg(frames)
+                              .arg(eBinsTaken)
+                        : tr("E. Bins: %1 frames per energy point are more than %2; E. Bins stays %3")
+                              .arg(lineHead(typed.trimmed()))
+                              .arg(std::numeric_limits<int>::max())
+                              .arg(eBinsTaken));
 }
 
 void Body::startLoaders()

@@ -73,6 +73,11 @@ public:
     // Frames per energy point ("EBins"): the number when it is an integer of
     // at least 2, else 1.
     int eBins() const;
+    // A count typed into "EBins" is taken when the field is left; one above
+    // the I1 images loaded (above the int range without images) is refused,
+    // the field gets back what it held, and the user hears of it.
+    void eBinsEdited();
+    QString eBinsTaken = QStringLiteral("1");
 
     // Half sizes of the analysis windows ("aHWidth_", "aVWidth_") and of the
     // spectrum bin ("vHWidth_", "vVWidth_"), by absolute value; 0 when the
@@ -316,6 +321,8 @@ public slots:
     void deletePos();
     void newCurPos();
     void selAreaFull();
+    // Says that an area set or dragged past the image was held to it.
+    void areaHeldToImage(const QRectF &asked, const QRectF &held);
     void selectedBG(const QString &fname);
     void clearedBG();
     void deglitch();

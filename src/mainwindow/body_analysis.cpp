@@ -74,8 +74,12 @@ bool Body::setupAnalyzeCond(AnalyzeCond &ac)
     if (i1Images.isEmpty())
         return false;
     const TiffData *first = i1Images.first();
+    // Every walk over the area (runs, calibration, statistics, saves) stays
+    // on the image, whatever the view shows or an area set before the image
+    // came reaches: windows beyond it hold nothing.
     const QRectF area = dispA->isAreaSelected() ? dispA->selectedArea() : dispA->viewWindow();
-    ac.setArea(first->width, first->height, analyzeHWidth(), analyzeVWidth(), area, -1, -1);
+    ac.setArea(first->width, first->height, analyzeHWidth(), analyzeVWidth(),
+               ::areaHeldToImage(area, first->width, first->height), -1, -1);
     return true;
 }
 

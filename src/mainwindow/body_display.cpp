@@ -335,6 +335,19 @@ void Body::selAreaFull()
     dispA->setSelectedArea(0, 0, imageW - 1, imageH - 1);
 }
 
+void Body::areaHeldToImage(const QRectF &asked, const QRectF &held)
+{
+    // A command that set it gets an "Err:" line and goes on with the held area.
+    const auto corners = [](const QRectF &r) {
+        return QStringLiteral("(%1, %2)-(%3, %4)")
+            .arg(r.left(), 0, 'g', 10)
+            .arg(r.top(), 0, 'g', 10)
+            .arg(r.right(), 0, 'g', 10)
+            .arg(r.bottom(), 0, 'g', 10);
+    };
+    tellUser(tr("Area %1 reaches past the image: held to %2").arg(corners(asked), corners(held)));
+}
+
 void Body::selectedBG(const QString &fname)
 {
     XafsSpectrum read = bgSpectrum;
@@ -417,8 +430,9 @@ void Body::execFourierA()
 
 void Body::showStatistics()
 {
+    // A closed panel costs nothing: its statistics are taken when it is shown.
     Analyzed2DRes *map = analyzer->currentResultMap();
-    if (!map)
+    if (!map || !stats.isVisible())
         return;
     statsRangeLo = stats.statistics().rangeLo;
     statsRangeHi = stats.statistics().rangeHi;

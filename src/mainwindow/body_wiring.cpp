@@ -154,6 +154,8 @@ void Body::wireBrowsing()
     connect(dispA, &DispA::drawImage2, this, &Body::draw);
     connect(dispA, &DispA::mouseMoved0, this, &Body::onMouseMovedInDispA);
     connect(dispA, &DispA::mousePressed0, this, &Body::onMousePressedInDispA);
+    connect(dispA, &ImgDispA::areaHeldToImage, this, &Body::areaHeldToImage);
+    connect(EBins, &QLineEdit::editingFinished, this, &Body::eBinsEdited);
     // The spectrum goes out before the point is remembered.
     connect(dispA, &ImgDispA::mouseRPressed, spektrane, &Spektrane::toStars);
     connect(dispA, &ImgDispA::mouseRPressed, this, &Body::savePos);
@@ -246,6 +248,7 @@ void Body::wireTools()
     bringToFrontOnClick(ShowStatistics, &stats);
     connect(&stats, &Stats::rangeSelected, this, &Body::selectedRangeInStats);
     connect(&stats, &Stats::notice, this, &Body::tellUser);
+    connect(&stats, &Stats::shown, this, &Body::showStatistics);
     connect(dispA, &ImgDispA::mouseMoved, &stats, &Stats::pointedAt);
 }
 

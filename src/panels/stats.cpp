@@ -256,6 +256,12 @@ void Stats::pointedAt(double x, double y)
     DA->update();
 }
 
+void Stats::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    emit shown();
+}
+
 void Stats::toggledShowOverImage(bool)
 {
     emit rangeSelected();

@@ -21,7 +21,8 @@ class MouseC;
 //
 // The statistics are recomputed only when the map's picture, the area or the
 // panel's own settings changed, and rangeSelected is sent only when the range
-// changed, so a caller may feed the panel from its own paint code.
+// changed, so a caller may feed the panel from its own paint code; a caller
+// feeds it only while it is visible, and again when it is shown.
 class Stats : public QFrame, public Ui::Stats
 {
     Q_OBJECT
@@ -61,6 +62,12 @@ signals:
     void rangeSelected();
     // A refusal, said where the user looks.
     void notice(const QString &text);
+    // The panel came on screen: its statistics are due (none are taken while
+    // it is closed).
+    void shown();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     // What the last statistics were computed from.

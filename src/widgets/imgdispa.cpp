@@ -1,5 +1,6 @@
 #include "imgdispa.h"
 
+#include "analysis/analyzecond.h"
 #include "analysis/analyzed2dres.h"
 #include "render/colorscale.h"
 #include "render/pixel.h"
@@ -82,6 +83,25 @@ bool ImgDispA::hasContent() const
     return m_data || shownPicture();
 }
 
+QRectF ImgDispA::heldToContent(const QRectF& area) const
+{
+    if (!hasContent())
+        return area.normalized();
+    const QSizeF size = contentSize();
+    return ::areaHeldToImage(area, int(size.width()), int(size.height()));
+}
+
+QRectF ImgDispA::selectedArea() const
+{
+    // Also an area set before the image came, or kept from a larger one.
+    return m_selecting ? m_area : heldToContent(m_area);
+}
+
+QPointF ImgDispA::heldToContent(QPointF p) const
+{
+    return heldToContent(QRectF(p, QSizeF(0, 0))).topLeft();
+}
+
 void ImgDispA::setViewWindow(const QRectF& view)
 {
     const std::optional<QRectF> usable = usableViewWindow(view);
@@ -145,7 +165,9 @@ void ImgDispA::onMousePressed()
         m_selecting = true;
         m_prevAtPress = m_prevArea;
         m_prevArea = m_area;
-        m_area = QRectF(cursorPos(), QSizeF(0, 0));
+        // A view zoomed far out shows much beyond the image: the band stops at its border.
+        m_dragAsked = QRectF(cursorPos(), QSizeF(0, 0));
+        m_area = QRectF(heldToContent(cursorPos()), QSizeF(0, 0));
     } else if (code == clearCode) {
         m_selecting = false;
         m_areaSelected = false;
@@ -163,6 +185,9 @@ void ImgDispA::onMouseReleased()
         if (m_area.width() != 0 && m_area.height() != 0) {
             m_area = m_area.normalized();
             m_areaSelected = true;
+            const QRectF asked = m_dragAsked.normalized();
+            if (asked != m_area)
+                emit areaHeldToImage(asked, m_area);
             emit newAreaSelected();
             if (code == zoomSelectCode)
                 setViewWindow(m_area);
@@ -182,7 +207,8 @@ void ImgDispA::onMouseMoved()
             return;
         const int code = mouse.pressCode();
         if (isSelectCode(code) && m_selecting) {
-            const QPointF p = cursorPos();
+            m_dragAsked.setBottomRight(cursorPos());
+            const QPointF p = heldToContent(cursorPos());
             m_area.setWidth(p.x() - m_area.x());
             m_area.setHeight(p.y() - m_area.y());
         } else if (code == panCode && panEnabled) {
@@ -238,8 +264,11 @@ void ImgDispA::resetImageViewWindow()
 void ImgDispA::setSelectedArea(int x1, int y1, int x2, int y2)
 {
     // Corners in any order: the map's picture is cut from this area.
-    m_area = QRectF(x1, y1, double(x2) - x1, double(y2) - y1).normalized();
+    const QRectF asked = QRectF(x1, y1, double(x2) - x1, double(y2) - y1).normalized();
+    m_area = heldToContent(asked);
     m_areaSelected = true;
+    if (m_area != asked)
+        emit areaHeldToImage(asked, m_area);
     update();
 }
 

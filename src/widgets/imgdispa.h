@@ -50,8 +50,10 @@ public:
     void setViewWindow(const QRectF& view);
 
     // The selected area in image pixels: in order once selected, by a drag or
-    // by setSelectedArea; the rubber band while selecting.
-    QRectF selectedArea() const { return m_area; }
+    // by setSelectedArea; the rubber band while selecting. While a picture or
+    // record is shown the area is held to it (0..width, 0..height), so that
+    // no walk over the area leaves the image.
+    QRectF selectedArea() const;
     bool isAreaSelected() const { return m_areaSelected; }
     bool isSelecting() const { return m_selecting; }
     QRectF previousArea() const { return m_prevArea; }
@@ -86,7 +88,8 @@ public slots:
     void resetImageViewWindow();
     void setShowOverLayer(bool f) { m_overlay = f; }
     // Area := the rectangle of corners (x1, y1) and (x2, y2), in order as a
-    // drag leaves it (from the smaller x and y), marked selected.
+    // drag leaves it (from the smaller x and y), held to the image, marked
+    // selected; areaHeldToImage says when the hold cut it.
     void setSelectedArea(int x1, int y1, int x2, int y2);
     // Zooms into the selected area (in order); nothing for an area of no size.
     void setViewWAsSelectedArea();
@@ -96,6 +99,8 @@ public slots:
 signals:
     void mouseMoved(double x, double y); // no button held
     void newAreaSelected();
+    // A selection (set or dragged) reached past the image and was cut to it.
+    void areaHeldToImage(const QRectF& asked, const QRectF& held);
     void mouseRPressed();
     void mouseDragged(double x, double y); // not emitted by this view
 
@@ -107,6 +112,9 @@ private:
     // The picture's size, or the record's while it has no picture.
     QSizeF contentSize() const;
     bool hasContent() const;
+    // An image point held to the shown content; as given when nothing is shown.
+    QPointF heldToContent(QPointF p) const;
+    QRectF heldToContent(const QRectF& area) const;
     // Maps image pixels of the view window onto a device of the given size.
     void syncCoord(QSizeF device);
     void pushColorRange() const;
@@ -120,6 +128,7 @@ private:
     QRectF m_area;
     QRectF m_prevArea;
     QRectF m_prevAtPress; // the previous area when the selection began
+    QRectF m_dragAsked;   // the drag's rectangle before the hold, while selecting
     bool m_resetMax = false;
     // The point of the last setRealMousePos and the pixel it went to.
     struct RealCursor

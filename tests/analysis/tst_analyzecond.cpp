@@ -75,6 +75,8 @@ private slots:
     void walkEndsAndReplays();
     void windowCountsMatchTheWalk();
     void hugeAndBrokenInputsStayBounded();
+    void areaHeldToImage_data();
+    void areaHeldToImage();
     void fillWindow_data();
     void fillWindow();
     void fillWindowIgnoresShortMaps();
@@ -249,6 +251,43 @@ void TestAnalyzeCond::hugeAndBrokenInputsStayBounded()
     c.xStep = 0;
     c.yStep = -5;
     QCOMPARE(walk(c).size(), size_t(8));
+}
+
+void TestAnalyzeCond::areaHeldToImage_data()
+{
+    constexpr double intMax = std::numeric_limits<int>::max();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::addColumn<QRectF>("area");
+    QTest::addColumn<QRectF>("held"); // on a 12 x 9 image
+    QTest::addColumn<qint64>("windows"); // of a walk with half sizes 0, steps 1
+
+    QTest::newRow("inside") << QRectF(1, 2, 6, 3) << QRectF(1, 2, 6, 3) << qint64(18);
+    QTest::newRow("the whole image") << QRectF(0, 0, 12, 9) << QRectF(0, 0, 12, 9) << qint64(108);
+    QTest::newRow("reversed") << QRectF(7, 5, -6, -3) << QRectF(1, 2, 6, 3) << qint64(18);
+    QTest::newRow("past the far corner") << QRectF(4, 3, 1e6, 1e6) << QRectF(4, 3, 8, 6) << qint64(48);
+    QTest::newRow("the int range") << QRectF(0, 0, intMax, intMax) << QRectF(0, 0, 12, 9) << qint64(108);
+    QTest::newRow("around the image") << QRectF(-1e9, -5, 3e9, 20) << QRectF(0, 0, 12, 9) << qint64(108);
+    QTest::newRow("fractional, reaching out") << QRectF(10.5, 8.25, 3, 3) << QRectF(10.5, 8.25, 1.5, 0.75)
+                                              << qint64(2);
+    // Beside the image: a line on its border, whose one window lies outside.
+    QTest::newRow("beside") << QRectF(40, 20, 8, 6) << QRectF(12, 9, 0, 0) << qint64(1);
+    QTest::newRow("not numbers") << QRectF(nan, 2, nan, inf) << QRectF(0, 2, 0, 7) << qint64(7);
+}
+
+void TestAnalyzeCond::areaHeldToImage()
+{
+    QFETCH(QRectF, area);
+    QFETCH(QRectF, held);
+    QFETCH(qint64, windows);
+    const QRectF got = ::areaHeldToImage(area, 12, 9);
+    QCOMPARE(got, held);
+    AnalyzeCond c;
+    c.setArea(12, 9, 0, 0, got, 1, 1);
+    QCOMPARE(c.windowCount(), windows);
+    // Every centre but that of an area without size lies on the image.
+    for (const Window& w : walk(c))
+        QVERIFY(windows == 1 || (w.cx >= 0 && w.cx < 12 && w.cy >= 0 && w.cy < 9));
 }
 
 void TestAnalyzeCond::fillWindow_data()

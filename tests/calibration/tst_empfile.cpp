@@ -123,6 +123,8 @@ private slots:
     void headerParser();
     void gridFollowsHeaderSize();
     void shortGridRunsOutOnce();
+    void headerAreaIsHeldToTheMap_data();
+    void headerAreaIsHeldToTheMap();
     void gridValuesThatAreNotNumbersReadZero();
     void gridLargerThanFileIsRefused();
     void sizeCheck_data();
@@ -358,6 +360,37 @@ void TestEmpFile::gridFollowsHeaderSize()
     QVERIFY(std::fabs(back.valueAt(1, 0) - 1) < 1e-3);
     QCOMPARE(back.valueAt(2, 0), 0.0);
     QCOMPARE(back.valueAt(0, 1), 0.0);
+}
+
+void TestEmpFile::headerAreaIsHeldToTheMap_data()
+{
+    QTest::addColumn<QByteArray>("area"); // x0, x1, y0, y1
+    QTest::addColumn<QList<int>>("bounds");
+    QTest::newRow("on the map") << QByteArray("1 3 0 2") << QList<int>{1, 3, 0, 2};
+    QTest::newRow("the int range") << QByteArray("0 2147483647 0 2147483647") << QList<int>{0, 4, 0, 3};
+    QTest::newRow("around the map") << QByteArray("-2147483648 2147483647 -70000 70000") << QList<int>{0, 4, 0, 3};
+    QTest::newRow("beside the map") << QByteArray("100 200 50 60") << QList<int>{4, 4, 3, 3};
+}
+
+// The map's walks (statistics, deglitching) follow the area its header names:
+// an area past the map is held to it, so that they stay on the map's values.
+void TestEmpFile::headerAreaIsHeldToTheMap()
+{
+    QFETCH(QByteArray, area);
+    QFETCH(QList<int>, bounds);
+    const QList<QByteArray> v = area.split(' ');
+    const QByteArray text = header("Std Edge Energy [eV]    : 8979\nSpacing [nm]            : 3.13553\n"
+                                   "Width [pix]             : 4\nHeight [pix]            : 3\n"
+                                   "Area X0                 : "
+                                   + v[0] + "\nArea X1                 : " + v[1]
+                                   + "\nArea Y0                 : " + v[2]
+                                   + "\nArea Y1                 : " + v[3] + "\n")
+        + "0 0 0 0\n0 0 0 0\n0 0 0 0\n";
+    Analyzed2DRes map;
+    QVERIFY(loadEMP(text, QString(), map, {}).loaded());
+    const AnalyzeCond &c = map.cond();
+    QCOMPARE((QList<int>{c.x0, c.x1, c.y0, c.y1}), bounds);
+    QVERIFY(c.windowCount() <= 12);
 }
 
 void TestEmpFile::shortGridRunsOutOnce()

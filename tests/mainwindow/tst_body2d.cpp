@@ -13,6 +13,7 @@
 #include "widgets/imgdispa.h"
 #include "widgets/spektrane.h"
 
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -44,6 +45,8 @@ private slots:
     void comparisonStepsThatCannotBeSearchedAreTold_data();
     void comparisonStepsThatCannotBeSearchedAreTold();
     void areaFromItsOtherCornersSavesItsPicture();
+    void runOverAnAreaPastTheImageStaysOnIt_data();
+    void runOverAnAreaPastTheImageStaysOnIt();
     void rangesWithoutPointsAreTold_data();
     void rangesWithoutPointsAreTold();
     void tagIsSetOnlyWhenPlain_data();
@@ -609,6 +612,61 @@ void TestBody2D::areaFromItsOtherCornersSavesItsPicture()
     // Edge positions fall outside the TIFF's fixed scale, and that is told;
     // every file is saved all the same.
     QCOMPARE(errLines(*m_body).filter(QStringLiteral("Could not save")), QStringList());
+}
+
+void TestBody2D::runOverAnAreaPastTheImageStaysOnIt_data()
+{
+    QTest::addColumn<QString>("how"); // a command line, or "view" (nothing selected, the view far out)
+    QTest::addColumn<QString>("told"); // the "Err:" line of the command; empty: none
+    QTest::newRow("the int range")
+        << "select_region 0 0 2147483647 2147483647"
+        << "Err: Area (0, 0)-(2147483647, 2147483647) reaches past the image: held to (0, 0)-(8, 6)";
+    QTest::newRow("from far above the image")
+        << "select_region -300000 -300000 300000 300000"
+        << "Err: Area (-300000, -300000)-(300000, 300000) reaches past the image: held to (0, 0)-(8, 6)";
+    QTest::newRow("the view far out") << "view" << "";
+}
+
+// An area far larger than the image, set by a command or left to a view
+// zoomed far out, is walked only where it lies on the image: the run ends,
+// and its text map holds the image's windows alone.
+void TestBody2D::runOverAnAreaPastTheImageStaysOnIt()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, told);
+    feed();
+    selectKinds(true, false);
+    TwoDASaveConds *conds = m_body->analyzer->twoDASaveConds.get();
+    conds->setBaseFolder(QStringLiteral("out"));
+    conds->setAutoSaveAfterAnalysis(true);
+    conds->setAsPng(false);
+    conds->setAsTiff(false);
+    conds->setAsText(true);
+    m_body->batchCtrl->clearLog();
+    if (how == u"view") {
+        // A right press clears the area: the run takes the view.
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(30, 30), QPointF(30, 30), Qt::RightButton,
+                          type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(m_body->dispA, &e);
+        }
+        QVERIFY(!m_body->dispA->isAreaSelected());
+        m_body->dispA->setViewWindow(QRectF(-3e6, -3e6, 6e6, 6e6));
+        QVERIFY(m_body->dispA->viewWindow().width() > 1e6);
+    } else {
+        exec(how);
+        // The command does its work on the held area.
+        QCOMPARE(m_body->dispA->selectedArea(), QRectF(0, 0, 8, 6));
+    }
+    QCOMPARE(errLines(*m_body), told.isEmpty() ? QStringList() : QStringList{told});
+    const MessageCapture quiet;
+    runCommand(4);
+    QCOMPARE(m_body->analyzeCond.windowCount(), qint64(48));
+    QFile text(QStringLiteral("out/DEdge-Text/res2DA.dat"));
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    const QByteArray bytes = text.readAll();
+    QVERIFY2(bytes.contains("# X-NUM 8\n# Y-NUM 6\n"), bytes.left(400).constData());
+    QVERIFY2(bytes.size() < 4096, qPrintable(QString::number(bytes.size())));
 }
 
 void TestBody2D::rangesWithoutPointsAreTold_data()

@@ -49,6 +49,7 @@ private slots:
     void sizeCheckRefusesOtherSize();
     void clearShiftMap();
     void runRecoversShifts();
+    void runOverTheIntRangeStaysOnTheImage();
     void refusedStartKeepsGridAndMap_data();
     void refusedStartKeepsGridAndMap();
     void reloadDuringRun();
@@ -445,6 +446,30 @@ void TestBodyCalib::runRecoversShifts()
         QVERIFY2(std::fabs(m_body->eShiftAt(x, 1) - shift) < 0.3,
                  qPrintable(QStringLiteral("x %1: %2").arg(x).arg(m_body->eShiftAt(x, 1))));
     QVERIFY(m_body->calibCtrl->DEAvr->text().toDouble() > 0.5);
+}
+
+// A command's area far past the image is walked only where it lies on the
+// image: the calibration ends, with the image's windows alone.
+void TestBodyCalib::runOverTheIntRangeStaysOnTheImage()
+{
+    loadStandard();
+    fillStacks(12, 6);
+    for (QLineEdit *field : {m_body->aHWidth_, m_body->aVWidth_, m_body->vHWidth_, m_body->vVWidth_})
+        field->setText(QStringLiteral("1"));
+    m_body->calibRunOptions.workers = 2;
+    const MessageCapture quiet;
+    m_body->batchCtrl->clearLog();
+    exec(QStringLiteral("select_region 0 0 2147483647 2147483647"));
+    QCOMPARE(m_body->dispA->selectedArea(), QRectF(0, 0, 12, 6));
+    QCOMPARE(errLines(*m_body),
+             QStringList{"Err: Area (0, 0)-(2147483647, 2147483647) reaches past the image: held to (0, 0)-(12, 6)"});
+    QSignalSpy ended(m_body->calibRun.get(), &CalibrationRun::ended);
+    exec(QStringLiteral("calib_exec"));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
+    QCOMPARE(ended.at(0).at(1).value<AreaScanRunner::End>(), AreaScanRunner::End::Completed);
+    QCOMPARE(m_body->calibCond.windowCount(), qint64(4 * 2));
+    QCOMPARE(m_body->eShiftMap.width(), 12);
+    QVERIFY(std::fabs(m_body->eShiftAt(10, 1) - 2.0) < 0.3);
 }
 
 void TestBodyCalib::refusedStartKeepsGridAndMap_data()

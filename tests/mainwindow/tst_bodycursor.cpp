@@ -65,6 +65,7 @@ private slots:
     void positionLabelSitsHalfABinBelowThePoint();
     void highlightOutlinesWindowsInTheRange();
     void boundedPaintsAfterAStatisticsRefresh();
+    void closedStatisticsPanelCostsNothing();
     void hugeHalfSizesPaintBoxesAroundTheView_data();
     void hugeHalfSizesPaintBoxesAroundTheView();
     void rememberedPositions();
@@ -322,6 +323,37 @@ void TestBodyCursor::boundedPaintsAfterAStatisticsRefresh()
     QCOMPARE(body.stats.statistics().count, int(c.windowCount()));
     QVERIFY2(view.paints >= 1 && view.paints <= 3, qPrintable(QString::number(view.paints)));
     QVERIFY2(histogram.paints <= 3, qPrintable(QString::number(histogram.paints)));
+}
+
+// Paints take no statistics while the panel is closed; showing it takes them
+// over the area as it stands, held to the image.
+void TestBodyCursor::closedStatisticsPanelCostsNothing()
+{
+    Body &body = *m_body;
+    Analyzed2DRes *map = &body.analyzer->dMutMap;
+    body.selAreaFull();
+    AnalyzeCond c;
+    QVERIFY(body.setupAnalyzeCond(c));
+    map->setAnalyzeCond(c);
+    c.start();
+    do
+        map->setData(c.cx, c.cy, c.xw, c.yw, c.cx);
+    while (c.next());
+    map->genImg();
+    body.analyzer->ShowDMuT->setChecked(true);
+    QVERIFY(!body.stats.isVisible());
+    body.dispA->setSelectedArea(-1000000, -1000000, 1000000, 1000000);
+    paintedView(body);
+    QCOMPARE(body.stats.map(), nullptr);
+    QCOMPARE(body.stats.statistics().count, 0);
+
+    body.stats.show();
+    QTRY_COMPARE(body.stats.map(), map);
+    AnalyzeCond held;
+    QVERIFY(body.setupAnalyzeCond(held));
+    QVERIFY(held.windowCount() <= W * H);
+    QCOMPARE(body.stats.statistics().count, int(held.windowCount()));
+    body.stats.hide();
 }
 
 void TestBodyCursor::hugeHalfSizesPaintBoxesAroundTheView_data()

@@ -4,6 +4,7 @@
 #include "image/tiffdata.h"
 #include "widgets/imgdispa.h"
 
+#include <QStatusBar>
 #include <QtTest>
 
 // The small readers and helpers of the main window that later work calls:
@@ -18,6 +19,8 @@ private slots:
     void cleanupTestCase();
     void eBins_data();
     void eBins();
+    void eBinsAboveTheStackAreRefused_data();
+    void eBinsAboveTheStackAreRefused();
     void darkExpTime_data();
     void darkExpTime();
     void halfSizes_data();
@@ -28,6 +31,7 @@ private slots:
     void setupAnalyzeCond_data();
     void setupAnalyzeCond();
     void noGridWithoutImages();
+    void gridOfAViewFarOutStaysOnTheImage();
     void eShiftAt_data();
     void eShiftAt();
     void nextPositionLabel_data();
@@ -69,6 +73,51 @@ void TestBodyFields::eBins()
     QFETCH(int, bins);
     m_body->EBins->setText(text);
     QCOMPARE(m_body->eBins(), bins);
+}
+
+void TestBodyFields::eBinsAboveTheStackAreRefused_data()
+{
+    QTest::addColumn<int>("images");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept"); // the field afterwards
+    QTest::addColumn<QString>("told"); // the status bar; empty: nothing
+    QTest::newRow("within the stack") << 4 << "4" << "4" << "";
+    QTest::newRow("a word") << 4 << "abc" << "abc" << "";
+    QTest::newRow("above the stack")
+        << 4 << "5" << "2" << "E. Bins: 5 frames per energy point are more than the 4 I1 images loaded; E. Bins stays 2";
+    QTest::newRow("two billion") << 4 << " 2000000000" << "2"
+                                 << "E. Bins: 2000000000 frames per energy point are more than the 4 I1 images "
+                                    "loaded; E. Bins stays 2";
+    QTest::newRow("no images, two billion") << 0 << "2000000000" << "2000000000" << "";
+    QTest::newRow("no images, beyond int")
+        << 0 << "3000000000" << "2"
+        << "E. Bins: 3000000000 frames per energy point are more than 2147483647; E. Bins stays 2";
+}
+
+// A group of more frames than the stack holds would make every spectrum one
+// point: the count is refused where it is typed, and the field keeps its count.
+void TestBodyFields::eBinsAboveTheStackAreRefused()
+{
+    QFETCH(int, images);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(QString, told);
+    for (int i = 0; i < images; ++i) {
+        auto *img = new TiffData;
+        QVERIFY(img->allocate(TiffData::Tiff16, 0, 4, 3));
+        m_body->i1Images.append(img);
+    }
+    m_body->EBins->setText(QStringLiteral("2"));
+    emit m_body->EBins->editingFinished();
+    m_body->statusBar()->clearMessage();
+
+    m_body->EBins->setText(typed);
+    emit m_body->EBins->editingFinished();
+    QCOMPARE(m_body->EBins->text(), kept);
+    QCOMPARE(m_body->statusBar()->currentMessage(), told);
+    m_body->i1Images.clear();
+    m_body->EBins->setText(QStringLiteral("1"));
+    emit m_body->EBins->editingFinished();
 }
 
 void TestBodyFields::darkExpTime_data()
@@ -257,6 +306,29 @@ Analyzed2DRes *TestBodyFields::shiftMap(int w, int h)
     c.height = h;
     m_body->eShiftMap.setAnalyzeCond(c);
     return &m_body->eShiftMap;
+}
+
+// With nothing selected the run takes the view; zoomed far out, the view
+// reaches far past the image, and the grid is held to the image.
+void TestBodyFields::gridOfAViewFarOutStaysOnTheImage()
+{
+    auto *img = new TiffData;
+    QVERIFY(img->allocate(TiffData::Tiff16, 0, 100, 60));
+    m_body->i1Images.append(img);
+    m_body->dispA->resize(200, 120);
+    m_body->dispA->setData(img);
+    m_body->dispA->setViewWindow(QRectF(-1e6, -6e5, 2e6, 1.2e6));
+    QVERIFY(!m_body->dispA->isAreaSelected());
+    m_body->aHWidth_->setText(QStringLiteral("0"));
+    m_body->aVWidth_->setText(QStringLiteral("0"));
+
+    AnalyzeCond ac;
+    QVERIFY(m_body->setupAnalyzeCond(ac));
+    QCOMPARE((QList<int>{ac.x0, ac.x1, ac.y0, ac.y1}), (QList<int>{0, 100, 0, 60}));
+    QCOMPARE(ac.windowCount(), qint64(100 * 60));
+
+    m_body->dispA->setData(nullptr);
+    m_body->i1Images.clear();
 }
 
 void TestBodyFields::eShiftAt_data()

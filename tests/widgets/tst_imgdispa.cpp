@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -96,6 +97,10 @@ private slots:
     void hugeZoomStaysFinite();
     void zeroSizeWidget();
     void setSelectedAreaAndZoomIn();
+    void setAreasAreHeldToTheImage_data();
+    void setAreasAreHeldToTheImage();
+    void dragAcrossAZoomedOutViewIsHeld();
+    void areaSetBeforeTheImageIsHeldWhenRead();
     void realMousePosIsExact();
     void coordFollowsTheViewBeforeAPaint();
     void viewImage();
@@ -552,6 +557,78 @@ void TestImgDispA::setSelectedAreaAndZoomIn()
     dragMouse(m_view, Qt::LeftButton, Qt::NoModifier, QPoint(0, 0), QPoint(200, 200));
     m_view->recallOldSelectedArea();
     QCOMPARE(m_view->selectedArea(), QRectF(1, 2, 2, 2));
+}
+
+void TestImgDispA::setAreasAreHeldToTheImage_data()
+{
+    constexpr int intMax = std::numeric_limits<int>::max();
+    QTest::addColumn<QList<int>>("corners"); // x1, y1, x2, y2
+    QTest::addColumn<QRectF>("area");        // on the 100 x 100 image
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("inside") << QList<int>{10, 20, 30, 50} << QRectF(10, 20, 20, 30) << false;
+    QTest::newRow("the whole image") << QList<int>{0, 0, 100, 100} << QRectF(0, 0, 100, 100) << false;
+    QTest::newRow("a million") << QList<int>{0, 0, 1000000, 1000000} << QRectF(0, 0, 100, 100) << true;
+    QTest::newRow("the int range") << QList<int>{0, 0, intMax, intMax} << QRectF(0, 0, 100, 100) << true;
+    QTest::newRow("reversed, from below 0") << QList<int>{60, 70, -5, -9} << QRectF(0, 0, 60, 70) << true;
+    QTest::newRow("beside") << QList<int>{140, 20, 180, 60} << QRectF(100, 20, 0, 40) << true;
+}
+
+void TestImgDispA::setAreasAreHeldToTheImage()
+{
+    QFETCH(QList<int>, corners);
+    QFETCH(QRectF, area);
+    QFETCH(bool, cut);
+    showWith(m_square.get(), QSize(400, 400));
+    QSignalSpy held(m_view, &ImgDispA::areaHeldToImage);
+    QSignalSpy newArea(m_view, &ImgDispA::newAreaSelected);
+    m_view->setSelectedArea(corners[0], corners[1], corners[2], corners[3]);
+    QCOMPARE(m_view->selectedArea(), area);
+    QVERIFY(m_view->isAreaSelected());
+    QCOMPARE(newArea.count(), 0);
+    QCOMPARE(held.count(), cut ? 1 : 0);
+    if (cut) {
+        const QRectF asked = QRectF(QPointF(corners[0], corners[1]), QPointF(corners[2], corners[3])).normalized();
+        QCOMPARE(held.at(0).at(0).toRectF(), asked);
+        QCOMPARE(held.at(0).at(1).toRectF(), area);
+    }
+}
+
+void TestImgDispA::dragAcrossAZoomedOutViewIsHeld()
+{
+    showWith(m_square.get(), QSize(400, 400));
+    // Far out: the image is a speck in the middle of the view.
+    m_view->setViewWindow(QRectF(-1e6, -1e6, 2e6 + 100, 2e6 + 100));
+    QSignalSpy held(m_view, &ImgDispA::areaHeldToImage);
+    QSignalSpy newArea(m_view, &ImgDispA::newAreaSelected);
+    sendMouse(m_view, QEvent::MouseButtonPress, QPoint(10, 20), Qt::LeftButton);
+    moveMouse(m_view, QPoint(390, 380));
+    // The rubber band stops at the border too.
+    QCOMPARE(m_view->selectedArea(), QRectF(0, 0, 100, 100));
+    sendMouse(m_view, QEvent::MouseButtonRelease, QPoint(390, 380), Qt::LeftButton);
+    QCOMPARE(m_view->selectedArea(), QRectF(0, 0, 100, 100));
+    QCOMPARE(newArea.count(), 1);
+    QCOMPARE(held.count(), 1);
+    const QRectF asked = held.at(0).at(0).toRectF();
+    QVERIFY2(asked.left() < -9e5 && asked.bottom() > 9e5, qPrintable(QStringLiteral("%1 %2").arg(asked.left()).arg(asked.bottom())));
+
+    // A drag inside the image is taken as it is, without a word.
+    m_view->setViewWindow(QRectF(0, 0, 100, 100));
+    dragMouse(m_view, Qt::LeftButton, Qt::NoModifier, QPoint(40, 80), QPoint(120, 200));
+    QCOMPARE(m_view->selectedArea(), QRectF(10, 20, 20, 30));
+    QCOMPARE(held.count(), 1);
+}
+
+void TestImgDispA::areaSetBeforeTheImageIsHeldWhenRead()
+{
+    m_view->resize(400, 400);
+    QSignalSpy held(m_view, &ImgDispA::areaHeldToImage);
+    // Without an image there is nothing to hold to: the area stays as given ...
+    m_view->setSelectedArea(0, 0, 1000000, 1000000);
+    QCOMPARE(m_view->selectedArea(), QRectF(0, 0, 1000000, 1000000));
+    // ... until an image is shown.
+    showWith(m_square.get(), QSize(400, 400));
+    QCOMPARE(m_view->selectedArea(), QRectF(0, 0, 100, 100));
+    QCOMPARE(held.count(), 0);
 }
 
 void TestImgDispA::realMousePosIsExact()
