@@ -311,10 +311,11 @@ void TestBodyCursor::boundedPaintsAfterAStatisticsRefresh()
     map->genImg();
     body.analyzer->ShowDMuT->setChecked(true);
     body.stats.ShowOverImage->setChecked(true);
-    body.stats.show();
-    QCoreApplication::processEvents();
+    // The statistics are taken when the panel opens: its paints count too.
     PaintCounter view(body.dispA);
     PaintCounter histogram(body.stats.DA);
+    body.stats.show();
+    QCoreApplication::processEvents();
     body.ShowStatistics->click();
     QTRY_VERIFY(body.statsHighlight);
     QTRY_VERIFY(view.paints >= 1);

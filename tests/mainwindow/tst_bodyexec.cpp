@@ -446,17 +446,26 @@ void TestBodyExec::viewCommands()
     QCOMPARE(b.ImgNo->text(), "1");
 
     QSignalSpy newArea(b.dispA, &ImgDispA::newAreaSelected);
-    QCOMPARE(exec(QStringLiteral("select_region 10 20 30 50")).at(0).at(0).toInt(), 74);
+    b.batchCtrl->clearLog();
+    QCOMPARE(exec(QStringLiteral("select_region 10 20 30 40")).at(0).at(0).toInt(), 74);
     QVERIFY(b.dispA->isAreaSelected());
-    QCOMPARE(b.dispA->selectedArea(), QRectF(10, 20, 20, 30));
+    QCOMPARE(b.dispA->selectedArea(), QRectF(10, 20, 20, 20));
     QCOMPARE(newArea.count(), 0);
     // Corners in the other order give the same area, as a drag does.
-    for (const char *corners : {"30 50 10 20", "10 50 30 20", "30 20 10 50"}) {
+    for (const char *corners : {"30 40 10 20", "10 40 30 20", "30 20 10 40"}) {
         exec(QStringLiteral("select_region %1").arg(QLatin1StringView(corners)));
-        QCOMPARE(b.dispA->selectedArea(), QRectF(10, 20, 20, 30));
+        QCOMPARE(b.dispA->selectedArea(), QRectF(10, 20, 20, 20));
     }
+    QCOMPARE(b.batchCtrl->BatchLogs->toPlainText(), QString());
+    // Past the 48 rows of the images the area ends at their border, and the
+    // command says so.
+    QCOMPARE(exec(QStringLiteral("select_region 10 20 30 50")).at(0).at(0).toInt(), 74);
+    QCOMPARE(b.dispA->selectedArea(), QRectF(10, 20, 20, 28));
+    QCOMPARE(b.batchCtrl->BatchLogs->toPlainText(),
+             "Err: Area (10, 20)-(30, 50) reaches past the image: held to (10, 20)-(30, 48)\n");
+    QCOMPARE(newArea.count(), 0);
     QCOMPARE(exec(QStringLiteral("zoom_in")).at(0).at(0).toInt(), 76);
-    QCOMPARE(b.dispA->viewWindow(), QRectF(10, 20, 20, 30));
+    QCOMPARE(b.dispA->viewWindow(), QRectF(10, 20, 20, 28));
     QCOMPARE(exec(QStringLiteral("scale_reset")).at(0).at(0).toInt(), 75);
     QCOMPARE(b.dispA->viewWindow().height(), 48.0);
 

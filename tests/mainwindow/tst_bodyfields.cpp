@@ -4,6 +4,7 @@
 #include "image/tiffdata.h"
 #include "widgets/imgdispa.h"
 
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -318,6 +319,12 @@ void TestBodyFields::gridOfAViewFarOutStaysOnTheImage()
     m_body->dispA->resize(200, 120);
     m_body->dispA->setData(img);
     m_body->dispA->setViewWindow(QRectF(-1e6, -6e5, 2e6, 1.2e6));
+    // A right press clears what earlier cases selected.
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(5, 5), QPointF(5, 5), Qt::RightButton,
+                      type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(m_body->dispA, &e);
+    }
     QVERIFY(!m_body->dispA->isAreaSelected());
     m_body->aHWidth_->setText(QStringLiteral("0"));
     m_body->aVWidth_->setText(QStringLiteral("0"));
