@@ -34,6 +34,23 @@ QStringList fourierLines(Body &body)
     return lines;
 }
 
+// Shows the edge-jump map over the analysis grid, each window holding its
+// column; false without a grid.
+bool showColumnMap(Body &body, AnalyzeCond &c)
+{
+    if (!body.setupAnalyzeCond(c))
+        return false;
+    Analyzed2DRes *map = &body.analyzer->dMutMap;
+    map->setAnalyzeCond(c);
+    c.start();
+    do
+        map->setData(c.cx, c.cy, c.xw, c.yw, c.cx);
+    while (c.next());
+    map->genImg();
+    body.analyzer->ShowDMuT->setChecked(true);
+    return true;
+}
+
 QImage paintedView(Body &body)
 {
     QImage img(body.dispA->size(), QImage::Format_RGB32);
@@ -300,16 +317,8 @@ void TestBodyCursor::highlightOutlinesWindowsInTheRange()
 void TestBodyCursor::boundedPaintsAfterAStatisticsRefresh()
 {
     Body &body = *m_body;
-    Analyzed2DRes *map = &body.analyzer->dMutMap;
     AnalyzeCond c;
-    QVERIFY(body.setupAnalyzeCond(c));
-    map->setAnalyzeCond(c);
-    c.start();
-    do
-        map->setData(c.cx, c.cy, c.xw, c.yw, c.cx);
-    while (c.next());
-    map->genImg();
-    body.analyzer->ShowDMuT->setChecked(true);
+    QVERIFY(showColumnMap(body, c));
     body.stats.ShowOverImage->setChecked(true);
     // The statistics are taken when the panel opens: its paints count too.
     PaintCounter view(body.dispA);
@@ -334,14 +343,7 @@ void TestBodyCursor::closedStatisticsPanelCostsNothing()
     Analyzed2DRes *map = &body.analyzer->dMutMap;
     body.selAreaFull();
     AnalyzeCond c;
-    QVERIFY(body.setupAnalyzeCond(c));
-    map->setAnalyzeCond(c);
-    c.start();
-    do
-        map->setData(c.cx, c.cy, c.xw, c.yw, c.cx);
-    while (c.next());
-    map->genImg();
-    body.analyzer->ShowDMuT->setChecked(true);
+    QVERIFY(showColumnMap(body, c));
     QVERIFY(!body.stats.isVisible());
     body.dispA->setSelectedArea(-1000000, -1000000, 1000000, 1000000);
     paintedView(body);
