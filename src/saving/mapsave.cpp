@@ -1,6 +1,7 @@
 #include "mapsave.h"
 
 #include "analysis/analyzed2dres.h"
+#include "core/memorybudget.h"
 #include "core/savefile.h"
 #include "image/tiffwriter.h"
 
@@ -25,7 +26,19 @@ MapTiff mapTiffBytes(const QString &name, const Analyzed2DRes *map, bool asAnaly
         t.status = MapTiff::Status::UnusableScale;
         return t;
     }
-    const MapSamples s = map->tiffDataForSave(fixedScale, min, max, asAnalyzed);
+    // Two bytes a sample, and the file's bytes as they grow while it is made.
+    const MemoryBudget::Ask memory = MemoryBudget::ask(MemoryBudget::times(map->tiffSampleCount(asAnalyzed), 8));
+    if (!memory.fits()) {
+        t.status = MapTiff::Status::NoMemory;
+        t.memoryRefusal = memory.refusal();
+        return t;
+    }
+    MapSamples s;
+    if (!MemoryBudget::completes([&] { s = map->tiffDataForSave(fixedScale, min, max, asAnalyzed); })) {
+        t.status = MapTiff::Status::NoMemory;
+        t.memoryRefusal = MemoryBudget::failedText();
+        return t;
+    }
     if (s.isNull() || qint64(s.samples.size()) != qint64(s.width) * s.height)
         return t;
     t.bytes = TiffWriter().fileBytes(name, s.width, s.height, s.samples.data());
