@@ -9,6 +9,26 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <new>
+
+namespace {
+
+// Bytes written into memory, where a failed allocation is a failed write: the
+// picture writers are C libraries, through which an exception must not pass.
+class GrowingBuffer : public QBuffer
+{
+protected:
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        try {
+            return QBuffer::writeData(data, len);
+        } catch (const std::bad_alloc &) {
+            return -1;
+        }
+    }
+};
+
+} // namespace
 
 bool usableScale(double min, double max)
 {
@@ -67,7 +87,7 @@ QByteArray pictureBytes(const QImage &picture, const QString &name)
         return TiffWriter().pictureBytes(name, picture);
     // The writer is chosen by the suffix, as saving under the name would.
     const QByteArray format = suffix.toLatin1();
-    QBuffer bytes;
+    GrowingBuffer bytes;
     if (format.isEmpty() || !bytes.open(QIODevice::WriteOnly) || !picture.save(&bytes, format.constData()))
         return {};
     return bytes.data();
