@@ -230,6 +230,9 @@ void TestBodyMemory::failedAllocationEndsTheActionAlone()
     const quint64 serial = m_body->i1Requests.add(0, true);
     m_body->loadedI1(newRecord(2048, 2048, [](int x, int) { return x; }), 0, 1, false, serial);
     m_body->dispA->setSelectedArea(0, 0, 2048, 2048);
+    // Windows of 21 x 21 pixels: the sums are small, the map is not.
+    m_body->aHWidth_->setText(QStringLiteral("10"));
+    m_body->aVWidth_->setText(QStringLiteral("10"));
     const MessageCapture quiet;
     QSignalSpy done(m_body, &Body::finishBatchExec);
 
