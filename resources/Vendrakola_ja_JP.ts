@@ -490,6 +490,22 @@
         <source>Comparison spectrum for dEdge not taken: no spectrum points read from %1; the previous comparison spectrum stays in use</source>
         <translation>dEdge の比較スペクトルを使えません: %1 からスペクトルの点を読めませんでした。以前の比較スペクトルを使い続けます</translation>
     </message>
+    <message>
+        <source>%1 not captured: %2</source>
+        <translation>%1 を取り込みませんでした: %2</translation>
+    </message>
+    <message>
+        <source>%1 not captured: %2; the slot is emptied</source>
+        <translation>%1 を取り込みませんでした: %2。スロットは空になりました</translation>
+    </message>
+    <message>
+        <source>Maps not processed: %1</source>
+        <translation>マップを処理しませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Maps not processed: %1; the processed map is emptied</source>
+        <translation>マップを処理しませんでした: %1。処理済みマップは空になりました</translation>
+    </message>
 </context>
 <context>
     <name>Analyzer2</name>
@@ -1353,6 +1369,50 @@
         <source>not enough memory: its images would take %1 MiB, %2 MiB are left</source>
         <translation>メモリが足りません: 画像に %1 MiB が要りますが、残りは %2 MiB です</translation>
     </message>
+    <message>
+        <source>not enough memory for its maps; the maps of its kinds are emptied</source>
+        <translation>マップのためのメモリが足りません。その種類のマップは空になりました</translation>
+    </message>
+    <message>
+        <source>Automatic save: %1; the files not written yet are not saved</source>
+        <translation>自動保存: %1。まだ書き込んでいないファイルは保存されません</translation>
+    </message>
+    <message>
+        <source>2-D analysis: not enough memory for the pictures of its maps</source>
+        <translation>2次元解析: マップの画像のためのメモリが足りません</translation>
+    </message>
+    <message>
+        <source>Calibration not started: %1</source>
+        <translation>較正を開始できません: %1</translation>
+    </message>
+    <message>
+        <source>Calibration not started: not enough memory for its map; the energy-shift map is cleared</source>
+        <translation>較正を開始できません: マップのためのメモリが足りません。エネルギーシフトマップは消去されました</translation>
+    </message>
+    <message>
+        <source>%1 not loaded: %2; the map is emptied</source>
+        <translation>%1 を読み込みませんでした: %2。マップは空になりました</translation>
+    </message>
+    <message>
+        <source>%1 not loaded: %2</source>
+        <translation>%1 を読み込みませんでした: %2</translation>
+    </message>
+    <message>
+        <source>Could not save %1: %2</source>
+        <translation>%1 を保存できませんでした: %2</translation>
+    </message>
+    <message>
+        <source>Could not save %1 and %2: %3</source>
+        <translation>%1 と %2 を保存できませんでした: %3</translation>
+    </message>
+    <message>
+        <source>Sum up not made: %1</source>
+        <translation>積算しませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Dark check not made: %1; no file written</source>
+        <translation>ダークチェックをしませんでした: %1。ファイルは書き込まれていません</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>
@@ -1786,6 +1846,14 @@
         <source>FV density picture kept: HW %1, B %2, C %3 (HW 1 to %4, B between 0 and 1, C above 0)</source>
         <translation>FV の密度図はそのままです: HW %1, B %2, C %3 (HW は 1 から %4、B は 0 と 1 の間、C は 0 より大きく)</translation>
     </message>
+    <message>
+        <source>FV pictures kept: %1</source>
+        <translation>FV の図はそのままです: %1</translation>
+    </message>
+    <message>
+        <source>FV pictures not all made: %1</source>
+        <translation>FV の図を全部は作れませんでした: %1</translation>
+    </message>
 </context>
 <context>
     <name>ImgProc</name>
@@ -1949,6 +2017,14 @@
         <source>Drag the two markers to set the colour window of the plain view</source>
         <translation>2つのマーカーをドラッグして通常表示の色範囲を設定します</translation>
     </message>
+    <message>
+        <source>Image processor: %1; its edge and binary images are dropped</source>
+        <translation>画像処理: %1。エッジ画像と二値画像は破棄されました</translation>
+    </message>
+    <message>
+        <source>Image processor: edges not detected: %1</source>
+        <translation>画像処理: エッジを検出しませんでした: %1</translation>
+    </message>
 </context>
 <context>
     <name>LCFReference</name>
@@ -1987,6 +2063,17 @@
     <message>
         <source>mut</source>
         <translation>mut</translation>
+    </message>
+</context>
+<context>
+    <name>MemoryBudget</name>
+    <message>
+        <source>not enough memory: it would take %1 MiB, %2 MiB are left</source>
+        <translation>メモリが足りません: %1 MiB が要りますが、残りは %2 MiB です</translation>
+    </message>
+    <message>
+        <source>not enough memory</source>
+        <translation>メモリが足りません</translation>
     </message>
 </context>
 <context>

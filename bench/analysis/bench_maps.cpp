@@ -1,14 +1,19 @@
 // Result maps at full-frame size (2048 x 2048): recording every window of a
-// run (setData), rendering the picture (genImg), the deglitch filters and the
-// exports. The argument is the window half size: 0 records one value per
-// pixel, 10 the default 21 x 21 windows.
+// run (setData), rendering the picture (genImg), the deglitch filters, the
+// exports, and making a map anew with the memory check before it. The
+// argument is the window half size: 0 records one value per pixel, 10 the
+// default 21 x 21 windows.
 
 #include "analysis/analyzed2dres.h"
+#include "core/memorybudget.h"
+#include "core/procstatus.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -117,6 +122,48 @@ void BM_SaveAsText(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * map.cond().windowCount());
 }
 
+// The peak of resident memory starts again from what is resident now.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// A 2048² map made anew over the one the run before left, as the next run
+// starts: the time, and the most resident memory it held above what the old
+// map held (peak_extra_MiB).
+void BM_RemakeMap(benchmark::State& state)
+{
+    const AnalyzeCond grid = fullFrame(0);
+    Analyzed2DRes map(QStringLiteral("bench"));
+    fill(map, grid);
+    map.genImg();
+    double peakMiB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetPeak();
+        const qint64 before = statusKb("VmRSS");
+        state.ResumeTiming();
+        map.setAnalyzeCond(grid);
+        benchmark::DoNotOptimize(map.data().data());
+        state.PauseTiming();
+        peakMiB = std::max(peakMiB, double(statusKb("VmHWM") - before) / 1024.0);
+        fill(map, grid);
+        map.genImg();
+        state.ResumeTiming();
+    }
+    state.counters["peak_extra_MiB"] = peakMiB;
+}
+
+// What a run's start asks of the memory: its maps weighed against the figure
+// read from the system (two small files of /proc), once a run.
+void BM_RunMemoryCheck(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MemoryBudget::ask(Analyzed2DRes::bytesFor(side, side), 0).fits());
+}
+
 } // namespace
 
 BENCHMARK(BM_SetDataRun)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond);
@@ -125,5 +172,7 @@ BENCHMARK(BM_Deglitch)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Deglitch2)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiffSamples)->Args({0, 0})->Args({10, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAsText)->Args({0, 0})->Args({0, 1})->Args({10, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemakeMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunMemoryCheck)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

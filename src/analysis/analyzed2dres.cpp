@@ -1,5 +1,6 @@
 #include "analysis/analyzed2dres.h"
 
+#include "core/memorybudget.h"
 #include "core/textitems.h"
 #include "render/colorscale.h"
 #include "render/colormap.h"
@@ -73,9 +74,36 @@ void Analyzed2DRes::allocate()
 void Analyzed2DRes::zeroBuffers()
 {
     const size_t n = (width() > 0 && height() > 0) ? size_t(width()) * size_t(height()) : 0;
-    // Assigned anew so that a smaller map gives its memory back.
-    m_data = std::vector<double>(n, 0.0);
-    m_procData = std::vector<double>(n, 0.0);
+    // The old buffers are given back before the new ones are made: a new
+    // buffer assigned over a live one would hold both for a moment, and a
+    // map the size of the image is large.
+    releaseBuffers();
+    m_data.resize(n, 0.0);
+    m_procData.resize(n, 0.0);
+}
+
+void Analyzed2DRes::releaseBuffers()
+{
+    std::vector<double>().swap(m_data);
+    std::vector<double>().swap(m_procData);
+}
+
+qint64 Analyzed2DRes::bytesFor(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return 0;
+    // The picture of a map in heat colours: three bytes a pixel, rows padded
+    // to four bytes.
+    const qint64 pictureRow = (qint64(width) * 3 + 3) / 4 * 4;
+    const qint64 perRow = MemoryBudget::plus(MemoryBudget::times(width, 2 * qint64(sizeof(double))), pictureRow);
+    return MemoryBudget::times(perRow, height);
+}
+
+qint64 Analyzed2DRes::heldBytes() const
+{
+    const qint64 buffers = qint64(m_data.capacity() + m_procData.capacity()) * qint64(sizeof(double));
+    // A picture shared with a copy stays alive in that copy.
+    return buffers + (m_image.isDetached() ? m_image.sizeInBytes() : 0);
 }
 
 double Analyzed2DRes::at(const std::vector<double>& buf, int x, int y) const
@@ -132,6 +160,8 @@ void Analyzed2DRes::copyFrom(const Analyzed2DRes* other)
         zeroBuffers();
         return;
     }
+    // The buffers this map held go before the copies are made.
+    releaseBuffers();
     m_data = other->m_data;
     m_procData = other->m_procData;
     m_image = other->m_image;

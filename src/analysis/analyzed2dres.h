@@ -104,10 +104,18 @@ public:
 
     // Takes a copy of the grid (current window included) and allocates.
     void setAnalyzeCond(const AnalyzeCond& c);
-    // Drops the picture and allocates zeroed buffers of the grid's size; resets
-    // the ranges, the has-data flag and the surface sums. Name, number, scale,
-    // limit, deglitch conditions and showProc are kept.
+    // Drops the picture and the buffers, then allocates zeroed buffers of the
+    // grid's size; resets the ranges, the has-data flag and the surface sums.
+    // Name, number, scale, limit, deglitch conditions and showProc are kept.
     void allocate();
+
+    // What a map of width x height takes: its values, its processed copy and
+    // its picture in the larger of the two colour modes. Held at the largest
+    // qint64 for sizes beyond what memory holds.
+    static qint64 bytesFor(int width, int height);
+    // What its buffers and its picture hold now: what making it anew (or
+    // copying another over it) gives back before the new buffers are made.
+    qint64 heldBytes() const;
 
     // Sum of the values over the (2|xw| + 1) x (2|yw| + 1) window centred on
     // (ix, iy); pixels outside the map count 0.
@@ -130,6 +138,9 @@ public:
     // sample per window in walk order (windowsPerRow x windowRows); else one
     // per pixel. Null when the map has no values.
     MapSamples tiffDataForSave(bool fixedScale, double scaleMin, double scaleMax, bool asAnalyzed) const;
+    // The samples tiffDataForSave makes: one per window, or one per pixel;
+    // 0 when the map has no values.
+    qint64 tiffSampleCount(bool asAnalyzed) const;
 
 public slots:
     // Empties the grid (size 0) and drops the buffers and the picture.
@@ -161,7 +172,9 @@ private:
     // The given fixed range when fixed, else the processed or the data range.
     MapRange rangeWith(bool fixed, const MapRange& fixedRange) const;
     // Zero-filled data and processed buffers of the grid's size; none for size 0.
+    // The old buffers go first, so that a map is never held twice.
     void zeroBuffers();
+    void releaseBuffers();
     double at(const std::vector<double>& buf, int x, int y) const;
     // The value at the current window centre of a walk; 0 outside the map.
     double centreValue(const std::vector<double>& buf, const AnalyzeCond& c) const;

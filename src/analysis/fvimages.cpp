@@ -1,5 +1,6 @@
 #include "analysis/fvimages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -62,6 +63,15 @@ FVPlacement fvPlacement(const FVStats &stats, double height, double gap)
     if (std::isnan(p.u) || std::isnan(p.w))
         p.u = p.w = notANumber;
     return p;
+}
+
+qint64 fvPicturesBytes(const FVKernelParams &params)
+{
+    const qint64 picture = qint64(fvImageSize) * fvImageSize * qint64(sizeof(QRgb));
+    const qint64 side = 2 * qint64(std::clamp(params.halfWidth, 0, fvMaxKernelHalfWidth)) + 1;
+    const qint64 kernel = side * side * qint64(sizeof(double));
+    const qint64 sums = qint64(fvImageSize) * fvImageSize * qint64(sizeof(double));
+    return 3 * picture + kernel + sums;
 }
 
 QImage fvScatterImage(const FVStats &stats)

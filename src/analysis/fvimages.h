@@ -41,6 +41,11 @@ struct FVPlacement {
 };
 FVPlacement fvPlacement(const FVStats &stats, double height, double gap);
 
+// What making both pictures with these parameters takes at most: the two
+// pictures, the density picture's kernel and sums, and the bytes of a picture
+// as its file is written.
+qint64 fvPicturesBytes(const FVKernelParams &params);
+
 // The scatter picture: transparent white, one opaque blue pixel per point
 // that falls inside.
 QImage fvScatterImage(const FVStats &stats);

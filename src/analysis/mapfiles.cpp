@@ -87,6 +87,13 @@ QString Analyzed2DRes::saveAsText(const Analyzed2DRes* map, const QFileInfo& fil
     return path;
 }
 
+qint64 Analyzed2DRes::tiffSampleCount(bool asAnalyzed) const
+{
+    if (shownBuffer().empty())
+        return 0;
+    return asAnalyzed ? m_cond.windowCount() : qint64(shownBuffer().size());
+}
+
 MapSamples Analyzed2DRes::tiffDataForSave(bool fixedScale, double scaleMin, double scaleMax, bool asAnalyzed) const
 {
     MapSamples s;

@@ -380,6 +380,18 @@ EMPLoadResult loadEMP(QByteArrayView bytes, const QString &fname, Analyzed2DRes 
     const double theta0 = *emp::braggAngle(e0, d);
     result.edgeEV = e0;
 
+    // The map is made anew over the header's size, once the one it replaces
+    // has gone.
+    result.memory = MemoryBudget::ask(Analyzed2DRes::bytesFor(h.width, h.height), map.heldBytes());
+    if (!result.memory.fits()) {
+        qDebug().noquote() << QStringLiteral("EMP map of %1 x %2 values not loaded:")
+                                  .arg(h.width)
+                                  .arg(h.height)
+                              << result.memory.refusal();
+        result.adoptsImageSize = false;
+        return refuse(EMPLoadResult::NoMemory);
+    }
+
     debugWithTime(QStringLiteral("Start Reading EMP file "));
     // The header's area is held to its map: the map's walks (statistics,
     // deglitching) then never go beyond the values the file holds.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calibration/empheader.h"
+#include "core/memorybudget.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -107,8 +108,11 @@ struct EMPLoadResult
         CannotOpen,   // the file could not be opened; the header is all zero
         Invalid,      // not a map file, or a header refused
         SizeMismatch, // refused by the size check
+        NoMemory,     // its map would not fit into the memory left
     };
     Status status = CannotOpen;
+    // NoMemory: what its map would take, against what is left for it.
+    MemoryBudget::Ask memory;
     // The header as parsed; not valid unless the map was loaded.
     EMPHeader header;
     // The size check found no image size: the caller takes the header's width
@@ -138,8 +142,9 @@ struct EMPLoadResult
 // are counted in the result, so that the caller can tell the user. A shift
 // that comes out not finite is stored as 0. A grid larger than the bytes
 // after the header could hold (two bytes a value, with a 65536-value
-// allowance for short files) is refused before anything is allocated.
-// `fname` names the file in the debug lines.
+// allowance for short files) is refused before anything is allocated, and so
+// is a map that would not fit into the memory left (the one it replaces
+// given back first). `fname` names the file in the debug lines.
 EMPLoadResult loadEMP(QByteArrayView bytes, const QString &fname, Analyzed2DRes &map, const EMPLoadOptions &options);
 
 // loadEMP over the file's contents ("Can not open" and CannotOpen when it

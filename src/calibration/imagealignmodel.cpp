@@ -3,6 +3,8 @@
 #include "calibration/alignpicture.h"
 #include "image/tiffdata.h"
 
+#include <algorithm>
+
 QString alignCheckMessage(AlignCheck check)
 {
     switch (check) {
@@ -26,6 +28,17 @@ void ImageAlignModel::setSource(const TiffData *image)
     m_edges.clear();
     m_bin.clear();
     planesChanged();
+}
+
+qint64 ImageAlignModel::planesBytes() const
+{
+    const qint64 pixels = m_source ? qint64(std::max(m_width, 0)) * std::max(m_height, 0) : 0;
+    return pixels * qint64(sizeof(double) + 2 * sizeof(quint8));
+}
+
+qint64 ImageAlignModel::heldBytes() const
+{
+    return qint64(m_edges.data.capacity() * sizeof(double) + m_bin.data.capacity() + m_ref.data.capacity());
 }
 
 bool ImageAlignModel::detectEdges()

@@ -38,6 +38,12 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
 
+    // What the edge and binary images of the source and a reference of its
+    // size take, and what the planes hold now, whose storage they are made
+    // over.
+    qint64 planesBytes() const;
+    qint64 heldBytes() const;
+
     // Edge image of the source; false (and nothing changed) without one.
     bool detectEdges();
     bool hasEdgeImage() const { return !m_edges.isEmpty(); }

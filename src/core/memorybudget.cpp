@@ -3,9 +3,12 @@
 #include "procstatus.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 #include <atomic>
+#include <cmath>
 #include <limits>
+#include <new>
 
 #if defined(Q_OS_UNIX)
 #include <sys/resource.h>
@@ -18,6 +21,8 @@ std::atomic<bool> fixed = false;
 std::atomic<qint64> fixedBytes = 0;
 
 constexpr qint64 kiB = 1024;
+constexpr qint64 most = std::numeric_limits<qint64>::max();
+constexpr double mib = 1024.0 * 1024.0;
 
 // What a limit leaves above the use; -1 when no limit is set or the use is
 // not known.
@@ -98,4 +103,56 @@ void MemoryBudget::setFixedForTests(std::optional<qint64> bytes)
 {
     fixedBytes = bytes.value_or(0);
     fixed = bytes.has_value();
+}
+
+MemoryBudget::Ask MemoryBudget::ask(qint64 needed, qint64 freed)
+{
+    return {std::max<qint64>(needed, 0), plus(available(), std::max<qint64>(freed, 0))};
+}
+
+QString MemoryBudget::Ask::refusal() const
+{
+    return QCoreApplication::translate("MemoryBudget", "not enough memory: it would take %1 MiB, %2 MiB are left")
+        .arg(mibUp(needed), mibDown(available));
+}
+
+qint64 MemoryBudget::times(qint64 count, qint64 each)
+{
+    if (count <= 0 || each <= 0)
+        return 0;
+    return count > most / each ? most : count * each;
+}
+
+qint64 MemoryBudget::plus(qint64 a, qint64 b)
+{
+    if (b > 0 && a > most - b)
+        return most;
+    if (b < 0 && a < -most - b)
+        return -most;
+    return a + b;
+}
+
+QString MemoryBudget::mibUp(qint64 bytes)
+{
+    return QString::number(std::ceil(double(std::max<qint64>(bytes, 0)) / mib), 'f', 0);
+}
+
+QString MemoryBudget::mibDown(qint64 bytes)
+{
+    return QString::number(std::floor(double(std::max<qint64>(bytes, 0)) / mib), 'f', 0);
+}
+
+bool MemoryBudget::completes(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
+}
+
+QString MemoryBudget::failedText()
+{
+    return QCoreApplication::translate("MemoryBudget", "not enough memory");
 }

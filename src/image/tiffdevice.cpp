@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -23,9 +24,16 @@ tmsize_t readDevice(thandle_t h, void *buf, tmsize_t size)
     return tmsize_t(deviceOf(h)->read(static_cast<char *>(buf), qint64(size)));
 }
 
+// A file made in memory grows as it is written. A failed allocation is a
+// failed write for libtiff: thrown through its C frames, it would end the
+// program.
 tmsize_t writeDevice(thandle_t h, void *buf, tmsize_t size)
 {
-    return tmsize_t(deviceOf(h)->write(static_cast<const char *>(buf), qint64(size)));
+    try {
+        return tmsize_t(deviceOf(h)->write(static_cast<const char *>(buf), qint64(size)));
+    } catch (const std::bad_alloc &) {
+        return tmsize_t(-1);
+    }
 }
 
 toff_t seekDevice(thandle_t h, toff_t offset, int whence)
@@ -37,8 +45,13 @@ toff_t seekDevice(thandle_t h, toff_t offset, int whence)
     else if (whence == SEEK_END)
         base = d->size();
     const qint64 pos = base + qint64(offset);
-    // libtiff takes all ones as the failure of a seek.
-    return pos >= 0 && d->seek(pos) ? toff_t(pos) : toff_t(-1);
+    // libtiff takes all ones as the failure of a seek; a seek beyond the end
+    // of a file made in memory grows it.
+    try {
+        return pos >= 0 && d->seek(pos) ? toff_t(pos) : toff_t(-1);
+    } catch (const std::bad_alloc &) {
+        return toff_t(-1);
+    }
 }
 
 int closeDevice(thandle_t)

@@ -7,6 +7,7 @@
 #include "batch/excmdid.h"
 #include "calibration/calibrationrun.h"
 #include "calibration/empheader.h"
+#include "core/memorybudget.h"
 #include "image/loadtiff.h"
 #include "mainwindow/displayimages.h"
 #include "mainwindow/loadrequests.h"
@@ -46,6 +47,7 @@ class SaveDataCfg;
 struct MapTiff;
 class StackSpectra;
 class TiffData;
+enum class SpectraKind;
 
 // The main window: the owner of the I1 and I0 image stacks and the dark image,
 // the energy-shift map, the spectrum windows, every tool window and panel, the
@@ -150,9 +152,10 @@ public:
     // Runs a long pass on the GUI thread behind a progress dialog that can
     // cancel: the pass reports (done, total) and stops when told false. Events
     // go on meanwhile, so images that a clear or a new load would delete are
-    // kept until the pass ends.
+    // kept until the pass ends. A pass that runs out of memory (a failed
+    // allocation) ends there, and false is returned for the caller to say so.
     using PassProgress = std::function<bool(qsizetype done, qsizetype total)>;
-    void runLongPass(const QString &label, const std::function<void(const PassProgress &)> &pass);
+    bool runLongPass(const QString &label, const std::function<void(const PassProgress &)> &pass);
 
     // ---- 2-D runs (body_analysis.cpp)
     // Starts a 2-D run for a command (a run the command started before is
@@ -643,6 +646,9 @@ private:
     QList<ScaleNote> scaleNotes;
     // Notes what a map TIFF save under `file` came to against its fixed scale.
     void noteScale(const QString &setIn, double min, double max, const QString &file, const MapTiff &saved);
+    // One per-pixel spectrum file of the kind over the analysis grid, written
+    // behind a progress dialog that can stop it.
+    void writeEachSpectrum(const QString &fname, SpectraKind kind);
     // A sum-up's pass is running: its panel stays usable meanwhile.
     bool sumUpRunning = false;
     void tellUnsaved(Told about);
@@ -651,6 +657,17 @@ private:
     void refuse2DAnalysis(const QString &reason, std::optional<CalibCommand> cmd);
     // The maps of the run kinds get the grid and their numbers; the lists point at them.
     void setUp2DMaps(const AnalysisSetup &setup);
+    // The maps a run of the setup's kinds makes anew, in the order of their
+    // numbers; the LCF rows' maps (dMut of every row, then the ratios) and
+    // the element rows' maps (kind by kind, then the correlation maps).
+    QList<Analyzed2DRes *> runMaps(const AnalysisSetup &setup) const;
+    QList<Analyzed2DRes *> lcfRunMaps() const;
+    QList<Analyzed2DRes *> elemRunMaps() const;
+    // What a run of the setup's kinds over `windows` windows would take
+    // before it starts, the maps it makes anew given back first.
+    MemoryBudget::Ask twoDRunMemory(const AnalysisSetup &setup, qint64 windows) const;
+    // The pictures (and the ratio map) of the kinds switched on.
+    void generateResImagesOf(const KindSwitches &on);
     KindSwitches twoDKindsOn() const; // the run kinds whose switches are still on
     void twoDRunEnded(quint64 run, AreaScanRunner::End how);
     void twoDRecordedSome();

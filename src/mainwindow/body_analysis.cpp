@@ -4,6 +4,7 @@
 #include "analysis/edgeposition.h"
 #include "analysis/residualabsorption.h"
 #include "calibration/calibrationcalc.h"
+#include "core/memorybudget.h"
 #include "core/textitems.h"
 #include "core/textutil.h"
 #include "core/victoreen.h"
@@ -246,6 +247,13 @@ void Body::start2DAnalysis(const QString &additionalTag)
     TwoDNotes notes = twoDNotesAtStart(setup, *analysis, idle);
 
     auto snapshot = std::make_shared<TwoDSnapshot>(analyzeCond);
+    // What the run makes before it starts, against the memory left: its maps
+    // (those of the run before go first) and a shift for every window.
+    const MemoryBudget::Ask memory = twoDRunMemory(setup, snapshot->grid.count());
+    if (!memory.fits()) {
+        refuse2DAnalysis(memory.refusal(), cmd);
+        return;
+    }
     for (TiffData *img : i1Images)
         snapshot->i1.append(img);
     for (TiffData *img : i0Images)
@@ -255,10 +263,20 @@ void Body::start2DAnalysis(const QString &additionalTag)
     snapshot->binHalfHeight = viewVWidth();
     snapshot->fitMode = calibCtrl->TargetBGVictreen->isChecked() ? VictLine::Victoreen : VictLine::Straight;
     snapshot->sElm = suggestElm();
-    snapshot->shifts.resize(size_t(snapshot->grid.count()));
-    for (qint64 i = 0; i < snapshot->grid.count(); ++i) {
-        const ScanWindow w = snapshot->grid.window(i);
-        snapshot->shifts[size_t(i)] = eShiftAt(w.cx, w.cy);
+    const bool made = MemoryBudget::completes([&] {
+        snapshot->shifts.resize(size_t(snapshot->grid.count()));
+        for (qint64 i = 0; i < snapshot->grid.count(); ++i) {
+            const ScanWindow w = snapshot->grid.window(i);
+            snapshot->shifts[size_t(i)] = eShiftAt(w.cx, w.cy);
+        }
+        setUp2DMaps(setup);
+    });
+    if (!made) {
+        // Those of the run before went first: no half-made map stays.
+        for (Analyzed2DRes *map : runMaps(setup))
+            map->clear();
+        refuse2DAnalysis(tr("not enough memory for its maps; the maps of its kinds are emptied"), cmd);
+        return;
     }
 
     analyzing = true;
@@ -266,7 +284,6 @@ void Body::start2DAnalysis(const QString &additionalTag)
     analyzer->setContAccess(true);
     analyzer->setProgress(0);
     runKinds = setup.kinds;
-    setUp2DMaps(setup);
     analyzer->fvStats.reset();
     lastOnTimeImagesMs = QDateTime::currentMSecsSinceEpoch();
 
@@ -373,53 +390,79 @@ void Body::tell2DNotes(quint64 run)
         tellUser(tr("2-D analysis: %1").arg(told.join(QStringLiteral("; "))));
 }
 
+QList<Analyzed2DRes *> Body::lcfRunMaps() const
+{
+    QList<Analyzed2DRes *> maps;
+    const qsizetype n = analyzer->lcfRefs().size();
+    for (int kind = 0; kind < Analyzer::refMapKinds; ++kind) {
+        for (qsizetype row = 0; row < n; ++row)
+            maps << analyzer->refResultMap(int(row), kind);
+    }
+    return maps;
+}
+
+QList<Analyzed2DRes *> Body::elemRunMaps() const
+{
+    QList<Analyzed2DRes *> maps;
+    for (int kind = 0; kind < ElemCtrl::MapKinds; ++kind) {
+        for (ElemCtrl *row : analyzer->elems())
+            maps << row->resMaps[kind];
+    }
+    return maps << &analyzer->elemsCorMap << &analyzer->elemsCorThMap;
+}
+
+QList<Analyzed2DRes *> Body::runMaps(const AnalysisSetup &setup) const
+{
+    QList<Analyzed2DRes *> maps;
+    if (setup.runs(AnalysisKind::Lcf))
+        maps << lcfRunMaps() << &analyzer->zansaMap;
+    if (setup.runs(AnalysisKind::DEdge))
+        maps << &analyzer->dEdgeMap;
+    if (setup.runs(AnalysisKind::Elems))
+        maps << elemRunMaps();
+    if (setup.runs(AnalysisKind::Ra))
+        maps << &analyzer->dMutMap << &analyzer->restMap << &analyzer->ratioMap;
+    if (setup.runs(AnalysisKind::Fv))
+        maps << &analyzer->fvMap;
+    return maps;
+}
+
+MemoryBudget::Ask Body::twoDRunMemory(const AnalysisSetup &setup, qint64 windows) const
+{
+    const QList<Analyzed2DRes *> maps = runMaps(setup);
+    qint64 needed = MemoryBudget::times(maps.size(), Analyzed2DRes::bytesFor(analyzeCond.width, analyzeCond.height));
+    // The energy shift of every window, taken at the start.
+    needed = MemoryBudget::plus(needed, MemoryBudget::times(windows, sizeof(double)));
+    // Height and gap of every window, in lists that may grow to twice that.
+    if (setup.runs(AnalysisKind::Fv))
+        needed = MemoryBudget::plus(needed, MemoryBudget::times(windows, 4 * sizeof(double)));
+    qint64 freed = 0;
+    for (const Analyzed2DRes *map : maps)
+        freed = MemoryBudget::plus(freed, map->heldBytes());
+    return MemoryBudget::ask(needed, freed);
+}
+
 void Body::setUp2DMaps(const AnalysisSetup &setup)
 {
+    const QList<Analyzed2DRes *> maps = runMaps(setup);
+    // The maps of the run before go before any new one is made: a map the
+    // size of the images is not held twice.
+    for (Analyzed2DRes *map : maps)
+        map->clear();
     int no = 0;
-    lcfMaps.clear();
-    if (setup.runs(AnalysisKind::Lcf)) {
-        const qsizetype n = analyzer->lcfRefs().size();
-        for (int kind = 0; kind < Analyzer::refMapKinds; ++kind) {
-            for (qsizetype row = 0; row < n; ++row)
-                lcfMaps << analyzer->refResultMap(int(row), kind);
-        }
-        lcfMaps << &analyzer->zansaMap;
-        for (Analyzed2DRes *map : std::as_const(lcfMaps)) {
-            map->setAnalyzeCond(analyzeCond);
-            map->setNo(no++);
-        }
-        lcfMaps.removeLast(); // the residual map is the panel's own
+    for (Analyzed2DRes *map : maps) {
+        map->setAnalyzeCond(analyzeCond);
+        map->setNo(no++);
     }
-    if (setup.runs(AnalysisKind::DEdge)) {
-        analyzer->dEdgeMap.setAnalyzeCond(analyzeCond);
-        analyzer->dEdgeMap.setNo(no++);
-    }
-    elemMaps.clear();
-    if (setup.runs(AnalysisKind::Elems)) {
-        for (int kind = 0; kind < ElemCtrl::MapKinds; ++kind) {
-            for (ElemCtrl *row : analyzer->elems())
-                elemMaps << row->resMaps[kind];
-        }
-        elemMaps << &analyzer->elemsCorMap << &analyzer->elemsCorThMap;
-        for (Analyzed2DRes *map : std::as_const(elemMaps))
-            map->setNo(no++);
-        for (Analyzed2DRes *map : std::as_const(elemMaps))
-            map->setAnalyzeCond(analyzeCond);
-    }
+    lcfMaps = setup.runs(AnalysisKind::Lcf) ? lcfRunMaps() : QList<Analyzed2DRes *>();
+    elemMaps = setup.runs(AnalysisKind::Elems) ? elemRunMaps() : QList<Analyzed2DRes *>();
     if (setup.runs(AnalysisKind::Ra)) {
         raDMutMap = &analyzer->dMutMap;
         raRestMap = &analyzer->restMap;
         raRatioMap = &analyzer->ratioMap;
-        for (Analyzed2DRes *map : {raDMutMap, raRestMap, raRatioMap}) {
-            map->setAnalyzeCond(analyzeCond);
-            map->setNo(no++);
-        }
     }
-    if (setup.runs(AnalysisKind::Fv)) {
+    if (setup.runs(AnalysisKind::Fv))
         fvMap = &analyzer->fvMap;
-        fvMap->setAnalyzeCond(analyzeCond);
-        fvMap->setNo(no++);
-    }
 }
 
 KindSwitches Body::twoDKindsOn() const
@@ -477,7 +520,12 @@ void Body::twoDRunEnded(quint64 run, AreaScanRunner::End how)
             // A save that fails is told where the one who started the run looks.
             const QScopedValueRollback<bool> reportTo(forCommand, twoDCommands.contains(run));
             tell2DNotes(run);
-            const bool tagFailed = saveResImages();
+            bool tagFailed = false;
+            if (!MemoryBudget::completes([&] { tagFailed = saveResImages(); })) {
+                qDebug() << "auto save: not enough memory, the files not written yet are not saved";
+                tellAbout(Told::AutoSave, tr("Automatic save: %1; the files not written yet are not saved")
+                                              .arg(MemoryBudget::failedText()));
+            }
             // A tag that its own run could not save with does not stay for
             // the runs after it, unless someone has set another meanwhile.
             const QString fieldTag = analyzer->twoDASaveConds->AdditionalTag->text();
@@ -513,7 +561,17 @@ void Body::recordResForAPoint()
 
 void Body::generateResImages()
 {
-    const KindSwitches on = twoDKindsOn();
+    // The maps were made at the start: only their pictures and the ratio map
+    // are made again here, over buffers of the same size.
+    if (!MemoryBudget::completes([this] { generateResImagesOf(twoDKindsOn()); })) {
+        qDebug() << "2-D analysis: not enough memory for the pictures of its maps";
+        tellAbout(Told::TwoDAnalysis, tr("2-D analysis: not enough memory for the pictures of its maps"));
+    }
+    dispA->setOverlayMap(analyzer->currentResultMap());
+}
+
+void Body::generateResImagesOf(const KindSwitches &on)
+{
     if (on[size_t(AnalysisKind::Lcf)]) {
         for (Analyzed2DRes *map : std::as_const(lcfMaps))
             map->genImg();
@@ -533,7 +591,6 @@ void Body::generateResImages()
     }
     if (on[size_t(AnalysisKind::Fv)])
         analyzer->updateFVMap();
-    dispA->setOverlayMap(analyzer->currentResultMap());
 }
 
 void Body::setupResAnalysisImage()
@@ -595,7 +652,7 @@ void Body::autoSaveAsTiff(const QDir &dir, const QString &subDir, const QString 
         ++autoSaves.written;
         noteScale(scaleSetIn, min, max, path, saved);
     } else {
-        qDebug() << "Can't save the map" << lineHead(path);
+        qDebug().noquote() << "Can't save the map" << lineHead(path) << saved.memoryRefusal;
         noteUnsaved(path);
     }
 }

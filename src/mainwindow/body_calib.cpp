@@ -2,6 +2,7 @@
 #include "body.h"
 
 #include "calibration/empfile.h"
+#include "core/memorybudget.h"
 #include "core/textitems.h"
 #include "core/textutil.h"
 #include "image/tiffdata.h"
@@ -96,12 +97,32 @@ void Body::execCalibration()
                       : tr("Calibration not started: the E-step and E-range of inner P. cannot be searched"));
     } else {
         request.spectra = calibrationSpectra();
-        if (!request.spectra) {
-            tellAbout(Told::Calibration, tr("Calibration not started: no I1 image"));
+        // The map is made anew over the images (the one it replaces goes
+        // first): refused when that would not fit.
+        const MemoryBudget::Ask memory =
+            MemoryBudget::ask(Analyzed2DRes::bytesFor(cond.width, cond.height), eShiftMap.heldBytes());
+        const QString refusal = !request.spectra ? tr("no I1 image") : memory.fits() ? QString() : memory.refusal();
+        if (!refusal.isEmpty()) {
+            qDebug().noquote() << QStringLiteral("Calibration refused:") << refusal;
+            tellAbout(Told::Calibration, tr("Calibration not started: %1").arg(refusal));
             reportActivity(Stars::Activity::Calibration, false);
             completeCalibCommand(cmd);
             return;
         }
+        // The run makes the map before it starts: a failed allocation leaves
+        // no run, and no half-made map.
+        quint64 run = 0;
+        if (!MemoryBudget::completes([&] { run = calibRun->start(request); })) {
+            clearShiftMap();
+            qDebug() << "Calibration refused: not enough memory for its map; the energy-shift map is cleared";
+            tellAbout(Told::Calibration,
+                      tr("Calibration not started: not enough memory for its map; the energy-shift map is cleared"));
+            reportActivity(Stars::Activity::Calibration, false);
+            completeCalibCommand(cmd);
+            return;
+        }
+        if (cmd)
+            calibCommands.insert(run, *cmd);
         calibrating = true;
         toldDone(Told::Calibration);
         calibCond = cond;
@@ -120,14 +141,13 @@ void Body::execCalibration()
         calibCtrl->YOffset->setText(QString::number(first->originY));
         mapXOffset = first->originX;
         mapYOffset = first->originY;
+        calibPassRun = run;
+        beginLongPass();
+        return;
     }
     // A refused request (no standard, unusable search steps) comes back as
     // refused, with the plan's reason in a debug line.
     const quint64 run = calibRun->start(request);
-    if (calibrating) {
-        calibPassRun = run;
-        beginLongPass();
-    }
     if (cmd)
         calibCommands.insert(run, *cmd);
 }
@@ -261,7 +281,18 @@ void Body::loadMap(const QString &fname, Analyzed2DRes &map, EMPHeader &header)
     options.checkSize = calibCtrl->CheckSize->isChecked();
     options.imageW = imageW;
     options.imageH = imageH;
-    const EMPLoadResult r = loadEMPFile(fname, map, options);
+    EMPLoadResult r;
+    if (!MemoryBudget::completes([&] { r = loadEMPFile(fname, map, options); })) {
+        // The map it replaced went before the new one was made.
+        if (&map == &eShiftMap)
+            clearShiftMap();
+        else
+            map.clear();
+        qDebug().noquote() << QStringLiteral("map file not loaded, not enough memory:") << lineHead(fname);
+        tellAbout(Told::ShiftMapLoad, tr("%1 not loaded: %2; the map is emptied")
+                                          .arg(lineHead(fname), MemoryBudget::failedText()));
+        return;
+    }
     switch (r.status) {
     case EMPLoadResult::Loaded:
         toldDone(Told::ShiftMapLoad);
@@ -271,6 +302,9 @@ void Body::loadMap(const QString &fname, Analyzed2DRes &map, EMPHeader &header)
         return;
     case EMPLoadResult::Invalid:
         tellAbout(Told::ShiftMapLoad, tr("%1 not loaded: not a valid energy-shift map file").arg(lineHead(fname)));
+        break;
+    case EMPLoadResult::NoMemory:
+        tellAbout(Told::ShiftMapLoad, tr("%1 not loaded: %2").arg(lineHead(fname), r.memory.refusal()));
         break;
     case EMPLoadResult::SizeMismatch:
         tellAbout(Told::ShiftMapLoad, tr("%1 not loaded: the map is %2 x %3 pixels, the images %4 x %5 (Chk. Size)")

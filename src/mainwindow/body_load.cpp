@@ -4,6 +4,7 @@
 
 #include "batch/patternfiles.h"
 #include "core/globals.h"
+#include "core/memorybudget.h"
 #include "core/textitems.h"
 #include "image/tiffdata.h"
 #include "panels/analyzer.h"
@@ -16,7 +17,6 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -135,10 +135,8 @@ QString Body::refusalText(const LoadJob &job, const LoadRefusal &why, bool byCom
     case LoadRefusal::Why::Memory:
         break;
     }
-    constexpr double mib = 1024.0 * 1024.0;
     return tr("not enough memory: its images would take %1 MiB, %2 MiB are left")
-        .arg(QString::number(std::ceil(double(why.needed) / mib), 'f', 0),
-             QString::number(std::floor(double(why.available) / mib), 'f', 0));
+        .arg(MemoryBudget::mibUp(why.needed), MemoryBudget::mibDown(why.available));
 }
 
 void Body::loadRefused(EX_CMD_ID id, LoadRequests &requests, const LoadJob &job, const LoadRefusal &why)

@@ -294,6 +294,11 @@ void Body::saveDataAsTiff(const QString &fname, Analyzed2DRes *a2dr, bool asAnal
         noteScale(saveDataScaleSetIn(), min, max, fname, tiff);
         return;
     }
+    if (tiff.status == MapTiff::Status::NoMemory) {
+        qDebug().noquote() << "map not saved:" << tiff.memoryRefusal;
+        tellAbout(Told::SaveData, tr("Could not save %1: %2").arg(fname, tiff.memoryRefusal));
+        return;
+    }
     QList<WholeFile> set{{fname, tiff.bytes}};
     // The map and its colour bar are one set, put in place together. A bar
     // whose name gives no picture format was never written beside the map,
@@ -374,63 +379,87 @@ void Body::saveFlatDark()
         noteUnsaved(QStringList{flat, dark});
         return;
     }
+    // Both files are made before either is written: each is its pixels, and
+    // the bytes of a 16-bit TIFF of them while it is made.
+    const qint64 pixelBytes = MemoryBudget::times(qint64(imageW) * imageH, sizeof(quint16));
+    const MemoryBudget::Ask memory = MemoryBudget::ask(MemoryBudget::times(pixelBytes, 6));
+    if (!memory.fits()) {
+        qDebug().noquote() << "flat.dat and dark.dat not written:" << memory.refusal();
+        tellAbout(Told::SaveFlatDark, tr("Could not save %1 and %2: %3").arg(flat, dark, memory.refusal()));
+        return;
+    }
     TiffWriter writer;
     // Used as a pair: both are replaced, or neither, so that they keep one size.
-    const QStringList unwritten = writeMadeSet({{flat, writer.filledBytes(flat, imageW, imageH, 1)},
-                                                {dark, writer.filledBytes(dark, imageW, imageH, 0)}});
+    QStringList unwritten;
+    const bool made = MemoryBudget::completes([&] {
+        unwritten = writeMadeSet({{flat, writer.filledBytes(flat, imageW, imageH, 1)},
+                                  {dark, writer.filledBytes(dark, imageW, imageH, 0)}});
+    });
+    if (!made) {
+        qDebug() << "flat.dat and dark.dat not written: not enough memory";
+        tellAbout(Told::SaveFlatDark, tr("Could not save %1 and %2: %3").arg(flat, dark, MemoryBudget::failedText()));
+        return;
+    }
     for (const QString &name : unwritten)
         qDebug() << "Can't save" << lineHead(name);
     noteUnsaved(unwritten);
 }
 
-namespace {
-
 // One per-pixel spectrum file of the given kind over the analysis grid,
 // written behind a progress dialog that can stop it.
-void writeEachSpectrum(Body &b, const QString &fname, SpectraKind kind)
+void Body::writeEachSpectrum(const QString &fname, SpectraKind kind)
 {
     SpectraFileSpec spec;
     spec.kind = kind;
-    if (!b.setupAnalyzeCond(spec.grid)) {
-        b.noteUnsaved(SaveNames::spectraFile(fname)); // no I1 image
+    if (!setupAnalyzeCond(spec.grid)) {
+        noteUnsaved(SaveNames::spectraFile(fname)); // no I1 image
         return;
     }
-    spec.binHW = b.viewHWidth();
-    spec.binVW = b.viewVWidth();
+    spec.binHW = viewHWidth();
+    spec.binVW = viewVWidth();
     if (kind == SpectraKind::Normalized) {
-        spec.sElm = b.suggestElm();
-        spec.bgMode = b.calibCtrl->TargetBGVictreen->isChecked() ? VictLine::Victoreen : VictLine::Straight;
+        spec.sElm = suggestElm();
+        spec.bgMode = calibCtrl->TargetBGVictreen->isChecked() ? VictLine::Victoreen : VictLine::Straight;
     }
     const QString name = SaveNames::spectraFile(fname);
+    const ScanGrid grid(spec.grid);
+    // The energy shift of every window is taken first.
+    const MemoryBudget::Ask memory =
+        MemoryBudget::ask(kind == SpectraKind::Raw ? 0 : MemoryBudget::times(grid.count(), sizeof(double)));
+    if (!memory.fits()) {
+        qDebug().noquote() << "spectra not saved:" << memory.refusal();
+        tellAbout(Told::SaveSpectra, tr("Could not save %1: %2").arg(name, memory.refusal()));
+        return;
+    }
     // The pass lets events run: a load, a clear or a new energy-shift map
     // arriving meanwhile must not reach the file half way, so it is written
-    // from the stacks and the shifts as they stand now.
+    // from the stacks and the shifts as they stand when it begins.
     const std::shared_ptr<const StackSpectra> spectra =
-        StackSpectra::snapshot(b.i1Images, b.i0Images, b.spectrumSettings());
-    ShiftAt shift;
-    if (kind != SpectraKind::Raw) {
-        const ScanGrid grid(spec.grid);
-        auto shifts = std::make_shared<std::vector<double>>(size_t(grid.count()));
-        for (qint64 i = 0; i < grid.count(); ++i) {
-            const ScanWindow w = grid.window(i);
-            (*shifts)[size_t(i)] = b.eShiftAt(w.cx, w.cy);
-        }
-        shift = [grid, shifts](int x, int y) {
-            const qint64 i = grid.indexOf(x, y);
-            return i < 0 ? 0.0 : (*shifts)[size_t(i)];
-        };
-    }
+        StackSpectra::snapshot(i1Images, i0Images, spectrumSettings());
     SpectraFileResult result = SpectraFileResult::Cancelled;
-    b.runLongPass(Body::tr("Saving spectra to %1").arg(name), [&](const Body::PassProgress &progress) {
-        result = writeSpectraFile(name, spec, *spectra, shift,
-                                  [&progress](qint64 done, qint64 total) { return progress(done, total); });
-    });
+    const bool completed =
+        runLongPass(tr("Saving spectra to %1").arg(name), [&](const PassProgress &progress) {
+            ShiftAt shift;
+            if (kind != SpectraKind::Raw) {
+                auto shifts = std::make_shared<std::vector<double>>(size_t(grid.count()));
+                for (qint64 i = 0; i < grid.count(); ++i) {
+                    const ScanWindow w = grid.window(i);
+                    (*shifts)[size_t(i)] = eShiftAt(w.cx, w.cy);
+                }
+                shift = [grid, shifts](int x, int y) {
+                    const qint64 i = grid.indexOf(x, y);
+                    return i < 0 ? 0.0 : (*shifts)[size_t(i)];
+                };
+            }
+            result = writeSpectraFile(name, spec, *spectra, shift,
+                                      [&progress](qint64 done, qint64 total) { return progress(done, total); });
+        });
+    if (!completed)
+        tellAbout(Told::SaveSpectra, tr("Could not save %1: %2").arg(name, MemoryBudget::failedText()));
     // A pass the user cancelled is no failure.
-    if (result == SpectraFileResult::CantOpen || result == SpectraFileResult::WriteFailed)
-        b.noteUnsaved(name);
+    else if (result == SpectraFileResult::CantOpen || result == SpectraFileResult::WriteFailed)
+        noteUnsaved(name);
 }
-
-} // namespace
 
 void Body::saveEachSpectrum(const QString &fname)
 {
@@ -445,17 +474,17 @@ void Body::saveEachSpectrum(const QString &fname)
 
 void Body::saveEachNormalizedXafsSpectrum(const QString &fname)
 {
-    writeEachSpectrum(*this, fname, SpectraKind::Normalized);
+    writeEachSpectrum(fname, SpectraKind::Normalized);
 }
 
 void Body::saveEachRawXafsSpectrum(const QString &fname)
 {
-    writeEachSpectrum(*this, fname, SpectraKind::RawXafs);
+    writeEachSpectrum(fname, SpectraKind::RawXafs);
 }
 
 void Body::saveEachRawSpectrum(const QString &fname)
 {
-    writeEachSpectrum(*this, fname, SpectraKind::Raw);
+    writeEachSpectrum(fname, SpectraKind::Raw);
 }
 
 void Body::doSumUp()
@@ -485,12 +514,28 @@ void Body::doSumUp()
         return;
     }
     Analyzed2DRes *map = &analyzer->sumUpMap;
+    // The sums of the windows are held beside the last map, which goes before
+    // the new one is made.
+    const MemoryBudget::Ask memory = MemoryBudget::ask(sumUpBytes(ac, map->heldBytes()));
+    if (!memory.fits()) {
+        qDebug().noquote() << "sum-up refused:" << memory.refusal();
+        tellAbout(Told::SumUp, tr("Sum up not made: %1").arg(memory.refusal()));
+        return;
+    }
     bool summed = false;
-    runLongPass(tr("Sum up"), [&](const PassProgress &progress) {
+    const bool completed = runLongPass(tr("Sum up"), [&](const PassProgress &progress) {
         summed = sumUp(ac, images, ranges, *map, [&progress](qint64 done, qint64 total) {
             return progress(done, total);
         });
     });
+    if (!completed) {
+        // A map begun anew holds no sum yet; the last one, when the sums ran
+        // short, stays with its picture.
+        if (!map->hasData())
+            map->clear();
+        tellAbout(Told::SumUp, tr("Sum up not made: %1").arg(MemoryBudget::failedText()));
+        return;
+    }
     // Cancelled: the map and the picture of the last sum-up stay, still a pair.
     if (!summed) {
         qDebug() << "sum-up cancelled: the map and sumUpImg.png are kept";

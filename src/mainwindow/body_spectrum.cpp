@@ -203,7 +203,7 @@ void Body::useErrPMaskToggled(bool f)
     globalErrPoints.use = f;
 }
 
-void Body::runLongPass(const QString &label, const std::function<void(const PassProgress &)> &pass)
+bool Body::runLongPass(const QString &label, const std::function<void(const PassProgress &)> &pass)
 {
     QProgressDialog dialog(label, tr("Cancel"), 0, 1, this);
     dialog.setWindowModality(Qt::WindowModal);
@@ -218,8 +218,11 @@ void Body::runLongPass(const QString &label, const std::function<void(const Pass
         return !dialog.wasCanceled();
     };
     beginLongPass();
-    pass(progress);
+    const bool completed = MemoryBudget::completes([&] { pass(progress); });
     endLongPass();
+    if (!completed)
+        qDebug().noquote() << label << QStringLiteral(": not enough memory, ended there");
+    return completed;
 }
 
 void Body::darkCheck()
@@ -246,9 +249,14 @@ void Body::darkCheck()
     const QList<TiffData *> images = i1Images.images();
     const ErrPoints errPoints = globalErrPoints;
     DarkCheckResult result;
-    runLongPass(tr("Dark check"), [&](const PassProgress &progress) {
-        result = ::darkCheck(images, settings, errPoints, progress);
-    });
+    // The hot pixels it lists are as many as the first image has above
+    // DarkTh, which is known only once it has looked.
+    if (!runLongPass(tr("Dark check"), [&](const PassProgress &progress) {
+            result = ::darkCheck(images, settings, errPoints, progress);
+        })) {
+        tellAbout(Told::DarkCheck, tr("Dark check not made: %1; no file written").arg(MemoryBudget::failedText()));
+        return;
+    }
     if (result.status == DarkCheckResult::Cancelled) {
         qDebug() << "dark check cancelled: no file written";
         return;

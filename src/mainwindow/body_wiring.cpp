@@ -240,6 +240,7 @@ void Body::wireTools()
     connect(&imgProc, &ImgProc::askGiveData, this, &Body::giveProcData);
     connect(&imgProc, &ImgProc::imgShift, this, &Body::setImgShift);
     connect(&imgProc, &ImgProc::askClearAllShifts, this, &Body::clearAllShifts);
+    connect(&imgProc, &ImgProc::notice, this, &Body::tellUser);
     connect(ExecFourierA, &QPushButton::clicked, this, &Body::execFourierA);
     connect(analyzer, &Analyzer::askSumUp, this, &Body::doSumUp);
     connect(analyzer2, &Analyzer2::useErrPMaskToggled, this, &Body::useErrPMaskToggled);

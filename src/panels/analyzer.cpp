@@ -4,6 +4,7 @@
 #include "analysis/edgeposition.h"
 #include "analysis/elementrows.h"
 #include "analysis/metatypes.h"
+#include "core/memorybudget.h"
 #include "panels/elemctrl.h"
 #include "panels/eshiftmapdialog.h"
 #include "panels/fvview.h"
@@ -1279,7 +1280,22 @@ void Analyzer::map2FileSelected(const QString &fname)
 
 void Analyzer::captureSlot(Analyzed2DRes &slot, QLineEdit *nameField)
 {
-    captureMap(slot, currentResultMap());
+    const Analyzed2DRes *shown = currentResultMap();
+    // The copy is made once the slot's map has gone.
+    if (shown && shown != &slot) {
+        const MemoryBudget::Ask memory = MemoryBudget::ask(shown->heldBytes(), slot.heldBytes());
+        if (!memory.fits()) {
+            qDebug().noquote() << "map not captured:" << memory.refusal();
+            emit notice(tr("%1 not captured: %2").arg(shown->name(), memory.refusal()));
+            return;
+        }
+    }
+    if (!MemoryBudget::completes([&] { captureMap(slot, shown); })) {
+        slot.clear();
+        nameField->clear();
+        emit notice(tr("%1 not captured: %2; the slot is emptied").arg(shown->name(), MemoryBudget::failedText()));
+        return;
+    }
     nameField->setText(slot.name());
 }
 
@@ -1299,7 +1315,18 @@ void Analyzer::processMaps()
         return;
     AnalyzeCond ac;
     emit askAnalyzeCond(ac);
-    ::processMaps(eShiftMap1, eShiftMap2, ac, mapOperation(), processedMap);
+    // The processed map is made anew over the grid, once the last one has gone.
+    const MemoryBudget::Ask memory =
+        MemoryBudget::ask(Analyzed2DRes::bytesFor(ac.width, ac.height), processedMap.heldBytes());
+    if (!memory.fits()) {
+        qDebug().noquote() << "maps not processed:" << memory.refusal();
+        emit notice(tr("Maps not processed: %1").arg(memory.refusal()));
+        return;
+    }
+    if (!MemoryBudget::completes([&] { ::processMaps(eShiftMap1, eShiftMap2, ac, mapOperation(), processedMap); })) {
+        processedMap.clear();
+        emit notice(tr("Maps not processed: %1; the processed map is emptied").arg(MemoryBudget::failedText()));
+    }
 }
 
 void Analyzer::updateFVMap()

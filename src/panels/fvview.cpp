@@ -1,5 +1,6 @@
 #include "fvview.h"
 
+#include "core/memorybudget.h"
 #include "saving/mapsave.h"
 #include "widgets/fieldtext.h"
 
@@ -57,13 +58,28 @@ void FVView::draw(QPainter *p)
 
 void FVView::updateMap()
 {
-    updateVMap();
-    updateVHMap();
+    // The pictures shown go before the new ones are made.
+    const qint64 held = (vImage.isDetached() ? vImage.sizeInBytes() : 0)
+                        + (vhImage.isDetached() ? vhImage.sizeInBytes() : 0);
+    const MemoryBudget::Ask memory = MemoryBudget::ask(fvPicturesBytes(kernelParams()), held);
+    if (!memory.fits()) {
+        qDebug().noquote() << "FV pictures kept:" << memory.refusal();
+        emit notice(tr("FV pictures kept: %1").arg(memory.refusal()));
+        return;
+    }
+    if (!MemoryBudget::completes([this] {
+            updateVMap();
+            updateVHMap();
+        })) {
+        qDebug() << "FV pictures: not enough memory";
+        emit notice(tr("FV pictures not all made: %1").arg(MemoryBudget::failedText()));
+    }
     dispA_->update();
 }
 
 void FVView::updateVMap()
 {
+    vImage = QImage();
     vImage = fvScatterImage(stats());
     saveShown(vImage, QStringLiteral("fvMap.png"));
 }
@@ -78,6 +94,7 @@ void FVView::updateVHMap()
                         .arg(fvMaxKernelHalfWidth));
         return;
     }
+    vhImage = QImage();
     vhImage = *fvDensityImage(stats(), params);
     saveShown(vhImage, QStringLiteral("fvHMap.png"));
 }

@@ -1,5 +1,6 @@
 #include "imgproc.h"
 
+#include "core/memorybudget.h"
 #include "core/textutil.h"
 #include "render/colortables.h"
 #include "widgets/fieldtext.h"
@@ -112,14 +113,27 @@ void ImgProc::setBinThV()
 void ImgProc::binarizeAndDraw()
 {
     m_thresholdTimer.stop();
-    binarize();
-    drawOnImage();
+    withinMemory([this] {
+        binarize();
+        drawOnImage();
+    });
 }
 
 void ImgProc::setRefBin()
 {
-    if (m_model.setReference())
-        drawOnImage();
+    withinMemory([this] {
+        if (m_model.setReference())
+            drawOnImage();
+    });
+}
+
+void ImgProc::withinMemory(const std::function<void()> &work)
+{
+    if (MemoryBudget::completes(work))
+        return;
+    m_model.setSource(nullptr);
+    qDebug() << "image processor: not enough memory, its planes are dropped";
+    emit notice(tr("Image processor: %1; its edge and binary images are dropped").arg(MemoryBudget::failedText()));
 }
 
 void ImgProc::toggledEdgeDetect(bool)
@@ -129,11 +143,20 @@ void ImgProc::toggledEdgeDetect(bool)
 
 void ImgProc::edgeDetect()
 {
-    if (!m_model.detectEdges() || !m_model.hasEdgeImage())
+    // The planes are made over the storage of the last ones.
+    const MemoryBudget::Ask memory = MemoryBudget::ask(m_model.planesBytes(), m_model.heldBytes());
+    if (!memory.fits()) {
+        qDebug().noquote() << "edges not detected:" << memory.refusal();
+        emit notice(tr("Image processor: edges not detected: %1").arg(memory.refusal()));
         return;
-    MinEdgeV->setText(fieldText(m_model.edgeImage().min));
-    MaxEdgeV->setText(fieldText(m_model.edgeImage().max));
-    newBinThV();
+    }
+    withinMemory([this] {
+        if (!m_model.detectEdges() || !m_model.hasEdgeImage())
+            return;
+        MinEdgeV->setText(fieldText(m_model.edgeImage().min));
+        MaxEdgeV->setText(fieldText(m_model.edgeImage().max));
+        newBinThV();
+    });
 }
 
 void ImgProc::binarize()

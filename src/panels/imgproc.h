@@ -8,6 +8,8 @@
 #include <QPoint>
 #include <QTimer>
 
+#include <functional>
+
 class TiffData;
 
 // The image processor's window: it aligns the I1 images of the stack by
@@ -45,6 +47,8 @@ signals:
     void askClearAllShifts();
     void updateImg();
     void imgShift(int sx, int sy);
+    // Something asked for was not done, in words for the user.
+    void notice(const QString &text);
 
 public slots:
     void movedBinThVSlider(int position);
@@ -70,6 +74,9 @@ private:
     void drawPlain();
     void showPicture(QImage picture);
     void binarizeAndDraw();
+    // Runs work that makes planes or pictures of the image's size; when an
+    // allocation fails the planes are dropped, and the user hears of it.
+    void withinMemory(const std::function<void()> &work);
 
     ImageAlignModel m_model;
     QImage m_drawnImage;

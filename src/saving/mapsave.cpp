@@ -1,6 +1,7 @@
 #include "mapsave.h"
 
 #include "analysis/analyzed2dres.h"
+#include "core/memorybudget.h"
 #include "core/savefile.h"
 #include "image/tiffwriter.h"
 
@@ -8,6 +9,26 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <new>
+
+namespace {
+
+// Bytes written into memory, where a failed allocation is a failed write: the
+// picture writers are C libraries, through which an exception must not pass.
+class GrowingBuffer : public QBuffer
+{
+protected:
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        try {
+            return QBuffer::writeData(data, len);
+        } catch (const std::bad_alloc &) {
+            return -1;
+        }
+    }
+};
+
+} // namespace
 
 bool usableScale(double min, double max)
 {
@@ -25,7 +46,19 @@ MapTiff mapTiffBytes(const QString &name, const Analyzed2DRes *map, bool asAnaly
         t.status = MapTiff::Status::UnusableScale;
         return t;
     }
-    const MapSamples s = map->tiffDataForSave(fixedScale, min, max, asAnalyzed);
+    // Two bytes a sample, and the file's bytes as they grow while it is made.
+    const MemoryBudget::Ask memory = MemoryBudget::ask(MemoryBudget::times(map->tiffSampleCount(asAnalyzed), 8));
+    if (!memory.fits()) {
+        t.status = MapTiff::Status::NoMemory;
+        t.memoryRefusal = memory.refusal();
+        return t;
+    }
+    MapSamples s;
+    if (!MemoryBudget::completes([&] { s = map->tiffDataForSave(fixedScale, min, max, asAnalyzed); })) {
+        t.status = MapTiff::Status::NoMemory;
+        t.memoryRefusal = MemoryBudget::failedText();
+        return t;
+    }
     if (s.isNull() || qint64(s.samples.size()) != qint64(s.width) * s.height)
         return t;
     t.bytes = TiffWriter().fileBytes(name, s.width, s.height, s.samples.data());
@@ -54,7 +87,7 @@ QByteArray pictureBytes(const QImage &picture, const QString &name)
         return TiffWriter().pictureBytes(name, picture);
     // The writer is chosen by the suffix, as saving under the name would.
     const QByteArray format = suffix.toLatin1();
-    QBuffer bytes;
+    GrowingBuffer bytes;
     if (format.isEmpty() || !bytes.open(QIODevice::WriteOnly) || !picture.save(&bytes, format.constData()))
         return {};
     return bytes.data();

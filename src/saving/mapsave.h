@@ -16,8 +16,12 @@ struct MapTiff
         NoValues,      // no map, or one without values: nothing written
         UnusableScale, // a fixed scale that is empty, reversed or no number: nothing written
         WriteFailed,   // not written; a file already under the name stays
+        NoMemory,      // its samples and bytes would not fit into the memory left: nothing written
     };
     Status status = Status::NoValues;
+    // NoMemory: what it would take against what is left ("not enough memory"
+    // alone when an allocation failed).
+    QString memoryRefusal;
     QByteArray bytes; // the file, from mapTiffBytes only
     // Over a fixed scale: the values outside it (or no number), saved as its
     // nearer end (or 0); of `total` values saved. 0 over the map's own range.

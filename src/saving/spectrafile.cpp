@@ -9,6 +9,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <exception>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -129,13 +131,24 @@ void appendLines(std::string &out, const std::vector<Centre> &centres, unsigned 
         return;
     }
     std::vector<std::string> texts(parts);
+    // A part that runs out of memory is handed to the caller's thread, whose
+    // pass ends there; thrown out of a worker, it would end the program.
+    std::vector<std::exception_ptr> failures(parts);
     {
         std::vector<std::jthread> workers;
         for (size_t t = 0; t < parts; ++t)
             workers.emplace_back([&, t] {
-                for (size_t i = n * t / parts; i < n * (t + 1) / parts; ++i)
-                    appendSpectraLine(texts[t], spec, spectra, shiftAt, centres[i].cx, centres[i].cy);
+                try {
+                    for (size_t i = n * t / parts; i < n * (t + 1) / parts; ++i)
+                        appendSpectraLine(texts[t], spec, spectra, shiftAt, centres[i].cx, centres[i].cy);
+                } catch (const std::bad_alloc &) {
+                    failures[t] = std::current_exception();
+                }
             });
+    }
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
     }
     for (const std::string &t : texts)
         out += t;

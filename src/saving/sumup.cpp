@@ -2,6 +2,7 @@
 
 #include "analysis/analyzecond.h"
 #include "analysis/analyzed2dres.h"
+#include "core/memorybudget.h"
 #include "core/textitems.h"
 #include "image/tiffdata.h"
 
@@ -20,6 +21,15 @@ SumUpRange sumUpRangeOf(const QString &from, const QString &to)
 QString sumUpRangeText(const SumUpRange &r)
 {
     return QStringLiteral("%1-%2").arg(r.from).arg(r.to);
+}
+
+qint64 sumUpBytes(const AnalyzeCond &cond, qint64 heldByMap)
+{
+    if (cond.width <= 0 || cond.height <= 0)
+        return 0;
+    const qint64 sums = MemoryBudget::times(cond.windowCount(), sizeof(double));
+    const qint64 grown = Analyzed2DRes::bytesFor(cond.width, cond.height) - std::max<qint64>(heldByMap, 0);
+    return MemoryBudget::plus(sums, std::max<qint64>(grown, 0));
 }
 
 bool sumUp(const AnalyzeCond &cond, const QList<TiffData *> &images, const QList<SumUpRange> &ranges,
@@ -41,6 +51,7 @@ bool sumUp(const AnalyzeCond &cond, const QList<TiffData *> &images, const QList
     AnalyzeCond c = cond;
     if (hasImage) {
         const qint64 total = c.windowCount();
+        sums.reserve(size_t(total));
         qint64 done = 0;
         c.start();
         do {

@@ -35,5 +35,10 @@ using SumUpProgress = std::function<bool(qint64 done, qint64 total)>;
 // The map is cleared and takes the grid only once every sum is taken, so a
 // sum-up stopped by `progress` leaves it as it was and returns false. No
 // picture is made.
+// What sumUp over the grid `cond` takes beyond what is in use now: the sum
+// of every window, held beside the last map (which holds `heldByMap` bytes),
+// and then the new map with its picture, made once the last one has gone.
+qint64 sumUpBytes(const AnalyzeCond &cond, qint64 heldByMap);
+
 bool sumUp(const AnalyzeCond &cond, const QList<TiffData *> &images, const QList<SumUpRange> &ranges,
            Analyzed2DRes &map, const SumUpProgress &progress = {});

@@ -1,12 +1,14 @@
 #include "analysis/analyzed2dres.h"
 
 #include "render/colorscale.h"
+#include "support/datalimit.h"
 
 #include <QtTest>
 
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -100,6 +102,9 @@ private slots:
     void copyFromMapWithImage();
     void copyFromMapWithoutImage();
     void copyFromNullOrSelfChangesNothing();
+    void sizeIsWhatMakingItTakesAndGivesBack_data();
+    void sizeIsWhatMakingItTakesAndGivesBack();
+    void madeAnewUnderADataLimitItHoldsOneSetOfBuffers();
 };
 
 void TestAnalyzed2DRes::cleanup()
@@ -628,6 +633,83 @@ void TestAnalyzed2DRes::copyFromNullOrSelfChangesNothing()
     QCOMPARE(values(map.data()), (QList<double>{1, 2, 3, 4}));
     QVERIFY(map.hasData());
     QVERIFY(map.img());
+}
+
+// What making a map takes (its values, its processed copy and its picture in
+// the larger colour mode), and what it holds once made and drawn, which is
+// what making it anew gives back first.
+void TestAnalyzed2DRes::sizeIsWhatMakingItTakesAndGivesBack_data()
+{
+    constexpr int most = std::numeric_limits<int>::max();
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("heat");
+    QTest::addColumn<qint64>("takes");     // bytesFor
+    QTest::addColumn<qint64>("held");      // once made
+    QTest::addColumn<qint64>("heldDrawn"); // and drawn through the bar
+    // 16 bytes of values a pixel; picture rows padded to four bytes.
+    QTest::newRow("one pixel, gray") << 1 << 1 << false << qint64(20) << qint64(16) << qint64(20);
+    QTest::newRow("odd width, gray") << 5 << 2 << false << qint64(192) << qint64(160) << qint64(176);
+    QTest::newRow("odd width, heat") << 5 << 2 << true << qint64(192) << qint64(160) << qint64(192);
+    QTest::newRow("no size") << 0 << 4 << false << qint64(0) << qint64(0) << qint64(0);
+    // Never made: the figure stops at the largest qint64 instead of wrapping.
+    QTest::newRow("beyond any memory") << most << most << false << std::numeric_limits<qint64>::max() << qint64(-1)
+                                       << qint64(-1);
+}
+
+void TestAnalyzed2DRes::sizeIsWhatMakingItTakesAndGivesBack()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, heat);
+    QFETCH(qint64, takes);
+    QFETCH(qint64, held);
+    QFETCH(qint64, heldDrawn);
+    QCOMPARE(Analyzed2DRes::bytesFor(width, height), takes);
+    if (held < 0)
+        return;
+    ColorScale bar;
+    bar.setColorMode(heat ? HeatMode : GrayMode);
+    currentColorBar = &bar;
+    Analyzed2DRes map(QStringLiteral("m"));
+    map.setAnalyzeCond(gridOf(width, height, 0, 0, QRectF(0, 0, width, height)));
+    QCOMPARE(map.heldBytes(), held);
+    map.genImg();
+    QCOMPARE(map.heldBytes(), heldDrawn);
+    // A picture shown elsewhere as well stays alive there.
+    const QImage shown = map.img() ? *map.img() : QImage();
+    QCOMPARE(map.heldBytes(), held);
+    map.clear();
+    QCOMPARE(map.heldBytes(), qint64(0));
+}
+
+// A map made anew over the grid it has gives its buffers back before it makes
+// the new ones: under a data limit with room for a third of them it is made,
+// where buffers assigned over the live ones would have had to be held twice.
+void TestAnalyzed2DRes::madeAnewUnderADataLimitItHoldsOneSetOfBuffers()
+{
+    if (failedAllocationEndsTheProcess)
+        QSKIP("a failed allocation ends the process in this build");
+    const AnalyzeCond grid = gridOf(2048, 2048, 0, 0, QRectF(0, 0, 2048, 2048));
+    Analyzed2DRes map(QStringLiteral("m"));
+    map.setAnalyzeCond(grid);
+    map.setData(7, 9, 0, 0, 3);
+    // 32 MiB of values and as much of the processed copy.
+    DataLimit limit(qint64(24) << 20);
+    if (limit.state() == DataLimit::State::LowerAlready)
+        QSKIP("the data limit is lower already");
+    QCOMPARE(limit.state(), DataLimit::State::Set);
+    bool made = true;
+    try {
+        map.setAnalyzeCond(grid);
+        map.allocate();
+    } catch (const std::bad_alloc &) {
+        made = false;
+    }
+    limit.lift();
+    QVERIFY2(made, "the new buffers were asked for while the old ones were held");
+    QCOMPARE(map.data().size(), size_t(2048) * 2048);
+    QCOMPARE(map.valueAt(7, 9), 0.0);
 }
 
 QTEST_MAIN(TestAnalyzed2DRes)

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 #include <sys/resource.h>
 
 // What loads may still take: the least of what the system offers and what the
@@ -17,6 +20,8 @@ private slots:
     void limitLeavesWhatIsAboveTheUse_data();
     void limitLeavesWhatIsAboveTheUse();
     void reservationsAreNotOfferedTwice();
+    void actionIsMeasuredWithWhatItGivesBack_data();
+    void actionIsMeasuredWithWhatItGivesBack();
 };
 
 void TestMemoryBudget::cleanup()
@@ -82,6 +87,51 @@ void TestMemoryBudget::reservationsAreNotOfferedTwice()
     QCOMPARE(MemoryBudget::available(), qint64(800));
     MemoryBudget::release(200);
     QCOMPARE(MemoryBudget::reserved(), qint64(0));
+}
+
+// An action that makes buffers (a run's maps, a sum-up) is measured against
+// what is left once the buffers it replaces are given back, and its refusal
+// names the sizes in whole MiB: what it would take rounded up, what is left
+// rounded down.
+void TestMemoryBudget::actionIsMeasuredWithWhatItGivesBack_data()
+{
+    constexpr qint64 mib = qint64(1) << 20;
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    QTest::addColumn<qint64>("left"); // the figure above the margin
+    QTest::addColumn<qint64>("reserved"); // by loads under way
+    QTest::addColumn<qint64>("needed");
+    QTest::addColumn<qint64>("freed");
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("just fits") << 10 * mib << qint64(0) << 10 * mib << qint64(0) << true
+                               << "not enough memory: it would take 10 MiB, 10 MiB are left";
+    QTest::newRow("a byte short") << 10 * mib << qint64(0) << 10 * mib + 1 << qint64(0) << false
+                                  << "not enough memory: it would take 11 MiB, 10 MiB are left";
+    QTest::newRow("what it replaces goes first") << 10 * mib << qint64(0) << 15 * mib << 5 * mib << true
+                                                 << "not enough memory: it would take 15 MiB, 15 MiB are left";
+    QTest::newRow("loads under way hold theirs") << 10 * mib << 4 * mib << 7 * mib << qint64(0) << false
+                                                 << "not enough memory: it would take 7 MiB, 6 MiB are left";
+    QTest::newRow("less than nothing left") << -3 * mib << qint64(0) << qint64(1) << qint64(0) << false
+                                            << "not enough memory: it would take 1 MiB, 0 MiB are left";
+    QTest::newRow("sizes beyond any memory") << 10 * mib << qint64(0) << most << most << true
+                                             << QString("not enough memory: it would take %1 MiB, %1 MiB are left")
+                                                    .arg(QString::number(std::ceil(double(most) / mib), 'f', 0));
+}
+
+void TestMemoryBudget::actionIsMeasuredWithWhatItGivesBack()
+{
+    QFETCH(qint64, left);
+    QFETCH(qint64, reserved);
+    QFETCH(qint64, needed);
+    QFETCH(qint64, freed);
+    QFETCH(bool, fits);
+    QFETCH(QString, refusal);
+    MemoryBudget::setFixedForTests(left);
+    MemoryBudget::reserve(reserved);
+    const MemoryBudget::Ask ask = MemoryBudget::ask(needed, freed);
+    MemoryBudget::release(reserved);
+    QCOMPARE(ask.fits(), fits);
+    QCOMPARE(ask.refusal(), refusal);
 }
 
 QTEST_GUILESS_MAIN(TestMemoryBudget)

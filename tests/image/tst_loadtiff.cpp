@@ -1,10 +1,10 @@
 #include "core/memorybudget.h"
-#include "core/procstatus.h"
 #include "core/textfile.h"
 #include "core/textitems.h"
 #include "image/loadtiff.h"
 #include "image/tiffdata.h"
 #include "image/tiffwriter.h"
+#include "support/datalimit.h"
 #include "support/imagefixtures.h"
 #include "support/messagecapture.h"
 #include "support/rungate.h"
@@ -17,8 +17,6 @@
 #include <QtTest>
 
 #include <memory>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -776,21 +774,16 @@ private slots:
         QVERIFY(fixtures::writeFile(big, fixtures::itexFile(spec)));
         QVERIFY(QFile::resize(big, 64 + qint64(16384) * 16384 * 2)); // a hole: no disk taken
 
-        rlimit old{};
-        QVERIFY(getrlimit(RLIMIT_DATA, &old) == 0);
         const MemoryBudget::Reading before = MemoryBudget::measure();
-        const qint64 dataKb = statusKb("VmData");
-        QVERIFY(dataKb > 0);
-        rlimit lowered = old;
-        lowered.rlim_cur = rlim_t(dataKb * 1024 + MemoryBudget::margin + (qint64(64) << 20));
-        if (old.rlim_cur != RLIM_INFINITY && old.rlim_cur < lowered.rlim_cur)
+        DataLimit limit(MemoryBudget::margin + (qint64(64) << 20));
+        if (limit.state() == DataLimit::State::LowerAlready)
             QSKIP("the data limit is lower already");
-        QVERIFY(setrlimit(RLIMIT_DATA, &lowered) == 0);
+        QCOMPARE(limit.state(), DataLimit::State::Set);
         const MessageCapture quiet;
         emit sendJob(job({big}, 6));
         emit sendJob(job(tiffs.mid(0, 1), 7));
         const bool done = waitForCompletions(1);
-        QVERIFY(setrlimit(RLIMIT_DATA, &old) == 0);
+        limit.lift();
         QVERIFY(done);
         QCOMPARE(receiver->events.filter(QStringLiteral("refused")), QStringList{"refused 3 for 6"});
         const LoadRefusal why = receiver->refusals.first();

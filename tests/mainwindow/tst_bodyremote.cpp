@@ -3,7 +3,10 @@
 
 #include "core/memorybudget.h"
 #include "core/textitems.h"
+#include "panels/analyzer.h"
 #include "panels/batchctrl.h"
+#include "panels/twodasaveconds.h"
+#include "support/datalimit.h"
 #include "support/messagecapture.h"
 #include "support/netpeers.h"
 #include "support/rungate.h"
@@ -32,6 +35,8 @@ private slots:
     void leavingPeerTakesItsWaitingRequests();
     void patternLineIsListedByTheLoader();
     void loadThatWouldNotFitIsRefused();
+    void runsAfterTheLoadsFitWhereTheirMapsDo();
+    void failedAllocationEndsTheRunAlone();
 
 private:
     // The fixture's links with a real line server in place of the fake one;
@@ -40,6 +45,19 @@ private:
     // Makes dir the working folder and writes `count` images "x_NNN.tif" of
     // side x side pixels there into files; false when it cannot.
     static bool seriesInFolder(const QTemporaryDir &dir, int count, int side, QStringList &files);
+    // A window with a real line server and a peer that loaded a new I1
+    // series of `count` images of side x side pixels through it, set for
+    // runs of the edge position alone, with one worker, over windows of
+    // 201 x 201 pixels.
+    struct ServedRuns {
+        QTemporaryDir dir;
+        CTLink *link = nullptr;
+        LinePeer peer;
+        std::unique_ptr<Body> body;
+        QList<TiffData *> loaded;
+    };
+    // False when the window could not be reached or the load did not end.
+    bool serveRuns(ServedRuns &served, int count, int side);
 
     std::unique_ptr<BodyFixture> m_fixture;
 };
@@ -58,6 +76,36 @@ bool TestBodyRemote::seriesInFolder(const QTemporaryDir &dir, int count, int sid
         return false;
     files = writeSeries(QStringLiteral("x_"), count, side, side, [](int i, int, int) { return 50 + i; });
     return files.size() == count;
+}
+
+bool TestBodyRemote::serveRuns(ServedRuns &served, int count, int side)
+{
+    QStringList files;
+    if (!seriesInFolder(served.dir, count, side, files))
+        return false;
+    served.body = std::make_unique<Body>(withLineServer(served.link));
+    Body &body = *served.body;
+    LinePeer &peer = served.peer;
+    if (!QTest::qWaitFor([this] { return !m_fixture->remote.stars->busy(); }, 30000)
+        || !peer.connectTo(served.link->serverPort()))
+        return false;
+    peer.send(QStringLiteral("load_I1_files NEW %1\n").arg(files.join(u' ')).toUtf8());
+    const QStringList loaded{"IsBusy 1", "IsBusy 0 load_I1_files"};
+    if (!QTest::qWaitFor([&] { return peer.received == loaded; }, 60000))
+        return false;
+    peer.received.clear();
+    served.loaded = body.i1Images.images();
+    body.twoDRunOptions.workers = 1;
+    body.aHWidth_->setText(QStringLiteral("100"));
+    body.aVWidth_->setText(QStringLiteral("100"));
+    Analyzer *a = body.analyzer;
+    for (QAbstractButton *kind : {a->Sel2DAMLCFA, a->Sel2DAElemA, a->Sel2DARAA, a->Sel2DAFVA})
+        kind->setChecked(false);
+    a->Sel2DADEdgeA->setChecked(true);
+    a->RAAtEV->setText(QStringLiteral("9050"));
+    a->twoDASaveConds->AutoSaveAfterAnalysis->setChecked(false);
+    body.batchCtrl->clearLog();
+    return served.loaded.size() == count;
 }
 
 void TestBodyRemote::init()
@@ -354,6 +402,102 @@ void TestBodyRemote::loadThatWouldNotFitIsRefused()
                        "8 MiB are left\n")
             .arg((times * 128 + 256 + 1023) / 1024)));
     QCOMPARE(MemoryBudget::reserved(), qint64(0));
+}
+
+// A peer loads a series, then asks for 2-D runs one after the other under a
+// data limit with room for one set of a run's maps but not two: the maps of
+// the run before go before the new ones are made, so every run fits and
+// completes. A run that would not fit even so is refused with an "Err:"
+// line, completes once, and leaves the series and the maps of the last run.
+void TestBodyRemote::runsAfterTheLoadsFitWhereTheirMapsDo()
+{
+    MessageCapture quiet;
+    ServedRuns served;
+    QVERIFY(serveRuns(served, 2, 2048));
+    Body &body = *served.body;
+    LinePeer &peer = served.peer;
+
+    // The edge-position map of 2048 x 2048 pixels: 64 MiB of values and at
+    // most 12 MiB of picture. Room for it and 40 MiB more, besides the margin.
+    constexpr qint64 mib = qint64(1) << 20;
+    const qint64 room = 76 * mib + 40 * mib;
+    const MemoryBudget::Reading system = MemoryBudget::measure();
+    if (system.systemAvailable >= 0 && system.systemAvailable < MemoryBudget::margin + room + 512 * mib)
+        QSKIP("the system has too little memory available for the data limit to decide");
+    DataLimit limit(MemoryBudget::margin + room);
+    if (limit.state() == DataLimit::State::LowerAlready)
+        QSKIP("the data limit is lower already");
+    QCOMPARE(limit.state(), DataLimit::State::Set);
+    const QStringList ran{"IsBusy 1", "IsBusy 0 analyzer_exec_2da"};
+    for (int run = 1; run <= 2; ++run) {
+        peer.send("analyzer_exec_2da\n");
+        QTRY_COMPARE_WITH_TIMEOUT(peer.received, ran, 60000);
+        QVERIFY2(errLines(body).isEmpty(), qPrintable(errLines(body).join(u'\n')));
+        QCOMPARE(body.analyzer->dEdgeMap.width(), 2048);
+        QVERIFY(body.analyzer->dEdgeMap.hasData());
+        peer.received.clear();
+    }
+
+    // With the three residual-absorption maps besides: four maps.
+    body.analyzer->Sel2DARAA->setChecked(true);
+    const std::vector<double> kept(body.analyzer->dEdgeMap.data().begin(), body.analyzer->dEdgeMap.data().end());
+    peer.send("analyzer_exec_2da\n");
+    QTRY_COMPARE_WITH_TIMEOUT(peer.received, ran, 60000);
+    limit.lift();
+    const QStringList errs = errLines(body);
+    QCOMPARE(errs.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^Err: 2-D analysis not started: not enough memory: it would take "
+                                               "\\d+ MiB, \\d+ MiB are left$"))
+                 .match(errs.first())
+                 .hasMatch(),
+             qPrintable(errs.first()));
+    QCOMPARE(body.i1Images.images(), served.loaded);
+    QVERIFY(std::equal(kept.begin(), kept.end(), body.analyzer->dEdgeMap.data().begin(),
+                       body.analyzer->dEdgeMap.data().end()));
+    QVERIFY(body.analyzer->dMutMap.data().empty());
+    QCOMPARE(MemoryBudget::reserved(), qint64(0));
+
+    // Completed once: the next request's answers follow at once.
+    body.analyzer->Sel2DARAA->setChecked(false);
+    peer.send("analyzer_exec_2da\n");
+    QTRY_COMPARE_WITH_TIMEOUT(peer.received, ran + ran, 60000);
+    QVERIFY(body.analyzer->dEdgeMap.hasData());
+    QCOMPARE(served.link->pending(), 0);
+}
+
+// An allocation for a run that fails all the same (the check let it in, the
+// system did not) ends that run, not the program: the peer hears the run is
+// done, an "Err:" line says why, the series stays, and the next run goes.
+void TestBodyRemote::failedAllocationEndsTheRunAlone()
+{
+    if (failedAllocationEndsTheProcess)
+        QSKIP("a failed allocation ends the process in this build");
+    MessageCapture quiet;
+    ServedRuns served;
+    QVERIFY(serveRuns(served, 2, 1024));
+    Body &body = *served.body;
+    LinePeer &peer = served.peer;
+
+    // The map's values alone take 8 MiB a buffer.
+    MemoryBudget::setFixedForTests(qint64(1) << 40);
+    DataLimit limit(qint64(4) << 20);
+    if (limit.state() == DataLimit::State::LowerAlready)
+        QSKIP("the data limit is lower already");
+    QCOMPARE(limit.state(), DataLimit::State::Set);
+    peer.send("analyzer_exec_2da\n");
+    const QStringList ran{"IsBusy 1", "IsBusy 0 analyzer_exec_2da"};
+    QTRY_COMPARE_WITH_TIMEOUT(peer.received, ran, 60000);
+    limit.lift();
+    QCOMPARE(errLines(body), QStringList{"Err: 2-D analysis not started: not enough memory for its maps; the maps of "
+                                         "its kinds are emptied"});
+    QCOMPARE(body.i1Images.images(), served.loaded);
+    QVERIFY(body.analyzer->dEdgeMap.data().empty());
+    QVERIFY(!body.analyzing);
+
+    peer.send("analyzer_exec_2da\n");
+    QTRY_COMPARE_WITH_TIMEOUT(peer.received, ran + ran, 60000);
+    QCOMPARE(body.analyzer->dEdgeMap.width(), 1024);
+    QVERIFY(body.analyzer->dEdgeMap.hasData());
 }
 
 QTEST_MAIN(TestBodyRemote)

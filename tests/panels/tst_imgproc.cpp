@@ -256,7 +256,8 @@ void TestImgProc::signalsAndSlotsInOrder()
         else if (m.methodType() == QMetaMethod::Slot && m.access() == QMetaMethod::Public)
             slotList << QString::fromLatin1(m.methodSignature());
     }
-    QCOMPARE(signalList, (QStringList{"askGiveData()", "askClearAllShifts()", "updateImg()", "imgShift(int,int)"}));
+    QCOMPARE(signalList, (QStringList{"askGiveData()", "askClearAllShifts()", "updateImg()", "imgShift(int,int)",
+                                      "notice(QString)"}));
     QCOMPARE(slotList, (QStringList{"movedBinThVSlider(int)", "newBinThV()", "setBinThV()", "setRefBin()",
                                     "toggledEdgeDetect(bool)", "edgeDetect()", "binarize()", "drawOnImage()",
                                     "shiftBinImg()", "autoShiftBinImg()", "autoShiftBinImg0()", "setShift()",
