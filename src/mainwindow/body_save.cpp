@@ -38,26 +38,6 @@ QString eventText(const QString &event, const QString &arg)
     return QStringLiteral("%1 %2").arg(event, arg);
 }
 
-QStringList namesOf(const QList<WholeFile> &set)
-{
-    QStringList names;
-    for (const WholeFile &f : set)
-        names << f.name;
-    return names;
-}
-
-// A set of files of which each must have been made: one without bytes (no
-// picture, a format its name does not give) fails the whole set. The names
-// not put in place.
-QStringList writeMadeSet(const QList<WholeFile> &set)
-{
-    for (const WholeFile &f : set) {
-        if (f.bytes.isEmpty())
-            return namesOf(set);
-    }
-    return writeWholeSet(set);
-}
-
 // The files a notice names: all of them, or their count and the first few.
 QString namedFiles(const QStringList &files, qsizetype named)
 {
