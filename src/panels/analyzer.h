@@ -123,16 +123,18 @@ public:
     void setSubMode(int main, int sub, bool on);
 
     // --- Element commands --------------------------------------------------------
+    // Those naming a row return false, changing nothing, when no row is so
+    // named (or numbered, where a number is taken).
     void setCorTh(double th);
-    void elemsSelectTarget(const QString &nameOrIndex);
-    void elemsSelectShow(const QString &nameOrIndex);
+    bool elemsSelectTarget(const QString &nameOrIndex);
+    bool elemsSelectShow(const QString &nameOrIndex);
     void setSortByAN(bool f);
     void elemsSetDEVs(double v);
     void elemsSelectDispMode(int m);
-    void elemsSetUse(const QString &nameOrIndex, bool f);
-    void elemsSetROI(const QString &name, double start, double end);
-    void elemsSetThDMut(const QString &name, double v);
-    void elemsSetNoNeg(const QString &name, bool f);
+    bool elemsSetUse(const QString &nameOrIndex, bool f);
+    bool elemsSetROI(const QString &name, double start, double end);
+    bool elemsSetThDMut(const QString &name, double v);
+    bool elemsSetNoNeg(const QString &name, bool f);
     double elemsCor() const { return m_elemsCor; }
     double corTh() const { return m_corTh; }
 
