@@ -271,5 +271,9 @@ void Body::darkCheck()
                      .arg(histogram, analyzer2->DarkTh->text().trimmed()));
     } else {
         qDebug() << "dark check: files written in" << lineHead(folder);
+        QStringList written;
+        for (const auto &file : std::as_const(result.files))
+            written << QDir(folder).absoluteFilePath(file.first);
+        tellWritten(Told::DarkCheck, tr("Dark check"), written);
     }
 }
