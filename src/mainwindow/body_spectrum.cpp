@@ -18,6 +18,7 @@
 #include <QProgressDialog>
 
 #include <bit>
+#include <utility>
 
 SpectrumSettings Body::spectrumSettings()
 {
@@ -218,7 +219,13 @@ void Body::runLongPass(const QString &label, const std::function<void(const Pass
         return !dialog.wasCanceled();
     };
     beginLongPass();
+    // What is done meanwhile (a command, a load's end) is an action of its
+    // own: what it tells is shown at once, not with the action of the pass.
+    const int groups = std::exchange(openNoticeGroups, 0);
+    QList<Notice> pending = std::exchange(pendingNotices, {});
     pass(progress);
+    openNoticeGroups = groups;
+    pendingNotices = std::move(pending);
     endLongPass();
 }
 

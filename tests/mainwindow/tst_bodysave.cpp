@@ -68,6 +68,7 @@ private slots:
     void eachSpectrumWithoutImages();
     void eachSpectrumFileIsOneState_data();
     void eachSpectrumFileIsOneState();
+    void noticeDuringLongSaveIsShownAtOnce();
     void failedSaveIsToldOnce_data();
     void failedSaveIsToldOnce();
     void spectrumWindowSaveIsTold_data();
@@ -667,6 +668,24 @@ void TestBodySave::eachSpectrumFileIsOneState()
     const QByteArray alone = contents(m_dir.filePath("alone.dat"));
     QCOMPARE(alone.count('\n'), 7 + 6000);
     QCOMPARE(contents(m_dir.filePath("spectra.dat")).split('\n'), alone.split('\n'));
+}
+
+// A command refused while the per-pixel spectra are written is an action of
+// its own: its notice is shown at once, not when the save ends.
+void TestBodySave::noticeDuringLongSaveIsShownAtOnce()
+{
+    loadStacks();
+    selectAllWith(0, 1);
+    const MessageCapture quiet;
+    QString shownMeanwhile;
+    QTimer::singleShot(0, m_body, [&] {
+        exec("analyzer_elems_roi Zz 1 2");
+        shownMeanwhile = m_body->statusBar()->currentMessage();
+    });
+    m_body->saveEachSpectrum(m_dir.filePath("s.dat"));
+    QVERIFY2(shownMeanwhile.startsWith(QStringLiteral("analyzer_elems_roi: no element row Zz")),
+             qPrintable(shownMeanwhile));
+    QVERIFY(QFile::exists(m_dir.filePath("s.dat")));
 }
 
 void TestBodySave::prepareSave(const QString &kind)
