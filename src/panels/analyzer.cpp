@@ -1156,24 +1156,24 @@ QList<ElemCtrl *> Analyzer::elemRowsNamed(const QString &name) const
     return rows;
 }
 
-bool Analyzer::elemsSelectTarget(const QString &nameOrIndex)
+bool Analyzer::selectElemRow(const QString &nameOrIndex, const std::function<QAbstractButton *(ElemCtrl *)> &button)
 {
     ElemCtrl *row = elemRowByNameOrIndex(nameOrIndex);
     if (!row)
         return false;
-    row->MainTarget->setChecked(true);
+    button(row)->setChecked(true);
     emit changedSelection();
     return true;
 }
 
+bool Analyzer::elemsSelectTarget(const QString &nameOrIndex)
+{
+    return selectElemRow(nameOrIndex, [](ElemCtrl *row) { return row->MainTarget; });
+}
+
 bool Analyzer::elemsSelectShow(const QString &nameOrIndex)
 {
-    ElemCtrl *row = elemRowByNameOrIndex(nameOrIndex);
-    if (!row)
-        return false;
-    row->Show->setChecked(true);
-    emit changedSelection();
-    return true;
+    return selectElemRow(nameOrIndex, [](ElemCtrl *row) { return row->Show; });
 }
 
 bool Analyzer::elemsSetUse(const QString &nameOrIndex, bool f)

@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 class AnalyzeProc;
@@ -290,6 +291,9 @@ private:
     void countDown();
     ElemCtrl *elemRowByNameOrIndex(const QString &nameOrIndex) const;
     QList<ElemCtrl *> elemRowsNamed(const QString &name) const;
+    // Checks the button of the row so named or numbered and says the
+    // selection changed; false when there is no such row.
+    bool selectElemRow(const QString &nameOrIndex, const std::function<QAbstractButton *(ElemCtrl *)> &button);
     void rebuildElems();
     // Names, in one notice, the rows whose edge energy is not that of the edge typed.
     void tellEdgelessRows(const QList<ElementEdge> &items);
