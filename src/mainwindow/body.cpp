@@ -395,9 +395,8 @@ void Body::tellAbout(Told about, const QString &text, Weight weight)
     // A run, a calibration or a save that fails says why where the user
     // looks, not only in the debug stream: someone running a script reads
     // its log.
-    if (weight == Weight::Done) {
-        // Nothing failed: a success's notice is no refusal.
-    } else {
+    // What was done is no failure: no "Err:" line, and no refusal to count.
+    if (weight != Weight::Done) {
         if (forCommand)
             batchCtrl->logErr(text);
         ++noticesTold;

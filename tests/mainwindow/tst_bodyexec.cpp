@@ -1145,7 +1145,8 @@ void TestBodyExec::takenBinsReplaceTheirRefusal()
     b.stats.setBins(100);
     b.stats.calcStatistics(&map, mapfixtures::columnMap(map, 40, 20));
     const MessageCapture quiet;
-    const NoticeAfter n = noticeAfter(b, [&] { bins(QStringLiteral("2000000000")); }, [&] { bins(QStringLiteral("8")); });
+    const NoticeAfter n =
+        noticeAfter(b, [&] { bins(QStringLiteral("2000000000")); }, [&] { bins(QStringLiteral("8")); });
     QCOMPARE(n.notice, QStringLiteral("Statistics: 2000000000 bins are more than 1000000; the bins stay 100"));
     QCOMPARE(n.shownMeanwhile, QStringList());
     QCOMPARE(n.shownAfter, QString());
