@@ -5,6 +5,7 @@
 #include "panels/analyzer.h"
 #include "panels/lcfreference.h"
 #include "panels/batchctrl.h"
+#include "panels/fvview.h"
 #include "panels/twodasaveconds.h"
 #include "support/failingwrites.h"
 #include "support/messagecapture.h"
@@ -62,6 +63,7 @@ private slots:
     void runEndTellsItsNoticesTogether_data();
     void runEndTellsItsNoticesTogether();
     void laterRunReplacesEndNotes();
+    void whyMapsMeanNothingComesFirst();
     void screenshot();
 
 private:
@@ -1095,6 +1097,29 @@ void TestBody2D::laterRunReplacesEndNotes()
     QCOMPARE(n.notice, QStringLiteral("2-D analysis: the LCF fit range 100 to 200 eV holds no point of the spectra"));
     QCOMPARE(n.shownMeanwhile, QStringList());
     QCOMPARE(n.shownAfter, QString());
+}
+
+// The end of a feature-value run whose range holds no point, the density
+// picture refused on the way: why the maps mean nothing is shown first,
+// though it was found after the pictures were made.
+void TestBody2D::whyMapsMeanNothingComesFirst()
+{
+    feed();
+    selectKinds(false, false);
+    m_body->SuggestingEeV->setText(QStringLiteral("7000"));
+    m_body->analyzer->Sel2DAFVA->setChecked(true);
+    m_body->analyzer->fvView()->kernelHW_->setText(QStringLiteral("0"));
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    runToItsEnd(true);
+    settle();
+    const QStringList told{
+        QStringLiteral("2-D analysis: the feature-value range 6990 to 7050 eV holds no point of the spectra"),
+        QStringLiteral("FV pictures kept: HW 0, B 0.01, C 0.002 (HW 1 to 512, B between 0 and 1, C above 0)")};
+    QCOMPARE(shownTexts(shown), QStringList{told.join(" | ")});
+    // The log has the line it had.
+    QCOMPARE(errLines(*m_body), QStringList{"Err: " + told.at(0)});
+    m_body->analyzer->fvView()->kernelHW_->setText(QStringLiteral("10"));
 }
 
 void TestBody2D::screenshot()
