@@ -1413,6 +1413,30 @@
         <source>Dark check not made: %1; no file written</source>
         <translation>ダークチェックをしませんでした: %1。ファイルは書き込まれていません</translation>
     </message>
+    <message>
+        <source>%1 more</source>
+        <translation>ほか %1 件</translation>
+    </message>
+    <message>
+        <source>no element row %1: there are none</source>
+        <translation>元素の行 %1 はありません: 行が一つもありません</translation>
+    </message>
+    <message>
+        <source>no element row %1 among %2</source>
+        <translation>元素の行 %2 の中に %1 はありません</translation>
+    </message>
+    <message>
+        <source>%1: %2 written in %3</source>
+        <translation>%1: %2 を %3 に書き込みました</translation>
+    </message>
+    <message>
+        <source>Could not save the LCF reference maps as %1: no reference that takes part has a map</source>
+        <translation>LCF 参照のマップを %1 として保存できませんでした: 使われる参照にマップがありません</translation>
+    </message>
+    <message>
+        <source>FV pictures</source>
+        <translation>FV 図</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>
@@ -1843,8 +1867,8 @@
         <translation>再描画</translation>
     </message>
     <message>
-        <source>FV density picture kept: HW %1, B %2, C %3 (HW 1 to %4, B between 0 and 1, C above 0)</source>
-        <translation>FV の密度図はそのままです: HW %1, B %2, C %3 (HW は 1 から %4、B は 0 と 1 の間、C は 0 より大きく)</translation>
+        <source>FV pictures kept: HW %1, B %2, C %3 (HW 1 to %4, B between 0 and 1, C above 0)</source>
+        <translation>FV の図はそのままです: HW %1, B %2, C %3 (HW は 1 から %4、B は 0 と 1 の間、C は 0 より大きく)</translation>
     </message>
     <message>
         <source>FV pictures kept: %1</source>

@@ -29,6 +29,18 @@ bool writeWhole(const QString &name, const std::function<bool(QIODevice &)> &wri
     return write(file) && commitWhole(file);
 }
 
+namespace {
+
+QStringList namesOf(const QList<WholeFile> &files)
+{
+    QStringList names;
+    for (const WholeFile &f : files)
+        names << f.name;
+    return names;
+}
+
+} // namespace
+
 QStringList writeWholeSet(const QList<WholeFile> &files)
 {
     // Every file reaches the disk, flushed, before the first is put in
@@ -36,12 +48,8 @@ QStringList writeWholeSet(const QList<WholeFile> &files)
     std::vector<std::unique_ptr<QSaveFile>> aside;
     for (const WholeFile &f : files) {
         auto file = std::make_unique<QSaveFile>(f.name);
-        if (!file->open(QIODevice::WriteOnly | f.mode) || file->write(f.bytes) != f.bytes.size() || !file->flush()) {
-            QStringList all;
-            for (const WholeFile &each : files)
-                all << each.name;
-            return all;
-        }
+        if (!file->open(QIODevice::WriteOnly | f.mode) || file->write(f.bytes) != f.bytes.size() || !file->flush())
+            return namesOf(files);
         aside.push_back(std::move(file));
     }
     QStringList notInPlace;
@@ -52,4 +60,13 @@ QStringList writeWholeSet(const QList<WholeFile> &files)
             notInPlace << files[qsizetype(i)].name;
     }
     return notInPlace;
+}
+
+QStringList writeMadeSet(const QList<WholeFile> &files)
+{
+    for (const WholeFile &f : files) {
+        if (f.bytes.isEmpty())
+            return namesOf(files);
+    }
+    return writeWholeSet(files);
 }

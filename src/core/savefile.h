@@ -42,3 +42,7 @@ struct WholeFile
 // failing after others were done (the set lies in one folder, so hardly
 // ever) leaves the ones before it in place; they are not returned.
 QStringList writeWholeSet(const QList<WholeFile> &files);
+// The same for a set of which every file must have been made: one without
+// bytes (no picture to make, a format its name does not give) fails the whole
+// set, and nothing is written.
+QStringList writeMadeSet(const QList<WholeFile> &files);

@@ -412,26 +412,90 @@ void Body::tellUser(const QString &text)
     tellAbout(Told::Other, text);
 }
 
-void Body::tellAbout(Told about, const QString &text)
+void Body::tellAbout(Told about, const QString &text, Weight weight)
 {
     // A run, a calibration or a save that fails says why where the user
     // looks, not only in the debug stream: someone running a script reads
     // its log.
+    // What was done is no failure: no "Err:" line, and no refusal to count.
+    if (weight != Weight::Done) {
+        if (forCommand)
+            batchCtrl->logErr(text);
+        ++noticesTold;
+    }
+    // Told alone, it is shown at once.
+    const NoticeGroup group(*this);
     // A path from a peer may run to 64 KiB; its start says enough.
-    shownNotice = lineHead(text, BatchCtrl::maxLogLineLength);
-    shownAbout = about;
-    ++noticesTold;
+    pendingNotices.append({about, lineHead(text, BatchCtrl::maxLogLineLength), weight});
+}
+
+Body::NoticeGroup::NoticeGroup(Body &body)
+    : m_body(body)
+{
+    ++m_body.openNoticeGroups;
+}
+
+Body::NoticeGroup::NoticeGroup(Body &body, quint64 since)
+    : NoticeGroup(body)
+{
+    m_since = since;
+}
+
+Body::NoticeGroup::~NoticeGroup()
+{
+    if (--m_body.openNoticeGroups != 0 || m_body.pendingNotices.isEmpty())
+        return;
+    QList<Notice> notices = std::exchange(m_body.pendingNotices, {});
+    if (m_since && m_body.shownAtTold > *m_since && m_body.statusBar()->currentMessage() == m_body.shownNotice)
+        notices = m_body.shownNotices + notices;
+    m_body.showNotices(std::move(notices));
+}
+
+void Body::showNotices(QList<Notice> notices)
+{
+    // The reason the action's results mean nothing first, what it did last;
+    // otherwise in the order told, each once.
+    std::stable_sort(notices.begin(), notices.end(),
+                     [](const Notice &a, const Notice &b) { return a.weight < b.weight; });
+    QStringList texts;
+    QList<Notice> shown;
+    for (const Notice &n : std::as_const(notices)) {
+        if (texts.contains(n.text))
+            continue;
+        texts << n.text;
+        shown << n;
+    }
+    // One line: the first few, and the count of the rest.
+    if (texts.size() > shownPerAction) {
+        const qsizetype more = texts.size() - shownPerAction;
+        texts.resize(shownPerAction);
+        texts << tr("%1 more").arg(more);
+    }
+    shownNotices = std::move(shown);
+    shownNotice = texts.join(QStringLiteral(" | "));
+    shownAtTold = noticesTold;
     statusBar()->showMessage(shownNotice, 15000);
-    if (forCommand)
-        batchCtrl->logErr(text);
 }
 
 void Body::toldDone(Told about)
 {
-    // Only the notice of that action, and only while it is still the one
-    // shown: anything said since stays.
-    if (about == Told::Other || about != shownAbout || statusBar()->currentMessage() != shownNotice)
+    // Only the notices of that action, and only while the status bar still
+    // shows them: anything said since stays, and so does what the same
+    // text says about others.
+    if (about == Told::Other || shownNotices.isEmpty() || statusBar()->currentMessage() != shownNotice)
         return;
-    statusBar()->clearMessage();
-    shownAbout = Told::Other;
+    QList<Notice> rest;
+    for (const Notice &n : std::as_const(shownNotices)) {
+        if (n.about != about)
+            rest << n;
+    }
+    if (rest.size() == shownNotices.size())
+        return;
+    if (rest.isEmpty()) {
+        shownNotices.clear();
+        shownNotice.clear();
+        statusBar()->clearMessage();
+    } else {
+        showNotices(std::move(rest));
+    }
 }

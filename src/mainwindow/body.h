@@ -355,6 +355,8 @@ public slots:
     void saveDataAsTiff(const QString &fname, Analyzed2DRes *a2dr, bool asAnalyzed, bool isFixedScale, double min,
                         double max, const QString &colorBar = QString());
     void saveScreenAs(const QString &fname);
+    // The screen picture was written under fname: peers hear of it.
+    void savedScreen(const QString &fname);
     void savedXafsData(const QString &fname);
     void sendXafsDataToStars(const QByteArray &data);
     void saveFlatDark();
@@ -406,6 +408,9 @@ public slots:
 
     // ---- Batch commands (body_batch.cpp)
     void execCmdSlot(const CmdLine &cmd, bool inRem);
+    // The command did nothing, for the reason given: a debug line, the
+    // status bar and an "Err:" line in the batch log say so.
+    void refuseCommand(const CmdLine &cmd, const QString &why);
 
     // ---- Remote requests (body_remote.cpp)
     void askedBatchExecRaw(const QStringList &cmds);
@@ -562,6 +567,11 @@ private:
     void wireForm();
     void wireBatch();
     void wireSpectrumWindow();
+    // What a spectrum view's Save writes and tells beside its spectra.
+    void wireSpectrumSaves(Spektrane *view);
+    // The view's canvas as it last painted, with the overlay; null before
+    // the view painted a picture.
+    QImage screenImage();
     void wireLoading();
     void wireBrowsing();
     void wireCalibration();
@@ -593,14 +603,53 @@ private:
     // notice leaves the status bar instead of standing beside the result.
     enum class Told {
         Other, SumUp, SaveImage, SaveAllImages, SaveData, SaveScreen, SpectrumWindow, SaveFlatDark, SaveSpectra,
-        DarkCheck, AutoSave, TwoDAnalysis, Calibration, ShiftMapSave, ShiftMapLoad, Standard, DarkImage
+        DarkCheck, AutoSave, TwoDAnalysis, Calibration, ShiftMapSave, ShiftMapLoad, Standard, DarkImage,
+        StatsBins, FVPictures
     };
-    void tellAbout(Told about, const QString &text);
-    // `about` succeeded: its notice goes, if the status bar still shows it.
+    // Where a notice stands among those its action tells: the reason the
+    // action's results mean nothing first, what it did (files written under
+    // fixed names) last. What was done is no failure: it gets no "Err:" line.
+    enum class Weight { Voids, Fault, Done };
+    void tellAbout(Told about, const QString &text, Weight weight = Weight::Fault);
+    // `about` succeeded: its notice goes, if the status bar still shows it;
+    // what the same action told about others stays.
     void toldDone(Told about);
-    Told shownAbout = Told::Other;
+    // Opened by an action for its whole length: what it tells meanwhile is
+    // shown as one status-bar text when the outermost group closes, so that
+    // no notice of it hides another. A notice told with no group open is an
+    // action of its own.
+    class NoticeGroup
+    {
+    public:
+        explicit NoticeGroup(Body &body);
+        // For an action that let events run since noticesTold was `since`:
+        // what was told meanwhile and is still shown stays beside it.
+        NoticeGroup(Body &body, quint64 since);
+        ~NoticeGroup();
+        NoticeGroup(const NoticeGroup &) = delete;
+        NoticeGroup &operator=(const NoticeGroup &) = delete;
+
+    private:
+        Body &m_body;
+        std::optional<quint64> m_since;
+    };
+    struct Notice
+    {
+        Told about = Told::Other;
+        QString text;
+        Weight weight = Weight::Fault;
+    };
+    int openNoticeGroups = 0;
+    QList<Notice> pendingNotices; // told in the open group
+    QList<Notice> shownNotices;   // those the status bar shows, as shownNotice
     QString shownNotice;
+    // Refusals and failures told so far (what was done is not counted), and
+    // their count when the status bar took its text.
     quint64 noticesTold = 0;
+    quint64 shownAtTold = 0;
+    // At most this many notices of one action are shown; the rest are counted.
+    static constexpr qsizetype shownPerAction = 8;
+    void showNotices(QList<Notice> notices);
     // One notice for a spectrum file that did not read in full.
     void tellSpectrumReadInPart(const QString &fname, const XafsSpectrum::ReadDefects &defects);
     // One notice for a map file whose grid lacked values or held values that
@@ -617,13 +666,16 @@ private:
     {
     public:
         explicit SaveReport(Body &body, Told about = Told::Other);
-        // For a save that began earlier, when noticesTold was `noticesBefore`.
+        // For a save that began earlier, when noticesTold was `noticesBefore`:
+        // what was told meanwhile and is still shown stays beside its notices.
         SaveReport(Body &body, Told about, quint64 noticesBefore);
         ~SaveReport();
         SaveReport(const SaveReport &) = delete;
         SaveReport &operator=(const SaveReport &) = delete;
 
     private:
+        // What the save tells is shown together with what it noted.
+        NoticeGroup m_group;
         Body &m_body;
         Told m_about;
         quint64 m_noticesBefore;
@@ -652,6 +704,11 @@ private:
     // A sum-up's pass is running: its panel stays usable meanwhile.
     bool sumUpRunning = false;
     void tellUnsaved(Told about);
+    // Files written under fixed names into one folder (the working folder):
+    // `what` wrote them, and the notice names them with their folder.
+    void tellWritten(Told about, const QString &what, const QStringList &files);
+    // The pictures of the feature-value view that were not written.
+    void fvPicturesNotSaved(const QStringList &files);
     // Refused before anything changed: the reason in a debug line and the
     // status bar.
     void refuse2DAnalysis(const QString &reason, std::optional<CalibCommand> cmd);

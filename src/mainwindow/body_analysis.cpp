@@ -386,8 +386,10 @@ void Body::tell2DNotes(quint64 run)
             told << tr("the feature-value range %1 to %2 eV holds no point of the spectra")
                         .arg(fieldText(n.fvEdgeEV - 10), fieldText(n.fvEdgeEV + 50));
     }
+    // The maps stand for nothing: said before anything else the end tells,
+    // until a later run starts.
     if (!told.isEmpty())
-        tellUser(tr("2-D analysis: %1").arg(told.join(QStringLiteral("; "))));
+        tellAbout(Told::TwoDAnalysis, tr("2-D analysis: %1").arg(told.join(QStringLiteral("; "))), Weight::Voids);
 }
 
 QList<Analyzed2DRes *> Body::lcfRunMaps() const
@@ -515,6 +517,8 @@ void Body::twoDRunEnded(quint64 run, AreaScanRunner::End how)
     if (how != AreaScanRunner::End::Refused)
         release2DSnapshot();
     if (how == AreaScanRunner::End::Completed) {
+        // What the end tells, of the maps and of their files, is shown together.
+        const NoticeGroup told(*this);
         generateResImages();
         {
             // A save that fails is told where the one who started the run looks.

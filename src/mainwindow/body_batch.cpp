@@ -13,6 +13,7 @@
 #include "panels/analyzer.h"
 #include "panels/batchctrl.h"
 #include "panels/calibctrl.h"
+#include "panels/elemctrl.h"
 #include "panels/savedatacfg.h"
 #include "panels/stats.h"
 #include "panels/twodasaveconds.h"
@@ -90,6 +91,21 @@ QString autoSaveTag(Body &b)
 // How a command completes: inside the executor, or later by the work it
 // started (a load, a run), which completes it exactly once.
 enum class Completion { Now, Later, Error };
+
+// A command naming an element row that none of the rows is: it changed
+// nothing, and says which rows there are.
+void elemRowRefused(Body &b, const CmdLine &cmd, bool found)
+{
+    if (found)
+        return;
+    QStringList rows;
+    for (const ElemCtrl *row : b.analyzer->elems())
+        rows << row->Name->text();
+    const QString named = lineHead(cmd.firstArg());
+    b.refuseCommand(cmd, rows.isEmpty() ? Body::tr("no element row %1: there are none").arg(named)
+                                        : Body::tr("no element row %1 among %2")
+                                              .arg(named, itemsHead(rows).join(QStringLiteral(", "))));
+}
 
 // Ids 0 to 40: the image series (and "Use_I0"). The words come in pairs, one
 // per series.
@@ -461,14 +477,14 @@ Completion execAnalyzerCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         a.setTargetElements(cmd.firstArg());
         break;
     case ANALYZER_ELEMS_SELECT_TARGET:
-        a.elemsSelectTarget(cmd.firstArg());
+        elemRowRefused(b, cmd, a.elemsSelectTarget(cmd.firstArg()));
         b.dispImgSelected(true);
         break;
     case ANALYZER_ELEMS_SORT_BY_AN:
         a.setSortByAN(switchArg(cmd));
         break;
     case ANALYZER_ELEMS_SELECT_SHOW:
-        a.elemsSelectShow(cmd.firstArg());
+        elemRowRefused(b, cmd, a.elemsSelectShow(cmd.firstArg()));
         b.dispImgSelected(true);
         break;
     case ANALYZER_ELEMS_SET_DEVS:
@@ -481,16 +497,16 @@ Completion execAnalyzerCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         a.elemsSelectDispMode(intArg(cmd));
         break;
     case ANALYZER_ELEMS_SET_USE:
-        a.elemsSetUse(cmd.arg(0), switchArg(cmd, 1));
+        elemRowRefused(b, cmd, a.elemsSetUse(cmd.arg(0), switchArg(cmd, 1)));
         break;
     case ANALYZER_ELEMS_ROI:
-        a.elemsSetROI(cmd.arg(0), numArg(cmd, 1), numArg(cmd, 2));
+        elemRowRefused(b, cmd, a.elemsSetROI(cmd.arg(0), numArg(cmd, 1), numArg(cmd, 2)));
         break;
     case ANALYZER_ELEMS_THDMUT:
-        a.elemsSetThDMut(cmd.arg(0), numArg(cmd, 1));
+        elemRowRefused(b, cmd, a.elemsSetThDMut(cmd.arg(0), numArg(cmd, 1)));
         break;
     case ANALYZER_ELEMS_NO_NEG:
-        a.elemsSetNoNeg(cmd.arg(0), switchArg(cmd, 1));
+        elemRowRefused(b, cmd, a.elemsSetNoNeg(cmd.arg(0), switchArg(cmd, 1)));
         break;
     // The background values are read from the second argument.
     case ANALYZER_ELEMS_BG_DMUT:
@@ -664,12 +680,20 @@ void Body::runStartupScript()
     batchCtrl->dispatchCmds(script);
 }
 
+void Body::refuseCommand(const CmdLine &cmd, const QString &why)
+{
+    qDebug().noquote() << QStringLiteral("Err: %1 :").arg(cmd.command) << lineHead(why);
+    tellAbout(Told::Other, QStringLiteral("%1: %2").arg(cmd.command, why));
+}
+
 void Body::execCmdSlot(const CmdLine &cmd, bool inRem)
 {
     if (inRem) {
         emit finishBatchExec(NOT_EX_CMD, cmd.token);
         return;
     }
+    // All a command tells is shown together.
+    const NoticeGroup told(*this);
     // What fails or is refused on the way goes to the batch log too.
     const QScopedValueRollback<bool> reportToLog(forCommand, true);
     const EX_CMD_ID id = exCmdId(cmd);

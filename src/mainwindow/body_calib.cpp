@@ -132,8 +132,10 @@ void Body::execCalibration()
         debugWithTime(QStringLiteral("Start Calibration"));
         // The run goes on, but its shifts are not those of an edge.
         if (!stdSpectrum.showsEdge())
-            tellUser(tr("Calibration: the standard %1 shows no edge (edge jump %2)")
-                         .arg(QFileInfo(stdSpectrumFile).fileName(), fieldText(stdSpectrum.dMut)));
+            tellAbout(Told::Calibration,
+                      tr("Calibration: the standard %1 shows no edge (edge jump %2)")
+                          .arg(QFileInfo(stdSpectrumFile).fileName(), fieldText(stdSpectrum.dMut)),
+                      Weight::Voids);
         const TiffData *first = i1Images.first();
         calibCtrl->Width->setText(QString::number(first->width));
         calibCtrl->Height->setText(QString::number(first->height));
@@ -162,7 +164,9 @@ void Body::calibrationEnded(quint64 run, AreaScanRunner::End how)
         endLongPass();
     }
     if (how == AreaScanRunner::End::Completed) {
-        // What the end tells goes where the one who started the run looks.
+        // What the end tells goes where the one who started the run looks,
+        // all of it together.
+        const NoticeGroup told(*this);
         const QScopedValueRollback<bool> reportTo(forCommand, calibCommands.contains(run));
         emit doFinishCalib();
     }
@@ -188,7 +192,7 @@ void Body::finishCalib()
     calibCtrl->DESigma->setText(fieldText(s.sigma));
     // An area beside the images leaves a map of zeros that looks made.
     if (s.count == 0)
-        tellUser(tr("Calibration: no bin of the area lies in the images"));
+        tellAbout(Told::Calibration, tr("Calibration: no bin of the area lies in the images"), Weight::Voids);
     dispA->update();
     debugWithTime(QStringLiteral("End Calibration   "));
 }

@@ -169,6 +169,7 @@ void Body::reportLoadActivity(EX_CMD_ID id)
 
 void Body::loadEnded(EX_CMD_ID id, const QList<LoadRequests::Ended> &ended)
 {
+    const NoticeGroup told(*this);
     reportLoadActivity(id);
     // Each load says what it left out before its command completes, so that
     // the line stands above the next command's in the batch log.
@@ -369,6 +370,7 @@ bool Body::takeImage(TiffData *data, int fNo, int totalFiles, quint64 serial, Lo
 
 void Body::dropMisfits()
 {
+    const NoticeGroup told(*this);
     // The I1 series sets the size: an I0 series of another size would spoil
     // every spectrum, a dark image of another size would be subtracted from
     // the wrong pixels.

@@ -38,26 +38,6 @@ QString eventText(const QString &event, const QString &arg)
     return QStringLiteral("%1 %2").arg(event, arg);
 }
 
-QStringList namesOf(const QList<WholeFile> &set)
-{
-    QStringList names;
-    for (const WholeFile &f : set)
-        names << f.name;
-    return names;
-}
-
-// A set of files of which each must have been made: one without bytes (no
-// picture, a format its name does not give) fails the whole set. The names
-// not put in place.
-QStringList writeMadeSet(const QList<WholeFile> &set)
-{
-    for (const WholeFile &f : set) {
-        if (f.bytes.isEmpty())
-            return namesOf(set);
-    }
-    return writeWholeSet(set);
-}
-
 // The files a notice names: all of them, or their count and the first few.
 QString namedFiles(const QStringList &files, qsizetype named)
 {
@@ -76,12 +56,17 @@ QString saveDataScaleSetIn()
 } // namespace
 
 Body::SaveReport::SaveReport(Body &body, Told about)
-    : SaveReport(body, about, body.noticesTold)
+    : m_group(body)
+    , m_body(body)
+    , m_about(about)
+    , m_noticesBefore(body.noticesTold)
 {
+    ++m_body.openSaveReports;
 }
 
 Body::SaveReport::SaveReport(Body &body, Told about, quint64 noticesBefore)
-    : m_body(body)
+    : m_group(body, noticesBefore)
+    , m_body(body)
     , m_about(about)
     , m_noticesBefore(noticesBefore)
 {
@@ -169,6 +154,25 @@ void Body::tellUnsaved(Told about)
     }
 }
 
+void Body::tellWritten(Told about, const QString &what, const QStringList &files)
+{
+    if (files.isEmpty())
+        return;
+    QStringList names;
+    for (const QString &f : files)
+        names << QFileInfo(f).fileName();
+    tellAbout(about,
+              tr("%1: %2 written in %3")
+                  .arg(what, namedFiles(names, namedInNotice), QFileInfo(files.first()).absolutePath()),
+              Weight::Done);
+}
+
+void Body::fvPicturesNotSaved(const QStringList &files)
+{
+    const SaveReport report(*this, Told::FVPictures);
+    noteUnsaved(files);
+}
+
 void Body::showSaveDataDialog()
 {
     if (saveDataCfg->SaveAsTiff->isChecked())
@@ -205,7 +209,9 @@ void Body::saveImageWNum(const QString &fname, const QString &num)
 void Body::saveAllImages(const QString &fname)
 {
     const SaveReport report(*this, Told::SaveAllImages);
-    // Map type 0 (dMut), then 1 (ratio), of every row that takes part.
+    // Map type 0 (dMut), then 1 (ratio), of every row that takes part; the
+    // pictures of one run are one set.
+    QList<WholeFile> set;
     const QList<LCFReference *> &refs = analyzer->lcfRefs();
     for (int t = 0; t < 2; ++t) {
         for (int r = 0; r < refs.size(); ++r) {
@@ -213,10 +219,18 @@ void Body::saveAllImages(const QString &fname)
                 continue;
             const Analyzed2DRes *map = analyzer->refResultMap(r, t);
             const QString name = SaveNames::referenceMap(fname, r, t);
-            if (map && map->hasData() && map->img() && !savePicture(*map->img(), name))
-                noteUnsaved(name);
+            if (map && map->hasData() && map->img())
+                set.append({name, pictureBytes(*map->img(), name)});
         }
     }
+    if (set.isEmpty()) {
+        qDebug() << "No LCF reference map: nothing saved";
+        tellAbout(Told::SaveAllImages, tr("Could not save the LCF reference maps as %1: no reference that takes "
+                                          "part has a map")
+                                           .arg(lineHead(QFileInfo(fname).absoluteFilePath())));
+        return;
+    }
+    noteUnsaved(writeMadeSet(set));
 }
 
 bool Body::refusedWithoutResultMap(const QString &file)
@@ -299,30 +313,21 @@ void Body::saveDataAsTiff(const QString &fname, Analyzed2DRes *a2dr, bool asAnal
         tellAbout(Told::SaveData, tr("Could not save %1: %2").arg(fname, tiff.memoryRefusal));
         return;
     }
+    // The map and its colour bar are one set, put in place together or not
+    // at all.
     QList<WholeFile> set{{fname, tiff.bytes}};
-    // The map and its colour bar are one set, put in place together. A bar
-    // whose name gives no picture format was never written beside the map,
-    // so the map goes alone and the bar is told as not saved.
-    QByteArray bar;
-    if (!colorBar.isEmpty()) {
-        bar = pictureBytes(CBar->barImage(), colorBar);
-        if (!bar.isEmpty())
-            set.append({colorBar, bar});
-    }
+    if (!colorBar.isEmpty())
+        set.append({colorBar, pictureBytes(CBar->barImage(), colorBar)});
     const QStringList unwritten = writeMadeSet(set);
     if (unwritten.isEmpty())
         noteScale(saveDataScaleSetIn(), min, max, fname, tiff);
     else
         qDebug() << "Can't save the map" << lineHead(fname);
     noteUnsaved(unwritten);
-    if (!colorBar.isEmpty() && bar.isEmpty())
-        noteUnsaved(colorBar);
 }
 
-void Body::saveScreenAs(const QString &fname)
+QImage Body::screenImage()
 {
-    const SaveReport report(*this, Told::SaveScreen);
-    const QString name = SaveNames::screenPicture(fname);
     // The view's canvas, at the size it last painted a picture, with the
     // picture and the overlay over it; nothing before the first picture.
     QImage screen;
@@ -333,12 +338,24 @@ void Body::saveScreenAs(const QString &fname)
         dispA->drawImage(&p);
         draw(&p);
     }
-    if (savePicture(screen, name)) {
-        stars->sendEvent(QString(), eventText(QStringLiteral("SavedScreen"), name));
+    return screen;
+}
+
+void Body::saveScreenAs(const QString &fname)
+{
+    const SaveReport report(*this, Told::SaveScreen);
+    const QString name = SaveNames::screenPicture(fname);
+    if (savePicture(screenImage(), name)) {
+        savedScreen(name);
     } else {
         qDebug() << "Can't save the screen picture" << lineHead(name);
         noteUnsaved(name);
     }
+}
+
+void Body::savedScreen(const QString &fname)
+{
+    stars->sendEvent(QString(), eventText(QStringLiteral("SavedScreen"), fname));
 }
 
 void Body::savedXafsData(const QString &fname)
@@ -403,6 +420,9 @@ void Body::saveFlatDark()
     for (const QString &name : unwritten)
         qDebug() << "Can't save" << lineHead(name);
     noteUnsaved(unwritten);
+    // Their names are fixed: the user learns where they went.
+    if (unwritten.isEmpty())
+        tellWritten(Told::SaveFlatDark, tr("Save Flat Dark"), {flat, dark});
 }
 
 // One per-pixel spectrum file of the given kind over the analysis grid,
@@ -548,5 +568,7 @@ void Body::doSumUp()
     if (!map->img() || !savePicture(*map->img(), name)) {
         qDebug() << "Can't save" << lineHead(name);
         noteUnsaved(name);
+    } else {
+        tellWritten(Told::SumUp, tr("Sum up"), {name});
     }
 }

@@ -18,6 +18,7 @@
 #include <QProgressDialog>
 
 #include <bit>
+#include <utility>
 
 SpectrumSettings Body::spectrumSettings()
 {
@@ -218,7 +219,13 @@ bool Body::runLongPass(const QString &label, const std::function<void(const Pass
         return !dialog.wasCanceled();
     };
     beginLongPass();
+    // What is done meanwhile (a command, a load's end) is an action of its
+    // own: what it tells is shown at once, not with the action of the pass.
+    const int groups = std::exchange(openNoticeGroups, 0);
+    QList<Notice> pending = std::exchange(pendingNotices, {});
     const bool completed = MemoryBudget::completes([&] { pass(progress); });
+    openNoticeGroups = groups;
+    pendingNotices = std::move(pending);
     endLongPass();
     if (!completed)
         qDebug().noquote() << label << QStringLiteral(": not enough memory, ended there");
@@ -279,5 +286,9 @@ void Body::darkCheck()
                      .arg(histogram, analyzer2->DarkTh->text().trimmed()));
     } else {
         qDebug() << "dark check: files written in" << lineHead(folder);
+        QStringList written;
+        for (const auto &file : std::as_const(result.files))
+            written << QDir(folder).absoluteFilePath(file.first);
+        tellWritten(Told::DarkCheck, tr("Dark check"), written);
     }
 }

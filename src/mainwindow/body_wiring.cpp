@@ -15,8 +15,11 @@
 #include "panels/analyzer2.h"
 #include "panels/batchctrl.h"
 #include "panels/calibctrl.h"
+#include "panels/fvview.h"
 #include "panels/savedatacfg.h"
 #include "render/colorscale.h"
+#include "saving/mapsave.h"
+#include "saving/savenames.h"
 #include "widgets/windowplace.h"
 
 #include <QDebug>
@@ -53,11 +56,23 @@ void Body::wireBatch()
 void Body::wireSpectrumWindow()
 {
     bringToFrontOnClick(ShowSpektrane, spektrane);
-    connect(spektrane, &Spektrane::saveScreenAs, this, &Body::saveScreenAs);
-    connect(spektrane, &Spektrane::savedXafsData, this, &Body::savedXafsData);
-    connect(spektrane, &Spektrane::notSaved, this, &Body::spectraNotSaved);
+    wireSpectrumSaves(spektrane);
     connect(spektrane, &Spektrane::sendXafsDataToStars, this, &Body::sendXafsDataToStars);
     connect(this, &Body::currentPosition, spektrane, &Spektrane::currentPosition);
+}
+
+void Body::wireSpectrumSaves(Spektrane *view)
+{
+    // The picture of the view where the spectra were taken is saved with
+    // them, as one set.
+    view->screenPicture = [this](const QString &base) {
+        const QString name = SaveNames::screenPicture(base);
+        return WholeFile{name, pictureBytes(screenImage(), name)};
+    };
+    connect(view, &Spektrane::saveScreenAs, this, &Body::saveScreenAs);
+    connect(view, &Spektrane::savedXafsData, this, &Body::savedXafsData);
+    connect(view, &Spektrane::savedScreen, this, &Body::savedScreen);
+    connect(view, &Spektrane::notSaved, this, &Body::spectraNotSaved);
 }
 
 void Body::wireLoader(LoadTiff *loader, EX_CMD_ID id, LoadRequests &requests, void (Body::*request)(const LoadJob &),
@@ -198,13 +213,16 @@ void Body::wireAnalyzer()
     connect(twoDRun.get(), &TwoDRun::recordedSome, this, &Body::twoDRecordedSome);
     connect(twoDRun.get(), &TwoDRun::ended, this, &Body::twoDRunEnded);
     Spektrane *view = analyzer->spektrane();
-    connect(view, &Spektrane::saveScreenAs, this, &Body::saveScreenAs);
-    connect(view, &Spektrane::savedXafsData, this, &Body::savedXafsData);
-    connect(view, &Spektrane::notSaved, this, &Body::spectraNotSaved);
+    wireSpectrumSaves(view);
     connect(this, &Body::currentPosition, view, &Spektrane::currentPosition);
     connect(analyzer, &Analyzer::changedSelection, this, &Body::selectedNewRef);
     connect(analyzer, &Analyzer::loadMap, this, &Body::loadMap, Qt::DirectConnection);
     connect(analyzer, &Analyzer::notice, this, &Body::tellUser);
+    // The feature-value pictures go under fixed names into the working folder.
+    FVView *fv = analyzer->fvView();
+    connect(fv, &FVView::written, this,
+            [this](const QStringList &files) { tellWritten(Told::FVPictures, tr("FV pictures"), files); });
+    connect(fv, &FVView::notWritten, this, &Body::fvPicturesNotSaved);
 }
 
 void Body::wireAnalyzer2()
@@ -248,7 +266,9 @@ void Body::wireTools()
     connect(ShowStatistics, &QPushButton::clicked, this, &Body::showStatistics);
     bringToFrontOnClick(ShowStatistics, &stats);
     connect(&stats, &Stats::rangeSelected, this, &Body::selectedRangeInStats);
-    connect(&stats, &Stats::notice, this, &Body::tellUser);
+    // A count refused is told until one is taken.
+    connect(&stats, &Stats::notice, this, [this](const QString &text) { tellAbout(Told::StatsBins, text); });
+    connect(&stats, &Stats::binsTaken, this, [this] { toldDone(Told::StatsBins); });
     connect(&stats, &Stats::shown, this, &Body::showStatistics);
     connect(dispA, &ImgDispA::mouseMoved, &stats, &Stats::pointedAt);
 }

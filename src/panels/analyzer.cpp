@@ -1157,26 +1157,32 @@ QList<ElemCtrl *> Analyzer::elemRowsNamed(const QString &name) const
     return rows;
 }
 
-void Analyzer::elemsSelectTarget(const QString &nameOrIndex)
+bool Analyzer::selectElemRow(const QString &nameOrIndex, const std::function<QAbstractButton *(ElemCtrl *)> &button)
 {
-    if (ElemCtrl *row = elemRowByNameOrIndex(nameOrIndex)) {
-        row->MainTarget->setChecked(true);
-        emit changedSelection();
-    }
+    ElemCtrl *row = elemRowByNameOrIndex(nameOrIndex);
+    if (!row)
+        return false;
+    button(row)->setChecked(true);
+    emit changedSelection();
+    return true;
 }
 
-void Analyzer::elemsSelectShow(const QString &nameOrIndex)
+bool Analyzer::elemsSelectTarget(const QString &nameOrIndex)
 {
-    if (ElemCtrl *row = elemRowByNameOrIndex(nameOrIndex)) {
-        row->Show->setChecked(true);
-        emit changedSelection();
-    }
+    return selectElemRow(nameOrIndex, [](ElemCtrl *row) { return row->MainTarget; });
 }
 
-void Analyzer::elemsSetUse(const QString &nameOrIndex, bool f)
+bool Analyzer::elemsSelectShow(const QString &nameOrIndex)
 {
-    if (ElemCtrl *row = elemRowByNameOrIndex(nameOrIndex))
+    return selectElemRow(nameOrIndex, [](ElemCtrl *row) { return row->Show; });
+}
+
+bool Analyzer::elemsSetUse(const QString &nameOrIndex, bool f)
+{
+    ElemCtrl *row = elemRowByNameOrIndex(nameOrIndex);
+    if (row)
         row->Use->setChecked(f);
+    return row;
 }
 
 void Analyzer::setSortByAN(bool f)
@@ -1198,25 +1204,31 @@ void Analyzer::elemsSelectDispMode(int m)
     emit changedSelection();
 }
 
-void Analyzer::elemsSetROI(const QString &name, double start, double end)
+bool Analyzer::elemsSetROI(const QString &name, double start, double end)
 {
     // The ends in order, as a region is meant whichever comes first.
-    for (ElemCtrl *row : elemRowsNamed(name)) {
+    const QList<ElemCtrl *> rows = elemRowsNamed(name);
+    for (ElemCtrl *row : rows) {
         row->setROIs(std::min(start, end));
         row->setROIe(std::max(start, end));
     }
+    return !rows.isEmpty();
 }
 
-void Analyzer::elemsSetThDMut(const QString &name, double v)
+bool Analyzer::elemsSetThDMut(const QString &name, double v)
 {
-    for (ElemCtrl *row : elemRowsNamed(name))
+    const QList<ElemCtrl *> rows = elemRowsNamed(name);
+    for (ElemCtrl *row : rows)
         row->setThDMut(v);
+    return !rows.isEmpty();
 }
 
-void Analyzer::elemsSetNoNeg(const QString &name, bool f)
+bool Analyzer::elemsSetNoNeg(const QString &name, bool f)
 {
-    for (ElemCtrl *row : elemRowsNamed(name))
+    const QList<ElemCtrl *> rows = elemRowsNamed(name);
+    for (ElemCtrl *row : rows)
         row->NoNeg->setChecked(f);
+    return !rows.isEmpty();
 }
 
 // --- Map processing -------------------------------------------------------------------

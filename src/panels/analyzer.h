@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 class AnalyzeProc;
@@ -123,16 +124,18 @@ public:
     void setSubMode(int main, int sub, bool on);
 
     // --- Element commands --------------------------------------------------------
+    // Those naming a row return false, changing nothing, when no row is so
+    // named (or numbered, where a number is taken).
     void setCorTh(double th);
-    void elemsSelectTarget(const QString &nameOrIndex);
-    void elemsSelectShow(const QString &nameOrIndex);
+    bool elemsSelectTarget(const QString &nameOrIndex);
+    bool elemsSelectShow(const QString &nameOrIndex);
     void setSortByAN(bool f);
     void elemsSetDEVs(double v);
     void elemsSelectDispMode(int m);
-    void elemsSetUse(const QString &nameOrIndex, bool f);
-    void elemsSetROI(const QString &name, double start, double end);
-    void elemsSetThDMut(const QString &name, double v);
-    void elemsSetNoNeg(const QString &name, bool f);
+    bool elemsSetUse(const QString &nameOrIndex, bool f);
+    bool elemsSetROI(const QString &name, double start, double end);
+    bool elemsSetThDMut(const QString &name, double v);
+    bool elemsSetNoNeg(const QString &name, bool f);
     double elemsCor() const { return m_elemsCor; }
     double corTh() const { return m_corTh; }
 
@@ -288,6 +291,9 @@ private:
     void countDown();
     ElemCtrl *elemRowByNameOrIndex(const QString &nameOrIndex) const;
     QList<ElemCtrl *> elemRowsNamed(const QString &name) const;
+    // Checks the button of the row so named or numbered and says the
+    // selection changed; false when there is no such row.
+    bool selectElemRow(const QString &nameOrIndex, const std::function<QAbstractButton *(ElemCtrl *)> &button);
     void rebuildElems();
     // Names, in one notice, the rows whose edge energy is not that of the edge typed.
     void tellEdgelessRows(const QList<ElementEdge> &items);

@@ -1,24 +1,13 @@
 #include "fvview.h"
 
 #include "core/memorybudget.h"
+#include "core/savefile.h"
 #include "saving/mapsave.h"
 #include "widgets/fieldtext.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QPainter>
-
-namespace {
-
-void saveShown(const QImage &img, const QString &name)
-{
-    // A failed write is noted but not reported to the user; the last picture
-    // stays under the name.
-    if (!savePicture(img, name))
-        qDebug() << "Can't save" << QDir::current().absoluteFilePath(name);
-}
-
-} // namespace
 
 FVView::FVView(QWidget *parent)
     : QFrame(parent)
@@ -58,6 +47,10 @@ void FVView::draw(QPainter *p)
 
 void FVView::updateMap()
 {
+    // Both pictures show the same points: a density that cannot be made
+    // keeps the scatter picture of the same points beside it.
+    if (refusedKernel())
+        return;
     // The pictures shown go before the new ones are made.
     const qint64 held = (vImage.isDetached() ? vImage.sizeInBytes() : 0)
                         + (vhImage.isDetached() ? vhImage.sizeInBytes() : 0);
@@ -68,11 +61,15 @@ void FVView::updateMap()
         return;
     }
     if (!MemoryBudget::completes([this] {
-            updateVMap();
-            updateVHMap();
+            vImage = QImage();
+            vhImage = QImage();
+            vImage = fvScatterImage(stats());
+            vhImage = *fvDensityImage(stats(), kernelParams());
         })) {
         qDebug() << "FV pictures: not enough memory";
         emit notice(tr("FV pictures not all made: %1").arg(MemoryBudget::failedText()));
+    } else {
+        writePictures();
     }
     dispA_->update();
 }
@@ -81,20 +78,42 @@ void FVView::updateVMap()
 {
     vImage = QImage();
     vImage = fvScatterImage(stats());
-    saveShown(vImage, QStringLiteral("fvMap.png"));
+    writePictures();
 }
 
 void FVView::updateVHMap()
 {
-    const FVKernelParams params = kernelParams();
-    if (const std::optional<QString> why = fvKernelRefusal(params)) {
-        qDebug().noquote() << "FV density picture kept:" << *why;
-        emit notice(tr("FV density picture kept: HW %1, B %2, C %3 (HW 1 to %4, B between 0 and 1, C above 0)")
-                        .arg(kernelHW_->text().trimmed(), kernelBVal_->text().trimmed(), cRange_->text().trimmed())
-                        .arg(fvMaxKernelHalfWidth));
+    if (refusedKernel())
         return;
-    }
     vhImage = QImage();
-    vhImage = *fvDensityImage(stats(), params);
-    saveShown(vhImage, QStringLiteral("fvHMap.png"));
+    vhImage = *fvDensityImage(stats(), kernelParams());
+    writePictures();
+}
+
+bool FVView::refusedKernel()
+{
+    const std::optional<QString> why = fvKernelRefusal(kernelParams());
+    if (!why)
+        return false;
+    qDebug().noquote() << "FV pictures kept:" << *why;
+    emit notice(tr("FV pictures kept: HW %1, B %2, C %3 (HW 1 to %4, B between 0 and 1, C above 0)")
+                    .arg(kernelHW_->text().trimmed(), kernelBVal_->text().trimmed(), cRange_->text().trimmed())
+                    .arg(fvMaxKernelHalfWidth));
+    return true;
+}
+
+void FVView::writePictures()
+{
+    const QString scatter = QDir::current().absoluteFilePath(QStringLiteral("fvMap.png"));
+    const QString density = QDir::current().absoluteFilePath(QStringLiteral("fvHMap.png"));
+    // One pair: both files are replaced, or neither, so that they always
+    // show the same points.
+    const QStringList unwritten =
+        writeMadeSet({{scatter, pictureBytes(vImage, scatter)}, {density, pictureBytes(vhImage, density)}});
+    for (const QString &name : unwritten)
+        qDebug() << "Can't save" << name;
+    if (unwritten.isEmpty())
+        emit written({scatter, density});
+    else
+        emit notWritten(unwritten);
 }

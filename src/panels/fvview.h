@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QStringList>
 
 class QPainter;
 
@@ -14,8 +15,8 @@ class QPainter;
 // run placed by peak height (across) and peak-to-valley gap (down, largest on
 // top), drawn as a density picture (red to yellow) under a scatter picture
 // (one blue pixel a point). Both are rebuilt from the panel's statistics on
-// ReDraw or when a run ends, and written as "fvMap.png" and "fvHMap.png" in
-// the working folder.
+// ReDraw or when a run ends, and written together as "fvMap.png" and
+// "fvHMap.png" in the working folder.
 class FVView : public QFrame, public Ui_FVView
 {
     Q_OBJECT
@@ -33,18 +34,27 @@ public:
 
 public slots:
     void draw(QPainter *p);
+    // Both pictures anew, written as one pair. Parameters the density picture
+    // cannot take keep both pictures (and their files), with a debug line
+    // and a notice.
     void updateMap();
+    // One picture anew, then the pair written.
     void updateVMap();
-    // Parameters the density picture cannot take keep the last picture (and
-    // its file), with a debug line and a notice.
     void updateVHMap();
 
 signals:
     // A refusal, said where the user looks.
     void notice(const QString &text);
+    // The pair was written under these names (absolute), or not: the older
+    // pair stays.
+    void written(const QStringList &files);
+    void notWritten(const QStringList &files);
 
 private:
     const FVStats &stats() const;
+    // Tells why the kernel fields give no density picture; false when they do.
+    bool refusedKernel();
+    void writePictures();
 
     const FVStats *m_stats = nullptr;
     QImage vImage;

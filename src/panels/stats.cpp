@@ -274,7 +274,16 @@ void Stats::setBins(int bins)
         return;
     }
     Bins->setText(QString::number(bins));
-    m_binsText = Bins->text();
+    takeBins(Bins->text());
+}
+
+void Stats::takeBins(const QString &text)
+{
+    m_binsText = text;
+    // Shown at once, not only when the statistics are asked for again.
+    if (m_map)
+        calcStatistics(m_map, cond);
+    emit binsTaken();
 }
 
 void Stats::refuseBins(const QString &asked)
@@ -292,7 +301,7 @@ void Stats::binsEdited()
     if (!MapStatistics::binsFromText(typed))
         refuseBins(typed.trimmed());
     else
-        m_binsText = typed;
+        takeBins(typed);
 }
 
 void Stats::setOverImage(bool f)

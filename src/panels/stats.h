@@ -51,6 +51,7 @@ public slots:
     void pointedAt(double x, double y);
     void toggledShowOverImage(bool f);
     // Writes the count into "Bins"; more than maxHistogramBins is refused.
+    // A count taken is in use at once.
     void setBins(int bins);
     // Says that `asked` bins are refused, and leaves "Bins" as it was.
     void refuseBins(const QString &asked);
@@ -62,6 +63,8 @@ signals:
     void rangeSelected();
     // A refusal, said where the user looks.
     void notice(const QString &text);
+    // A count of bins was taken: a refusal told before no longer holds.
+    void binsTaken();
     // The panel came on screen: its statistics are due (none are taken while
     // it is closed).
     void shown();
@@ -84,6 +87,8 @@ private:
     // A count typed into "Bins" is taken when the field is left; too many
     // are refused and the field gets back the text it held before.
     void binsEdited();
+    // The statistics of the map and area last given, over the bins taken.
+    void takeBins(const QString &text);
     int acceptedBins() const;
     void showFields();
     void showCursorFields();

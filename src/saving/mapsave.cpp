@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QImageWriter>
 
 #include <cmath>
 #include <new>
@@ -91,6 +92,13 @@ QByteArray pictureBytes(const QImage &picture, const QString &name)
     if (format.isEmpty() || !bytes.open(QIODevice::WriteOnly) || !picture.save(&bytes, format.constData()))
         return {};
     return bytes.data();
+}
+
+bool isPictureName(const QString &name)
+{
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    return suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")
+           || (!suffix.isEmpty() && QImageWriter::supportedImageFormats().contains(suffix.toLatin1()));
 }
 
 bool savePicture(const QImage &picture, const QString &name)

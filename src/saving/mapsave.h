@@ -54,3 +54,5 @@ bool savePicture(const QImage &picture, const QString &name);
 // The bytes savePicture would write under `name`; empty when it would write
 // nothing (a null picture, an unknown format).
 QByteArray pictureBytes(const QImage &picture, const QString &name);
+// True when the suffix of `name` names a picture format savePicture writes.
+bool isPictureName(const QString &name);

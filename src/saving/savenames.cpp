@@ -1,6 +1,7 @@
 #include "savenames.h"
 
 #include "core/textutil.h"
+#include "saving/mapsave.h"
 
 namespace SaveNames {
 
@@ -16,7 +17,11 @@ QString mapText(const QString &fname, int n)
 
 QString mapColorBar(const QString &fname, int n)
 {
-    return fileNameWithTag(fileNameWithTag(fname, QString::number(n), true), QStringLiteral("-cBar"), true);
+    const auto bar = [n](const QString &name) {
+        return fileNameWithTag(fileNameWithTag(name, QString::number(n), true), QStringLiteral("-cBar"), true);
+    };
+    const QString own = bar(fname);
+    return isPictureName(own) ? own : bar(changeSuffix(fname, QStringLiteral("tif"), false, true));
 }
 
 QString viewPicture(const QString &fname)

@@ -12,7 +12,8 @@ QString mapTiff(const QString &fname, int n);
 // A result map as text: folder/base-n.dat.
 QString mapText(const QString &fname, int n);
 // The colour-bar copy of a map saved as TIFF: folder/base-n--cBar.suffix with
-// the name's own suffix (a bare "." when it has none).
+// the name's own suffix where it names a picture format, else with the map's
+// ("tif"), so that the bar is always written beside its map.
 QString mapColorBar(const QString &fname, int n);
 
 // The picture of the view: the name itself when it has a suffix, else

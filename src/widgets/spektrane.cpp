@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -537,9 +538,9 @@ bool Spektrane::saveData(const QString& fname)
                             .arg(QString::number(m_ix), QString::number(m_iy), QString::number(m_hw),
                                  QString::number(m_vw));
     const QString base = fileNameWithTag(fname, tag, true);
-    // The target, the standard and the references are one set: all are
-    // replaced, or none, so that a standard never stands beside another
-    // save's target.
+    // The target, the standard, the references and the picture of where
+    // they were taken are one set: all are replaced, or none, so that a
+    // standard or a picture never stands beside another save's target.
     QList<WholeFile> set;
     const auto add = [&set](const XafsSpectrum& s, const QString& file, bool subtractShift) {
         WholeFile f{file, {}, QIODevice::Text};
@@ -551,7 +552,12 @@ bool Spektrane::saveData(const QString& fname)
     add(standard, spectrumFileName(base, QStringLiteral("std")), false);
     for (qsizetype i = 0; i < m_others.size(); ++i)
         add(*m_others.at(i), spectrumFileName(base, QStringLiteral("other%1").arg(i)), false);
-    const QStringList unsaved = writeWholeSet(set);
+    std::optional<QString> picture;
+    if (screenPicture) {
+        set.append(screenPicture(base));
+        picture = set.last().name;
+    }
+    const QStringList unsaved = writeMadeSet(set);
     for (const QString& file : unsaved)
         qDebug() << "Can not open" << lineHead(file);
     const bool written = !unsaved.contains(targetFile);
@@ -560,7 +566,10 @@ bool Spektrane::saveData(const QString& fname)
     // Peers hear of the spectrum only when it is on disk.
     if (written)
         emit savedXafsData(targetFile);
-    emit saveScreenAs(base);
+    if (!picture)
+        emit saveScreenAs(base);
+    else if (!unsaved.contains(*picture))
+        emit savedScreen(*picture);
     if (!unsaved.isEmpty())
         emit notSaved(unsaved);
     return written;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/savefile.h"
 #include "render/chcoord.h"
 #include "render/plotrange.h"
 #include "spectrum/fft.h"
@@ -82,6 +83,10 @@ public:
     double energyMarker = -1;                     // energy of the shown image; marked when above 0
     EdgeMarkSource elemRows;                      // element edges to mark, read at every paint; unset: none
     bool xRangeFlag = true;                       // a new target resets the x range
+    // The picture saved with the spectra under the base name given: its file
+    // name and bytes (none when there is no picture to make), which join the
+    // spectra's set. Unset, the owner is asked with saveScreenAs instead.
+    std::function<WholeFile(const QString& base)> screenPicture;
 
 public slots:
     void draw(QPainter* p);
@@ -90,10 +95,10 @@ public slots:
     void resetXScale();
     // Repaints the plot and emits updated(); hides QWidget::update on purpose.
     void update();
-    // Saves the target (shift subtracted), the standard and every reference
-    // under names built from fname and the current position, as one set: all
-    // are replaced or none. True when they were written; otherwise notSaved
-    // names them, once.
+    // Saves the target (shift subtracted), the standard, every reference and
+    // the screenPicture under names built from fname and the current
+    // position, as one set: all are replaced or none. True when they were
+    // written; otherwise notSaved names them, once.
     bool saveData(const QString& fname);
     void setNormalize(bool f);
     void setEnergyCorrection(bool f);
@@ -104,6 +109,8 @@ signals:
     void updated();
     void saveScreenAs(const QString& fname);
     void savedXafsData(const QString& fname);
+    // The screenPicture saved with the spectra was written under fname.
+    void savedScreen(const QString& fname);
     void notSaved(const QStringList& files);
     void sendXafsDataToStars(const QByteArray& data);
 

@@ -74,6 +74,22 @@ private slots:
         QCOMPARE(old.changed(), QStringList());
         QCOMPARE(old.strays(), QStringList());
     }
+
+    // A file of the set that could not be made (no picture) keeps every
+    // older file of the set.
+    void madeSetWithoutOneFileWritesNone()
+    {
+        QTemporaryDir dir;
+        const OldFiles old(dir.path(), {"s-T.dat", "s.png"});
+        QVERIFY(old.written());
+        const QList<WholeFile> set{{dir.filePath("s-T.dat"), "spectrum"}, {dir.filePath("s.png"), QByteArray()}};
+        QCOMPARE(writeMadeSet(set), QStringList({dir.filePath("s-T.dat"), dir.filePath("s.png")}));
+        QCOMPARE(old.changed(), QStringList());
+        QCOMPARE(old.strays(), QStringList());
+        QCOMPARE(writeMadeSet({{dir.filePath("s-T.dat"), "spectrum"}, {dir.filePath("s.png"), "picture"}}),
+                 QStringList());
+        QCOMPARE(old.unchanged(), QStringList());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSaveFile)

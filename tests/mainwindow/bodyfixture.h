@@ -74,6 +74,16 @@ inline QStringList shownTexts(const QSignalSpy &shown)
     return texts;
 }
 
+// The notices of those texts, one by one: the status bar shows what one
+// action tells as one text, its notices separated by " | ".
+inline QStringList shownNotices(const QSignalSpy &shown)
+{
+    QStringList notices;
+    for (const QString &text : shownTexts(shown))
+        notices << text.split(QStringLiteral(" | "));
+    return notices;
+}
+
 // What the status bar shows around two steps: the notice `refuse` leaves
 // there, kept shown while `then` runs (without the bar's timeout, so however
 // long the steps take), the texts `then` shows, and what stays at its end.

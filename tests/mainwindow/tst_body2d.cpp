@@ -5,6 +5,7 @@
 #include "panels/analyzer.h"
 #include "panels/lcfreference.h"
 #include "panels/batchctrl.h"
+#include "panels/fvview.h"
 #include "panels/twodasaveconds.h"
 #include "support/failingwrites.h"
 #include "support/messagecapture.h"
@@ -62,6 +63,10 @@ private slots:
     void autoSaveTiffScaleIsTold_data();
     void autoSaveTiffScaleIsTold();
     void laterStartReplacesRefusal();
+    void runEndTellsItsNoticesTogether_data();
+    void runEndTellsItsNoticesTogether();
+    void laterRunReplacesEndNotes();
+    void whyMapsMeanNothingComesFirst();
     void screenshot();
 
 private:
@@ -582,7 +587,8 @@ void TestBody2D::comparisonStepsThatCannotBeSearchedAreTold()
     const MessageCapture quiet;
     QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
     execRunWord();
-    QCOMPARE(shownTexts(shown), notices);
+    // What the command tells, shown together; each its own line in the log.
+    QCOMPARE(shownTexts(shown), QStringList{notices.join(" | ")});
     QStringList logged;
     for (const QString &notice : notices)
         logged << "Err: " + notice;
@@ -747,7 +753,8 @@ void TestBody2D::rangesWithoutPointsAreTold()
         QTRY_VERIFY_WITH_TIMEOUT(!m_body->analyzing, 20000);
     }
     settle();
-    const QStringList told = shownTexts(shown).filter(QStringLiteral("2-D analysis"));
+    // Beside what else the end tells (the feature-value pictures written).
+    const QStringList told = shownNotices(shown).filter(QStringLiteral("2-D analysis"));
     const QString expected = "2-D analysis: " + notice;
     QCOMPARE(told, notice.isEmpty() ? QStringList() : QStringList{expected});
     const QString log = m_body->batchCtrl->BatchLogs->toPlainText();
@@ -971,7 +978,8 @@ void TestBody2D::autoSaveFailureIsTold()
     if (clipped)
         told << "Saved " + QDir::current().absoluteFilePath(folder + "/DEdge-Tiff/res2DA.tiff")
                     + " with 48 of 48 values clipped to the fixed scale 0 to 1; it is set " + ratioScale;
-    QCOMPARE(shownTexts(shown), told);
+    // Shown together, as the end of one run; each its own line in the log.
+    QCOMPARE(shownTexts(shown), QStringList{told.join(" | ")});
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(),
              byCommand ? "Err: " + told.join("\nErr: ") + "\n" : QString());
     QStringList written = filesUnder(folder);
@@ -1086,6 +1094,90 @@ void TestBody2D::laterStartReplacesRefusal()
     QCOMPARE(n.shownMeanwhile, QStringList());
     QCOMPARE(n.shownAfter, QString());
     QTRY_VERIFY_WITH_TIMEOUT(!m_body->analyzing, 20000);
+}
+
+void TestBody2D::runEndTellsItsNoticesTogether_data()
+{
+    QTest::addColumn<bool>("byCommand");
+    QTest::newRow("by command") << true;
+    QTest::newRow("by the user") << false;
+}
+
+// A run whose LCF fit range holds no point, its edge positions saved as TIFF
+// with values clipped: the end shows both, why the LCF maps mean nothing
+// first; the batch log has the lines it had.
+void TestBody2D::runEndTellsItsNoticesTogether()
+{
+    QFETCH(bool, byCommand);
+    feed();
+    selectKinds(true, false);
+    exec("analyzer_set_LCF_std 0 1 0 " + referenceFile(1, 2, QStringLiteral("ref.dat")));
+    exec(QStringLiteral("analyzer_set_LCF_range 100 200"));
+    m_body->analyzer->Sel2DAMLCFA->setChecked(true);
+    TwoDASaveConds *conds = m_body->analyzer->twoDASaveConds.get();
+    conds->setAutoSaveAfterAnalysis(true);
+    conds->setAsPng(false);
+    conds->setAsText(false);
+    conds->setBaseFolder(QStringLiteral("out"));
+    m_body->analyzer->setRatioScaleMin(0);
+    m_body->analyzer->setRatioScaleMax(1);
+    m_body->batchCtrl->BatchLogs->clear();
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    runToItsEnd(byCommand);
+    settle();
+    const QStringList told{
+        QStringLiteral("2-D analysis: the LCF fit range 100 to 200 eV holds no point of the spectra"),
+        "Saved " + QDir::current().absoluteFilePath(QStringLiteral("out/DEdge-Tiff/res2DA.tiff"))
+            + " with 48 of 48 values clipped to the fixed scale 0 to 1; it is set " + ratioScale};
+    QCOMPARE(shownTexts(shown), QStringList{told.join(" | ")});
+    QCOMPARE(m_body->statusBar()->currentMessage(), told.join(" | "));
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(),
+             byCommand ? "Err: " + told.join("\nErr: ") + "\n" : QString());
+}
+
+// What a run's end told of its maps goes once a later run starts; the
+// later run, ending well, tells nothing.
+void TestBody2D::laterRunReplacesEndNotes()
+{
+    feed();
+    selectKinds(false, false);
+    exec("analyzer_set_LCF_std 0 1 0 " + referenceFile(1, 2, QStringLiteral("ref.dat")));
+    m_body->analyzer->Sel2DAMLCFA->setChecked(true);
+    const MessageCapture quiet;
+    const auto run = [this](const QString &range) {
+        exec("analyzer_set_LCF_range " + range);
+        runToItsEnd(false);
+        settle();
+    };
+    const NoticeAfter n = noticeAfter(*m_body, [&] { run(QStringLiteral("100 200")); },
+                                      [&] { run(QStringLiteral("9000 9059")); });
+    QCOMPARE(n.notice, QStringLiteral("2-D analysis: the LCF fit range 100 to 200 eV holds no point of the spectra"));
+    QCOMPARE(n.shownMeanwhile, QStringList());
+    QCOMPARE(n.shownAfter, QString());
+}
+
+// The end of a feature-value run whose range holds no point, the density
+// picture refused on the way: why the maps mean nothing is shown first,
+// though it was found after the pictures were made.
+void TestBody2D::whyMapsMeanNothingComesFirst()
+{
+    feed();
+    selectKinds(false, false);
+    m_body->SuggestingEeV->setText(QStringLiteral("7000"));
+    m_body->analyzer->Sel2DAFVA->setChecked(true);
+    m_body->analyzer->fvView()->kernelHW_->setText(QStringLiteral("0"));
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    runToItsEnd(true);
+    settle();
+    const QStringList told{
+        QStringLiteral("2-D analysis: the feature-value range 6990 to 7050 eV holds no point of the spectra"),
+        QStringLiteral("FV pictures kept: HW 0, B 0.01, C 0.002 (HW 1 to 512, B between 0 and 1, C above 0)")};
+    QCOMPARE(shownTexts(shown), QStringList{told.join(" | ")});
+    // The log has the line it had.
+    QCOMPARE(errLines(*m_body), QStringList{"Err: " + told.at(0)});
+    m_body->analyzer->fvView()->kernelHW_->setText(QStringLiteral("10"));
 }
 
 void TestBody2D::screenshot()

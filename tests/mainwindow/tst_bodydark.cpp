@@ -453,8 +453,11 @@ void TestBodyDark::darkCheckWithThePanelFields()
     QCOMPARE(contents(QStringLiteral("dark-allDarkPointNums.dat")), "0\t2\n1\t1\n2\t1\n");
     QCOMPARE(contents(QStringLiteral("dark-allDarkPoints-onlyInPs1.dat")), "");
     QCOMPARE(contents(QStringLiteral("dark-allDarkPoints-onlyInErrPs.dat")), "3\t0\n");
-    // All five written: nothing to tell but the debug line.
-    QCOMPARE(shownTexts(shown), QStringList());
+    // All five written under their fixed names: where they went is told.
+    QCOMPARE(shownTexts(shown),
+             QStringList{"Dark check: dark-hg-all.dat, dark-allDarkPoints.dat, dark-allDarkPointNums.dat, "
+                         "dark-allDarkPoints-onlyInPs1.dat, dark-allDarkPoints-onlyInErrPs.dat written in "
+                         + QDir::currentPath()});
     QVERIFY(log.messages().filter(QStringLiteral("files written")).size() == 1);
 }
 

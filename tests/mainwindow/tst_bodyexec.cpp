@@ -1,13 +1,16 @@
 #include "bodyfixture.h"
 #include "stackfiles.h"
 
+#include "analysis/mapfixtures.h"
 #include "batch/cmdtables.h"
 #include "panels/aelemsconds.h"
 #include "panels/analyzer.h"
 #include "panels/batchctrl.h"
 #include "panels/calibctrl.h"
+#include "panels/elemctrl.h"
 #include "panels/lcfreference.h"
 #include "panels/savedatacfg.h"
+#include "panels/stats.h"
 #include "panels/twodasaveconds.h"
 #include "core/translation.h"
 #include "support/messagecapture.h"
@@ -55,6 +58,10 @@ private slots:
     void halfFailuresAreTold();
     void noticesAreTranslated_data();
     void noticesAreTranslated();
+    void commandNamingNoElementRowIsTold_data();
+    void commandNamingNoElementRowIsTold();
+    void takenBinsReplaceTheirRefusal_data();
+    void takenBinsReplaceTheirRefusal();
 
 private:
     // Runs one line as the interpreter sends it; returns the completions.
@@ -967,6 +974,8 @@ void TestBodyExec::noticesAreTranslated_data()
                                            << "150";
     QTest::newRow("map file cut") << "calib_load_map cut.emp" << "cut" << "cut.emp";
     QTest::newRow("standard read in part") << "calib_load_std partial.dat" << "partial" << "partial.dat";
+    QTest::newRow("no element row") << "analyzer_elems_roi Cu 8990 9100" << "" << "Cu";
+    QTest::newRow("no reference map") << "save_all_images all.png" << "" << "all.png";
 }
 
 void TestBodyExec::noticesAreTranslated()
@@ -1058,6 +1067,101 @@ void TestBodyExec::noticesAreTranslated()
     QVERIFY2(japanese != english, qPrintable(japanese));
     QVERIFY2(english.contains(named), qPrintable(english));
     QVERIFY2(japanese.contains(named), qPrintable(japanese));
+}
+
+void TestBodyExec::commandNamingNoElementRowIsTold_data()
+{
+    QTest::addColumn<QString>("rows"); // "analyzer_target_elements" before
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("notice"); // after "<word>: "; empty: the row is found, nothing told
+    // The rows in their order, by atomic number.
+    const QString amongCuFe = QStringLiteral("no element row %1 among Fe-K, Cu-K");
+    QTest::newRow("roi of the element alone") << "Cu,Fe" << "analyzer_elems_roi Cu 8990 9100" << amongCuFe.arg("Cu");
+    QTest::newRow("roi of a row") << "Cu,Fe" << "analyzer_elems_roi Cu-K 8990 9100" << "";
+    QTest::newRow("threshold") << "Cu,Fe" << "analyzer_elems_thdmut Zn-K 0.1" << amongCuFe.arg("Zn-K");
+    QTest::newRow("no negatives") << "Cu,Fe" << "analyzer_elems_no_neg cu-K 1" << amongCuFe.arg("cu-K");
+    QTest::newRow("use by number beyond the rows") << "Cu,Fe" << "analyzer_elems_set_use 2 0" << amongCuFe.arg("2");
+    QTest::newRow("use by number") << "Cu,Fe" << "analyzer_elems_set_use 1 0" << "";
+    QTest::newRow("target by number beyond the rows")
+        << "Cu,Fe" << "analyzer_elems_select_target 7" << amongCuFe.arg("7");
+    QTest::newRow("shown by a negative number") << "Cu,Fe" << "analyzer_elems_select_show -1" << amongCuFe.arg("-1");
+    QTest::newRow("roi without rows") << "" << "analyzer_elems_roi Cu-K 8990 9100"
+                                      << "no element row Cu-K: there are none";
+}
+
+// An element-row command naming no row changes nothing, and says so in the
+// batch log and the status bar, with the rows there are.
+void TestBodyExec::commandNamingNoElementRowIsTold()
+{
+    QFETCH(QString, rows);
+    QFETCH(QString, line);
+    QFETCH(QString, notice);
+    Body &b = *m_body;
+    const MessageCapture quiet;
+    exec("analyzer_target_elements " + rows);
+    const auto fields = [&b] {
+        QStringList f;
+        for (const ElemCtrl *row : b.analyzer->elems())
+            f << row->ROIs->text() << row->ROIe->text() << row->ThDMut->text()
+              << QString::number(row->NoNeg->isChecked()) << QString::number(row->Use->isChecked())
+              << QString::number(row->MainTarget->isChecked()) << QString::number(row->Show->isChecked());
+        return f;
+    };
+    const QStringList before = fields();
+    b.batchCtrl->clearLog();
+    b.statusBar()->clearMessage();
+    QSignalSpy shown(b.statusBar(), &QStatusBar::messageChanged);
+    const QList<QList<QVariant>> done = exec(line);
+    // Completed at once, with its own id, as before.
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done.at(0).at(0).toInt(), int(exCmdId(CmdLine(line))));
+    const QString word = line.section(u' ', 0, 0);
+    if (notice.isEmpty()) {
+        QVERIFY(fields() != before);
+        QCOMPARE(shownTexts(shown), QStringList());
+        QCOMPARE(b.batchCtrl->BatchLogs->toPlainText(), QString());
+    } else {
+        QCOMPARE(fields(), before);
+        const QString told = word + ": " + notice;
+        QCOMPARE(shownTexts(shown), QStringList{told});
+        QCOMPARE(b.batchCtrl->BatchLogs->toPlainText(), "Err: " + told + "\n");
+    }
+    b.analyzer->setTargetElements(QString());
+}
+
+void TestBodyExec::takenBinsReplaceTheirRefusal_data()
+{
+    QTest::addColumn<bool>("byCommand"); // else typed into "Bins"
+    QTest::newRow("by command") << true;
+    QTest::newRow("typed") << false;
+}
+
+// A count of statistics bins refused, then one taken: the refusal's notice
+// leaves the status bar, and the count is in use at once.
+void TestBodyExec::takenBinsReplaceTheirRefusal()
+{
+    QFETCH(bool, byCommand);
+    Body &b = *m_body;
+    const auto bins = [&](const QString &count) {
+        if (byCommand) {
+            exec("stats_bins " + count);
+        } else {
+            b.stats.Bins->setText(count);
+            emit b.stats.Bins->editingFinished();
+        }
+    };
+    Analyzed2DRes map;
+    b.stats.setBins(100);
+    b.stats.calcStatistics(&map, mapfixtures::columnMap(map, 40, 20));
+    const MessageCapture quiet;
+    const NoticeAfter n =
+        noticeAfter(b, [&] { bins(QStringLiteral("2000000000")); }, [&] { bins(QStringLiteral("8")); });
+    QCOMPARE(n.notice, QStringLiteral("Statistics: 2000000000 bins are more than 1000000; the bins stay 100"));
+    QCOMPARE(n.shownMeanwhile, QStringList());
+    QCOMPARE(n.shownAfter, QString());
+    QCOMPARE(b.stats.statistics().bins, 8);
+    b.stats.setBins(100);
+    b.batchCtrl->clearLog();
 }
 
 QTEST_MAIN(TestBodyExec)

@@ -430,7 +430,11 @@ void TestBodyLeftOut::i1SeriesSetsTheSize()
     QCOMPARE(body.SelectI0Files->Selected->count(), errs.isEmpty() ? 2 : 0);
     QCOMPARE(body.darkImage != nullptr, errs.isEmpty());
     QCOMPARE(errLines(body), errs);
-    QCOMPARE(body.statusBar()->currentMessage(), errs.isEmpty() ? QString() : errs.last().mid(5));
+    // Both told by one step, shown together.
+    QStringList told;
+    for (const QString &e : std::as_const(errs))
+        told << e.mid(5);
+    QCOMPARE(body.statusBar()->currentMessage(), told.join(" | "));
 }
 
 void TestBodyLeftOut::scanOfAnotherSizeGivesTheSpectraOfAFreshStart()

@@ -5,6 +5,8 @@
 #include "image/tiffdata.h"
 #include "panels/analyzer.h"
 #include "panels/analyzer2.h"
+#include "panels/fvview.h"
+#include "panels/lcfreference.h"
 #include "panels/batchctrl.h"
 #include "panels/savedatacfg.h"
 #include "panels/sumupctrl.h"
@@ -12,6 +14,7 @@
 #include "support/imagefixtures.h"
 #include "support/messagecapture.h"
 #include "widgets/imgdispa.h"
+#include "widgets/xafsfileselect.h"
 
 #include <QFileDialog>
 #include <QImageReader>
@@ -65,10 +68,21 @@ private slots:
     void eachSpectrumWithoutImages();
     void eachSpectrumFileIsOneState_data();
     void eachSpectrumFileIsOneState();
+    void noticeDuringLongSaveIsShownAtOnce();
     void failedSaveIsToldOnce_data();
     void failedSaveIsToldOnce();
     void spectrumWindowSaveIsTold_data();
     void spectrumWindowSaveIsTold();
+    void spectrumWindowSetHoldsItsPicture_data();
+    void spectrumWindowSetHoldsItsPicture();
+    void dataBarTakesTheMapsSuffix_data();
+    void dataBarTakesTheMapsSuffix();
+    void dataIsNotSavedWithoutItsBar();
+    void allImagesAreOneSet();
+    void allImagesWithoutMapsAreTold_data();
+    void allImagesWithoutMapsAreTold();
+    void fixedNamesAreToldWithTheirFolder_data();
+    void fixedNamesAreToldWithTheirFolder();
     void saveFailingHalfWayKeepsOldFiles_data();
     void saveFailingHalfWayKeepsOldFiles();
     void setFailingPartWayKeepsOldSet_data();
@@ -656,6 +670,24 @@ void TestBodySave::eachSpectrumFileIsOneState()
     QCOMPARE(contents(m_dir.filePath("spectra.dat")).split('\n'), alone.split('\n'));
 }
 
+// A command refused while the per-pixel spectra are written is an action of
+// its own: its notice is shown at once, not when the save ends.
+void TestBodySave::noticeDuringLongSaveIsShownAtOnce()
+{
+    loadStacks();
+    selectAllWith(0, 1);
+    const MessageCapture quiet;
+    QString shownMeanwhile;
+    QTimer::singleShot(0, m_body, [&] {
+        exec("analyzer_elems_roi Zz 1 2");
+        shownMeanwhile = m_body->statusBar()->currentMessage();
+    });
+    m_body->saveEachSpectrum(m_dir.filePath("s.dat"));
+    QVERIFY2(shownMeanwhile.startsWith(QStringLiteral("analyzer_elems_roi: no element row Zz")),
+             qPrintable(shownMeanwhile));
+    QVERIFY(QFile::exists(m_dir.filePath("s.dat")));
+}
+
 void TestBodySave::prepareSave(const QString &kind)
 {
     if (kind != u"spectraNoImage") {
@@ -805,6 +837,7 @@ void TestBodySave::spectrumWindowSaveIsTold()
     Spektrane *view = ofAnalyzer ? m_body->analyzer->spektrane() : m_body->spektrane;
     // The view has painted once, so the screen picture is there to save.
     m_body->lastPaintSize = QSize(8, 8);
+    view->currentPosition(1, 2, 3, 4);
     const QString name = m_dir.filePath("missing/sp.dat");
     const MessageCapture quiet;
     QSignalSpy screen(view, &Spektrane::saveScreenAs);
@@ -813,24 +846,246 @@ void TestBodySave::spectrumWindowSaveIsTold()
         exec("save_spectra " + name);
     else
         emit view->saveDialog()->fileSelected(name);
-    QCOMPARE(screen.count(), 1);
-    const QFileInfo base(screen.at(0).at(0).toString());
-    const QString stem = base.dir().filePath(base.completeBaseName());
-    // The screen picture and the spectra are two saves, each told once; the
-    // spectra, the user's own choice, last.
-    QStringList spectra{stem + "-T.dat", stem + "-std.dat"};
+    const QString stem = m_dir.filePath("missing/sp-1-2-3x4");
+    // The spectra and the screen picture of where they were taken are one
+    // save, told once.
+    QCOMPARE(screen.count(), 0);
+    QStringList files{stem + "-T.dat", stem + "-std.dat"};
     for (qsizetype i = 2; i < view->allSpectra().size(); ++i)
-        spectra << stem + QStringLiteral("-other%1.dat").arg(i - 2);
+        files << stem + QStringLiteral("-other%1.dat").arg(i - 2);
+    files << stem + ".png";
     // Many are counted, and the first five named.
-    const QString spectraNotice = spectra.size() <= 5 ? "Could not save " + spectra.join(", ")
-                                                      : QStringLiteral("Could not save %1 files, the first 5: %2")
-                                                            .arg(spectra.size())
-                                                            .arg(spectra.first(5).join(", "));
-    const QStringList expected{"Could not save " + stem + ".png", spectraNotice};
-    QCOMPARE(shownTexts(shown), expected);
-    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(),
-             byCommand ? "Err: " + expected.join("\nErr: ") + "\n" : QString());
+    const QString expected = files.size() <= 5 ? "Could not save " + files.join(", ")
+                                               : QStringLiteral("Could not save %1 files, the first 5: %2")
+                                                     .arg(files.size())
+                                                     .arg(files.first(5).join(", "));
+    QCOMPARE(shownTexts(shown), QStringList{expected});
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), byCommand ? "Err: " + expected + "\n" : QString());
     QVERIFY(events().isEmpty());
+}
+
+void TestBodySave::spectrumWindowSetHoldsItsPicture_data()
+{
+    QTest::addColumn<bool>("ofAnalyzer");  // the analysis panel's spectrum view, else the spectrum window
+    QTest::addColumn<int>("nameLength");   // of the name chosen, before its ".dat"
+    QTest::addColumn<QString>("blocked");  // the end of the file a folder stands at; empty: none
+    QTest::newRow("a folder where the standard goes") << false << 2 << "-std.dat";
+    // A file name takes at most 255 bytes: the picture's fits, and the
+    // target's, but not the standard's, or a reference's.
+    QTest::newRow("a name too long for the standard") << false << 240 << "";
+    QTest::newRow("a name too long for a reference") << true << 237 << "";
+}
+
+// Save in a spectrum view that cannot write all its spectra: the picture of
+// the view saved with them stays as the older save left it, with the
+// spectra, and all are told in one notice.
+void TestBodySave::spectrumWindowSetHoldsItsPicture()
+{
+    QFETCH(bool, ofAnalyzer);
+    QFETCH(int, nameLength);
+    QFETCH(QString, blocked);
+    Spektrane *view = ofAnalyzer ? m_body->analyzer->spektrane() : m_body->spektrane;
+    m_body->lastPaintSize = QSize(8, 8);
+    view->currentPosition(1, 2, 3, 4);
+    const QString base = QString(nameLength, u'n') + "-1-2-3x4";
+    QStringList set{base + "-T.dat", base + "-std.dat"};
+    for (qsizetype i = 2; i < view->allSpectra().size(); ++i)
+        set << base + QStringLiteral("-other%1.dat").arg(i - 2);
+    set << base + ".png";
+    // An earlier save's files, where their names fit.
+    QStringList olds;
+    for (const QString &f : std::as_const(set)) {
+        if (f.toUtf8().size() <= 255 && (blocked.isEmpty() || !f.endsWith(blocked)))
+            olds << f;
+    }
+    QVERIFY(olds.contains(base + ".png"));
+    QVERIFY(olds.size() < set.size());
+    const OldFiles old(m_dir.path(), olds);
+    QVERIFY(old.written());
+    if (!blocked.isEmpty())
+        QVERIFY(QDir(m_dir.path()).mkdir(base + blocked));
+
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    emit view->saveDialog()->fileSelected(m_dir.filePath(QString(nameLength, u'n') + ".dat"));
+    QCOMPARE(old.changed(), QStringList());
+    QCOMPARE(old.strays(), QStringList());
+    const QStringList told = shownTexts(shown);
+    QCOMPARE(told.size(), 1);
+    const QString start = set.size() > 5 ? QStringLiteral("Could not save %1 files, the first 5: ").arg(set.size())
+                                         : QStringLiteral("Could not save ");
+    QVERIFY2(told.first().startsWith(start + m_dir.filePath(set.first())), qPrintable(told.first()));
+    // Named last, where the names are short enough to be shown in full.
+    if (set.size() <= 5 && nameLength < 100)
+        QVERIFY2(told.first().endsWith(m_dir.filePath(base + ".png")), qPrintable(told.first()));
+    QVERIFY(events().isEmpty());
+
+    // Where all fit, all are replaced, the picture with them, and announced.
+    if (!blocked.isEmpty()) {
+        QVERIFY(QDir(m_dir.path()).rmdir(base + blocked));
+        emit view->saveDialog()->fileSelected(m_dir.filePath(QString(nameLength, u'n') + ".dat"));
+        QCOMPARE(old.unchanged(), QStringList());
+        QCOMPARE(events(), QStringList({"SavedXafsData " + m_dir.filePath(base + "-T.dat"),
+                                        "SavedScreen " + m_dir.filePath(base + ".png")}));
+    }
+}
+
+void TestBodySave::dataBarTakesTheMapsSuffix_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("bar"); // the colour bar beside the map data1-0.tif
+    QTest::addColumn<bool>("byCommand");
+    QTest::newRow("no suffix") << "data1" << "data1-0--cBar.tif" << false;
+    QTest::newRow("no suffix by command") << "data1" << "data1-0--cBar.tif" << true;
+    QTest::newRow("a suffix of no picture") << "data1.dat" << "data1-0--cBar.tif" << false;
+    QTest::newRow("a picture's suffix") << "data1.png" << "data1-0--cBar.png" << false;
+    QTest::newRow("the map's suffix") << "data1.tif" << "data1-0--cBar.tif" << false;
+}
+
+// Save Data as TIFF under a name whose suffix names no picture: the colour
+// bar takes the map's suffix, so that both are written, and nothing is told.
+void TestBodySave::dataBarTakesTheMapsSuffix()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, bar);
+    QFETCH(bool, byCommand);
+    showDMutMap([](int x, int) { return x / 2.0; });
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    if (byCommand)
+        exec("save_data " + m_dir.filePath(given));
+    else
+        emit m_body->dataSaveDialog->fileSelected(m_dir.filePath(given));
+    TiffData back;
+    QVERIFY(back.readTiff(m_dir.filePath("data1-0.tif")));
+    QCOMPARE(back.width, 20);
+    QCOMPARE(filesUnder(m_dir.path()), QStringList({bar, "data1-0.tif"}));
+    QVERIFY(QFileInfo(m_dir.filePath(bar)).size() > 0);
+    if (bar.endsWith(u".png"))
+        QCOMPARE(QImage(m_dir.filePath(bar)).size(), QSize(20, 600));
+    QCOMPARE(shownTexts(shown), QStringList());
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), QString());
+}
+
+// The map and its colour bar are written together or not at all: a folder
+// where the bar goes keeps the older map.
+void TestBodySave::dataIsNotSavedWithoutItsBar()
+{
+    showDMutMap([](int x, int) { return x / 2.0; });
+    const OldFiles old(m_dir.path(), {"data1-0.tif"});
+    QVERIFY(old.written());
+    QVERIFY(QDir(m_dir.path()).mkdir("data1-0--cBar.tif"));
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    exec("save_data " + m_dir.filePath("data1"));
+    QCOMPARE(old.changed(), QStringList());
+    QCOMPARE(old.strays(), QStringList());
+    const QString notice =
+        "Could not save " + m_dir.filePath("data1-0.tif") + ", " + m_dir.filePath("data1-0--cBar.tif");
+    QCOMPARE(shownTexts(shown), QStringList{notice});
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), "Err: " + notice + "\n");
+}
+
+// The pictures of the reference maps are one set: a folder where one goes
+// keeps every older picture.
+void TestBodySave::allImagesAreOneSet()
+{
+    QFile spectrum(m_dir.filePath("ref.dat"));
+    QVERIFY(spectrum.open(QIODevice::WriteOnly));
+    spectrum.write("8900 0.1\n8950 0.2\n9000 1.1\n9050 1.2\n");
+    spectrum.close();
+    Analyzer *a = m_body->analyzer;
+    for (qsizetype row = 2; row < a->lcfRefs().size(); ++row)
+        a->lcfRefs()[row]->XFS->setUse(false);
+    exec("analyzer_set_LCF_std 0 1 0 " + spectrum.fileName());
+    exec("analyzer_set_LCF_std 1 1 0 " + spectrum.fileName());
+    QVERIFY(a->lcfRefs()[0]->takesPart() && a->lcfRefs()[1]->takesPart());
+    for (int row = 0; row < 2; ++row)
+        for (int type = 0; type < 2; ++type)
+            mapfixtures::pixelMap(*a->refResultMap(row, type), 6, 4, [row](int x, int) { return x + row; });
+    const QStringList pictures{"all-0-0.png", "all-1-0.png", "all-0-1.png", "all-1-1.png"};
+    const OldFiles old(m_dir.path(), {"all-0-0.png", "all-1-0.png", "all-0-1.png"});
+    QVERIFY(old.written());
+    QVERIFY(QDir(m_dir.path()).mkdir("all-1-1.png"));
+    const MessageCapture quiet;
+    m_body->batchCtrl->clearLog();
+    exec("save_all_images " + m_dir.filePath("all.png"));
+    QCOMPARE(old.changed(), QStringList());
+    QCOMPARE(errLines(*m_body).size(), 1);
+    for (const QString &p : pictures)
+        QVERIFY2(errLines(*m_body).first().contains(m_dir.filePath(p)), qPrintable(p));
+
+    QVERIFY(QDir(m_dir.path()).rmdir("all-1-1.png"));
+    m_body->batchCtrl->clearLog();
+    exec("save_all_images " + m_dir.filePath("all.png"));
+    QCOMPARE(old.unchanged(), QStringList());
+    QCOMPARE(QImage(m_dir.filePath("all-1-1.png")).size(), QSize(6, 4));
+    QCOMPARE(errLines(*m_body), QStringList());
+    for (int row = 0; row < 2; ++row)
+        a->lcfRefs()[row]->XFS->clear();
+    for (qsizetype row = 2; row < a->lcfRefs().size(); ++row)
+        a->lcfRefs()[row]->XFS->setUse(true);
+}
+
+void TestBodySave::allImagesWithoutMapsAreTold_data()
+{
+    QTest::addColumn<bool>("byCommand");
+    QTest::newRow("by command") << true;
+    QTest::newRow("called") << false;
+}
+
+// No reference row takes part, so none has a map: nothing is written, and
+// that is told.
+void TestBodySave::allImagesWithoutMapsAreTold()
+{
+    QFETCH(bool, byCommand);
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    if (byCommand)
+        exec("save_all_images " + m_dir.filePath("all.png"));
+    else
+        m_body->saveAllImages(m_dir.filePath("all.png"));
+    QCOMPARE(filesUnder(m_dir.path()), QStringList());
+    const QString notice = "Could not save the LCF reference maps as " + m_dir.filePath("all.png")
+                           + ": no reference that takes part has a map";
+    QCOMPARE(shownTexts(shown), QStringList{notice});
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), byCommand ? "Err: " + notice + "\n" : QString());
+}
+
+void TestBodySave::fixedNamesAreToldWithTheirFolder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("notice"); // %1: the working folder
+    QTest::newRow("flat and dark") << "flatDark" << "Save Flat Dark: flat.dat, dark.dat written in %1";
+    QTest::newRow("sum-up picture") << "sumUp" << "Sum up: sumUpImg.png written in %1";
+    QTest::newRow("dark check") << "darkCheck"
+                                << "Dark check: dark-hg-all.dat, dark-allDarkPoints.dat, dark-allDarkPointNums.dat, "
+                                   "dark-allDarkPoints-onlyInPs1.dat, dark-allDarkPoints-onlyInErrPs.dat written in %1";
+    QTest::newRow("feature-value pictures") << "fvPictures" << "FV pictures: fvMap.png, fvHMap.png written in %1";
+}
+
+// What goes under fixed names into the working folder is named with the
+// folder, where the user looks.
+void TestBodySave::fixedNamesAreToldWithTheirFolder()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, notice);
+    prepareSave(QStringLiteral("image"));
+    // Every pixel above it in every image: all the dark check's files.
+    m_body->analyzer2->DarkTh->setText("50");
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    if (kind == u"fvPictures") {
+        m_body->analyzer->fvStats.add(FeatureValue{1, 9000, 9004});
+        m_body->analyzer->fvView()->reDraw_->click();
+        m_body->analyzer->fvStats.reset();
+    } else {
+        runSave(kind, false, QString());
+    }
+    m_body->analyzer2->DarkTh->setText("20000");
+    const QString folder = QDir::current().absolutePath();
+    QCOMPARE(shownTexts(shown), QStringList{notice.arg(folder)});
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), QString());
 }
 
 // Writes stop at this size, well inside every file of the saves below.
@@ -899,8 +1154,9 @@ void TestBodySave::saveFailingHalfWayKeepsOldFiles()
 }
 
 // A save that writes files which belong together (a picture, its colour bar
-// and its information; a map and its colour bar; the spectra of one spot;
-// the flat and the dark image; the dark check's files) and fails at one of
+// and its information; a map and its colour bar; the spectra of one spot
+// and the picture of the view; the flat and the dark image; the dark
+// check's files) and fails at one of
 // them, on a full disk or under a folder in the way: every file of the older
 // set stays as it was, nothing is left aside, and every file is told.
 void TestBodySave::setFailingPartWayKeepsOldSet_data()
@@ -916,6 +1172,7 @@ void TestBodySave::setFailingPartWayKeepsOldSet_data()
     QTest::newRow("map as TIFF, the map") << "data" << "map.tif" << "map-0.tif";
     QTest::newRow("spectrum window, disk full") << "spectrumWindow" << "sp.dat" << "";
     QTest::newRow("spectrum window, the standard") << "spectrumWindow" << "sp.dat" << "-std.dat";
+    QTest::newRow("spectrum window, the picture") << "spectrumWindow" << "sp.dat" << ".png";
     QTest::newRow("flat and dark, the dark image") << "flatDark" << "" << "dark.dat";
 }
 
@@ -925,9 +1182,6 @@ void TestBodySave::setFailingPartWayKeepsOldSet()
     QFETCH(QString, given);
     QFETCH(QString, failing);
     prepareSave(kind);
-    // The spectrum window's screen picture is a save of its own.
-    if (kind == u"spectrumWindow")
-        m_body->lastPaintSize = QSize();
     const QString name = given.isEmpty() ? QString() : m_dir.filePath(given);
     const MessageCapture quiet;
 
@@ -1140,16 +1394,21 @@ void TestBodySave::laterSuccessReplacesRefusal_data()
     QTest::addColumn<QString>("refused"); // a step refused, or one that could not save
     QTest::addColumn<QString>("done");    // the step after it
     QTest::addColumn<bool>("replaced");   // the first step's notice leaves the status bar
-    QTest::newRow("sum up") << "sumUpWithoutRange" << "sumUp" << true;
-    QTest::newRow("save data without a map") << "dataWithoutMap" << "data" << true;
-    QTest::newRow("save data over an unusable scale") << "dataOverUnusableScale" << "data" << true;
-    QTest::newRow("save image") << "imageIntoMissingFolder" << "image" << true;
-    QTest::newRow("flat and dark") << "flatDarkWithoutImage" << "flatDark" << true;
-    QTest::newRow("spectrum window") << "spectrumWindowIntoMissingFolder" << "spectrumWindow" << true;
+    QTest::addColumn<QString>("says");    // what the step after it tells, %1 the working folder; empty: nothing
+    const QString sumUp = QStringLiteral("Sum up: sumUpImg.png written in %1");
+    QTest::newRow("sum up") << "sumUpWithoutRange" << "sumUp" << true << sumUp;
+    QTest::newRow("save data without a map") << "dataWithoutMap" << "data" << true << "";
+    QTest::newRow("save data over an unusable scale") << "dataOverUnusableScale" << "data" << true << "";
+    QTest::newRow("save image") << "imageIntoMissingFolder" << "image" << true << "";
+    QTest::newRow("flat and dark") << "flatDarkWithoutImage" << "flatDark" << true
+                                   << "Save Flat Dark: flat.dat, dark.dat written in %1";
+    QTest::newRow("spectrum window") << "spectrumWindowIntoMissingFolder" << "spectrumWindow" << true << "";
     // Another action's success says nothing about it.
-    QTest::newRow("sum up, then save data") << "sumUpWithoutRange" << "data" << false;
-    QTest::newRow("save data, then sum up") << "dataWithoutMap" << "sumUp" << false;
-    QTest::newRow("save image, then save data") << "imageIntoMissingFolder" << "data" << false;
+    QTest::newRow("sum up, then save data") << "sumUpWithoutRange" << "data" << false << "";
+    QTest::newRow("save data, then the spectrum window") << "dataWithoutMap" << "spectrumWindow" << false << "";
+    QTest::newRow("save image, then save data") << "imageIntoMissingFolder" << "data" << false << "";
+    // ... unless it tells something of its own.
+    QTest::newRow("save data, then sum up") << "dataWithoutMap" << "sumUp" << true << sumUp;
 }
 
 void TestBodySave::laterSuccessReplacesRefusal()
@@ -1157,12 +1416,14 @@ void TestBodySave::laterSuccessReplacesRefusal()
     QFETCH(QString, refused);
     QFETCH(QString, done);
     QFETCH(bool, replaced);
+    QFETCH(QString, says);
     prepareSave(QStringLiteral("image"));
     const MessageCapture quiet;
     const NoticeAfter n = noticeAfter(*m_body, [&] { act(refused); }, [&] { act(done); });
     QVERIFY(!n.notice.isEmpty());
-    QCOMPARE(n.shownMeanwhile, QStringList());
-    QCOMPARE(n.shownAfter, replaced ? QString() : n.notice);
+    const QString told = says.isEmpty() ? QString() : says.arg(QDir::current().absolutePath());
+    QCOMPARE(n.shownMeanwhile, told.isEmpty() ? QStringList() : QStringList{told});
+    QCOMPARE(n.shownAfter, !told.isEmpty() ? told : replaced ? QString() : n.notice);
 }
 
 QTEST_MAIN(TestBodySave)

@@ -209,8 +209,13 @@ void TestMapPanel::fvWindowWritesBothPictures()
     a.fvStats.add(FeatureValue{0, 9000, 9008});
     a.fvStats.add(FeatureValue{1, 9000, 9004});
     a.fvStats.add(FeatureValue{2, 9000, 9000});
-    a.updateFVMap();
     FVView &v = *a.fvView();
+    QSignalSpy written(&v, &FVView::written);
+    a.updateFVMap();
+    // Named whole, so that the one who reads of them finds them.
+    QCOMPARE(written.count(), 1);
+    QCOMPARE(written.at(0).at(0).toStringList(), QStringList({QDir::current().absoluteFilePath("fvMap.png"),
+                                                              QDir::current().absoluteFilePath("fvHMap.png")}));
     QCOMPARE(v.scatterImage().pixel(256, 256), qRgba(0, 0, 255, 255));
     QCOMPARE(qGreen(v.densityImage().pixel(256, 256)), 255);
     const QImage scatter(QStringLiteral("fvMap.png"));
@@ -235,10 +240,16 @@ void TestMapPanel::fvRefusedKernelKeepsTheDensity()
     v.setStats(&stats);
     v.updateMap();
     const QImage before = v.densityImage();
+    const QImage scatterBefore = v.scatterImage();
     const QByteArray file = fileBytes(QStringLiteral("fvHMap.png"));
+    const QByteArray scatterFile = fileBytes(QStringLiteral("fvMap.png"));
     QVERIFY(!file.isEmpty());
+    QVERIFY(!scatterFile.isEmpty());
+    // Points of a later run, which the scatter picture alone would show.
+    stats.add(FeatureValue{3, 9000, 9010});
     const MessageCapture log;
     QSignalSpy told(&v, &FVView::notice);
+    QSignalSpy written(&v, &FVView::written);
     for (const char *hw : {"0", "-1", "abc", "100000"}) {
         v.kernelHW_->setText(QLatin1String(hw));
         v.updateMap();
@@ -249,15 +260,19 @@ void TestMapPanel::fvRefusedKernelKeepsTheDensity()
     v.kernelBVal_->setText(QStringLiteral("0.01"));
     v.cRange_->setText(QStringLiteral("0"));
     v.updateMap();
+    // The pair stays a pair: neither picture nor file of it changes.
     QCOMPARE(v.densityImage(), before);
+    QCOMPARE(v.scatterImage(), scatterBefore);
     QCOMPARE(fileBytes(QStringLiteral("fvHMap.png")), file);
-    QCOMPARE(log.messages().filter(QStringLiteral("FV density picture kept")).size(), 6);
+    QCOMPARE(fileBytes(QStringLiteral("fvMap.png")), scatterFile);
+    QCOMPARE(written.count(), 0);
+    QCOMPARE(log.messages().filter(QStringLiteral("FV pictures kept")).size(), 6);
     // Each refusal is told where the user looks, with the fields as typed.
     QCOMPARE(told.size(), 6);
     QCOMPARE(told.at(3).at(0).toString(),
-             "FV density picture kept: HW 100000, B 0.01, C 0.002 (HW 1 to 512, B between 0 and 1, C above 0)");
+             "FV pictures kept: HW 100000, B 0.01, C 0.002 (HW 1 to 512, B between 0 and 1, C above 0)");
     QCOMPARE(told.at(5).at(0).toString(),
-             "FV density picture kept: HW 10, B 0.01, C 0 (HW 1 to 512, B between 0 and 1, C above 0)");
+             "FV pictures kept: HW 10, B 0.01, C 0 (HW 1 to 512, B between 0 and 1, C above 0)");
     // Without statistics the view draws nothing.
     FVView empty;
     empty.updateMap();

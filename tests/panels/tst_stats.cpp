@@ -93,6 +93,8 @@ private slots:
     void manyBinsDrawAtMostALinePerColumn();
     void tooManyBinsAreRefused_data();
     void tooManyBinsAreRefused();
+    void takenBinsAreUsedAtOnce_data();
+    void takenBinsAreUsedAtOnce();
     void boundedPaintsAfterARefresh();
     void pressNearBothMarkersDragsTheUpperOne();
     void releaseSwapsCrossedMarkers();
@@ -256,6 +258,41 @@ void TestStats::tooManyBinsAreRefused()
     QCOMPARE(notice.count(), 1);
     s.calcStatistics(&map, c);
     QCOMPARE(s.statistics().bins, 1000000);
+}
+
+// A count taken after a refusal is in use at once, over the map and area
+// last given, without asking for the statistics again; the refusal is over.
+void TestStats::takenBinsAreUsedAtOnce_data()
+{
+    QTest::addColumn<bool>("typed"); // into the field, else setBins
+    QTest::newRow("typed") << true;
+    QTest::newRow("set") << false;
+}
+
+void TestStats::takenBinsAreUsedAtOnce()
+{
+    QFETCH(bool, typed);
+    Stats s;
+    Analyzed2DRes map;
+    s.calcStatistics(&map, columnMap(map));
+    QCOMPARE(s.statistics().bins, 100);
+    QSignalSpy notice(&s, &Stats::notice);
+    QSignalSpy taken(&s, &Stats::binsTaken);
+    s.setBins(2000000000);
+    QCOMPARE(notice.count(), 1);
+    QCOMPARE(taken.count(), 0);
+
+    if (typed) {
+        s.Bins->setText(QStringLiteral("8"));
+        emit s.Bins->editingFinished();
+    } else {
+        s.setBins(8);
+    }
+    QCOMPARE(taken.count(), 1);
+    QCOMPARE(notice.count(), 1);
+    // Eight bins over the values 0 to 7: one window column in each.
+    QCOMPARE(s.statistics().bins, 8);
+    QCOMPARE(s.statistics().histogram, QList<int>(8, 4));
 }
 
 void TestStats::boundedPaintsAfterARefresh()

@@ -33,7 +33,11 @@ void TestSaveNames::names_data()
     QTest::newRow("map tiff two dots") << tiff(1) << "/data/a.b.tif" << "/data/a.b-1.tif";
     QTest::newRow("map text") << text(0) << "/data/map.tif" << "/data/map-0.dat";
     QTest::newRow("map colour bar") << bar(0) << "/data/map.tif" << "/data/map-0--cBar.tif";
-    QTest::newRow("map colour bar without suffix") << bar(0) << "/data/map" << "/data/map-0--cBar.";
+    // A name whose suffix gives no picture format: the bar takes the map's.
+    QTest::newRow("map colour bar without suffix") << bar(0) << "/data/map" << "/data/map-0--cBar.tif";
+    QTest::newRow("map colour bar of a text name") << bar(3) << "/data/map.dat" << "/data/map-3--cBar.tif";
+    QTest::newRow("map colour bar two dots") << bar(1) << "/data/a.b" << "/data/a-1--cBar.tif";
+    QTest::newRow("map colour bar as png") << bar(0) << "/data/map.png" << "/data/map-0--cBar.png";
 
     const Derive view = SaveNames::viewPicture;
     QTest::newRow("view without suffix") << view << "/data/v" << "/data/v.png";
