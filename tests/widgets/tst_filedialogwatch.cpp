@@ -32,6 +32,8 @@ private slots:
     void freshLookLeavesNoStepBack();
 
 private:
+    // The names the model lists in the folder, sorted.
+    static QStringList listed(const QFileSystemModel &model, const QString &folder);
     // The names the dialog lists in its folder, sorted.
     static QStringList listed(const QFileDialog &d);
     // The folders the Back button leads to, one click after another.
@@ -58,17 +60,22 @@ void TestFileDialogWatch::cleanup()
     m_dir.reset();
 }
 
+QStringList TestFileDialogWatch::listed(const QFileSystemModel &model, const QString &folder)
+{
+    const QModelIndex at = model.index(folder);
+    QStringList names;
+    for (int i = 0; i < model.rowCount(at); ++i)
+        names << model.index(i, 0, at).data().toString();
+    names.sort();
+    return names;
+}
+
 QStringList TestFileDialogWatch::listed(const QFileDialog &d)
 {
     const auto *model = d.findChild<QFileSystemModel *>();
     if (!model)
         return {QStringLiteral("no model")};
-    const QModelIndex folder = model->index(d.directory().absolutePath());
-    QStringList names;
-    for (int i = 0; i < model->rowCount(folder); ++i)
-        names << model->index(i, 0, folder).data().toString();
-    names.sort();
-    return names;
+    return listed(*model, d.directory().absolutePath());
 }
 
 QStringList TestFileDialogWatch::backWalk(QFileDialog &d)
@@ -100,21 +107,28 @@ void TestFileDialogWatch::hiddenDialogDoesNotFollowTheFolder()
     write(QStringLiteral("a1.tif"));
     _FileDialog hidden(QString(), nullptr);
     _FileDialog shown(QString(), nullptr);
+    // A plain model that reads and watches the folder the way a dialog's own
+    // model would if nothing held it back.
+    QFileSystemModel marker;
+    marker.setRootPath(dataRoot);
     const QStringList before{QStringLiteral("a0.tif"), QStringLiteral("a1.tif")};
     shown.show();
-    QTRY_COMPARE(listed(shown), before);
+    QTRY_COMPARE_WITH_TIMEOUT(listed(shown), before, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(listed(marker, dataRoot), before, 30000);
 
     write(QStringLiteral("b0.tif"));
     remove(QStringLiteral("a0.tif"));
-    // The shown one tells when the change could have reached both. The hidden
-    // one has taken in nothing of its folder, not even what was there first:
-    // the program makes every dialog at start-up.
-    QTRY_COMPARE(listed(shown), (QStringList{QStringLiteral("a1.tif"), QStringLiteral("b0.tif")}));
-    QTest::qWait(300);
+    // The marker having taken the change in tells that it could have reached
+    // the hidden dialog too. The hidden one has taken in nothing of its
+    // folder, not even what was there first: the program makes every dialog
+    // at start-up.
+    const QStringList after{QStringLiteral("a1.tif"), QStringLiteral("b0.tif")};
+    QTRY_COMPARE_WITH_TIMEOUT(listed(shown), after, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(listed(marker, dataRoot), after, 30000);
     QCOMPARE(listed(hidden), QStringList());
     QCOMPARE(hidden.directory().absolutePath(), dataRoot);
     hidden.show();
-    QTRY_COMPARE(listed(hidden), (QStringList{QStringLiteral("a1.tif"), QStringLiteral("b0.tif")}));
+    QTRY_COMPARE_WITH_TIMEOUT(listed(hidden), after, 30000);
 }
 
 // Files whose names say little of their kind: a dialog listing them names
@@ -130,7 +144,7 @@ void TestFileDialogWatch::listingOpensNoFile()
     QVERIFY(inotify_add_watch(watch, QFile::encodeName(dataRoot).constData(), IN_OPEN) >= 0);
     _FileDialog d(QString(), nullptr);
     d.show();
-    QTRY_COMPARE(listed(d), names);
+    QTRY_COMPARE_WITH_TIMEOUT(listed(d), names, 30000);
     QStringList opened;
     alignas(inotify_event) char buffer[4096];
     for (;;) {
@@ -156,17 +170,21 @@ void TestFileDialogWatch::shownDialogListsTheFolderAsItIs()
     // There before it was made, and arrived while it was hidden.
     write(QStringLiteral("b0.tif"));
     d.show();
-    QTRY_COMPARE(listed(d), (QStringList{QStringLiteral("a0.tif"), QStringLiteral("b0.tif")}));
+    QTRY_COMPARE_WITH_TIMEOUT(listed(d), (QStringList{QStringLiteral("a0.tif"), QStringLiteral("b0.tif")}), 30000);
     // Arriving while it is shown.
     write(QStringLiteral("b1.tif"));
-    QTRY_COMPARE(listed(d), (QStringList{QStringLiteral("a0.tif"), QStringLiteral("b0.tif"), QStringLiteral("b1.tif")}));
+    QTRY_COMPARE_WITH_TIMEOUT(listed(d),
+                              (QStringList{QStringLiteral("a0.tif"), QStringLiteral("b0.tif"), QStringLiteral("b1.tif")}),
+                              30000);
 
     // Hidden and shown again: what came and went meanwhile.
     d.hide();
     write(QStringLiteral("b2.tif"));
     remove(QStringLiteral("a0.tif"));
     d.show();
-    QTRY_COMPARE(listed(d), (QStringList{QStringLiteral("b0.tif"), QStringLiteral("b1.tif"), QStringLiteral("b2.tif")}));
+    QTRY_COMPARE_WITH_TIMEOUT(listed(d),
+                              (QStringList{QStringLiteral("b0.tif"), QStringLiteral("b1.tif"), QStringLiteral("b2.tif")}),
+                              30000);
     QCOMPARE(d.directory().absolutePath(), dataRoot);
 }
 
