@@ -3,7 +3,9 @@
 #include "core/globals.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFileSystemWatcher>
 #include <QMimeDatabase>
 #include <QSignalBlocker>
 
@@ -39,28 +41,68 @@ _FileDialog::_FileDialog(const QString &title, QWidget *parent)
     setWindowTitle(title);
     setDirectory(dataRoot);
     if (m_model) {
+        // The dialog watches its folder itself, see watchFolder.
         m_model->setOption(QFileSystemModel::DontWatchForChanges, true);
         m_model->installEventFilter(this);
+        // The user, or a group the dialog is in, moves it to another folder.
+        connect(m_model, &QFileSystemModel::rootPathChanged, this, [this] {
+            if (m_watcher)
+                watchFolder();
+        });
     }
 }
 
-_FileDialog::~_FileDialog() = default;
+_FileDialog::~_FileDialog()
+{
+    // The model outlives this part of the dialog: what it tells no longer
+    // reaches it.
+    if (m_model)
+        m_model->disconnect(this);
+}
 
 void _FileDialog::setVisible(bool visible)
 {
     if (m_model && visible && !isVisible()) {
-        m_model->setOption(QFileSystemModel::DontWatchForChanges, false);
-        // The listing is as old as the last look: leaving the folder and
-        // coming back makes the model read it again and watch it. The dialog
-        // is not told, so its history and fields stay as they are.
-        const QString folder = m_model->rootPath();
-        const QSignalBlocker quiet(m_model);
-        m_model->setRootPath(QString());
-        m_model->setRootPath(folder);
+        m_watcher = std::make_unique<QFileSystemWatcher>();
+        connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, [this](const QString &folder) {
+            if (folder == m_model->rootPath())
+                readFolder();
+        });
+        watchFolder();
     }
     QFileDialog::setVisible(visible);
-    if (m_model && !visible)
-        m_model->setOption(QFileSystemModel::DontWatchForChanges, true);
+    if (!visible)
+        m_watcher.reset();
+}
+
+void _FileDialog::watchFolder()
+{
+    // The model's own watching is not to be relied on: its folder reader
+    // drops a request to read a folder that it already has waiting to be
+    // read, and with it the watch that request would have set. A dialog
+    // shown soon after it was made (on a busy machine), or after it passed
+    // through other folders, went on listing its folder as it was then.
+    // Watching first and reading after, nothing that arrives is missed.
+    const QStringList old = m_watcher->directories();
+    if (!old.isEmpty())
+        m_watcher->removePaths(old);
+    const QString folder = m_model->rootPath();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        m_watcher->addPath(folder);
+    readFolder();
+}
+
+void _FileDialog::readFolder()
+{
+    // Leaving the folder and coming back is what makes the model read it
+    // again. The dialog is not told, so its history and fields stay as they
+    // are. A folder gone meanwhile could not be come back to.
+    const QString folder = m_model->rootPath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    const QSignalBlocker quiet(m_model);
+    m_model->setRootPath(QString());
+    m_model->setRootPath(folder);
 }
 
 bool _FileDialog::eventFilter(QObject *watched, QEvent *event)

@@ -3,7 +3,10 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 
+#include <memory>
+
 class QFileSystemModel;
+class QFileSystemWatcher;
 
 // Names the kind and the icon of a listed file by its name alone. Qt's own
 // provider reads the start of a file whose name says too little (".dat",
@@ -29,7 +32,8 @@ public:
 // program is made at start-up, and each taking in the data folder, file by
 // file on the window's thread, would hold the window in proportion to the
 // folder's size; during a scan files keep arriving there too. A dialog being
-// shown reads its folder afresh.
+// shown, or moved to another folder while shown, watches its folder and then
+// reads it afresh; each change there makes it read the folder again.
 class _FileDialog : public QFileDialog
 {
     Q_OBJECT
@@ -44,7 +48,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Watches the folder the model shows, alone, and reads it afresh.
+    void watchFolder();
+    void readFolder();
+
     QFileSystemModel *m_model = nullptr;
+    // Only while shown.
+    std::unique_ptr<QFileSystemWatcher> m_watcher;
 };
 
 // The dialog for image files: one or several existing files of the formats the

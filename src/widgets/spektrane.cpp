@@ -60,7 +60,7 @@ Spektrane::~Spektrane() = default;
 
 QFileDialog* Spektrane::saveDialog()
 {
-    // Made on first use: a file dialog watches its folder from the start.
+    // Made on first use: each file dialog keeps a thread of its own that reads folders.
     if (!m_saveDialog) {
         m_saveDialog = std::make_unique<_FileDialog>(QString(), nullptr);
         m_saveDialog->setFileMode(QFileDialog::AnyFile);

@@ -7,7 +7,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -25,9 +27,13 @@ private slots:
     void hiddenDialogDoesNotFollowTheFolder();
     void listingOpensNoFile();
     void shownDialogListsTheFolderAsItIs();
+    void fileArrivingAroundTheShowIsListed_data();
+    void fileArrivingAroundTheShowIsListed();
     void freshLookLeavesNoStepBack();
 
 private:
+    // The names the model lists in the folder, sorted.
+    static QStringList listed(const QFileSystemModel &model, const QString &folder);
     // The names the dialog lists in its folder, sorted.
     static QStringList listed(const QFileDialog &d);
     // The folders the Back button leads to, one click after another.
@@ -54,17 +60,22 @@ void TestFileDialogWatch::cleanup()
     m_dir.reset();
 }
 
+QStringList TestFileDialogWatch::listed(const QFileSystemModel &model, const QString &folder)
+{
+    const QModelIndex at = model.index(folder);
+    QStringList names;
+    for (int i = 0; i < model.rowCount(at); ++i)
+        names << model.index(i, 0, at).data().toString();
+    names.sort();
+    return names;
+}
+
 QStringList TestFileDialogWatch::listed(const QFileDialog &d)
 {
     const auto *model = d.findChild<QFileSystemModel *>();
     if (!model)
         return {QStringLiteral("no model")};
-    const QModelIndex folder = model->index(d.directory().absolutePath());
-    QStringList names;
-    for (int i = 0; i < model->rowCount(folder); ++i)
-        names << model->index(i, 0, folder).data().toString();
-    names.sort();
-    return names;
+    return listed(*model, d.directory().absolutePath());
 }
 
 QStringList TestFileDialogWatch::backWalk(QFileDialog &d)
@@ -96,21 +107,28 @@ void TestFileDialogWatch::hiddenDialogDoesNotFollowTheFolder()
     write(QStringLiteral("a1.tif"));
     _FileDialog hidden(QString(), nullptr);
     _FileDialog shown(QString(), nullptr);
+    // A plain model that reads and watches the folder the way a dialog's own
+    // model would if nothing held it back.
+    QFileSystemModel marker;
+    marker.setRootPath(dataRoot);
     const QStringList before{QStringLiteral("a0.tif"), QStringLiteral("a1.tif")};
     shown.show();
-    QTRY_COMPARE(listed(shown), before);
+    QTRY_COMPARE_WITH_TIMEOUT(listed(shown), before, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(listed(marker, dataRoot), before, 30000);
 
     write(QStringLiteral("b0.tif"));
     remove(QStringLiteral("a0.tif"));
-    // The shown one tells when the change could have reached both. The hidden
-    // one has taken in nothing of its folder, not even what was there first:
-    // the program makes every dialog at start-up.
-    QTRY_COMPARE(listed(shown), (QStringList{QStringLiteral("a1.tif"), QStringLiteral("b0.tif")}));
-    QTest::qWait(300);
+    // The marker having taken the change in tells that it could have reached
+    // the hidden dialog too. The hidden one has taken in nothing of its
+    // folder, not even what was there first: the program makes every dialog
+    // at start-up.
+    const QStringList after{QStringLiteral("a1.tif"), QStringLiteral("b0.tif")};
+    QTRY_COMPARE_WITH_TIMEOUT(listed(shown), after, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(listed(marker, dataRoot), after, 30000);
     QCOMPARE(listed(hidden), QStringList());
     QCOMPARE(hidden.directory().absolutePath(), dataRoot);
     hidden.show();
-    QTRY_COMPARE(listed(hidden), (QStringList{QStringLiteral("a1.tif"), QStringLiteral("b0.tif")}));
+    QTRY_COMPARE_WITH_TIMEOUT(listed(hidden), after, 30000);
 }
 
 // Files whose names say little of their kind: a dialog listing them names
@@ -126,7 +144,7 @@ void TestFileDialogWatch::listingOpensNoFile()
     QVERIFY(inotify_add_watch(watch, QFile::encodeName(dataRoot).constData(), IN_OPEN) >= 0);
     _FileDialog d(QString(), nullptr);
     d.show();
-    QTRY_COMPARE(listed(d), names);
+    QTRY_COMPARE_WITH_TIMEOUT(listed(d), names, 30000);
     QStringList opened;
     alignas(inotify_event) char buffer[4096];
     for (;;) {
@@ -152,18 +170,141 @@ void TestFileDialogWatch::shownDialogListsTheFolderAsItIs()
     // There before it was made, and arrived while it was hidden.
     write(QStringLiteral("b0.tif"));
     d.show();
-    QTRY_COMPARE(listed(d), (QStringList{QStringLiteral("a0.tif"), QStringLiteral("b0.tif")}));
+    QTRY_COMPARE_WITH_TIMEOUT(listed(d), (QStringList{QStringLiteral("a0.tif"), QStringLiteral("b0.tif")}), 30000);
     // Arriving while it is shown.
     write(QStringLiteral("b1.tif"));
-    QTRY_COMPARE(listed(d), (QStringList{QStringLiteral("a0.tif"), QStringLiteral("b0.tif"), QStringLiteral("b1.tif")}));
+    QTRY_COMPARE_WITH_TIMEOUT(listed(d),
+                              (QStringList{QStringLiteral("a0.tif"), QStringLiteral("b0.tif"), QStringLiteral("b1.tif")}),
+                              30000);
 
     // Hidden and shown again: what came and went meanwhile.
     d.hide();
     write(QStringLiteral("b2.tif"));
     remove(QStringLiteral("a0.tif"));
     d.show();
-    QTRY_COMPARE(listed(d), (QStringList{QStringLiteral("b0.tif"), QStringLiteral("b1.tif"), QStringLiteral("b2.tif")}));
+    QTRY_COMPARE_WITH_TIMEOUT(listed(d),
+                              (QStringList{QStringLiteral("b0.tif"), QStringLiteral("b1.tif"), QStringLiteral("b2.tif")}),
+                              30000);
     QCOMPARE(d.directory().absolutePath(), dataRoot);
+}
+
+namespace {
+// What the dialog went through before the scan's next file arrives.
+enum class Past {
+    Nothing, // made, then shown
+    FollowedOthers, // moved to other folders and back while hidden, as a group's member is
+    ShownBefore, // shown, hidden, then shown again
+    MovedAboutWhileShown, // shown, then moved to other folders and back
+};
+
+// When, around the dialog's showing (or its coming back), the file arrives.
+enum class Arrival {
+    WhileBeingShown, // from inside the showing
+    RightAfter, // its first listing still on its way
+    AfterTheListing, // its first listing in
+};
+
+// Calls back once the widget it watches is being shown.
+class OnShow : public QObject
+{
+public:
+    explicit OnShow(std::function<void()> call)
+        : m_call(std::move(call))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_call)
+            std::exchange(m_call, nullptr)();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_call;
+};
+} // namespace
+
+Q_DECLARE_METATYPE(Past)
+Q_DECLARE_METATYPE(Arrival)
+
+void TestFileDialogWatch::fileArrivingAroundTheShowIsListed_data()
+{
+    QTest::addColumn<Past>("past");
+    QTest::addColumn<Arrival>("arrival");
+
+    QTest::newRow("while being shown") << Past::Nothing << Arrival::WhileBeingShown;
+    QTest::newRow("right after being shown") << Past::Nothing << Arrival::RightAfter;
+    QTest::newRow("after its first listing") << Past::Nothing << Arrival::AfterTheListing;
+    QTest::newRow("followed others, while being shown") << Past::FollowedOthers << Arrival::WhileBeingShown;
+    QTest::newRow("followed others, right after being shown") << Past::FollowedOthers << Arrival::RightAfter;
+    QTest::newRow("followed others, after its first listing") << Past::FollowedOthers << Arrival::AfterTheListing;
+    QTest::newRow("shown again, after its listing") << Past::ShownBefore << Arrival::AfterTheListing;
+    QTest::newRow("moved about while shown, right after coming back") << Past::MovedAboutWhileShown
+                                                                       << Arrival::RightAfter;
+}
+
+// During a scan files come and go at any moment: whenever that is, the shown
+// dialog comes to list its folder as it is, and keeps following it.
+void TestFileDialogWatch::fileArrivingAroundTheShowIsListed()
+{
+    QFETCH(Past, past);
+    QFETCH(Arrival, arrival);
+
+    write(QStringLiteral("a0.tif"));
+    write(QStringLiteral("a1.tif"));
+    const QStringList before{QStringLiteral("a0.tif"), QStringLiteral("a1.tif")};
+    const QStringList after{QStringLiteral("a1.tif"), QStringLiteral("b0.tif")};
+    // Folders elsewhere: one with many files, long to read, and one empty.
+    // The folder reader still has them to read when the dialog comes back.
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString many = QDir(elsewhere.path()).filePath(QStringLiteral("many"));
+    const QString few = QDir(elsewhere.path()).filePath(QStringLiteral("few"));
+    QVERIFY(QDir().mkpath(many));
+    QVERIFY(QDir().mkpath(few));
+    if (past == Past::FollowedOthers || past == Past::MovedAboutWhileShown) {
+        for (int i = 0; i < 3000; ++i)
+            QVERIFY(fixtures::writeFile(QDir(many).filePath(QStringLiteral("m%1.tif").arg(i)), "x"));
+    }
+
+    _FileDialog d(QString(), nullptr);
+    if (past == Past::ShownBefore || past == Past::MovedAboutWhileShown) {
+        d.show();
+        QTRY_COMPARE_WITH_TIMEOUT(listed(d), before, 30000);
+    }
+    if (past == Past::ShownBefore)
+        d.hide();
+    if (past == Past::FollowedOthers) {
+        for (const QString &folder : {many, few, dataRoot})
+            d.setDirectory(folder);
+    }
+
+    const auto change = [this] {
+        write(QStringLiteral("b0.tif"));
+        remove(QStringLiteral("a0.tif"));
+    };
+    OnShow onShow(change);
+    if (arrival == Arrival::WhileBeingShown)
+        d.installEventFilter(&onShow);
+    if (past == Past::MovedAboutWhileShown) {
+        for (const QString &folder : {many, few, dataRoot, few, dataRoot})
+            d.setDirectory(folder);
+    } else {
+        d.show();
+    }
+    if (arrival == Arrival::RightAfter)
+        change();
+    if (arrival == Arrival::AfterTheListing) {
+        QTRY_COMPARE_WITH_TIMEOUT(listed(d), before, 30000);
+        change();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(listed(d), after, 30000);
+    QCOMPARE(d.directory().absolutePath(), dataRoot);
+
+    write(QStringLiteral("b1.tif"));
+    QTRY_COMPARE_WITH_TIMEOUT(listed(d), after + QStringList{QStringLiteral("b1.tif")}, 30000);
 }
 
 void TestFileDialogWatch::freshLookLeavesNoStepBack()
