@@ -2,6 +2,7 @@
 
 #include "analysis/analyzecond.h"
 #include "analysis/analyzed2dres.h"
+#include "core/chosenfile.h"
 #include "core/savefile.h"
 #include "core/textfile.h"
 #include "core/textitems.h"
@@ -335,6 +336,7 @@ EMPHeader parseEMPHeader(QByteArrayView bytes, double edgeEV, qsizetype *gridSta
 EMPLoadResult loadEMP(QByteArrayView bytes, const QString &fname, Analyzed2DRes &map, const EMPLoadOptions &options)
 {
     EMPLoadResult result;
+    result.yield.state = textStateOf(bytes);
     qsizetype gridStart = 0;
     result.header = parseEMPHeader(bytes, options.edgeEV, &gridStart);
     EMPHeader &h = result.header;
@@ -375,6 +377,26 @@ EMPLoadResult loadEMP(QByteArrayView bytes, const QString &fname, Analyzed2DRes 
         return refuse(EMPLoadResult::Invalid);
     }
 
+    // A grid without a value that reads as a number gives nothing: the map
+    // in use stays. A map's first value settles it; only such a file is
+    // looked through.
+    bool anyValue = false;
+    GridReader probe(bytes.sliced(gridStart));
+    for (qint64 k = 0; k < values && !anyValue; ++k) {
+        bool notNumber = false;
+        const std::optional<double> a = probe.next(notNumber);
+        if (!a)
+            break;
+        anyValue = !notNumber;
+    }
+    if (!anyValue) {
+        qDebug().noquote() << QStringLiteral("No map value in Energy Map Data File : ") + lineHead(fname);
+        result.values = values;
+        result.missingValues = values;
+        result.adoptsImageSize = false;
+        return refuse(EMPLoadResult::NoValues);
+    }
+
     const double e0 = options.edgeEV > 0 ? options.edgeEV : h.stdEdgeEnergy;
     const double d = h.spacing;
     const double theta0 = *emp::braggAngle(e0, d);
@@ -406,6 +428,7 @@ EMPLoadResult loadEMP(QByteArrayView bytes, const QString &fname, Analyzed2DRes 
     if (result.unreadValues > 0)
         qDebug().noquote() << QStringLiteral("%1 of %2 values not numbers").arg(result.unreadValues).arg(values);
     result.values = values;
+    result.yield.entries = values - result.missingValues - result.unreadValues;
 
     map.genImg();
     debugWithTime(QStringLiteral("End Reading EMP file   "));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calibration/empheader.h"
+#include "core/chosenfile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -107,6 +108,7 @@ struct EMPLoadResult
         CannotOpen,   // the file could not be opened; the header is all zero
         Invalid,      // not a map file, or a header refused
         SizeMismatch, // refused by the size check
+        NoValues,     // no grid value reads as a number: the file gives nothing
     };
     Status status = CannotOpen;
     // The header as parsed; not valid unless the map was loaded.
@@ -120,6 +122,9 @@ struct EMPLoadResult
     qint64 values = 0;
     qint64 missingValues = 0;
     qint64 unreadValues = 0;
+    // What the file gave: its usable entries are the grid values that read
+    // as numbers.
+    FileYield yield;
     // The edge energy the angles were read with: the options' when above 0,
     // else the header's.
     double edgeEV = 0;
@@ -130,7 +135,8 @@ struct EMPLoadResult
 // Reads a map file's bytes into `map`. On success the map's grid is the
 // header's (its AnalyzeCond is set from the size, bin half sizes and area),
 // its values are the energy shifts, and its picture and quadratic surface are
-// made anew. On any refusal the map is left as it was.
+// made anew. On any refusal the map is left as it was; a grid in which no
+// value reads as a number gives nothing and is refused (NoValues).
 //
 // Values are consumed in row order whatever lines they stand on. A value that
 // is not a finite number reads as angle 0, and so does a missing one (one

@@ -9,17 +9,21 @@
 
 ErrPoints globalErrPoints;
 
-bool ErrPoints::load(const QString &name, bool append, int *notNumbers)
+bool ErrPoints::load(const QString &name, bool append, int *notNumbers, FileYield *yield)
 {
     if (notNumbers)
         *notNumbers = 0;
+    FileYield found;
     QFile file(name);
     if (!openRegularFile(file, QIODevice::Text)) {
         qDebug() << "Can't Open" << lineHead(name);
         fileName.clear();
         clear();
+        if (yield)
+            *yield = found;
         return false;
     }
+    found.state = textStateOf(file);
     use = true;
     fileName = QFileInfo(name).canonicalFilePath();
     if (!append)
@@ -34,6 +38,7 @@ bool ErrPoints::load(const QString &name, bool append, int *notNumbers)
             sizeW = items.at(0).toInt();
             sizeH = items.at(1).toInt();
             clear();
+            found.entries = 0;
             continue;
         }
         const QString text = stripComment(line).simplified();
@@ -45,9 +50,13 @@ bool ErrPoints::load(const QString &name, bool append, int *notNumbers)
         bool xOk = false;
         bool yOk = false;
         addPoint(QPoint(x.toInt(&xOk), y.toInt(&yOk)));
-        if (notNumbers && !(xOk && yOk))
+        if (xOk && yOk)
+            ++found.entries;
+        else if (notNumbers)
             ++*notNumbers;
     }
+    if (yield)
+        *yield = found;
     return true;
 }
 

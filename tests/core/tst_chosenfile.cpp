@@ -126,8 +126,8 @@ void TestChosenFile::whyInWords()
     QFETCH(QString, kept);
     QFETCH(QString, notice);
     const FileYield y{FileYield::State(state), 0};
-    QCOMPARE(notTakenNotice(QStringLiteral("Ref1"), givesNothingWhy(y, QStringLiteral("x.dat"), "spectrum points"), kept),
-             notice);
+    const QString why = givesNothingWhy(y, QStringLiteral("x.dat"), QStringLiteral("spectrum points"));
+    QCOMPARE(notTakenNotice(QStringLiteral("Ref1"), why, kept), notice);
 }
 
 void TestChosenFile::namesKeepTheirPercentSigns()
