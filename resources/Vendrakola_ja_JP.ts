@@ -1346,10 +1346,6 @@
         <translation>不良画素マスク</translation>
     </message>
     <message>
-        <source>pixels</source>
-        <translation>画素</translation>
-    </message>
-    <message>
         <source>Standard</source>
         <translation>標準スペクトル</translation>
     </message>
@@ -1855,6 +1851,13 @@
     </message>
 </context>
 <context>
+    <name>ErrPoints</name>
+    <message>
+        <source>pixels</source>
+        <translation>画素</translation>
+    </message>
+</context>
+<context>
     <name>FVView</name>
     <message>
         <source>Show FV</source>
@@ -2250,10 +2253,6 @@
     <message>
         <source>%1: bad-pixel list</source>
         <translation>%1: 不良画素リスト</translation>
-    </message>
-    <message>
-        <source>pixels</source>
-        <translation>画素</translation>
     </message>
     <message>
         <source>the list %1 stays in use</source>

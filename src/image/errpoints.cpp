@@ -3,6 +3,7 @@
 #include "core/textfile.h"
 #include "core/textitems.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -58,6 +59,11 @@ bool ErrPoints::load(const QString &name, bool append, int *notNumbers, FileYiel
     if (yield)
         *yield = found;
     return true;
+}
+
+QString errPointsEntryWords()
+{
+    return QCoreApplication::translate("ErrPoints", "pixels");
 }
 
 void ErrPoints::clear()

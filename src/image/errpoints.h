@@ -43,6 +43,10 @@ private:
 
 Q_DECLARE_METATYPE(ErrPoints)
 
+// What the usable entries of a list file are, in words for a notice that a
+// file gave none (givesNothingWhy).
+QString errPointsEntryWords();
+
 // The list every new image record starts with: the dark image's and the one
 // applied to the frames of multi-frame files. Changed on the GUI thread only.
 extern ErrPoints globalErrPoints;

@@ -306,7 +306,7 @@ void Body::applyErrPointsSetting()
     if (yield.givesNothing()) {
         // No mask to switch: the images are not repaired with it.
         analyzer2->setUseErrPMaskEnabled(false);
-        tellUser(notTakenNotice(tr("Bad-pixel mask"), givesNothingWhy(yield, name, tr("pixels"))));
+        tellUser(notTakenNotice(tr("Bad-pixel mask"), givesNothingWhy(yield, name, errPointsEntryWords())));
         return;
     }
     // Such a line marks a pixel of row or column 0 as bad, which nobody asked for.

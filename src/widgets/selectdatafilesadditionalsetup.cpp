@@ -56,7 +56,7 @@ void SelectDataFilesAdditionalSetup::errPsDefSelected(const QString &fname)
         // The list in use stays: the images loaded next are repaired as before.
         const QString kept = ErrPsFile->text();
         emit notice(notTakenNotice(tr("%1: bad-pixel list").arg(windowTitle()),
-                                   givesNothingWhy(yield, fname, tr("pixels")),
+                                   givesNothingWhy(yield, fname, errPointsEntryWords()),
                                    kept.isEmpty() ? QString() : tr("the list %1 stays in use").arg(kept)));
         return;
     }
