@@ -345,7 +345,8 @@ EMPLoadResult loadEMP(QByteArrayView bytes, const QString &fname, Analyzed2DRes 
         result.status = status;
         return result;
     };
-    if (!h.valid) {
+    // A binary file gives nothing, whatever header it may begin with.
+    if (!h.valid || result.yield.state != FileYield::State::Read) {
         qDebug().noquote() << QStringLiteral("Invalid Energy Map Data File : ") + lineHead(fname);
         return refuse(EMPLoadResult::Invalid);
     }

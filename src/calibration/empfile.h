@@ -135,8 +135,9 @@ struct EMPLoadResult
 // Reads a map file's bytes into `map`. On success the map's grid is the
 // header's (its AnalyzeCond is set from the size, bin half sizes and area),
 // its values are the energy shifts, and its picture and quadratic surface are
-// made anew. On any refusal the map is left as it was; a grid in which no
-// value reads as a number gives nothing and is refused (NoValues).
+// made anew. On any refusal the map is left as it was. A file that gives
+// nothing (FileYield) is refused: one that is no text (Invalid), or a grid in
+// which no value reads as a number (NoValues).
 //
 // Values are consumed in row order whatever lines they stand on. A value that
 // is not a finite number reads as angle 0, and so does a missing one (one

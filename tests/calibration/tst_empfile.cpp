@@ -405,6 +405,9 @@ void TestEmpFile::gridWithoutANumberGivesNothing_data()
         << QByteArray("a b c d 0.001\n") << int(EMPLoadResult::NoValues) << 0;
     QTest::newRow("one number among words") << QByteArray("a b\nc 0.001\n") << int(EMPLoadResult::Loaded) << 1;
     QTest::newRow("two numbers, the rest missing") << QByteArray("0 0.001\n") << int(EMPLoadResult::Loaded) << 2;
+    // Bytes of a binary file after a header: no text, whatever reads in it.
+    QTest::newRow("a NUL among the values")
+        << QByteArray("0.001 0.002\n0.003 \0\n", 20) << int(EMPLoadResult::Invalid) << 0;
 }
 
 void TestEmpFile::gridWithoutANumberGivesNothing()
@@ -427,7 +430,9 @@ void TestEmpFile::gridWithoutANumberGivesNothing()
     QVERIFY(!r.header.valid);
     QCOMPARE(map.width(), 3);
     QCOMPARE(map.valueAt(2, 2), 5.0);
-    QVERIFY(log.messages().contains(QStringLiteral("No map value in Energy Map Data File : w.emp")));
+    QVERIFY(log.messages().contains(status == int(EMPLoadResult::NoValues)
+                                        ? QStringLiteral("No map value in Energy Map Data File : w.emp")
+                                        : QStringLiteral("Invalid Energy Map Data File : w.emp")));
 }
 
 void TestEmpFile::gridLargerThanFileIsRefused()
