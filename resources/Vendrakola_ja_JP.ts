@@ -455,14 +455,6 @@
         <translation>参照%1選択</translation>
     </message>
     <message>
-        <source>Ref%1 not taken: no spectrum points read from %2</source>
-        <translation>参照%1を使えません: %2 からスペクトルの点を読めませんでした</translation>
-    </message>
-    <message>
-        <source>Comparison spectrum for dEdge not taken: no spectrum points read from %1</source>
-        <translation>dEdge の比較スペクトルを使えません: %1 からスペクトルの点を読めませんでした</translation>
-    </message>
-    <message>
         <source>%1 is not K, L1, L2 or L3: the K edge is used</source>
         <translation>%1 は K, L1, L2, L3 のいずれでもないため K 吸収端を使います</translation>
     </message>
@@ -483,12 +475,20 @@
         <translation>元素の行を作りませんでした: 指定された %1 行は上限の %2 行を超えます; 行はそのままです</translation>
     </message>
     <message>
-        <source>Ref%1 not taken: no spectrum points read from %2; the previous reference stays in use</source>
-        <translation>参照%1を使えません: %2 からスペクトルの点を読めませんでした。以前の参照を使い続けます</translation>
+        <source>Ref%1</source>
+        <translation>参照%1</translation>
     </message>
     <message>
-        <source>Comparison spectrum for dEdge not taken: no spectrum points read from %1; the previous comparison spectrum stays in use</source>
-        <translation>dEdge の比較スペクトルを使えません: %1 からスペクトルの点を読めませんでした。以前の比較スペクトルを使い続けます</translation>
+        <source>the previous reference stays in use</source>
+        <translation>以前の参照を使い続けます</translation>
+    </message>
+    <message>
+        <source>Comparison spectrum for dEdge</source>
+        <translation>dEdge の比較スペクトル</translation>
+    </message>
+    <message>
+        <source>the previous comparison spectrum stays in use</source>
+        <translation>以前の比較スペクトルを使い続けます</translation>
     </message>
     <message>
         <source>%1 not captured: %2</source>
@@ -591,6 +591,18 @@
     <message>
         <source>the batch file %1: lines longer than %2 bytes skipped: %3</source>
         <translation>バッチファイル %1: %2 バイトより長い行を読み飛ばしました: %3 行</translation>
+    </message>
+    <message>
+        <source>Batch file</source>
+        <translation>バッチファイル</translation>
+    </message>
+    <message>
+        <source>lines</source>
+        <translation>行</translation>
+    </message>
+    <message>
+        <source>the commands in the window stay</source>
+        <translation>ウィンドウのコマンドはそのままです</translation>
     </message>
 </context>
 <context>
@@ -1098,14 +1110,6 @@
         <translation>%1 系列はそのままです: %2</translation>
     </message>
     <message>
-        <source>Standard not taken: no spectrum points read from %1</source>
-        <translation>標準スペクトルを使えません: %1 からスペクトルの点を読めませんでした</translation>
-    </message>
-    <message>
-        <source>Standard not taken: no spectrum points read from %1; the previous standard stays in use</source>
-        <translation>標準スペクトルを使えません: %1 からスペクトルの点を読めませんでした。以前の標準スペクトルを使い続けます</translation>
-    </message>
-    <message>
         <source>2-D analysis not started: a 2-D analysis started by the user is running</source>
         <translation>2次元解析を開始できません: ユーザーが開始した2次元解析が実行中です</translation>
     </message>
@@ -1246,28 +1250,12 @@
         <translation>ダークチェック: %1 だけを書き込みました; すべての画像で DarkTh %2 を超える画素はありません</translation>
     </message>
     <message>
-        <source>Background not taken: no spectrum points read from %1; the previous background stays in use</source>
-        <translation>バックグラウンドを使えません: %1 からスペクトルの点を読めませんでした。以前のバックグラウンドを使い続けます</translation>
-    </message>
-    <message>
-        <source>Background not taken: no spectrum points read from %1</source>
-        <translation>バックグラウンドを使えません: %1 からスペクトルの点を読めませんでした</translation>
-    </message>
-    <message>
         <source>no image was read</source>
         <translation>画像を一枚も読み込みませんでした</translation>
     </message>
     <message>
         <source>I0 series cleared: its images are %1 pixels, the I1 images %2</source>
         <translation>I0 系列を外しました: その画像は %1 ピクセルですが、I1 画像は %2 です</translation>
-    </message>
-    <message>
-        <source>Total I0 of %1 not taken: no spectrum points read from %2; the previous totals stay in use</source>
-        <translation>%1 の全 I0 を使えません: %2 からスペクトルの点を読めませんでした。以前の全 I0 を使い続けます</translation>
-    </message>
-    <message>
-        <source>Total I0 of %1 not taken: no spectrum points read from %2</source>
-        <translation>%1 の全 I0 を使えません: %2 からスペクトルの点を読めませんでした</translation>
     </message>
     <message>
         <source>by Ratio Max. and Min. in the analysis panel, or analyzer_set_ratio_scale_max and analyzer_set_ratio_scale_min</source>
@@ -1437,6 +1425,54 @@
         <source>FV pictures</source>
         <translation>FV 図</translation>
     </message>
+    <message>
+        <source>Bad-pixel mask</source>
+        <translation>不良画素マスク</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>標準スペクトル</translation>
+    </message>
+    <message>
+        <source>the previous standard stays in use</source>
+        <translation>以前の標準スペクトルを使い続けます</translation>
+    </message>
+    <message>
+        <source>%1 not loaded: %2</source>
+        <translation>%1 を読み込めませんでした: %2</translation>
+    </message>
+    <message>
+        <source>the file</source>
+        <translation>ファイル</translation>
+    </message>
+    <message>
+        <source>map values</source>
+        <translation>マップの値</translation>
+    </message>
+    <message>
+        <source>Background</source>
+        <translation>バックグラウンド</translation>
+    </message>
+    <message>
+        <source>the previous background stays in use</source>
+        <translation>以前のバックグラウンドを使い続けます</translation>
+    </message>
+    <message>
+        <source>Total I0 of %1</source>
+        <translation>%1 の全 I0</translation>
+    </message>
+    <message>
+        <source>the previous totals stay in use</source>
+        <translation>以前の全 I0 を使い続けます</translation>
+    </message>
+    <message>
+        <source>the total I0 of I1 lists %1 I0 values for %2 images; the images past them take an I0 of 0</source>
+        <translation>I1 の全 I0 には画像 %2 枚に対して I0 の値が %1 個しかありません。それより後の画像の I0 は 0 になります</translation>
+    </message>
+    <message>
+        <source>Total I0 of I1 lists %1 I0 values for %2 images; the images past them take an I0 of 0</source>
+        <translation>I1 の全 I0 には画像 %2 枚に対して I0 の値が %1 個しかありません。それより後の画像の I0 は 0 になります</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>
@@ -1558,6 +1594,33 @@
     </message>
 </context>
 <context>
+    <name>ChosenFile</name>
+    <message>
+        <source>cannot read %1</source>
+        <translation>%1 を読めません</translation>
+    </message>
+    <message>
+        <source>%1 is empty</source>
+        <translation>%1 は空です</translation>
+    </message>
+    <message>
+        <source>%1 is not a text file</source>
+        <translation>%1 はテキストファイルではありません</translation>
+    </message>
+    <message>
+        <source>no %2 read from %1</source>
+        <translation>%1 から%2を読めませんでした</translation>
+    </message>
+    <message>
+        <source>%1 not taken: %2</source>
+        <translation>%1を使えません: %2</translation>
+    </message>
+    <message>
+        <source>%1 not taken: %2; %3</source>
+        <translation>%1を使えません: %2。%3</translation>
+    </message>
+</context>
+<context>
     <name>ConnectStat</name>
     <message>
         <source>Disconnected</source>
@@ -1583,12 +1646,32 @@
 <context>
     <name>EOFSetup</name>
     <message>
-        <source>%1: energy reference not taken: cannot read %2</source>
-        <translation>%1: エネルギー参照ファイルを使えません: %2 を読めません</translation>
+        <source>%1: energy pattern</source>
+        <translation>%1: エネルギーのパターン</translation>
     </message>
     <message>
-        <source>%1: no angle read from the energy reference %2</source>
-        <translation>%1: エネルギー参照ファイル %2 から角度を読めませんでした</translation>
+        <source>the pattern %1 stays in use</source>
+        <translation>パターン %1 を使い続けます</translation>
+    </message>
+    <message>
+        <source>%1: energy reference</source>
+        <translation>%1: エネルギー参照ファイル</translation>
+    </message>
+    <message>
+        <source>angles</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>the previous reference stays in use</source>
+        <translation>以前の参照ファイルを使い続けます</translation>
+    </message>
+    <message>
+        <source>no energy reference read: image i of the series takes 8000 + i eV</source>
+        <translation>エネルギー参照ファイルが読み込まれていません: 系列の i 番目の画像は 8000 + i eV になります</translation>
+    </message>
+    <message>
+        <source>the energy reference lists %1 energies for %2 images</source>
+        <translation>エネルギー参照ファイルには画像 %2 枚に対してエネルギーが %1 個しかありません</translation>
     </message>
 </context>
 <context>
@@ -1742,6 +1825,17 @@
     </message>
 </context>
 <context>
+    <name>EnergyRule</name>
+    <message>
+        <source>a pattern of %1 characters, more than %2</source>
+        <translation>パターンが %1 文字あり、%2 文字を超えています</translation>
+    </message>
+    <message>
+        <source>%1 is no valid pattern: %2 at character %3</source>
+        <translation>%1 は正しいパターンではありません: %3 文字目で %2</translation>
+    </message>
+</context>
+<context>
     <name>EngOfFilesSetup</name>
     <message>
         <source>Frame</source>
@@ -1838,6 +1932,13 @@
     <message>
         <source>Sel.</source>
         <translation>選択</translation>
+    </message>
+</context>
+<context>
+    <name>ErrPoints</name>
+    <message>
+        <source>pixels</source>
+        <translation>画素</translation>
     </message>
 </context>
 <context>
@@ -2261,12 +2362,16 @@
         <translation>不良画素マスクを使用</translation>
     </message>
     <message>
-        <source>%1: bad-pixel list not taken: cannot read %2</source>
-        <translation>%1: 不良画素リストを使えません: %2 を読めません</translation>
+        <source>%1: bad-pixel list</source>
+        <translation>%1: 不良画素リスト</translation>
     </message>
     <message>
-        <source>%1: bad-pixel list not taken: cannot read %2; the list %3 stays in use</source>
-        <translation>%1: 不良画素リストを使えません: %2 を読めません。リスト %3 を使い続けます</translation>
+        <source>the list %1 stays in use</source>
+        <translation>リスト %1 を使い続けます</translation>
+    </message>
+    <message>
+        <source>%1: bad-pixel list %2: lines with items that are not whole numbers, read as 0: %3</source>
+        <translation>%1: 不良画素リスト %2: 整数でない項目を含む行を 0 として読みました: %3</translation>
     </message>
 </context>
 <context>
@@ -2532,6 +2637,10 @@
     <message>
         <source>lines too long to read, left out: %1</source>
         <translation>長すぎて読めない行 (読み飛ばしました): %1</translation>
+    </message>
+    <message>
+        <source>spectrum points</source>
+        <translation>スペクトルの点</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 
 #include "analysis/analyzecond.h"
 #include "analysis/analyzed2dres.h"
+#include "core/chosenfile.h"
 #include "core/savefile.h"
 #include "core/textfile.h"
 #include "core/textitems.h"
@@ -335,6 +336,7 @@ EMPHeader parseEMPHeader(QByteArrayView bytes, double edgeEV, qsizetype *gridSta
 EMPLoadResult loadEMP(QByteArrayView bytes, const QString &fname, Analyzed2DRes &map, const EMPLoadOptions &options)
 {
     EMPLoadResult result;
+    result.yield.state = textStateOf(bytes);
     qsizetype gridStart = 0;
     result.header = parseEMPHeader(bytes, options.edgeEV, &gridStart);
     EMPHeader &h = result.header;
@@ -343,7 +345,8 @@ EMPLoadResult loadEMP(QByteArrayView bytes, const QString &fname, Analyzed2DRes 
         result.status = status;
         return result;
     };
-    if (!h.valid) {
+    // A binary file gives nothing, whatever header it may begin with.
+    if (!h.valid || result.yield.state != FileYield::State::Read) {
         qDebug().noquote() << QStringLiteral("Invalid Energy Map Data File : ") + lineHead(fname);
         return refuse(EMPLoadResult::Invalid);
     }
@@ -373,6 +376,26 @@ EMPLoadResult loadEMP(QByteArrayView bytes, const QString &fname, Analyzed2DRes 
         qDebug().noquote() << QStringLiteral("Invalid Energy Map Data File : ") + lineHead(fname);
         result.adoptsImageSize = false;
         return refuse(EMPLoadResult::Invalid);
+    }
+
+    // A grid without a value that reads as a number gives nothing: the map
+    // in use stays. A map's first value settles it; only such a file is
+    // looked through.
+    bool anyValue = false;
+    GridReader probe(bytes.sliced(gridStart));
+    for (qint64 k = 0; k < values && !anyValue; ++k) {
+        bool notNumber = false;
+        const std::optional<double> a = probe.next(notNumber);
+        if (!a)
+            break;
+        anyValue = !notNumber;
+    }
+    if (!anyValue) {
+        qDebug().noquote() << QStringLiteral("No map value in Energy Map Data File : ") + lineHead(fname);
+        result.values = values;
+        result.missingValues = values;
+        result.adoptsImageSize = false;
+        return refuse(EMPLoadResult::NoValues);
     }
 
     const double e0 = options.edgeEV > 0 ? options.edgeEV : h.stdEdgeEnergy;
@@ -421,6 +444,7 @@ EMPLoadResult loadEMP(QByteArrayView bytes, const QString &fname, Analyzed2DRes 
     if (result.unreadValues > 0)
         qDebug().noquote() << QStringLiteral("%1 of %2 values not numbers").arg(result.unreadValues).arg(values);
     result.values = values;
+    result.yield.entries = values - result.missingValues - result.unreadValues;
 
     map.genImg();
     debugWithTime(QStringLiteral("End Reading EMP file   "));

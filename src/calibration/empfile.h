@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calibration/empheader.h"
+#include "core/chosenfile.h"
 #include "core/memorybudget.h"
 
 #include <QByteArray>
@@ -109,6 +110,7 @@ struct EMPLoadResult
         Invalid,      // not a map file, or a header refused
         SizeMismatch, // refused by the size check
         NoMemory,     // its map would not fit into the memory left
+        NoValues,     // no grid value reads as a number: the file gives nothing
     };
     Status status = CannotOpen;
     // NoMemory: what its map would take, against what is left for it.
@@ -124,6 +126,9 @@ struct EMPLoadResult
     qint64 values = 0;
     qint64 missingValues = 0;
     qint64 unreadValues = 0;
+    // What the file gave: its usable entries are the grid values that read
+    // as numbers.
+    FileYield yield;
     // The edge energy the angles were read with: the options' when above 0,
     // else the header's.
     double edgeEV = 0;
@@ -134,7 +139,9 @@ struct EMPLoadResult
 // Reads a map file's bytes into `map`. On success the map's grid is the
 // header's (its AnalyzeCond is set from the size, bin half sizes and area),
 // its values are the energy shifts, and its picture and quadratic surface are
-// made anew. On any refusal the map is left as it was.
+// made anew. On any refusal the map is left as it was. A file that gives
+// nothing (FileYield) is refused: one that is no text (Invalid), or a grid in
+// which no value reads as a number (NoValues).
 //
 // Values are consumed in row order whatever lines they stand on. A value that
 // is not a finite number reads as angle 0, and so does a missing one (one

@@ -1,5 +1,6 @@
 #include "paramstore.h"
 
+#include "chosenfile.h"
 #include "textfile.h"
 #include "textitems.h"
 
@@ -140,10 +141,19 @@ void Cfg::init(int argc, const char *const *argv, bool read, const QString &defa
 bool Cfg::readFile(const QString &name)
 {
     QStringList chain;
-    return readFileInChain(name, chain);
+    FileYield yield;
+    const bool read = readFileInChain(name, chain, &yield);
+    // The file chosen is judged as every chosen file: one that gives no key
+    // line adds nothing to the store, and says so.
+    if (yield.state != FileYield::State::CannotOpen && yield.givesNothing()) {
+        const QString shown = QStringLiteral("\"%1\"").arg(lineHead(name));
+        qDebug().noquote() << "Config file gives nothing:"
+                           << givesNothingWhy(yield, shown, QStringLiteral("key lines"));
+    }
+    return read;
 }
 
-bool Cfg::readFileInChain(const QString &name, QStringList &chain)
+bool Cfg::readFileInChain(const QString &name, QStringList &chain, FileYield *yield)
 {
     fileName = name;
     QFile file(name);
@@ -152,6 +162,16 @@ bool Cfg::readFileInChain(const QString &name, QStringList &chain)
         qDebug() << "Can't open config file : " << lineHead(name);
         fileName.clear();
         return false;
+    }
+    // An image or another binary file named by mistake would add keys made of
+    // its bytes. Only the file chosen is judged; the files it includes are read
+    // as they are.
+    if (yield) {
+        yield->state = textStateOf(file);
+        if (yield->state == FileYield::State::NotText) {
+            fileName.clear();
+            return false;
+        }
     }
 
     // Files being read in this INCLUDE chain, so that a chain leading back to
@@ -175,11 +195,15 @@ bool Cfg::readFileInChain(const QString &name, QStringList &chain)
                 qDebug() << "INCLUDE of a config file already being read is skipped :" << lineHead(value);
                 continue;
             }
-            readFileInChain(value, chain);
+            readFileInChain(value, chain, nullptr);
             fileName = name;
+            if (yield)
+                ++yield->entries;
             continue;
         }
         addParam(key, value, args, QString());
+        if (yield)
+            ++yield->entries;
     }
     chain.removeLast();
     return true;

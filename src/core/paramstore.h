@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+struct FileYield;
+
 // Key/value store of the configuration and of the batch interpreter's variables.
 // Every entry has a key, a value (one item), an argument string (the text that
 // followed the key) and a comment. Lookups return a caller-given default when
@@ -43,7 +45,9 @@ public:
     QString fileName;
 
 private:
-    bool readFileInChain(const QString &fileName, QStringList &chain);
+    // `yield`, given for the file chosen, gets what it gave; a binary file is
+    // then not read (false).
+    bool readFileInChain(const QString &fileName, QStringList &chain, FileYield *yield);
 };
 
 // The application's configuration, filled at start-up.

@@ -3,6 +3,7 @@
 #include "core/textfile.h"
 #include "core/textitems.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QRegularExpression>
@@ -31,7 +32,9 @@ double EnergyRule::energyOfFile(const QString &name, int i, int n) const
 double EnergyRule::energyByName(const QString &name, int i) const
 {
     double value = i;
-    const QRegularExpressionMatch m = QRegularExpression(pattern).match(name);
+    // An invalid pattern matches nothing, without a warning for every file.
+    const QRegularExpression re(pattern);
+    const QRegularExpressionMatch m = re.isValid() ? re.match(name) : QRegularExpressionMatch();
     if (m.hasMatch()) {
         static const QRegularExpression notNumber(QStringLiteral("[^\\d\\.]"));
         QString t = m.captured(0).toUpper();
@@ -46,7 +49,10 @@ double EnergyRule::energyByName(const QString &name, int i) const
 
 bool EnergyRule::placeIsEnergy(const QString &name) const
 {
-    return method == ByName && !QRegularExpression(pattern).match(name).hasMatch();
+    if (method != ByName)
+        return false;
+    const QRegularExpression re(pattern);
+    return !(re.isValid() && re.match(name).hasMatch());
 }
 
 double EnergyRule::energyByNumber(int i) const
@@ -114,6 +120,20 @@ double patternFactor(const QString &pattern)
     return pattern.toUpper().contains(QStringLiteral("KEV")) ? 1000 : 1;
 }
 
+QString energyPatternFault(const QString &pattern)
+{
+    if (pattern.size() > maxEnergyPatternLength)
+        return QCoreApplication::translate("EnergyRule", "a pattern of %1 characters, more than %2")
+            .arg(pattern.size())
+            .arg(maxEnergyPatternLength);
+    const QRegularExpression re(pattern);
+    if (!re.isValid())
+        return QCoreApplication::translate("EnergyRule", "%1 is no valid pattern: %2 at character %3")
+            .arg(lineHead(pattern), re.errorString())
+            .arg(re.patternErrorOffset());
+    return {};
+}
+
 namespace {
 
 QStringList itemsOf(const QString &line)
@@ -121,29 +141,39 @@ QStringList itemsOf(const QString &line)
     return line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-// Appends the energy of the angle in the given column of a data line, if it has one.
-void takeAngle(const QString &line, int column, double d, QList<double> *energies)
+// Appends the energy of the angle in the given column of a data line, if it
+// has one; true when that energy is finite.
+bool takeAngle(const QString &line, int column, double d, QList<double> *energies)
 {
     if (line.startsWith(QLatin1Char('#')))
-        return;
+        return false;
     const QStringList items = itemsOf(line);
     if (items.size() <= column)
-        return;
+        return false;
     bool ok = false;
     const double angle = items.at(column).toDouble(&ok);
-    if (ok)
-        energies->append(braggEnergy(angle, d));
+    if (!ok)
+        return false;
+    energies->append(braggEnergy(angle, d));
+    return std::isfinite(energies->last());
 }
 
 } // namespace
 
-bool readRefAngleFile(const QString &fname, double d, QList<double> *energies)
+bool readRefAngleFile(const QString &fname, double d, QList<double> *energies, FileYield *yield)
 {
+    FileYield found;
+    const auto report = [&](bool opened) {
+        if (yield)
+            *yield = found;
+        return opened;
+    };
     QFile f(fname);
     if (!openRegularFile(f, QIODevice::Text)) {
         qDebug() << "Can't open ref file" << lineHead(fname);
-        return false;
+        return report(false);
     }
+    found.state = textStateOf(f);
     LineReader in(f, fname);
     const QStringList first = itemsOf(in.readLine());
     const bool angleFormat = !first.isEmpty() && first.first() == QLatin1String("9809");
@@ -159,6 +189,6 @@ bool readRefAngleFile(const QString &fname, double d, QList<double> *energies)
     }
     const int column = angleFormat ? 1 : 0;
     while (in.readLine(line))
-        takeAngle(line, column, d, energies);
-    return true;
+        found.entries += takeAngle(line, column, d, energies) ? 1 : 0;
+    return report(true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/chosenfile.h"
 #include "spectrum/units.h"
 
 #include <QList>
@@ -60,10 +61,18 @@ const QStringList &presetEnergyPatterns();
 // Factor that goes with a pattern: 1000 for numbers in keV, else 1.
 double patternFactor(const QString &pattern);
 
+// A pattern for names is matched against every file of every load: one that
+// is no valid expression, or longer than any name needs, is refused where it
+// is set. Why a pattern is refused, in words for the user; empty when it may
+// be used.
+inline constexpr qsizetype maxEnergyPatternLength = 1000;
+QString energyPatternFault(const QString &pattern);
+
 // Reads a reference file of monochromator angles, one per image, into energies
 // with lattice spacing d. The first line is never data; a first item "9809"
 // marks the layout whose data follow the "Offset" line, with the angle in the
 // second column; otherwise the angle is the first column. "#" lines, blank
 // lines and lines without a number there are skipped. False, leaving
-// `energies` alone, when the file cannot be opened.
-bool readRefAngleFile(const QString &fname, double d, QList<double> *energies);
+// `energies` alone, when the file cannot be opened. What the file gave goes
+// into *yield: its usable entries are the angles that give a finite energy.
+bool readRefAngleFile(const QString &fname, double d, QList<double> *energies, FileYield *yield = nullptr);

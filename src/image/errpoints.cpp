@@ -3,23 +3,28 @@
 #include "core/textfile.h"
 #include "core/textitems.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 
 ErrPoints globalErrPoints;
 
-bool ErrPoints::load(const QString &name, bool append, int *notNumbers)
+bool ErrPoints::load(const QString &name, bool append, int *notNumbers, FileYield *yield)
 {
     if (notNumbers)
         *notNumbers = 0;
+    FileYield found;
     QFile file(name);
     if (!openRegularFile(file, QIODevice::Text)) {
         qDebug() << "Can't Open" << lineHead(name);
         fileName.clear();
         clear();
+        if (yield)
+            *yield = found;
         return false;
     }
+    found.state = textStateOf(file);
     use = true;
     fileName = QFileInfo(name).canonicalFilePath();
     if (!append)
@@ -34,6 +39,7 @@ bool ErrPoints::load(const QString &name, bool append, int *notNumbers)
             sizeW = items.at(0).toInt();
             sizeH = items.at(1).toInt();
             clear();
+            found.entries = 0;
             continue;
         }
         const QString text = stripComment(line).simplified();
@@ -45,10 +51,19 @@ bool ErrPoints::load(const QString &name, bool append, int *notNumbers)
         bool xOk = false;
         bool yOk = false;
         addPoint(QPoint(x.toInt(&xOk), y.toInt(&yOk)));
-        if (notNumbers && !(xOk && yOk))
+        if (xOk && yOk)
+            ++found.entries;
+        else if (notNumbers)
             ++*notNumbers;
     }
+    if (yield)
+        *yield = found;
     return true;
+}
+
+QString errPointsEntryWords()
+{
+    return QCoreApplication::translate("ErrPoints", "pixels");
 }
 
 void ErrPoints::clear()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/chosenfile.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QPoint>
@@ -23,8 +25,9 @@ public:
     // Reads a list file; false when it cannot be opened. Without append the
     // list is emptied first, and the use flag is then clear. The point lines
     // with an item that is no whole number (read as 0) are counted into
-    // *notNumbers.
-    bool load(const QString &name, bool append, int *notNumbers = nullptr);
+    // *notNumbers. What the file gave goes into *yield: its usable entries
+    // are the point lines whose two items are whole numbers.
+    bool load(const QString &name, bool append, int *notNumbers = nullptr, FileYield *yield = nullptr);
 
     bool contains(int x, int y) const { return index_.contains(QPoint(x, y)); }
     void clear();
@@ -39,6 +42,10 @@ private:
 };
 
 Q_DECLARE_METATYPE(ErrPoints)
+
+// What the usable entries of a list file are, in words for a notice that a
+// file gave none (givesNothingWhy).
+QString errPointsEntryWords();
 
 // The list every new image record starts with: the dark image's and the one
 // applied to the frames of multi-frame files. Changed on the GUI thread only.

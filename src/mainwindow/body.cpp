@@ -2,6 +2,7 @@
 
 #include "analysis/metatypes.h"
 #include "batch/batchdispatcher.h"
+#include "core/chosenfile.h"
 #include "core/globals.h"
 #include "core/paramstore.h"
 #include "core/textitems.h"
@@ -321,18 +322,24 @@ void Body::applyErrPointsSetting()
         return;
     const QString name = cfg.value(key, QString());
     int notNumbers = 0;
-    if (globalErrPoints.load(name, false, &notNumbers)) {
-        // Such a line marks a pixel of row or column 0 as bad, which nobody asked for.
-        if (notNumbers > 0)
-            tellUser(tr("Bad-pixel list %1: lines with items that are not whole numbers, read as 0: %2")
-                         .arg(name)
-                         .arg(notNumbers));
-        globalErrPoints.use = true;
-        analyzer2->setUseErrPMaskEnabled(true);
-        analyzer2->setErrPMaskFileName(globalErrPoints.fileName);
-    } else {
+    FileYield yield;
+    ErrPoints read;
+    read.load(name, false, &notNumbers, &yield);
+    if (yield.givesNothing()) {
+        // No mask to switch: the images are not repaired with it.
         analyzer2->setUseErrPMaskEnabled(false);
+        tellUser(notTakenNotice(tr("Bad-pixel mask"), givesNothingWhy(yield, name, errPointsEntryWords())));
+        return;
     }
+    // Such a line marks a pixel of row or column 0 as bad, which nobody asked for.
+    if (notNumbers > 0)
+        tellUser(tr("Bad-pixel list %1: lines with items that are not whole numbers, read as 0: %2")
+                     .arg(name)
+                     .arg(notNumbers));
+    globalErrPoints = read;
+    globalErrPoints.use = true;
+    analyzer2->setUseErrPMaskEnabled(true);
+    analyzer2->setErrPMaskFileName(globalErrPoints.fileName);
 }
 
 void Body::widenToolBox()

@@ -397,7 +397,7 @@ public slots:
 
     // ---- Energy calibration and the energy-shift map (body_calib.cpp)
     void newStdFile();
-    void stdFileUnusable(const QString &fname);
+    void stdFileUnusable(const QString &fname, const QString &why);
     void execCalibration();
     void finishCalib();
     void saveEMap(const QString &fname);
@@ -548,9 +548,13 @@ private:
     void beginLongPass();
     void endLongPass();
     void loadEnded(EX_CMD_ID id, const QList<LoadRequests::Ended> &ended);
-    // Reads a totals file of the series ("I1" or "I0"); one that gives no
-    // points leaves the totals and the chooser's name as they were, and says so.
+    // Reads a totals file of the series ("I1" or "I0"); one that gives
+    // nothing (FileYield) leaves the totals and the chooser's name as they
+    // were, and says so. Totals of I1 shorter than the series are told.
     void takeTotalI0File(const QString &fname, XafsSpectrum &totals, XafsFileSelect *chooser, const QString &series);
+    // The I0 totals in use have fewer rows than the I1 series needs: that
+    // in words, as a notice of its own or a part of a load's; else empty.
+    QString totalI0Shortfall(bool inLoadNotice) const;
     // Tells the STARS node whether the series of that load id still loads.
     void reportLoadActivity(EX_CMD_ID id);
 

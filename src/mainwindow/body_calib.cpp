@@ -2,6 +2,7 @@
 #include "body.h"
 
 #include "calibration/empfile.h"
+#include "core/chosenfile.h"
 #include "core/memorybudget.h"
 #include "core/textitems.h"
 #include "core/textutil.h"
@@ -213,17 +214,14 @@ Body::MapStandard Body::currentStandard() const
     return MapStandard{stdSpectrumFile, stdSpectrum.midx};
 }
 
-void Body::stdFileUnusable(const QString &fname)
+void Body::stdFileUnusable(const QString &fname, const QString &why)
 {
     // The calibration keeps the standard it was last given; the user learns
     // that the file chosen is not it.
     qDebug().noquote() << QStringLiteral("Standard spectrum not taken: no points read from") << lineHead(fname);
-    const QString name = QFileInfo(fname).fileName();
     tellAbout(Told::Standard,
-              stdSpectrum.points.isEmpty()
-                  ? tr("Standard not taken: no spectrum points read from %1").arg(name)
-                  : tr("Standard not taken: no spectrum points read from %1; the previous standard stays in use")
-                        .arg(name));
+              notTakenNotice(tr("Standard"), why,
+                             stdSpectrum.points.isEmpty() ? QString() : tr("the previous standard stays in use")));
 }
 
 void Body::saveEMap(const QString &fname)
@@ -305,7 +303,16 @@ void Body::loadMap(const QString &fname, Analyzed2DRes &map, EMPHeader &header)
         tellAbout(Told::ShiftMapLoad, tr("%1 not loaded: the file cannot be opened").arg(lineHead(fname)));
         return;
     case EMPLoadResult::Invalid:
-        tellAbout(Told::ShiftMapLoad, tr("%1 not loaded: not a valid energy-shift map file").arg(lineHead(fname)));
+    case EMPLoadResult::NoValues:
+        // An empty file, an image or a grid without numbers gives nothing,
+        // whatever its header: told as every chosen file that gives nothing.
+        if (r.status == EMPLoadResult::NoValues || r.yield.state != FileYield::State::Read)
+            tellAbout(Told::ShiftMapLoad,
+                      tr("%1 not loaded: %2")
+                          .arg(lineHead(fname), givesNothingWhy(r.yield, tr("the file"), tr("map values"))));
+        else
+            tellAbout(Told::ShiftMapLoad,
+                      tr("%1 not loaded: not a valid energy-shift map file").arg(lineHead(fname)));
         break;
     case EMPLoadResult::NoMemory:
         tellAbout(Told::ShiftMapLoad, tr("%1 not loaded: %2").arg(lineHead(fname), r.memory.refusal()));

@@ -3,6 +3,7 @@
 #include "body.h"
 
 #include "calibration/fouriercheck.h"
+#include "core/chosenfile.h"
 #include "core/textitems.h"
 #include "core/textutil.h"
 #include "image/tiffdata.h"
@@ -352,16 +353,13 @@ void Body::selectedBG(const QString &fname)
 {
     XafsSpectrum read = bgSpectrum;
     XafsSpectrum::ReadDefects defects;
-    if (!read.readFile(fname, &defects)) {
+    if (!read.readChosenFile(fname, &defects)) {
         // The background read before stays, under its own name.
         qDebug().noquote() << "Background spectrum not taken: no points read from" << lineHead(fname);
-        const QString name = QFileInfo(fname).fileName();
         if (bgLoaded)
             bgFileSelect.putBack();
-        tellUser(bgLoaded ? tr("Background not taken: no spectrum points read from %1; the previous background "
-                               "stays in use")
-                                .arg(name)
-                          : tr("Background not taken: no spectrum points read from %1").arg(name));
+        tellUser(notTakenNotice(tr("Background"), spectrumGivesNothingWhy(QFileInfo(fname).fileName(), defects),
+                                bgLoaded ? tr("the previous background stays in use") : QString()));
         return;
     }
     tellSpectrumReadInPart(fname, defects);

@@ -174,7 +174,15 @@ void Body::loadEnded(EX_CMD_ID id, const QList<LoadRequests::Ended> &ended)
     // Each load says what it left out before its command completes, so that
     // the line stands above the next command's in the batch log.
     QList<quint64> tokens;
-    for (const LoadRequests::Ended &e : ended) {
+    // Totals in use that no longer reach the I1 series are told with the
+    // last load that took images.
+    qsizetype lastTaking = -1;
+    for (qsizetype i = 0; i < ended.size(); ++i)
+        lastTaking = ended.at(i).keptSeries ? lastTaking : i;
+    for (qsizetype i = 0; i < ended.size(); ++i) {
+        LoadRequests::Ended e = ended.at(i);
+        if (i == lastTaking && id == LOAD_I1_FILES)
+            e.notes.totalsShortfall = totalI0Shortfall(true);
         const QScopedValueRollback<bool> reportTo(forCommand, e.token != 0);
         if (e.notes.leftOut.count > leftOutInDebug) {
             qDebug().noquote() << QStringLiteral("%1 files in all not taken into the %2 series")
@@ -213,6 +221,10 @@ QString Body::notesText(const LoadRequests::Notes &notes) const
     if (!notes.byPosition.isEmpty()) {
         parts << listed(notes.byPosition, tr("no energy in the file name, its place in the series taken: %1"),
                         tr("no energy in the names of %1 files, their places in the series taken; the first %2: %3"));
+    }
+    for (const QString &shortfall : {notes.energyShortfall, notes.totalsShortfall}) {
+        if (!shortfall.isEmpty())
+            parts << shortfall;
     }
     return parts.join(QStringLiteral("; "));
 }
@@ -354,11 +366,13 @@ bool Body::takeImage(TiffData *data, int fNo, int totalFiles, quint64 serial, Lo
     requests.took(serial);
     data->colorBar = CBar;
     data->energy = panel->addFile(data->fileName, fNo, totalFiles);
-    if (panel->energyFromPlace(data->fileName)) {
-        if (LoadRequests::Notes *notes = requests.notes(serial)) {
+    if (LoadRequests::Notes *notes = requests.notes(serial)) {
+        if (panel->energyFromPlace(data->fileName))
             notes->byPosition.add(
                 tr("%1 (%2 eV)").arg(QFileInfo(data->fileName).fileName(), QString::number(data->energy)));
-        }
+        // Told once: every image of the load meets the same reference.
+        if (notes->energyShortfall.isEmpty())
+            notes->energyShortfall = panel->energyShortfall(totalFiles);
     }
     stack.append(data);
     if (!before || before->size != size) {

@@ -3,6 +3,7 @@
 // and the dark check.
 #include "body.h"
 
+#include "core/chosenfile.h"
 #include "core/countlimits.h"
 #include "core/textitems.h"
 #include "core/textutil.h"
@@ -176,19 +177,40 @@ void Body::newTotalI0ofI0File(const QString &fname)
 void Body::takeTotalI0File(const QString &fname, XafsSpectrum &totals, XafsFileSelect *chooser, const QString &series)
 {
     XafsSpectrum::ReadDefects defects;
+    const bool kept = !totals.points.isEmpty();
     if (readTotalI0File(fname, totals, &defects)) {
         tellSpectrumReadInPart(fname, defects);
+        if (const QString shortfall = &totals == &totalI0ofI1 ? totalI0Shortfall(false) : QString();
+            !shortfall.isEmpty())
+            tellUser(shortfall);
         return;
     }
     // The totals read before stay in use, under their own name.
     qDebug().noquote() << "Total I0 not taken: no points read from" << lineHead(fname);
-    const bool kept = !totals.points.isEmpty();
     if (kept)
         chooser->putBack();
-    const QString name = QFileInfo(fname).fileName();
-    tellUser(kept ? tr("Total I0 of %1 not taken: no spectrum points read from %2; the previous totals stay in use")
-                        .arg(series, name)
-                  : tr("Total I0 of %1 not taken: no spectrum points read from %2").arg(series, name));
+    tellUser(notTakenNotice(tr("Total I0 of %1").arg(series),
+                            spectrumGivesNothingWhy(QFileInfo(fname).fileName(), defects),
+                            kept ? tr("the previous totals stay in use") : QString()));
+}
+
+QString Body::totalI0Shortfall(bool inLoadNotice) const
+{
+    // Row k of the totals is the I0 of the group of EBins images from I1
+    // image k on; a group past the rows takes an I0 of 0. Only the angle
+    // format has the rows: a plain file lists none.
+    const qsizetype images = i1Images.size();
+    if (images == 0 || totalI0ofI1.points.isEmpty())
+        return {};
+    const qsizetype bins = eBins();
+    const FileYield totals{FileYield::State::Read, totalI0ofI1.i0.points.size()};
+    if (totals.verdict((images - 1) / bins * bins + 1) == FileYield::Verdict::Whole)
+        return {};
+    return (inLoadNotice
+                ? tr("the total I0 of I1 lists %1 I0 values for %2 images; the images past them take an I0 of 0")
+                : tr("Total I0 of I1 lists %1 I0 values for %2 images; the images past them take an I0 of 0"))
+        .arg(totals.entries)
+        .arg(images);
 }
 
 void Body::tellSpectrumReadInPart(const QString &fname, const XafsSpectrum::ReadDefects &defects)

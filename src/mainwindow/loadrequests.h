@@ -28,12 +28,18 @@ public:
         bool isEmpty() const { return count == 0; }
     };
     // What a request read but did not take as it stands, told once it ends:
-    // one text per file left out (its name and why), and one per file whose
-    // energy is its place in the series.
+    // one text per file left out (its name and why), one per file whose
+    // energy is its place in the series, and what the energy reference and
+    // the I0 totals in use lacked for the series.
     struct Notes {
         Listed leftOut;
         Listed byPosition;
-        bool isEmpty() const { return leftOut.isEmpty() && byPosition.isEmpty(); }
+        QString energyShortfall;
+        QString totalsShortfall;
+        bool isEmpty() const
+        {
+            return leftOut.isEmpty() && byPosition.isEmpty() && energyShortfall.isEmpty() && totalsShortfall.isEmpty();
+        }
     };
     struct Ended {
         quint64 token = 0; // of the command waiting for it; 0: the user's

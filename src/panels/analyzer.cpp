@@ -4,6 +4,7 @@
 #include "analysis/edgeposition.h"
 #include "analysis/elementrows.h"
 #include "analysis/metatypes.h"
+#include "core/chosenfile.h"
 #include "core/memorybudget.h"
 #include "panels/elemctrl.h"
 #include "panels/eshiftmapdialog.h"
@@ -320,12 +321,9 @@ void Analyzer::addNewRef()
     connect(row, &LCFReference::newFileSelected, m_specView.get(), &Spektrane::update);
     connect(row, &LCFReference::newDeltaE, this, &Analyzer::reAnalyzeSpectrum);
     connect(row, &LCFReference::notice, this, &Analyzer::notice);
-    connect(row, &LCFReference::fileUnusable, this, [this, n, row](const QString &fname) {
-        emit notice(row->points.isEmpty()
-                        ? tr("Ref%1 not taken: no spectrum points read from %2").arg(n).arg(fname)
-                        : tr("Ref%1 not taken: no spectrum points read from %2; the previous reference stays in use")
-                              .arg(n)
-                              .arg(fname));
+    connect(row, &LCFReference::fileUnusable, this, [this, n, row](const QString &, const QString &why) {
+        emit notice(notTakenNotice(tr("Ref%1").arg(n), why,
+                                   row->points.isEmpty() ? QString() : tr("the previous reference stays in use")));
     });
 }
 
@@ -400,23 +398,22 @@ void Analyzer::selectedNewDEdgeCWFile(const QString &fname)
 {
     XafsSpectrum ref;
     XafsSpectrum::ReadDefects defects;
-    if (ref.readAndNormalize(fname, &defects)) {
+    if (ref.readChosenFile(fname, &defects)) {
+        ref.normalize(ref.preMode, ref.postMode);
         DEdgeCWFileSelect->fileNameValid(true);
         m_cwRef = ref;
         if (defects.any())
             emit notice(spectrumReadNotice(fname, defects));
         return;
     }
-    // A file that cannot be read leaves the spectrum compared with so far.
-    if (m_cwRef.points.isEmpty()) {
-        DEdgeCWFileSelect->fileNameValid(false);
-        emit notice(tr("Comparison spectrum for dEdge not taken: no spectrum points read from %1").arg(fname));
-    } else {
+    // A file that gives nothing leaves the spectrum compared with so far.
+    const bool kept = !m_cwRef.points.isEmpty();
+    if (kept)
         DEdgeCWFileSelect->putBack();
-        emit notice(tr("Comparison spectrum for dEdge not taken: no spectrum points read from %1; the previous "
-                       "comparison spectrum stays in use")
-                        .arg(fname));
-    }
+    else
+        DEdgeCWFileSelect->fileNameValid(false);
+    emit notice(notTakenNotice(tr("Comparison spectrum for dEdge"), spectrumGivesNothingWhy(fname, defects),
+                               kept ? tr("the previous comparison spectrum stays in use") : QString()));
 }
 
 bool Analyzer::genDEdgeStepRef()

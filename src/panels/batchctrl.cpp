@@ -1,6 +1,7 @@
 #include "batchctrl.h"
 
 #include "batch/batchfile.h"
+#include "core/chosenfile.h"
 #include "core/globals.h"
 #include "core/savefile.h"
 #include "core/textfile.h"
@@ -121,9 +122,21 @@ void BatchCtrl::save(const QString &fname)
 void BatchCtrl::load(const QString &fname)
 {
     QFile file(fname);
+    FileYield yield;
     // A pipe under the name (at start-up too, with "-b") must not hold the window.
-    if (!openRegularFile(file)) {
+    yield.state = openChosenText(file);
+    if (yield.state == FileYield::State::CannotOpen) {
         logErr(tr("cannot read the batch file %1").arg(fname));
+        return;
+    }
+    // A file that gives no line leaves the script in the window, and one
+    // given with "-x" is not run as garbage.
+    const auto notTaken = [&] {
+        logErr(notTakenNotice(tr("Batch file"), givesNothingWhy(yield, fname, tr("lines")),
+                              tr("the commands in the window stay")));
+    };
+    if (yield.state != FileYield::State::Read) {
+        notTaken();
         return;
     }
     if (file.size() > maxFileSize) {
@@ -136,12 +149,19 @@ void BatchCtrl::load(const QString &fname)
         logErr(tr("cannot read the batch file %1").arg(fname));
         return;
     }
+    const QString text = batchEditorText(decodeBatchFile(bytes, fname));
+    for (const QStringView line : QStringView(text).split(u'\n'))
+        yield.entries += line.trimmed().isEmpty() ? 0 : 1;
+    if (yield.givesNothing()) {
+        notTaken();
+        return;
+    }
     if (skipped > 0)
         logErr(tr("the batch file %1: lines longer than %2 bytes skipped: %3")
                    .arg(fname)
                    .arg(maxTextLineBytes)
                    .arg(skipped));
-    BatchCmds->setPlainText(batchEditorText(decodeBatchFile(bytes, fname)));
+    BatchCmds->setPlainText(text);
 }
 
 void BatchCtrl::showCmdErr(const CmdLine &cmd)

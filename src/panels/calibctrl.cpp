@@ -1,7 +1,10 @@
 #include "calibctrl.h"
 
+#include "core/chosenfile.h"
 #include "panels/eshiftmapdialog.h"
 #include "widgets/fieldtext.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -76,14 +79,14 @@ void CalibCtrl::newFile(const QString &fname)
 {
     auto standard = std::make_unique<XafsSpectrum>();
     XafsSpectrum::ReadDefects defects;
-    if (!standard->readFile(fname, &defects)) {
+    if (!standard->readChosenFile(fname, &defects)) {
         // The standard held so far stays, here and in the main window, under
         // its own name.
         if (m_standard)
             SelectStd->putBack();
         else
             SelectStd->clear();
-        emit stdFileUnusable(fname);
+        emit stdFileUnusable(fname, spectrumGivesNothingWhy(QFileInfo(fname).fileName(), defects));
         return;
     }
     m_standard = std::move(standard);

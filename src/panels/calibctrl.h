@@ -41,9 +41,9 @@ public:
 
 signals:
     void newStdFileLoaded();
-    // The chosen standard file gave no points (unreadable, or a spectrum
-    // file saved without points); the panel keeps the standard it had.
-    void stdFileUnusable(const QString &fname);
+    // The chosen standard file gave nothing (FileYield), `why` in words for
+    // the user; the panel keeps the standard it had.
+    void stdFileUnusable(const QString &fname, const QString &why);
     // A standard was taken from a file that did not read in full, in words
     // for the user.
     void notice(const QString &text);

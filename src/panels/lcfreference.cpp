@@ -96,13 +96,13 @@ void LCFReference::newFile(const QString &fname)
     // fits and on show, under its own name.
     const XafsSpectrum before = *this;
     ReadDefects defects;
-    if (!readFile(fname, &defects)) {
+    if (!readChosenFile(fname, &defects)) {
         static_cast<XafsSpectrum &>(*this) = before;
         if (points.isEmpty())
             XFS->fileNameValid(false);
         else
             XFS->putBack();
-        emit fileUnusable(fname);
+        emit fileUnusable(fname, spectrumGivesNothingWhy(fname, defects));
         return;
     }
     XFS->fileNameValid(true);

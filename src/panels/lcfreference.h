@@ -55,9 +55,9 @@ signals:
     // The reference changed: loaded or cleared.
     void newFileSelected();
     void newDeltaE();
-    // The chosen file gave no points (missing, unreadable or empty); the row
-    // keeps the reference it had, if any.
-    void fileUnusable(const QString &fname);
+    // The chosen file gave nothing (FileYield), `why` in words for the user;
+    // the row keeps the reference it had, if any.
+    void fileUnusable(const QString &fname, const QString &why);
     // The chosen file did not read in full, in words for the user.
     void notice(const QString &text);
 

@@ -1,6 +1,7 @@
 #include "spectrum/xafsspectrum.h"
 #include "spectrum/xrayunits.h"
 
+#include "core/chosenfile.h"
 #include "core/savefile.h"
 #include "core/textfile.h"
 #include "core/textitems.h"
@@ -45,10 +46,10 @@ QByteArray coefficientText(const VictLine &line)
 bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
 {
     ReadDefects found;
-    const auto report = [&](bool read) {
+    const auto report = [&] {
         if (defects)
             *defects = found;
-        return read;
+        return !points.isEmpty();
     };
     // Counts items that are no number; they read as 0 all the same.
     const auto number = [](const QString &item, bool &allNumbers) {
@@ -59,6 +60,8 @@ bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
     };
     QFile file(fileName);
     const bool opened = openRegularFile(file, QIODevice::Text);
+    if (opened)
+        found.yield.state = textStateOf(file);
     QString line;
     fileFormat = PlainText;
     if (opened) {
@@ -72,7 +75,7 @@ bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
     emptyPoints(*this);
     if (fileFormat == PlainText) {
         if (!opened)
-            return report(false);
+            return report();
         while (in.readLine(line)) {
             found.longLines += in.refused() ? 1 : 0;
             const QStringList items = itemsOf(line);
@@ -82,9 +85,10 @@ bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
                 const double mu = number(items[1], allNumbers);
                 append(e, mu);
                 found.notNumbers += allNumbers ? 0 : 1;
+                found.yield.entries += allNumbers ? 1 : 0;
             }
         }
-        return report(!points.isEmpty());
+        return report();
     }
 
     emptyPoints(i0);
@@ -114,6 +118,7 @@ bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
             append(e, mu);
             i0.append(e, intensity0);
             i1.append(e, intensity1);
+            found.yield.entries += allNumbers ? 1 : 0;
             continue;
         }
         if (!items.isEmpty() && items[0] == QLatin1String("Offset"))
@@ -123,7 +128,20 @@ bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
                 d = items[j + 1].toDouble();
         }
     }
-    return report(!points.isEmpty());
+    return report();
+}
+
+bool XafsSpectrum::readChosenFile(const QString &fileName, ReadDefects *defects)
+{
+    ReadDefects found;
+    readFile(fileName, &found);
+    if (defects)
+        *defects = found;
+    if (!found.yield.givesNothing())
+        return true;
+    // Nothing half-read goes on.
+    emptyPoints(*this);
+    return false;
 }
 
 bool XafsSpectrum::readAndNormalize(const QString &fileName, ReadDefects *defects)
@@ -180,4 +198,9 @@ QString spectrumReadNotice(const QString &fname, const XafsSpectrum::ReadDefects
     if (parts.isEmpty())
         return QString();
     return QCoreApplication::translate("XafsSpectrum", "%1 read in part: %2").arg(lineHead(fname), parts.join(QStringLiteral("; ")));
+}
+
+QString spectrumGivesNothingWhy(const QString &shown, const XafsSpectrum::ReadDefects &defects)
+{
+    return givesNothingWhy(defects.yield, shown, QCoreApplication::translate("XafsSpectrum", "spectrum points"));
 }

@@ -3,6 +3,8 @@
 #include "spectrum/spectrum.h"
 #include "spectrum/victline.h"
 
+#include "core/chosenfile.h"
+
 #include <QByteArray>
 #include <QMetaType>
 #include <QString>
@@ -48,19 +50,28 @@ public:
     // step search (or E0 when the suggestion applies to it).
     double edgeEnergyAtFraction(double r) const;
 
-    // What a spectrum file held that did not read as it stands.
+    // What a spectrum file held that did not read as it stands, and what it
+    // gave as a chosen file.
     struct ReadDefects {
         int notNumbers = 0; // data lines with an item that is no number, read as 0
         int shortLines = 0; // angle-format data lines with fewer than 5 items, left out
         int longLines = 0;  // lines beyond the length a text reader takes, left out
+        // Usable entries: data lines whose energy and value (angle, I0 and I1
+        // in the angle format) all read as numbers.
+        FileYield yield;
 
         bool any() const { return notNumbers > 0 || shortLines > 0 || longLines > 0; }
     };
 
     // Reads the angle format (first line beginning "9809") or plain two-column
     // text into the points; false when the file cannot be read or holds no
-    // data. The lines that did not read in full are counted into *defects.
+    // data. The lines that did not read in full, and what the file gave, go
+    // into *defects.
     bool readFile(const QString &fileName, ReadDefects *defects = nullptr);
+    // readFile for a file the user or a command chose: false, with no
+    // points, when it gives nothing (FileYield), a text of words or an image
+    // among them, which readFile would take for points at 0.
+    bool readChosenFile(const QString &fileName, ReadDefects *defects = nullptr);
     // readFile, then normalize with the stored modes.
     bool readAndNormalize(const QString &fileName, ReadDefects *defects = nullptr);
     // Appends the spectrum text (header block and one row per point) to `out`.
@@ -112,6 +123,8 @@ Q_DECLARE_METATYPE(XafsSpectrum)
 // One sentence for the user on the lines of spectrum file fname that did not
 // read in full; empty when there were none.
 QString spectrumReadNotice(const QString &fname, const XafsSpectrum::ReadDefects &defects);
+// Why spectrum file `shown` gave nothing, for a notice that it was not taken.
+QString spectrumGivesNothingWhy(const QString &shown, const XafsSpectrum::ReadDefects &defects);
 
 // Registers "XafsSpectrum" and "SuggestElm" for queued connections.
 void registerSpectrumMetaTypes();

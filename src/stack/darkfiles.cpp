@@ -22,7 +22,7 @@ QString darkExpTimeText(const TiffData &dark)
 bool readTotalI0File(const QString &fileName, XafsSpectrum &totals, XafsSpectrum::ReadDefects *defects)
 {
     XafsSpectrum read;
-    if (!read.readFile(fileName, defects))
+    if (!read.readChosenFile(fileName, defects))
         return false;
     // The first points, for a look: a file may hold very many.
     const qsizetype i0Rows = read.i0.points.size();

@@ -17,8 +17,9 @@ QString darkExpTimeText(const TiffData &dark);
 
 // Reads a file of per-image I0 totals (the angle format with its I0 column, or
 // plain two-column text) into a fresh spectrum, so nothing of an earlier file
-// stays in it, and writes one debug line per point: the point's energy (less
-// the energy offset when in use) and the I0 of the same row (0 past the end of
-// the I0 curve). False when the file gives no points: totals are then left as
-// they were. The lines that did not read in full are counted into *defects.
+// stays in it, and writes a debug line for each of the first points: the
+// point's energy (less the energy offset when in use) and the I0 of the same
+// row (0 past the end of the I0 curve). False when the file gives nothing
+// (readChosenFile): totals are then left as they were. The lines that did not
+// read in full, and what the file gave, go into *defects.
 bool readTotalI0File(const QString &fileName, XafsSpectrum &totals, XafsSpectrum::ReadDefects *defects = nullptr);

@@ -1,5 +1,6 @@
 #include "eofsetup.h"
 
+#include "core/textitems.h"
 #include "widgets/fieldtext.h"
 #include "widgets/filedialog.h"
 
@@ -47,13 +48,8 @@ EOFSetup::~EOFSetup() = default;
 EnergyRule EOFSetup::rule() const
 {
     EnergyRule r;
-    if (FromFileName->isChecked())
-        r.method = EnergyRule::ByName;
-    else if (FromFileNum->isChecked() || !FromRefFile->isChecked())
-        r.method = EnergyRule::ByNumber;
-    else
-        r.method = EnergyRule::ByRefFile;
-    r.pattern = Pattern->text();
+    r.method = method();
+    r.pattern = patternInForce();
     r.factor = fieldDouble(Factor->text());
     r.start = fieldDouble(Start->text());
     r.delta = fieldDouble(Delta->text());
@@ -65,6 +61,15 @@ EnergyRule EOFSetup::rule() const
     r.correspondFromEnd = CorrespondFromEnd->isChecked();
     r.d = m_units.D;
     return r;
+}
+
+EnergyRule::Method EOFSetup::method() const
+{
+    if (FromFileName->isChecked())
+        return EnergyRule::ByName;
+    if (FromFileNum->isChecked() || !FromRefFile->isChecked())
+        return EnergyRule::ByNumber;
+    return EnergyRule::ByRefFile;
 }
 
 double EOFSetup::energyOfFile(const QString &name, int i, int n) const
@@ -152,8 +157,43 @@ void EOFSetup::updateDelta()
         qDebug() << "NumOfPoints is 0: Delta kept";
 }
 
+QString EOFSetup::patternInForce() const
+{
+    // The field may hold a text typed and not yet taken: it counts once it
+    // is a pattern that may be used.
+    const QString text = Pattern->text();
+    if (text != m_checkedText) {
+        m_checkedText = text;
+        m_checkedUsable = energyPatternFault(text).isEmpty();
+    }
+    return m_checkedUsable ? text : m_pattern;
+}
+
+bool EOFSetup::takePattern(const QString &pattern)
+{
+    const QString fault = energyPatternFault(pattern);
+    if (!fault.isEmpty()) {
+        // Every file of every load would meet it: refused here, once.
+        qDebug().noquote() << "Energy pattern refused:" << lineHead(fault);
+        Pattern->setText(m_pattern);
+        emit notice(notTakenNotice(tr("%1: energy pattern").arg(windowTitle()), fault,
+                                   tr("the pattern %1 stays in use").arg(lineHead(m_pattern))));
+        return false;
+    }
+    m_pattern = pattern;
+    Pattern->setText(pattern);
+    return true;
+}
+
+void EOFSetup::setPattern(const QString &pattern)
+{
+    takePattern(pattern);
+}
+
 void EOFSetup::newPattern()
 {
+    if (!takePattern(Pattern->text()))
+        return;
     Factor->setText(fieldText(patternFactor(Pattern->text())));
     const int idx = PatternList->findText(Pattern->text(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (idx >= 0)
@@ -173,15 +213,27 @@ bool EOFSetup::refFileSelected(const QString &fname)
     // The images' energies go on coming from the previous reference, or from
     // their numbers: whoever chose the file must hear of it.
     QList<double> energies;
-    if (!readRefAngleFile(fname, m_units.D, &energies)) {
-        emit notice(tr("%1: energy reference not taken: cannot read %2").arg(windowTitle(), fname));
-        return false;
-    }
-    if (energies.isEmpty()) {
-        emit notice(tr("%1: no angle read from the energy reference %2").arg(windowTitle(), fname));
+    FileYield yield;
+    readRefAngleFile(fname, m_units.D, &energies, &yield);
+    if (yield.givesNothing()) {
+        emit notice(notTakenNotice(tr("%1: energy reference").arg(windowTitle()),
+                                   givesNothingWhy(yield, fname, tr("angles")),
+                                   m_refEnergies.isEmpty() ? QString() : tr("the previous reference stays in use")));
         return false;
     }
     m_refEnergies = energies;
     RefFilePath->setText(fname);
     return true;
+}
+
+QString EOFSetup::refShortfall(int n) const
+{
+    if (method() != EnergyRule::ByRefFile)
+        return {};
+    const FileYield reference{FileYield::State::Read, m_refEnergies.size()};
+    if (reference.verdict(n) == FileYield::Verdict::Whole)
+        return {};
+    if (m_refEnergies.isEmpty())
+        return tr("no energy reference read: image i of the series takes 8000 + i eV");
+    return tr("the energy reference lists %1 energies for %2 images").arg(m_refEnergies.size()).arg(n);
 }

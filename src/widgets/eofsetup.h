@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/chosenfile.h"
 #include "image/energyrule.h"
 #include "spectrum/units.h"
 #include "ui_engoffilessetup.h"
@@ -34,10 +35,20 @@ public:
     const Units &units() const { return m_units; }
     _FileDialog *refFileDialog() const { return m_refFileDialog.get(); }
 
+    // With the reference file in force: for a series of n images, the
+    // reference's shortfall in words (it lists fewer energies than images,
+    // so that images share its first or last one); empty when it has enough
+    // or another rule is in force.
+    QString refShortfall(int n) const;
+
     // Appends a pattern to the list and makes it current.
     void addPattern(const QString &pattern);
 
     // Used by the command executor, directly and through the file panel.
+    // The pattern for names, set without applying it (the factor and the
+    // list stay); a pattern that cannot be used is refused with a notice,
+    // and the one in force stays.
+    void setPattern(const QString &pattern);
     void setFactor(double factor);
     void setStart(double start);
     void setDelta(double delta);
@@ -64,10 +75,19 @@ private slots:
     bool refFileSelected(const QString &fname);
 
 private:
+    EnergyRule::Method method() const;
+    // The pattern of the field when it may be used, else the last one taken.
+    QString patternInForce() const;
+    // Takes a pattern into the field and into force; one that cannot be used
+    // is refused with a notice (false), and the field shows the one in force.
+    bool takePattern(const QString &pattern);
     void updateEnd();
     void updateDelta();
 
     Units m_units;
+    QString m_pattern; // the last pattern taken
+    mutable QString m_checkedText;
+    mutable bool m_checkedUsable = false;
     QList<double> m_refEnergies;
     std::unique_ptr<_FileDialog> m_refFileDialog;
 };

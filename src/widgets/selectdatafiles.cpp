@@ -77,6 +77,11 @@ bool SelectDataFiles::energyFromPlace(const QString &name) const
     return m_eofSetup->rule().placeIsEnergy(name);
 }
 
+QString SelectDataFiles::energyShortfall(int n) const
+{
+    return m_eofSetup->refShortfall(n);
+}
+
 int SelectDataFiles::skip() const
 {
     return std::max(1, fieldInt(Skip->text()));
@@ -219,7 +224,7 @@ void SelectDataFiles::setDispUnit(int idx)
 
 void SelectDataFiles::setEngByNameRegExp(const QString &pattern)
 {
-    m_eofSetup->Pattern->setText(pattern);
+    m_eofSetup->setPattern(pattern);
 }
 
 void SelectDataFiles::setEngByNameFactor(double factor)

@@ -33,6 +33,9 @@ public:
     // The rule in force reads energies from names, and this name gives none:
     // the file's energy is its position in the series.
     bool energyFromPlace(const QString &name) const;
+    // The energy reference in force lists fewer energies than a series of n
+    // images: that in words; else empty.
+    QString energyShortfall(int n) const;
 
     // The load options, read afresh from the fields.
     int skip() const;     // at least 1
@@ -83,7 +86,8 @@ public slots:
     void setEvenInEng(bool f);
     void setEvenInDeg(bool f);
     void setDispUnit(int idx);
-    // Sets the pattern text only: the factor and the pattern list stay.
+    // Sets the pattern text only: the factor and the pattern list stay. A
+    // pattern that cannot be used is refused with a notice.
     void setEngByNameRegExp(const QString &pattern);
     void setEngByNameFactor(double factor);
     // Shows the exposure time of the loaded images; pink when they differ.

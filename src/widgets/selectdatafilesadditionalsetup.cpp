@@ -1,5 +1,6 @@
 #include "selectdatafilesadditionalsetup.h"
 
+#include "core/chosenfile.h"
 #include "core/paramstore.h"
 #include "widgets/filedialog.h"
 
@@ -48,17 +49,25 @@ SelectDataFilesAdditionalSetup::~SelectDataFilesAdditionalSetup() = default;
 void SelectDataFilesAdditionalSetup::errPsDefSelected(const QString &fname)
 {
     ErrPoints read = m_errPoints;
-    if (!read.load(fname, false)) {
+    int notNumbers = 0;
+    FileYield yield;
+    read.load(fname, false, &notNumbers, &yield);
+    if (yield.givesNothing()) {
         // The list in use stays: the images loaded next are repaired as before.
-        emit notice(ErrPsFile->text().isEmpty()
-                        ? tr("%1: bad-pixel list not taken: cannot read %2").arg(windowTitle(), fname)
-                        : tr("%1: bad-pixel list not taken: cannot read %2; the list %3 stays in use")
-                              .arg(windowTitle(), fname, ErrPsFile->text()));
+        const QString kept = ErrPsFile->text();
+        emit notice(notTakenNotice(tr("%1: bad-pixel list").arg(windowTitle()),
+                                   givesNothingWhy(yield, fname, errPointsEntryWords()),
+                                   kept.isEmpty() ? QString() : tr("the list %1 stays in use").arg(kept)));
         return;
     }
     read.use = UseErrPs->isChecked();
     m_errPoints = read;
     ErrPsFile->setText(fname);
+    // Such a line marks a pixel of row or column 0 as bad, which nobody asked for.
+    if (notNumbers > 0)
+        emit notice(tr("%1: bad-pixel list %2: lines with items that are not whole numbers, read as 0: %3")
+                        .arg(windowTitle(), fname)
+                        .arg(notNumbers));
 }
 
 void SelectDataFilesAdditionalSetup::toggledUseErrPs(bool f)

@@ -126,6 +126,8 @@ private slots:
     void headerAreaIsHeldToTheMap_data();
     void headerAreaIsHeldToTheMap();
     void gridValuesThatAreNotNumbersReadZero();
+    void gridWithoutANumberGivesNothing_data();
+    void gridWithoutANumberGivesNothing();
     void gridLargerThanFileIsRefused();
     void sizeCheck_data();
     void sizeCheck();
@@ -423,6 +425,47 @@ void TestEmpFile::gridValuesThatAreNotNumbersReadZero()
     for (int x = 0; x < 4; ++x)
         QCOMPARE(map.valueAt(x, 0), 0.0);
     QVERIFY(map.valueAt(4, 0) > 0.5); // a leading plus is read
+}
+
+void TestEmpFile::gridWithoutANumberGivesNothing_data()
+{
+    QTest::addColumn<QByteArray>("grid");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("entries"); // grid values that read as numbers
+    QTest::newRow("words") << QByteArray("no shift\nhere\n") << int(EMPLoadResult::NoValues) << 0;
+    QTest::newRow("nothing after the separator") << QByteArray() << int(EMPLoadResult::NoValues) << 0;
+    QTest::newRow("words, then a number past the grid")
+        << QByteArray("a b c d 0.001\n") << int(EMPLoadResult::NoValues) << 0;
+    QTest::newRow("one number among words") << QByteArray("a b\nc 0.001\n") << int(EMPLoadResult::Loaded) << 1;
+    QTest::newRow("two numbers, the rest missing") << QByteArray("0 0.001\n") << int(EMPLoadResult::Loaded) << 2;
+    // Bytes of a binary file after a header: no text, whatever reads in it.
+    QTest::newRow("a NUL among the values")
+        << QByteArray("0.001 0.002\n0.003 \0\n", 20) << int(EMPLoadResult::Invalid) << 0;
+}
+
+void TestEmpFile::gridWithoutANumberGivesNothing()
+{
+    QFETCH(QByteArray, grid);
+    QFETCH(int, status);
+    QFETCH(int, entries);
+    Analyzed2DRes map;
+    fillMap(map, 3, 3, 0, 0, [](int, int) { return 5.0; });
+    MessageCapture log;
+    const EMPLoadResult r = loadEMP(mapFile(2, 2, grid), QStringLiteral("w.emp"), map, {});
+    QCOMPARE(int(r.status), status);
+    QCOMPARE(r.yield.entries, qsizetype(entries));
+    QCOMPARE(r.yield.givesNothing(), entries == 0);
+    if (r.loaded()) {
+        QCOMPARE(map.width(), 2);
+        return;
+    }
+    // The map in use stays as it was.
+    QVERIFY(!r.header.valid);
+    QCOMPARE(map.width(), 3);
+    QCOMPARE(map.valueAt(2, 2), 5.0);
+    QVERIFY(log.messages().contains(status == int(EMPLoadResult::NoValues)
+                                        ? QStringLiteral("No map value in Energy Map Data File : w.emp")
+                                        : QStringLiteral("Invalid Energy Map Data File : w.emp")));
 }
 
 void TestEmpFile::gridLargerThanFileIsRefused()

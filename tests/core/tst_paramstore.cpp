@@ -1,6 +1,7 @@
 #include "core/paramstore.h"
 #include "core/textfile.h"
 #include "support/fifowatch.h"
+#include "support/imagefixtures.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -37,6 +38,8 @@ private slots:
     void includedPipeIsNotOpened();
     void overlongLineIsSkipped();
     void includeNameWithANulIsNotRead();
+    void chosenFileThatGivesNothingAddsNoKey_data();
+    void chosenFileThatGivesNothingAddsNoKey();
     void cfgInitChoosesFile();
 
 private:
@@ -270,6 +273,29 @@ void TestParamStore::includeNameWithANulIsNotRead()
     QVERIFY(c.readFile("main.cfg"));
     QCOMPARE(c.allArgs("A"), QStringList{" 1"});
     QCOMPARE(c.allArgs("B"), QStringList{" 2"});
+}
+
+void TestParamStore::chosenFileThatGivesNothingAddsNoKey_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("0 bytes") << QByteArray() << "\"nothing.cfg\" is empty";
+    // Taken, its bytes would make keys: here "DataRoot" among them.
+    QTest::newRow("an image") << fixtures::tiffWithLines("DataRoot /elsewhere\n")
+                              << "\"nothing.cfg\" is not a text file";
+    QTest::newRow("comments only") << QByteArray("# nothing set\n\n") << "no key lines read from \"nothing.cfg\"";
+}
+
+void TestParamStore::chosenFileThatGivesNothingAddsNoKey()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, why);
+    writeFile(path("nothing.cfg"), bytes);
+    Cfg c;
+    c.addParam("-c", "nothing.cfg", " nothing.cfg", "");
+    QTest::ignoreMessage(QtDebugMsg, qPrintable("Config file gives nothing: " + why));
+    c.readFile("nothing.cfg");
+    QCOMPARE(c.keys(), QStringList{"-c"});
 }
 
 void TestParamStore::cfgInitChoosesFile()

@@ -82,6 +82,9 @@ void TestBody::startsFromConfiguration_data()
     QTest::newRow("bad-pixel list loads") << true << badPixels << false << justEnd << true << true;
     QTest::newRow("bad-pixel list missing") << true << QByteArray("ErrPoints gone.txt\n") << false << justEnd
                                             << false << false;
+    // A list that gives nothing is no mask to switch.
+    QTest::newRow("bad-pixel list of 0 bytes") << true << QByteArray("ErrPoints empty.txt\n") << false << justEnd
+                                               << false << false;
 }
 
 void TestBody::startsFromConfiguration()
@@ -94,6 +97,7 @@ void TestBody::startsFromConfiguration()
     QFETCH(bool, maskInUse);
 
     QVERIFY(fixtures::writeFile("bad.txt", "# Size 8 8\n1 2\n3 4\n"));
+    QVERIFY(fixtures::writeFile("empty.txt", QByteArray()));
     if (withFile) {
         QVERIFY(fixtures::writeFile("config.cfg", config));
         readStartupConfig(cfg, netCfg, QStringLiteral("config.cfg"));

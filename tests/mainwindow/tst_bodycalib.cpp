@@ -675,7 +675,8 @@ void TestBodyCalib::saveWithoutMapWritesNothing()
 void TestBodyCalib::failedMapLoadIsTold_data()
 {
     QTest::addColumn<QString>("file");   // "missing", "text" (not a map), "sized" (a 6 x 4 map), "long" (a name
-                                         // too long to open, told by its head)
+                                         // too long to open, told by its head), "empty" (0 bytes), "image" (a
+                                         // TIFF), "words" (a map header over a grid of words)
     QTest::addColumn<QString>("how");    // "command", "panel" (the calibration panel's Load), "map1"
     QTest::addColumn<QString>("reason"); // after the file name
     const QString missing = QStringLiteral(" not loaded: the file cannot be opened");
@@ -687,6 +688,12 @@ void TestBodyCalib::failedMapLoadIsTold_data()
     QTest::newRow("not a map, map 1") << "text" << "map1" << invalid;
     QTest::newRow("another size, command") << "sized" << "command"
                                            << " not loaded: the map is 6 x 4 pixels, the images 8 x 4 (Chk. Size)";
+    QTest::newRow("0 bytes, command") << "empty" << "command" << " not loaded: the file is empty";
+    QTest::newRow("an image, panel") << "image" << "panel" << " not loaded: the file is not a text file";
+    // Taken, its words would read as shifts of 0 all over the map.
+    const QString noValues = QStringLiteral(" not loaded: no map values read from the file");
+    QTest::newRow("a grid of words, command") << "words" << "command" << noValues;
+    QTest::newRow("a grid of words, map 1") << "words" << "map1" << noValues;
 }
 
 void TestBodyCalib::failedMapLoadIsTold()
@@ -703,9 +710,15 @@ void TestBodyCalib::failedMapLoadIsTold()
         m_body->imageW = 8;
         m_body->imageH = 4;
     } else if (file == u"text") {
-        QFile f(name);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("8900 0.1\n8950 0.2\n");
+        QVERIFY(fixtures::writeFile(name, "8900 0.1\n8950 0.2\n"));
+    } else if (file == u"empty") {
+        QVERIFY(fixtures::writeFile(name, QByteArray()));
+    } else if (file == u"image") {
+        QVERIFY(fixtures::writeFile(name, fixtures::tiffWithLines("0.001 0.002\n")));
+    } else if (file == u"words") {
+        QVERIFY(fixtures::writeFile(name, "###Vendrakola::VNDK\nStd Edge Energy [eV]    : 8979\n"
+                                          "Spacing [nm]            : 3.13553\nWidth [pix]             : 2\n"
+                                          "Height [pix]            : 2\n##-----------------\nno shift\nhere\n"));
     }
     m_body->calibCtrl->EMPFileName->setText(QStringLiteral("kept"));
     const std::vector<double> values(m_body->eShiftMap.data().begin(), m_body->eShiftMap.data().end());

@@ -35,6 +35,8 @@ private slots:
     void darkOfAnotherSizeGoesWithTheFirstImage();
     void unusableTotalsOrBackgroundKeepWhatWasRead_data();
     void unusableTotalsOrBackgroundKeepWhatWasRead();
+    void shortTotalsAreTold_data();
+    void shortTotalsAreTold();
     void unscaledDarkToldOncePerChange();
     void darkAreas();
     void darkCheckWithThePanelFields();
@@ -280,19 +282,36 @@ void TestBodyDark::unusableTotalsOrBackgroundKeepWhatWasRead_data()
 {
     QTest::addColumn<QString>("what"); // "I1", "I0": the totals of that series; "BG": the background
     QTest::addColumn<bool>("earlier"); // a file was read before
+    QTest::addColumn<QByteArray>("bytes"); // of the file chosen, "chosen.dat"; "missing": none
     QTest::addColumn<QString>("notice");
-    const QString noPoints = QStringLiteral(" not taken: no spectrum points read from none.dat");
-    QTest::newRow("I1 totals") << "I1" << true << "Total I0 of I1" + noPoints + "; the previous totals stay in use";
-    QTest::newRow("I1 totals, none before") << "I1" << false << "Total I0 of I1" + noPoints;
-    QTest::newRow("I0 totals") << "I0" << true << "Total I0 of I0" + noPoints + "; the previous totals stay in use";
-    QTest::newRow("background") << "BG" << true << "Background" + noPoints + "; the previous background stays in use";
-    QTest::newRow("background, none before") << "BG" << false << "Background" + noPoints;
+    const QByteArray missing("missing");
+    const QString cannotRead = QStringLiteral(" not taken: cannot read chosen.dat");
+    const QString totalsKept = QStringLiteral("; the previous totals stay in use");
+    const QString bgKept = QStringLiteral("; the previous background stays in use");
+    QTest::newRow("I1 totals") << "I1" << true << missing << "Total I0 of I1" + cannotRead + totalsKept;
+    QTest::newRow("I1 totals, none before") << "I1" << false << missing << "Total I0 of I1" + cannotRead;
+    QTest::newRow("I0 totals") << "I0" << true << missing << "Total I0 of I0" + cannotRead + totalsKept;
+    QTest::newRow("background") << "BG" << true << missing << "Background" + cannotRead + bgKept;
+    QTest::newRow("background, none before") << "BG" << false << missing << "Background" + cannotRead;
+    // Lines of numbers in an image, points at 0 from words: taken, they
+    // would replace what is in use.
+    const QByteArray image = fixtures::tiffWithLines("9809 scan\nOffset\n0 14 0 1500 700\n9000 5\n");
+    QTest::newRow("I1 totals, an image") << "I1" << true << image
+                                         << "Total I0 of I1 not taken: chosen.dat is not a text file" + totalsKept;
+    QTest::newRow("I1 totals, words")
+        << "I1" << true << QByteArray("I0 of\nevery image\n")
+        << "Total I0 of I1 not taken: no spectrum points read from chosen.dat" + totalsKept;
+    QTest::newRow("background, 0 bytes") << "BG" << true << QByteArray()
+                                         << "Background not taken: chosen.dat is empty" + bgKept;
+    QTest::newRow("background, an image") << "BG" << true << image
+                                          << "Background not taken: chosen.dat is not a text file" + bgKept;
 }
 
 void TestBodyDark::unusableTotalsOrBackgroundKeepWhatWasRead()
 {
     QFETCH(QString, what);
     QFETCH(bool, earlier);
+    QFETCH(QByteArray, bytes);
     QFETCH(QString, notice);
     Body &body = *m_body;
     const MessageCapture log;
@@ -311,7 +330,9 @@ void TestBodyDark::unusableTotalsOrBackgroundKeepWhatWasRead()
     const QString style = chooser->Selected->styleSheet();
     body.statusBar()->clearMessage();
 
-    const QString none = QDir::current().absoluteFilePath(QStringLiteral("none.dat"));
+    const QString none = QDir::current().absoluteFilePath(QStringLiteral("chosen.dat"));
+    if (bytes != "missing")
+        QVERIFY(fixtures::writeFile(none, bytes));
     chooser->load(none);
 
     // What was read before stays in use, under its own name.
@@ -321,6 +342,38 @@ void TestBodyDark::unusableTotalsOrBackgroundKeepWhatWasRead()
     QCOMPARE(chooser->Selected->styleSheet(), style);
     if (what == "BG")
         QCOMPARE(body.bgLoaded, earlier);
+    QCOMPARE(body.statusBar()->currentMessage(), notice);
+}
+
+void TestBodyDark::shortTotalsAreTold_data()
+{
+    QTest::addColumn<QString>("eBins");
+    QTest::addColumn<QByteArray>("totals");
+    QTest::addColumn<QString>("notice"); // empty: none
+    const QByteArray twoRows("9809 x\nOffset\n0 14 0 1500 700\n0 13.9 0 1600 800\n");
+    const QString past = QStringLiteral(" I0 values for 3 images; the images past them take an I0 of 0");
+    QTest::newRow("two rows for three images") << "1" << twoRows << "Total I0 of I1 lists 2" + past;
+    // Taken as it stands: the spectra take an I0 of 0 from it.
+    QTest::newRow("a plain file") << "1" << QByteArray("9000 1\n9001 2\n9002 3\n") << "Total I0 of I1 lists 0" + past;
+    QTest::newRow("three rows") << "1" << QByteArray(twoRows + "0 13.8 0 1700 900\n") << "";
+    // Rows 0 and 2 start the groups of two images.
+    QTest::newRow("two rows for groups of two") << "2" << twoRows << "Total I0 of I1 lists 2" + past;
+    QTest::newRow("three rows for groups of two") << "2" << QByteArray(twoRows + "0 13.8 0 1700 900\n") << "";
+}
+
+void TestBodyDark::shortTotalsAreTold()
+{
+    QFETCH(QString, eBins);
+    QFETCH(QByteArray, totals);
+    QFETCH(QString, notice);
+    Body &body = *m_body;
+    const MessageCapture log;
+    feed(3, [](int, int, int) { return 100; }, [](int, int, int) { return 400; });
+    body.EBins->setText(eBins);
+    QVERIFY(fixtures::writeFile(QStringLiteral("totals.dat"), totals));
+    body.statusBar()->clearMessage();
+    body.TotalI0ofI1XAFS->load(QDir::current().absoluteFilePath(QStringLiteral("totals.dat")));
+    QCOMPARE(body.totalI0ofI1.points.size(), totals.count('\n') - (totals.startsWith("9809") ? 2 : 0));
     QCOMPARE(body.statusBar()->currentMessage(), notice);
 }
 

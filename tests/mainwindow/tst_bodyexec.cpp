@@ -16,6 +16,7 @@
 #include "support/messagecapture.h"
 #include "widgets/colorbar.h"
 #include "widgets/eofsetup.h"
+#include "widgets/xafsfileselect.h"
 #include "widgets/filedialog.h"
 #include "widgets/imgdispa.h"
 #include "widgets/selectdatafiles.h"
@@ -62,6 +63,10 @@ private slots:
     void commandNamingNoElementRowIsTold();
     void takenBinsReplaceTheirRefusal_data();
     void takenBinsReplaceTheirRefusal();
+    void unusableEnergyPatternIsRefusedOnce_data();
+    void unusableEnergyPatternIsRefusedOnce();
+    void shortfallsAreToldWithTheLoad_data();
+    void shortfallsAreToldWithTheLoad();
 
 private:
     // Runs one line as the interpreter sends it; returns the completions.
@@ -796,33 +801,53 @@ void TestBodyExec::halfFailuresAreTold_data()
     QTest::addColumn<bool>("byCommand"); // else as the user does it
     QTest::addColumn<QString>("earlier"); // a file the user chose before; empty: none
     const QString noPoints = QStringLiteral("no spectrum points read from %1");
+    const QString cannotRead = QStringLiteral("cannot read %1");
+    const QString notText = QStringLiteral("%1 is not a text file");
+    const QString kept = QStringLiteral("; the previous reference stays in use");
     for (const bool byCommand : {true, false}) {
         const char *by = byCommand ? "by command" : "by the user";
         const auto row = [&](const char *what, const char *word, const QString &arg, const QString &notice,
                              const QString &earlier = QString()) {
             QTest::addRow("%s %s", what, by) << word << arg << notice << byCommand << earlier;
         };
-        row("LCF reference missing", "analyzer_set_LCF_std", "%1/none.dat", "Ref1 not taken: " + noPoints);
+        row("LCF reference missing", "analyzer_set_LCF_std", "%1/none.dat", "Ref1 not taken: " + cannotRead);
         row("LCF reference without points", "analyzer_set_LCF_std", "%1/empty.dat", "Ref1 not taken: " + noPoints);
         row("LCF reference read", "analyzer_set_LCF_std", "%1/spectrum.dat", "");
         row("dEdge comparison missing", "analyzer_dEdge_comp_file_name", "%1/none.dat",
-            "Comparison spectrum for dEdge not taken: " + noPoints);
+            "Comparison spectrum for dEdge not taken: " + cannotRead);
         row("dEdge comparison read", "analyzer_dEdge_comp_file_name", "%1/spectrum.dat", "");
         row("I1 energy reference missing", "eng_by_ref_i1", "%1/none.dat",
-            "I1 Data: energy reference not taken: cannot read %1");
+            "I1 Data: energy reference not taken: cannot read %1" + kept, "%1/angles.dat");
         row("I0 energy reference missing", "eng_by_ref_i0", "%1/none.dat",
-            "I0 Data: energy reference not taken: cannot read %1");
+            "I0 Data: energy reference not taken: cannot read %1" + kept, "%1/angles.dat");
         row("I0 energy reference without angles", "eng_by_ref_i0", "%1/empty.dat",
-            "I0 Data: no angle read from the energy reference %1");
+            "I0 Data: energy reference not taken: no angles read from %1" + kept, "%1/angles.dat");
         row("I1 energy reference read", "eng_by_ref_i1", "%1/angles.dat", "");
         // What was read before stays, and the notice says so.
         row("LCF reference missing after one", "analyzer_set_LCF_std", "%1/none.dat",
-            "Ref1 not taken: " + noPoints + "; the previous reference stays in use", "%1/spectrum.dat");
+            "Ref1 not taken: " + cannotRead + kept, "%1/spectrum.dat");
         row("dEdge comparison missing after one", "analyzer_dEdge_comp_file_name", "%1/none.dat",
-            "Comparison spectrum for dEdge not taken: " + noPoints + "; the previous comparison spectrum stays in use",
+            "Comparison spectrum for dEdge not taken: " + cannotRead
+                + "; the previous comparison spectrum stays in use",
             "%1/spectrum.dat");
         row("I1 energy reference without angles after one", "eng_by_ref_i1", "%1/empty.dat",
-            "I1 Data: no angle read from the energy reference %1", "%1/angles.dat");
+            "I1 Data: energy reference not taken: no angles read from %1" + kept, "%1/angles.dat");
+        // An image picked by mistake, a text of words, a file of 0 bytes:
+        // each gives nothing, whatever lines of it read as numbers.
+        row("LCF reference that is an image, after one", "analyzer_set_LCF_std", "%1/image.tif",
+            "Ref1 not taken: " + notText + kept, "%1/spectrum.dat");
+        row("LCF reference of words, after one", "analyzer_set_LCF_std", "%1/words.dat",
+            "Ref1 not taken: " + noPoints + kept, "%1/spectrum.dat");
+        row("dEdge comparison of 0 bytes, after one", "analyzer_dEdge_comp_file_name", "%1/zero.dat",
+            "Comparison spectrum for dEdge not taken: %1 is empty; the previous comparison spectrum stays in use",
+            "%1/spectrum.dat");
+        row("standard that is an image, after one", "calib_load_std", "%1/image.tif",
+            "Standard not taken: image.tif is not a text file; the previous standard stays in use", "%1/spectrum.dat");
+        row("standard of words", "calib_load_std", "%1/words.dat",
+            "Standard not taken: no spectrum points read from words.dat; the previous standard stays in use",
+            "%1/spectrum.dat");
+        row("I1 energy reference that is an image, after one", "eng_by_ref_i1", "%1/image.tif",
+            "I1 Data: energy reference not taken: " + notText + kept, "%1/angles.dat");
         // Sorted by atomic number, as the rows are made.
         row("element rows without their edge", "analyzer_target_elements", "Cu-M5,Fe,Na-L3,Np,H-K",
             "Element rows without their edge energy: H-K (no energy for this edge in the edge table), Na-L3 (no "
@@ -854,6 +879,17 @@ void TestBodyExec::halfFailuresAreTold_data()
     QTest::newRow("total I0 of I0 read in part") << "total I0 of I0" << "%1/partial.dat" << inPart << false << QString();
     QTest::newRow("background read in part") << "background" << "%1/partial.dat" << inPart << false << QString();
     QTest::newRow("background read") << "background" << "%1/spectrum.dat" << "" << false << QString();
+    QTest::newRow("background that is an image")
+        << "background" << "%1/image.tif"
+        << "Background not taken: image.tif is not a text file; the previous background stays in use" << false
+        << "%1/spectrum.dat";
+    QTest::newRow("total I0 of I1 of words")
+        << "total I0 of I1" << "%1/words.dat"
+        << "Total I0 of I1 not taken: no spectrum points read from words.dat; the previous totals stay in use" << false
+        << "%1/spectrum.dat";
+    QTest::newRow("total I0 of I0 of 0 bytes")
+        << "total I0 of I0" << "%1/zero.dat"
+        << "Total I0 of I0 not taken: zero.dat is empty; the previous totals stay in use" << false << "%1/spectrum.dat";
 }
 
 void TestBodyExec::halfFailuresAreTold()
@@ -873,6 +909,11 @@ void TestBodyExec::halfFailuresAreTold()
     write("spectrum.dat", "8900 0.1\n8950 0.2\n9000 1.1\n9050 1.2\n");
     write("angles.dat", "angles\n12.6\n12.7\n");
     write("partial.dat", "Energy mu\n8900 0.1\n8950 0.2\n9000 1.1\n9050 1.2\n");
+    // What text readers find in these: lines of numbers, and lines of words
+    // that read as points or angles at 0.
+    write("image.tif", fixtures::tiffWithLines("8900 0.1\n8950 0.2\n9000 1.1\n9050 1.2\n12.6\n"));
+    write("words.dat", "Energy and mu\nof the standard\n");
+    write("zero.dat", "");
     write("cut-angles.dat", "9809 scan\nD= 3.13553\nOffset\n1 12.8 0 20000 15000\n2 12.7 0 20000 14000\n"
                             "3 12.6 0 20000 4000\n4 12.5 0 20000 3900\n5 12.4 0 2000\n");
     const QString given = arg.arg(m_dir.path());
@@ -1162,6 +1203,110 @@ void TestBodyExec::takenBinsReplaceTheirRefusal()
     QCOMPARE(b.stats.statistics().bins, 8);
     b.stats.setBins(100);
     b.batchCtrl->clearLog();
+}
+
+void TestBodyExec::unusableEnergyPatternIsRefusedOnce_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("why"); // how the reason begins
+    QTest::newRow("invalid") << "eng_by_name_reg_exp_i1" << "[" << "[ is no valid pattern: ";
+    QTest::newRow("invalid, I0") << "eng_by_name_reg_exp_i0" << "(" << "( is no valid pattern: ";
+    QTest::newRow("invalid, the other word") << "set_i1_energy_pattern" << "x[" << "x[ is no valid pattern: ";
+    QTest::newRow("70000 characters") << "eng_by_name_reg_exp_i1" << QStringLiteral("\\d").repeated(35000)
+                                      << "a pattern of 70000 characters, more than 1000";
+}
+
+void TestBodyExec::unusableEnergyPatternIsRefusedOnce()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, pattern);
+    QFETCH(QString, why);
+    Body &b = *m_body;
+    const bool i1 = word.contains(u"i1");
+    SelectDataFiles *panel = i1 ? b.SelectI1Files : b.SelectI0Files;
+    panel->setEngByName(true);
+    panel->setEngByNameFactor(1);
+    b.totalI0ofI1 = XafsSpectrum(); // totals left by earlier tests would add a notice of their own
+
+    const QString preset = presetEnergyPatterns().at(0);
+    panel->setEngByNameRegExp(preset);
+    const QStringList files =
+        writeSeries(QStringLiteral("e_8979_1234_"), 3, 2, 2, [](int i, int, int) { return 100 + i; });
+    b.batchCtrl->clearLog();
+    const MessageCapture log;
+    QCOMPARE(exec(word + u' ' + pattern).size(), 1);
+    const QStringList told = errLines(b);
+    QCOMPARE(told.size(), 1);
+    const QString series = i1 ? QStringLiteral("I1") : QStringLiteral("I0");
+    QVERIFY2(told.at(0).startsWith("Err: " + series + " Data: energy pattern not taken: " + why),
+             qPrintable(told.at(0).left(300)));
+    QVERIFY2(told.at(0).endsWith("; the pattern " + preset + " stays in use"), qPrintable(told.at(0).right(300)));
+    QVERIFY(told.at(0).size() < 1000);
+
+    // The files of the next load get their energies by the pattern in force,
+    // and the expression library has nothing to say about any of them.
+    QSignalSpy ended(&b, &Body::finishBatchExec);
+    exec(QStringLiteral("load_I%1_files NEW %2").arg(i1 ? 1 : 0).arg(files.join(u' ')));
+    QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 30000);
+    const ImageStack &stack = i1 ? b.i1Images : b.i0Images;
+    QCOMPARE(stack.size(), qsizetype(3));
+    for (const TiffData *image : stack)
+        QCOMPARE(image->energy, 8979.1234);
+    QCOMPARE(errLines(b), told);
+    QVERIFY2(log.messages().filter(QStringLiteral("QRegularExpression")).isEmpty(),
+             qPrintable(log.messages().join(u'\n').left(500)));
+    i1 ? b.clearI1Files() : b.clearI0Files();
+}
+
+void TestBodyExec::shortfallsAreToldWithTheLoad_data()
+{
+    QTest::addColumn<QString>("what"); // "reference": energies from it; "totals": a total I0 of I1 file
+    QTest::addColumn<int>("entries");  // angles, or I0 rows of the totals
+    QTest::addColumn<QString>("notice"); // of the load of 3 images; empty: none
+    QTest::newRow("energy reference of 2 angles") << "reference" << 2
+                                                  << "I1 series: the energy reference lists 2 energies for 3 images";
+    QTest::newRow("energy reference of 3 angles") << "reference" << 3 << "";
+    QTest::newRow("totals of 2 rows") << "totals" << 2
+                                      << "I1 series: the total I0 of I1 lists 2 I0 values for 3 images; the images "
+                                         "past them take an I0 of 0";
+    QTest::newRow("totals of 3 rows") << "totals" << 3 << "";
+}
+
+void TestBodyExec::shortfallsAreToldWithTheLoad()
+{
+    QFETCH(QString, what);
+    QFETCH(int, entries);
+    QFETCH(QString, notice);
+    Body &b = *m_body;
+    b.clearI1Files();
+    b.totalI0ofI1 = XafsSpectrum();
+    energiesByFileNumber(b.SelectI1Files);
+    const QStringList files = writeSeries(QStringLiteral("short"), 3, 2, 2, [](int i, int, int) { return 100 + i; });
+    const QString name = m_dir.filePath(QStringLiteral("short.dat"));
+    QByteArray text = what == u"reference" ? "angles\n" : "9809 scan\nOffset\n";
+    for (int i = 0; i < entries; ++i)
+        text += what == u"reference" ? "12.6\n" : "0 14 0 1500 700\n";
+    QVERIFY(fixtures::writeFile(name, text));
+    const MessageCapture quiet;
+    if (what == u"reference")
+        QCOMPARE(exec("eng_by_ref_i1 " + name).size(), 1);
+    else
+        b.TotalI0ofI1XAFS->load(name);
+    b.batchCtrl->clearLog();
+    b.statusBar()->clearMessage();
+
+    QSignalSpy ended(&b, &Body::finishBatchExec);
+    exec("load_I1_files NEW " + files.join(u' '));
+    QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 30000);
+    QCOMPARE(b.i1Images.size(), qsizetype(3));
+    QCOMPARE(errLines(b), notice.isEmpty() ? QStringList() : QStringList{"Err: " + notice});
+    QCOMPARE(b.statusBar()->currentMessage(), notice);
+
+    b.SelectI1Files->setEngByName(true);
+    b.totalI0ofI1 = XafsSpectrum();
+    b.TotalI0ofI1XAFS->clear();
+    b.clearI1Files();
 }
 
 QTEST_MAIN(TestBodyExec)

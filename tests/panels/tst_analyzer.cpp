@@ -9,6 +9,7 @@
 #include "panels/analyzer.h"
 #include "panels/elemctrl.h"
 #include "panels/lcfreference.h"
+#include "support/imagefixtures.h"
 #include "support/messagecapture.h"
 #include "support/privateconfig.h"
 #include "widgets/fieldtext.h"
@@ -687,8 +688,17 @@ void TestAnalyzer::comparisonSpectrum()
     QCOMPARE(a.DEdgeCWFileSelect->Selected->text(), m_refA);
     QCOMPARE(a.DEdgeCWFileSelect->Selected->styleSheet(), "background-color: rgb(255, 255, 224);");
     QCOMPARE(told.size(), 1);
-    QCOMPARE(told.at(0).at(0).toString(), "Comparison spectrum for dEdge not taken: no spectrum points read from "
-                                          + missing + "; the previous comparison spectrum stays in use");
+    QCOMPARE(told.at(0).at(0).toString(), "Comparison spectrum for dEdge not taken: cannot read " + missing
+                                              + "; the previous comparison spectrum stays in use");
+    // So does an image picked by mistake, whatever lines of it read as numbers.
+    const QString image = m_dir.filePath("image.tif");
+    QVERIFY(fixtures::writeFile(image, fixtures::tiffWithLines("8900 0.1\n9000 1.1\n9100 1.2\n")));
+    a.DEdgeCWFileSelect->load(image);
+    QCOMPARE(a.cwRef().points, referenceMu(0).points);
+    QCOMPARE(a.DEdgeCWFileSelect->Selected->text(), m_refA);
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(told.at(1).at(0).toString(), "Comparison spectrum for dEdge not taken: " + image
+                                              + " is not a text file; the previous comparison spectrum stays in use");
     a.DEdgeCWFileSelect->load(m_refB);
     a.DEdgeCWFileSelect->Clear->click();
     QVERIFY(a.cwRef().points.isEmpty());

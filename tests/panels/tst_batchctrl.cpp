@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "support/batchharness.h"
 #include "support/failingwrites.h"
+#include "support/imagefixtures.h"
 #include "support/swapinpipe.h"
 #include "widgets/filedialog.h"
 
@@ -24,6 +25,8 @@ private slots:
     void loadReadsOldFiles_data();
     void loadReadsOldFiles();
     void failedLoadAndSaveWriteErrLines();
+    void fileThatGivesNothingKeepsTheScript_data();
+    void fileThatGivesNothingKeepsTheScript();
     void saveFailingHalfWayKeepsTheOldFile();
     void batchFileSwappedForAPipe();
     void buttonsClearAndShowDialogs();
@@ -122,7 +125,8 @@ void TestBatchCtrl::loadReadsOldFiles_data()
     QTest::newRow("crlf") << QByteArray("## Vendrakola Batch File\r\nseek_image 1\r\n")
                           << "## Vendrakola Batch File\nseek_image 1\n";
     QTest::newRow("latin-1") << QByteArray("save_image C:/M\xfcller/a.png") << QStringLiteral("save_image C:/M\u00fcller/a.png\n");
-    QTest::newRow("empty") << QByteArray() << QString();
+    // A file of 0 bytes gives nothing: the script in the window stays.
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("before");
 }
 
 void TestBatchCtrl::loadReadsOldFiles()
@@ -152,6 +156,31 @@ void TestBatchCtrl::failedLoadAndSaveWriteErrLines()
              QStringLiteral("Err: cannot write the batch file %1\nErr: cannot read the batch file %2\n"
                             "Err: cannot read the batch file %3\n")
                  .arg(missing, path("gone.bat"), m_dir.path()));
+}
+
+void TestBatchCtrl::fileThatGivesNothingKeepsTheScript_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("why"); // %1: the file
+    QTest::newRow("0 bytes") << QByteArray() << "%1 is empty";
+    // Taken, an image would fill the window with lines of its bytes, and
+    // "-x" would run them.
+    QTest::newRow("an image") << fixtures::tiffWithLines("seek_image 3\n") << "%1 is not a text file";
+    QTest::newRow("blank lines") << QByteArray("\n  \n\t\r\n") << "no lines read from %1";
+}
+
+void TestBatchCtrl::fileThatGivesNothingKeepsTheScript()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, why);
+    const QString name = path("chosen.bat");
+    QVERIFY(fixtures::writeFile(name, bytes));
+    BatchCtrl w;
+    w.BatchCmds->setPlainText(QStringLiteral("seek_image 1"));
+    w.load(name);
+    QCOMPARE(w.BatchCmds->toPlainText(), QStringLiteral("seek_image 1"));
+    QCOMPARE(w.BatchLogs->toPlainText(),
+             "Err: Batch file not taken: " + why.arg(name) + "; the commands in the window stay\n");
 }
 
 // A disk that fills up part way: the batch file saved before stays, byte

@@ -1,6 +1,7 @@
 #include "calibration/calibfixtures.h"
 #include "panels/calibctrl.h"
 #include "panels/eshiftmapdialog.h"
+#include "support/imagefixtures.h"
 #include "support/layoutcheck.h"
 #include "support/windowshots.h"
 
@@ -227,16 +228,25 @@ void TestCalibCtrl::failedReadKeepsTheStandard_data()
 {
     QTest::addColumn<bool>("write");
     QTest::addColumn<bool>("earlier"); // a standard was read before
-    QTest::newRow("missing file") << false << true;
+    QTest::addColumn<QByteArray>("bytes"); // written in place of a spectrum without points
+    QTest::addColumn<QString>("why");
+    const QString noPoints = QStringLiteral("no spectrum points read from x-std.dat");
+    QTest::newRow("missing file") << false << true << QByteArray() << "cannot read x-std.dat";
     // As the spectrum window saves a standard that was never set.
-    QTest::newRow("spectrum file without points") << true << true;
-    QTest::newRow("missing file, no standard before") << false << false;
+    QTest::newRow("spectrum file without points") << true << true << QByteArray() << noPoints;
+    QTest::newRow("missing file, no standard before") << false << false << QByteArray() << "cannot read x-std.dat";
+    // Taken, these would give the calibration a standard without an edge.
+    QTest::newRow("an image") << true << true << fixtures::tiffWithLines("8950 0\n9000 1\n9050 1\n")
+                              << "x-std.dat is not a text file";
+    QTest::newRow("words") << true << true << QByteArray("energy mu\nof the standard\n") << noPoints;
 }
 
 void TestCalibCtrl::failedReadKeepsTheStandard()
 {
     QFETCH(bool, write);
     QFETCH(bool, earlier);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, why);
     QTemporaryDir dir;
     CalibCtrl c;
     const QString earlierName = earlier ? writeStandard(dir) : QString();
@@ -247,7 +257,7 @@ void TestCalibCtrl::failedReadKeepsTheStandard()
     const QString edgeText = c.EdgeEeV->text();
     const QString name = dir.filePath(QStringLiteral("x-std.dat"));
     if (write)
-        QVERIFY(XafsSpectrum().save(name, false));
+        QVERIFY(bytes.isEmpty() ? XafsSpectrum().save(name, false) : fixtures::writeFile(name, bytes));
     QSignalSpy loaded(&c, &CalibCtrl::newStdFileLoaded);
     QSignalSpy unusable(&c, &CalibCtrl::stdFileUnusable);
     QSignalSpy cleared(c.SelectStd, &XafsFileSelect::cleared);
@@ -255,6 +265,7 @@ void TestCalibCtrl::failedReadKeepsTheStandard()
     QCOMPARE(loaded.count(), 0);
     QCOMPARE(unusable.count(), 1);
     QCOMPARE(unusable.at(0).at(0).toString(), name);
+    QCOMPARE(unusable.at(0).at(1).toString(), why);
     QCOMPARE(c.EdgeEeV->text(), edgeText);
     // The standard held so far stays, under its own name: the background
     // form still applies to it.

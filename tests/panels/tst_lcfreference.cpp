@@ -2,6 +2,7 @@
 
 #include "analysis/lcffit.h"
 #include "panels/lcfreference.h"
+#include "support/imagefixtures.h"
 #include "support/privateconfig.h"
 #include "widgets/fieldtext.h"
 #include "widgets/xafsfileselect.h"
@@ -93,6 +94,10 @@ void TestLCFReference::unreadableFileKeepsTheReference_data()
     QTest::newRow("missing, after a reference") << true << "missing.dat";
     QTest::newRow("without points, after a reference") << true << "empty.dat";
     QTest::newRow("missing, the first file") << false << "missing.dat";
+    // Lines of numbers in an image, points at 0 from words: taken, they
+    // would change every fit that follows.
+    QTest::newRow("an image, after a reference") << true << "image.tif";
+    QTest::newRow("words, after a reference") << true << "words.dat";
 }
 
 void TestLCFReference::unreadableFileKeepsTheReference()
@@ -100,6 +105,8 @@ void TestLCFReference::unreadableFileKeepsTheReference()
     QFETCH(bool, earlier);
     QFETCH(QString, file);
     QVERIFY(!writeSpectrum(m_dir, "empty.dat", Spectrum()).isEmpty());
+    QVERIFY(fixtures::writeFile(m_dir.filePath("image.tif"), fixtures::tiffWithLines("8900 0.1\n9000 1.1\n")));
+    QVERIFY(fixtures::writeFile(m_dir.filePath("words.dat"), "Energy mu\nof a reference\n"));
     LCFReference row;
     if (earlier)
         row.setStd(true, 0, m_ref, "0");

@@ -146,6 +146,11 @@ QByteArray rawTiff(const QList<RawTiffEntry> &entries, const QByteArray &pixelBy
     return b + pixelBytes;
 }
 
+QByteArray tiffWithLines(const QByteArray &lines)
+{
+    return rawTiff({{256, 4}, {257, quint32(lines.size() / 8 + 1)}, {258, 16}}, '\n' + lines + '\n');
+}
+
 QByteArray itexFile(const ItexSpec &spec)
 {
     const int bytes = spec.fileType == 0 ? 1 : spec.fileType <= 2 ? 2 : 4;

@@ -51,6 +51,10 @@ struct RawTiffEntry {
 };
 QByteArray rawTiff(const QList<RawTiffEntry> &entries, const QByteArray &pixelBytes);
 
+// A small TIFF whose pixel bytes hold `lines`: an image picked by mistake
+// where a text file was asked for, some of whose "lines" read as numbers.
+QByteArray tiffWithLines(const QByteArray &lines);
+
 struct ItexSpec {
     int width = 4;
     int height = 3;

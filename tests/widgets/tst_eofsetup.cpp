@@ -49,6 +49,10 @@ private slots:
     void refFileWithoutEnergiesKeepsTheList_data();
     void refFileWithoutEnergiesKeepsTheList();
     void dialogPickReadsTheList();
+    void unusablePatternIsRefusedOnce_data();
+    void unusablePatternIsRefusedOnce();
+    void referenceShortfall_data();
+    void referenceShortfall();
 
 private:
     QString writeFile(const QString &name, const QString &text);
@@ -354,27 +358,38 @@ void TestEOFSetup::setRefFileEmptyOnlyEmptiesThePath()
 
 void TestEOFSetup::refFileWithoutEnergiesKeepsTheList_data()
 {
-    QTest::addColumn<bool>("missing"); // else a file without angles
+    QTest::addColumn<QByteArray>("bytes"); // of the file chosen; "missing": none
     QTest::addColumn<bool>("byDialog"); // else setRefFile, as a command sets it
-    QTest::addColumn<QString>("notice");
-    QTest::newRow("missing") << true << false << "Setup: energy reference not taken: cannot read %1";
-    QTest::newRow("missing, picked") << true << true << "Setup: energy reference not taken: cannot read %1";
-    QTest::newRow("no angles") << false << false << "Setup: no angle read from the energy reference %1";
-    QTest::newRow("no angles, picked") << false << true << "Setup: no angle read from the energy reference %1";
+    QTest::addColumn<QString>("why");   // %1: the file chosen
+    const QByteArray missing("missing");
+    const QByteArray noAngle("# no angle here\n");
+    // Bytes of an image that a text reader takes for one angle.
+    const QByteArray image = fixtures::tiffWithLines(angle9000.toLatin1());
+    QTest::newRow("missing") << missing << false << "cannot read %1";
+    QTest::newRow("missing, picked") << missing << true << "cannot read %1";
+    QTest::newRow("no angles") << noAngle << false << "no angles read from %1";
+    QTest::newRow("no angles, picked") << noAngle << true << "no angles read from %1";
+    QTest::newRow("0 bytes") << QByteArray() << false << "%1 is empty";
+    QTest::newRow("an image") << image << false << "%1 is not a text file";
+    QTest::newRow("an image, picked") << image << true << "%1 is not a text file";
+    QTest::newRow("angles that give no energy") << QByteArray("angles\n0\n0.0\n") << false
+                                                << "no angles read from %1";
 }
 
 void TestEOFSetup::refFileWithoutEnergiesKeepsTheList()
 {
-    QFETCH(bool, missing);
+    QFETCH(QByteArray, bytes);
     QFETCH(bool, byDialog);
-    QFETCH(QString, notice);
+    QFETCH(QString, why);
     m_eof->setWindowTitle(QStringLiteral("Setup"));
     const QString ref = writeFile(QStringLiteral("ref.dat"), QStringLiteral("angles\n") + angle8000 + "\n");
     emit m_eof->refFileDialog()->fileSelected(ref);
     QCOMPARE(m_eof->refEnergies().size(), 1);
     QVERIFY(m_eof->FromFileName->isChecked());
-    const QString bad = missing ? m_dir.filePath(QStringLiteral("missing.dat"))
-                                : writeFile(QStringLiteral("none.dat"), QStringLiteral("# no angle here\n"));
+    const QString bad = m_dir.filePath(QStringLiteral("chosen.dat"));
+    if (bytes != "missing")
+        QVERIFY(fixtures::writeFile(bad, bytes));
+    const QString notice = "Setup: energy reference not taken: " + why + "; the previous reference stays in use";
     const MessageCapture quiet;
     QSignalSpy told(m_eof, &EOFSetup::notice);
     if (byDialog)
@@ -401,6 +416,96 @@ void TestEOFSetup::dialogPickReadsTheList()
     QCOMPARE(m_eof->refEnergies().size(), 2);
     // Picking a file does not change the method.
     QVERIFY(m_eof->FromFileName->isChecked());
+}
+
+void TestEOFSetup::unusablePatternIsRefusedOnce_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("how");    // "command" (setPattern), "typed", "field" (typed, not yet taken)
+    QTest::addColumn<QString>("why");    // the start of the notice's reason; empty: no notice
+    const QString unclosed = QStringLiteral("[ is no valid pattern: ");
+    const QString longPattern = QStringLiteral("\\d").repeated(35000);
+    QTest::newRow("invalid, by command") << "[" << "command" << unclosed;
+    QTest::newRow("invalid, typed") << "[" << "typed" << unclosed;
+    QTest::newRow("invalid, in the field") << "[" << "field" << "";
+    QTest::newRow("70000 characters, by command")
+        << longPattern << "command" << QStringLiteral("a pattern of 70000 characters, more than 1000");
+    QTest::newRow("1001 characters, typed") << QString(1001, u'x') << "typed"
+                                            << QStringLiteral("a pattern of 1001 characters, more than 1000");
+}
+
+void TestEOFSetup::unusablePatternIsRefusedOnce()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, how);
+    QFETCH(QString, why);
+    m_eof->setWindowTitle(QStringLiteral("Setup"));
+    m_eof->setPattern(presetEnergyPatterns().at(3));
+    m_eof->setFactor(2);
+    const int items = m_eof->PatternList->count();
+    const MessageCapture log;
+    QSignalSpy told(m_eof, &EOFSetup::notice);
+    if (how == u"command")
+        m_eof->setPattern(pattern);
+    else if (how == u"typed")
+        typeInto(m_eof->Pattern, pattern);
+    else
+        m_eof->Pattern->setText(pattern);
+
+    if (why.isEmpty()) {
+        QCOMPARE(told.size(), 0);
+    } else {
+        // Once, where it was set; the field shows the pattern in force again.
+        QCOMPARE(told.size(), 1);
+        const QString notice = told.at(0).at(0).toString();
+        QVERIFY2(notice.startsWith("Setup: energy pattern not taken: " + why), qPrintable(notice));
+        QVERIFY2(notice.endsWith(QStringLiteral("; the pattern \\d\\d\\d\\d_\\d\\deV stays in use")),
+                 qPrintable(notice));
+        QCOMPARE(m_eof->Pattern->text(), presetEnergyPatterns().at(3));
+    }
+    QCOMPARE(m_eof->PatternList->count(), items);
+    QCOMPARE(m_eof->Factor->text(), QStringLiteral("2"));
+    // Every file is read with the pattern in force, without a word from the
+    // expression library.
+    QCOMPARE(m_eof->rule().pattern, presetEnergyPatterns().at(3));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(m_eof->energyOfFile(QStringLiteral("x_8979_50eV.tif"), i, 3), 2 * 8979.5);
+    QVERIFY2(log.messages().filter(QStringLiteral("QRegularExpression")).isEmpty(),
+             qPrintable(log.messages().join(u'\n').left(500)));
+}
+
+void TestEOFSetup::referenceShortfall_data()
+{
+    QTest::addColumn<int>("angles");    // in the reference file; -1: none read
+    QTest::addColumn<QString>("method"); // "ref", "name", "number"
+    QTest::addColumn<int>("images");
+    QTest::addColumn<QString>("shortfall");
+    QTest::newRow("10 energies for 120 images") << 10 << "ref" << 120
+                                                << "the energy reference lists 10 energies for 120 images";
+    QTest::newRow("as many as images") << 3 << "ref" << 3 << "";
+    QTest::newRow("more than images") << 5 << "ref" << 3 << "";
+    QTest::newRow("no reference read") << -1 << "ref" << 3
+                                       << "no energy reference read: image i of the series takes 8000 + i eV";
+    QTest::newRow("energies from the names") << 1 << "name" << 120 << "";
+    QTest::newRow("energies from the numbers") << 1 << "number" << 120 << "";
+}
+
+void TestEOFSetup::referenceShortfall()
+{
+    QFETCH(int, angles);
+    QFETCH(QString, method);
+    QFETCH(int, images);
+    QFETCH(QString, shortfall);
+    if (angles >= 0) {
+        QString text = QStringLiteral("angles\n");
+        for (int i = 0; i < angles; ++i)
+            text += angle8000 + "\n";
+        m_eof->setRefFile(writeFile(QStringLiteral("ref.dat"), text));
+    }
+    m_eof->FromRefFile->setChecked(method == u"ref");
+    m_eof->FromFileName->setChecked(method == u"name");
+    m_eof->FromFileNum->setChecked(method == u"number");
+    QCOMPARE(m_eof->refShortfall(images), shortfall);
 }
 
 QTEST_MAIN(TestEOFSetup)

@@ -572,14 +572,25 @@ void TestSelectDataFiles::badPixelListFromTheDialog()
 
 void TestSelectDataFiles::unreadableBadPixelList_data()
 {
-    QTest::addColumn<bool>("earlier"); // a list was read before
-    QTest::newRow("after a list") << true;
-    QTest::newRow("the first list") << false;
+    QTest::addColumn<bool>("earlier");     // a list was read before
+    QTest::addColumn<QByteArray>("bytes"); // of the file chosen; "missing": none
+    QTest::addColumn<QString>("why");      // %1: the file chosen
+    QTest::newRow("missing, after a list") << true << QByteArray("missing") << "cannot read %1";
+    QTest::newRow("missing, the first list") << false << QByteArray("missing") << "cannot read %1";
+    QTest::newRow("0 bytes, after a list") << true << QByteArray() << "%1 is empty";
+    QTest::newRow("0 bytes, the first list") << false << QByteArray() << "%1 is empty";
+    const QString noPixels = QStringLiteral("no pixels read from %1");
+    QTest::newRow("an image, after a list")
+        << true << fixtures::tiffWithLines("12 34\n56 78\n") << "%1 is not a text file";
+    QTest::newRow("words, after a list") << true << QByteArray("hot pixels of\nthe detector\n") << noPixels;
+    QTest::newRow("a size and no pixel, after a list") << true << QByteArray("# Size 8 8\n") << noPixels;
 }
 
 void TestSelectDataFiles::unreadableBadPixelList()
 {
     QFETCH(bool, earlier);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, why);
     SelectDataFilesAdditionalSetup *a = m_panel->additionalSetup();
     m_panel->setTitle(QStringLiteral("I1 Data"));
     const QString list = earlier ? writeBadPixels(QStringLiteral("bad.txt")) : QString();
@@ -588,21 +599,24 @@ void TestSelectDataFiles::unreadableBadPixelList()
     const QList<QPoint> points = m_panel->errPoints().points();
     const bool use = m_panel->errPoints().use;
     QCOMPARE(use, earlier);
-    const QString missing = QDir(dataRoot).filePath(QStringLiteral("missing.txt"));
-    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Can't Open \"%1\"").arg(missing)));
+    const QString chosen = QDir(dataRoot).filePath(QStringLiteral("chosen.txt"));
+    if (bytes == "missing")
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Can't Open \"%1\"").arg(chosen)));
+    else
+        QVERIFY(fixtures::writeFile(chosen, bytes));
     QSignalSpy told(m_panel, &SelectDataFiles::notice);
-    emit a->errPsDialog()->fileSelected(missing);
+    emit a->errPsDialog()->fileSelected(chosen);
 
     // The images loaded next are repaired with the list in use before.
     QCOMPARE(a->ErrPsFile->text(), list);
     QCOMPARE(m_panel->errPoints().points(), points);
     QCOMPARE(m_panel->errPoints().use, use);
     QCOMPARE(m_panel->loadJob({}).errPs.points(), points);
+    QCOMPARE(m_panel->loadJob({}).errPs.use, use);
     QCOMPARE(told.size(), 1);
+    const QString notice = QStringLiteral("I1 Data: bad-pixel list not taken: ") + why.arg(chosen);
     QCOMPARE(told.at(0).at(0).toString(),
-             earlier ? QStringLiteral("I1 Data: bad-pixel list not taken: cannot read %1; the list %2 stays in use")
-                           .arg(missing, list)
-                     : QStringLiteral("I1 Data: bad-pixel list not taken: cannot read %1").arg(missing));
+             earlier ? notice + QStringLiteral("; the list %1 stays in use").arg(list) : notice);
 }
 
 void TestSelectDataFiles::badPixelListFromTheConfiguration()

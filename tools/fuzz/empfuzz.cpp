@@ -13,6 +13,9 @@ namespace {
 
 void checkLoaded(const EMPLoadResult &r, const Analyzed2DRes &map)
 {
+    // A map is loaded only with a value that read as a number.
+    if (r.loaded() == r.yield.givesNothing())
+        std::abort();
     if (!r.loaded())
         return;
     if (!r.header.valid || map.width() != r.header.width || map.height() != r.header.height)

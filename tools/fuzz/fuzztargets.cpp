@@ -108,7 +108,10 @@ void badPixels(QByteArrayView bytes)
 {
     const QString path = scratchFile(QStringLiteral("badpixels.txt"), bytes);
     ErrPoints list;
-    list.load(path, false);
+    FileYield yield;
+    list.load(path, false, nullptr, &yield);
+    // Its usable entries are points of the list.
+    require(yield.entries <= list.points().size());
     list.load(path, true);
 }
 
@@ -116,6 +119,12 @@ void readSpectrum(const QString &path)
 {
     XafsSpectrum s;
     s.readAndNormalize(path);
+    // As a chosen file: one that gives nothing leaves no point behind.
+    XafsSpectrum chosen;
+    XafsSpectrum::ReadDefects defects;
+    const bool taken = chosen.readChosenFile(path, &defects);
+    require(taken != defects.yield.givesNothing());
+    require(taken ? defects.yield.entries <= chosen.points.size() : chosen.points.isEmpty());
 }
 
 void spectrum(QByteArrayView bytes)
@@ -140,7 +149,9 @@ void spectrumAngle(QByteArrayView bytes)
 void refAngle(QByteArrayView bytes)
 {
     QList<double> energies;
-    readRefAngleFile(scratchFile(QStringLiteral("ref.dat"), bytes), Units::defaultD, &energies);
+    FileYield yield;
+    readRefAngleFile(scratchFile(QStringLiteral("ref.dat"), bytes), Units::defaultD, &energies, &yield);
+    require(yield.entries <= energies.size());
 }
 
 // The configuration file up to the first NUL byte, and "inc.cfg" after it,
