@@ -1353,6 +1353,10 @@
         <source>not enough memory: its images would take %1 MiB, %2 MiB are left</source>
         <translation>メモリが足りません: 画像に %1 MiB が要りますが、残りは %2 MiB です</translation>
     </message>
+    <message>
+        <source>%1 different name filters, more than the %2 a load takes</source>
+        <translation>異なる名前フィルタが %1 個あり、一度の読み込みで使える %2 個を超えています</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>
