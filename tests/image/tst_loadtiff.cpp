@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -665,6 +666,11 @@ private slots:
         QFETCH(QStringList, events);
         QDir here(dir.path());
         here.mkpath(QStringLiteral("pat"));
+        // Gone after each row, also one that failed.
+        const auto removeFiles = qScopeGuard([this] {
+            for (const char *name : {"p_a.tif", "p_b.tif", "p_c.tif", "p_d.tif"})
+                QFile::remove(path(QStringLiteral("pat/") + QString::fromLatin1(name)));
+        });
         for (const char *name : {"p_c.tif", "p_a.tif", "p_d.tif"})
             QVERIFY(QFile::copy(tiffs[0], path(QStringLiteral("pat/") + QString::fromLatin1(name))));
         LoadJob j = job({}, 3);
@@ -693,8 +699,6 @@ private slots:
                 names << QFileInfo(a.file).fileName();
             QCOMPARE(names, (QStringList{"p_a.tif", "p_b.tif", "p_c.tif", "p_d.tif"}));
         }
-        for (const char *name : {"p_a.tif", "p_b.tif", "p_c.tif", "p_d.tif"})
-            QFile::remove(path(QStringLiteral("pat/") + QString::fromLatin1(name)));
     }
 
     // A large folder is walked a step a turn: a stop and a new request sent
