@@ -665,20 +665,29 @@ const QString &patternFolder(int entries)
     return path;
 }
 
-// Two peers connected to the line server, taken and settled (the window's
-// start-up over); false when they could not connect.
-bool connectBoth(const CTLink &link, QTcpSocket &first, QTcpSocket &second)
-{
-    first.connectToHost(QHostAddress(QHostAddress::LocalHost), link.serverPort());
-    second.connectToHost(QHostAddress(QHostAddress::LocalHost), link.serverPort());
-    if (!first.waitForConnected(5000) || !second.waitForConnected(5000))
-        return false;
-    QElapsedTimer settle;
-    settle.start();
-    while ((link.sockets().size() < 2 || settle.elapsed() < 500) && settle.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return true;
-}
+// The whole main window with its line server, and two peers for it.
+struct WindowWithTwoPeers {
+    CTLink *link = nullptr;
+    std::unique_ptr<Body> body = windowWithLineServer(link);
+    QTcpSocket first, second;
+
+    // Both peers connected, taken and settled (the window's start-up over);
+    // else the run is skipped with an error.
+    bool connect(benchmark::State &state)
+    {
+        first.connectToHost(QHostAddress(QHostAddress::LocalHost), link->serverPort());
+        second.connectToHost(QHostAddress(QHostAddress::LocalHost), link->serverPort());
+        if (!first.waitForConnected(5000) || !second.waitForConnected(5000)) {
+            state.SkipWithError("no connection to the line server");
+            return false;
+        }
+        QElapsedTimer settle;
+        settle.start();
+        while ((link->sockets().size() < 2 || settle.elapsed() < 500) && settle.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return true;
+    }
+};
 
 void BM_PatternLine(benchmark::State &state)
 {
@@ -694,14 +703,11 @@ void BM_PatternLine(benchmark::State &state)
 
     for (auto _ : state) {
         state.PauseTiming();
-        CTLink *linkPtr = nullptr;
-        auto body = windowWithLineServer(linkPtr);
-        CTLink &link = *linkPtr;
-        QTcpSocket first, second;
-        if (!connectBoth(link, first, second)) {
-            state.SkipWithError("no connection to the line server");
+        WindowWithTwoPeers w;
+        if (!w.connect(state))
             break;
-        }
+        std::unique_ptr<Body> &body = w.body;
+        QTcpSocket &first = w.first, &second = w.second;
 
         QEventLoop loop;
         QElapsedTimer sinceSent;
@@ -878,20 +884,17 @@ void BM_LoaderHeld(benchmark::State &state)
 
     for (auto _ : state) {
         state.PauseTiming();
-        CTLink *linkPtr = nullptr;
-        auto body = windowWithLineServer(linkPtr);
-        CTLink &link = *linkPtr;
-        QTcpSocket first, second;
-        if (!connectBoth(link, first, second)) {
-            state.SkipWithError("no connection to the line server");
+        WindowWithTwoPeers w;
+        if (!w.connect(state))
             break;
-        }
+        std::unique_ptr<Body> &body = w.body;
+        QTcpSocket &first = w.first, &second = w.second;
         QObject::connect(&first, &QTcpSocket::readyRead, &first, [&] { first.readAll(); });
 
         QEventLoop loop;
         QElapsedTimer sinceLine, sinceOne;
         qint64 lineDone = -1, oneDone = -1;
-        QObject::connect(body->batchCtrl, &BatchCtrl::listEnded, &link, [&](quint64, BatchListEnd) {
+        QObject::connect(body->batchCtrl, &BatchCtrl::listEnded, w.link, [&](quint64, BatchListEnd) {
             if (lineDone < 0)
                 lineDone = sinceLine.elapsed();
         });
