@@ -1438,10 +1438,6 @@
         <translation>以前の標準スペクトルを使い続けます</translation>
     </message>
     <message>
-        <source>%1 not loaded: %2</source>
-        <translation>%1 を読み込めませんでした: %2</translation>
-    </message>
-    <message>
         <source>the file</source>
         <translation>ファイル</translation>
     </message>
@@ -1472,6 +1468,22 @@
     <message>
         <source>Total I0 of I1 lists %1 I0 values for %2 images; the images past them take an I0 of 0</source>
         <translation>I1 の全 I0 には画像 %2 枚に対して I0 の値が %1 個しかありません。それより後の画像の I0 は 0 になります</translation>
+    </message>
+    <message>
+        <source>%1 different name filters, more than the %2 a load takes</source>
+        <translation>異なる名前フィルタが %1 個あり、一度の読み込みで使える %2 個を超えています</translation>
+    </message>
+    <message>
+        <source>E. Bins: %1 frames per energy point are more than the %2 I1 images loaded; E. Bins stays %3</source>
+        <translation>E. Bins: エネルギー点あたり %1 フレームは、読み込まれた I1 画像 %2 枚より多いです。E. Bins は %3 のままです</translation>
+    </message>
+    <message>
+        <source>E. Bins: %1 frames per energy point are more than %2; E. Bins stays %3</source>
+        <translation>E. Bins: エネルギー点あたり %1 フレームは %2 より多いです。E. Bins は %3 のままです</translation>
+    </message>
+    <message>
+        <source>Area %1 reaches past the image: held to %2</source>
+        <translation>範囲 %1 は画像の外にはみ出しています: %2 に収めました</translation>
     </message>
 </context>
 <context>

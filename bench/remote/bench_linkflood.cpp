@@ -499,17 +499,87 @@ BENCHMARK(BM_LinkReconnecting)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Turns the event loop until every place of the line server is taken; false
+// when that has not come after 5 s.
+bool everyPlaceTaken(const CTLink &link)
+{
+    QElapsedTimer settle;
+    settle.start();
+    while (link.sockets().size() < TcpServer::maxPeers && settle.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return link.sockets().size() >= TcpServer::maxPeers;
+}
+
+void closeAll(const std::array<int, TcpServer::maxPeers> &fds)
+{
+    for (const int fd : fds) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+// While every place of the line server is taken, a further peer tries to
+// connect once a second and, once connected, sends a request; the run goes
+// on 10 s after its answer (time for those that gave their places to come
+// back), `cap` s at most. Called and returning with the timing paused.
+// Counters:
+//   answer_s   from the first try to the peer's first "IsBusy" line
+//   tries      connections the peer opened
+//   gave       connections that gave their place
+//   kept       1 when the peer still had its place at the end
+//   stall_ms   the largest gap between two ticks of a 1 ms timer
+void newcomerTries(benchmark::State &state, CTLink &link, int cap)
+{
+    const quint16 port = link.serverPort();
+    StallMeter stall;
+    QTcpSocket peer;
+    QEventLoop loop;
+    QElapsedTimer waited;
+    qint64 answered = -1;
+    int tries = 0;
+    QObject::connect(&peer, &QTcpSocket::connected, &peer, [&] { peer.write("analyzer_exec_2da\n"); });
+    QObject::connect(&peer, &QTcpSocket::readyRead, &peer, [&] {
+        if (peer.readAll().contains("IsBusy") && answered < 0) {
+            answered = waited.elapsed();
+            QTimer::singleShot(10 * 1000, &loop, &QEventLoop::quit);
+        }
+    });
+    int gave = 0;
+    QObject::connect(&link, &TcpServer::disconnectedASocket, &link, [&] { ++gave; });
+    QTimer retry;
+    retry.setInterval(1000);
+    QObject::connect(&retry, &QTimer::timeout, &peer, [&] {
+        if (peer.state() == QAbstractSocket::UnconnectedState) {
+            ++tries;
+            peer.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+        }
+    });
+    state.ResumeTiming();
+
+    QTimer::singleShot(cap * 1000, &loop, &QEventLoop::quit);
+    waited.start();
+    stall.start();
+    retry.start();
+    ++tries;
+    peer.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    loop.exec();
+    stall.stop();
+    retry.stop();
+
+    state.PauseTiming();
+    state.counters["answer_s"] = answered < 0 ? double(cap) : double(answered) / 1000.0;
+    state.counters["tries"] = tries;
+    state.counters["gave"] = gave;
+    state.counters["kept"] = peer.state() == QAbstractSocket::ConnectedState;
+    state.counters["stall_ms"] = double(stall.longest());
+}
+
 // BM_LinkQuietPeers/reconnect:R: the line server alone; eight connections
 // take every place, four of them silent and four sending a byte a second of
 // a line they never end. A further peer then tries to connect once a second
 // and, once it is connected, sends a request; the run goes on 10 s after its
 // answer. R = 1: a quiet connection that is closed connects again within a
-// second. Counters:
-//   answer_s   from the first try to the peer's first "IsBusy" line
-//   tries      connections the peer opened
-//   gave       quiet connections that gave their place
-//   kept       1 when the peer still had its place at the end
-//   stall_ms   the largest gap between two ticks of a 1 ms timer
+// second. Counters: those of newcomerTries.
 void BM_LinkQuietPeers(benchmark::State &state)
 {
     const bool reconnect = state.range(0) != 0;
@@ -542,62 +612,14 @@ void BM_LinkQuietPeers(benchmark::State &state)
             }
             ++seconds;
         });
-        QElapsedTimer settle;
-        settle.start();
-        while (link.sockets().size() < TcpServer::maxPeers && settle.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (link.sockets().size() < TcpServer::maxPeers) {
+        if (!everyPlaceTaken(link)) {
             state.SkipWithError("the quiet connections were not taken");
             break;
         }
 
-        StallMeter stall;
-        QTcpSocket peer;
-        QEventLoop loop;
-        QElapsedTimer waited;
-        qint64 answered = -1;
-        int tries = 0;
-        QObject::connect(&peer, &QTcpSocket::connected, &peer, [&] { peer.write("analyzer_exec_2da\n"); });
-        QObject::connect(&peer, &QTcpSocket::readyRead, &peer, [&] {
-            if (peer.readAll().contains("IsBusy") && answered < 0) {
-                answered = waited.elapsed();
-                // Time for the quiet ones to come back.
-                QTimer::singleShot(10 * 1000, &loop, &QEventLoop::quit);
-            }
-        });
-        int gave = 0;
-        QObject::connect(&link, &TcpServer::disconnectedASocket, &link, [&] { ++gave; });
-        QTimer retry;
-        retry.setInterval(1000);
-        QObject::connect(&retry, &QTimer::timeout, &peer, [&] {
-            if (peer.state() == QAbstractSocket::UnconnectedState) {
-                ++tries;
-                peer.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-            }
-        });
-        state.ResumeTiming();
-
-        QTimer::singleShot(cap * 1000, &loop, &QEventLoop::quit);
-        waited.start();
-        stall.start();
-        retry.start();
-        ++tries;
-        peer.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-        loop.exec();
-        stall.stop();
-        retry.stop();
-
-        state.PauseTiming();
+        newcomerTries(state, link, cap);
         quietOnes.stop();
-        for (const int fd : hogs) {
-            if (fd >= 0)
-                ::close(fd);
-        }
-        state.counters["answer_s"] = answered < 0 ? double(cap) : double(answered) / 1000.0;
-        state.counters["tries"] = tries;
-        state.counters["gave"] = gave;
-        state.counters["kept"] = peer.state() == QAbstractSocket::ConnectedState;
-        state.counters["stall_ms"] = double(stall.longest());
+        closeAll(hogs);
         state.ResumeTiming();
     }
     qInstallMessageHandler(previous);
@@ -643,6 +665,30 @@ const QString &patternFolder(int entries)
     return path;
 }
 
+// The whole main window with its line server, and two peers for it.
+struct WindowWithTwoPeers {
+    CTLink *link = nullptr;
+    std::unique_ptr<Body> body = windowWithLineServer(link);
+    QTcpSocket first, second;
+
+    // Both peers connected, taken and settled (the window's start-up over);
+    // else the run is skipped with an error.
+    bool connect(benchmark::State &state)
+    {
+        first.connectToHost(QHostAddress(QHostAddress::LocalHost), link->serverPort());
+        second.connectToHost(QHostAddress(QHostAddress::LocalHost), link->serverPort());
+        if (!first.waitForConnected(5000) || !second.waitForConnected(5000)) {
+            state.SkipWithError("no connection to the line server");
+            return false;
+        }
+        QElapsedTimer settle;
+        settle.start();
+        while ((link->sockets().size() < 2 || settle.elapsed() < 500) && settle.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return true;
+    }
+};
+
 void BM_PatternLine(benchmark::State &state)
 {
     const int entries = int(state.range(0));
@@ -657,20 +703,11 @@ void BM_PatternLine(benchmark::State &state)
 
     for (auto _ : state) {
         state.PauseTiming();
-        CTLink *linkPtr = nullptr;
-        auto body = windowWithLineServer(linkPtr);
-        CTLink &link = *linkPtr;
-        QTcpSocket first, second;
-        first.connectToHost(QHostAddress(QHostAddress::LocalHost), link.serverPort());
-        second.connectToHost(QHostAddress(QHostAddress::LocalHost), link.serverPort());
-        if (!first.waitForConnected(5000) || !second.waitForConnected(5000)) {
-            state.SkipWithError("no connection to the line server");
+        WindowWithTwoPeers w;
+        if (!w.connect(state))
             break;
-        }
-        QElapsedTimer settle;
-        settle.start();
-        while ((link.sockets().size() < 2 || settle.elapsed() < 500) && settle.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::unique_ptr<Body> &body = w.body;
+        QTcpSocket &first = w.first, &second = w.second;
 
         QEventLoop loop;
         QElapsedTimer sinceSent;
@@ -751,6 +788,208 @@ BENCHMARK(BM_PatternLine)
     ->Args({5172, 21600, 0})
     ->Args({2000, 32400, 1})
     ->Args({300000, 1, 2})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// ---- Lines that hold a series' loader
+//
+// BM_LoaderHeld/kind:K, the whole main window with its line server. A first
+// peer sends one line; 0.3 s later a second peer sends a one-file load
+// ("load_I1_files NEW <one 16 x 16 TIFF>") and waits for "IsBusy 0", which
+// comes once both have ended (the interpreter runs them in turn). K is the
+// first line:
+//   0  one filter of eleven stars, "load_I1_files_of_pattern NEW <folder>
+//      *a*a*a*a*a*a*a*a*a*a*b", over a folder of 200 names of 204 characters
+//      ("ab" a hundred times and a number: an 'a' and a 'b', no 'b' last)
+//   1  9,300 different filters "z0000*" ... "z9299*" (a 65 KB line) over a
+//      folder of 3,000 names
+//   2  the same line over a folder of 300,000 names
+//   3  "load_I1_files ADD" naming, as often as the line holds, one text image
+//      whose first line is its header tag and which then runs on for 20 GB
+//      (sparse) without a line end
+// Counters:
+//   one_s      from the second peer's line to its "IsBusy 0" (the run's cap,
+//              120 s, when it has not come by then)
+//   line_s     from the first line to the end of its list
+//   stall_ms   the largest gap between two ticks of a 1 ms timer
+//   debug_MB   what went to the debug stream (dropped), millions of characters
+
+// A folder of `count` empty files named by `name`(i), made once a run.
+QString filledFolder(const QString &key, int count, const std::function<QString(int)> &name)
+{
+    static std::map<QString, std::unique_ptr<QTemporaryDir>> folders;
+    std::unique_ptr<QTemporaryDir> &dir = folders[key];
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
+        for (int i = 0; i < count; ++i) {
+            QFile f(dir->filePath(name(i)));
+            f.open(QIODevice::WriteOnly);
+        }
+    }
+    return dir->path();
+}
+
+QByteArray heldLoaderLine(int kind, const QString &scratch)
+{
+    switch (kind) {
+    case 0: {
+        const QString folder = filledFolder(QStringLiteral("stars"), 200, [](int i) {
+            return QStringLiteral("ab").repeated(100) + QStringLiteral("%1").arg(i, 4, 10, QChar(u'0'));
+        });
+        return "load_I1_files_of_pattern NEW " + folder.toUtf8() + " *a*a*a*a*a*a*a*a*a*a*b\n";
+    }
+    case 1:
+    case 2: {
+        const int entries = kind == 1 ? 3000 : 300000;
+        const QString folder = filledFolder(QStringLiteral("names%1").arg(entries), entries, [](int i) {
+            return QStringLiteral("n_%1.tif").arg(i, 6, 10, QChar(u'0'));
+        });
+        QByteArray line = "load_I1_files_of_pattern NEW " + folder.toUtf8();
+        for (int i = 0; i < 9300; ++i)
+            line += " z" + QByteArray::number(i).rightJustified(4, '0') + '*';
+        return line + '\n';
+    }
+    default: {
+        const QString endless = scratch + QStringLiteral("/endless.dat");
+        QFile f(endless);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            f.write("#VOLK-CTImg\n");
+            f.resize(qint64(20) << 30);
+        }
+        QByteArray line = "load_I1_files ADD";
+        const QByteArray one = ' ' + endless.toUtf8();
+        while (line.size() + one.size() + 1 < TcpServer::maxLineLength)
+            line += one;
+        return line + '\n';
+    }
+    }
+}
+
+void BM_LoaderHeld(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    const QtMessageHandler previous = qInstallMessageHandler(quiet);
+    netCfg = Cfg();
+    netCfg.addParam(QStringLiteral("TcpServer_PORT"), QStringLiteral("0"), QStringLiteral("0"), QString());
+    constexpr int cap = 120; // seconds
+    QTemporaryDir scratch;
+    const QString one = scratch.filePath(QStringLiteral("one.tif"));
+    {
+        const QList<quint16> pixels(16 * 16, 1000);
+        TiffWriter().writeWithExposure(one, 16, 16, pixels.constData(), 50);
+    }
+    const QByteArray line = heldLoaderLine(kind, scratch.path());
+    const QByteArray oneLine = "load_I1_files NEW " + one.toUtf8() + '\n';
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        WindowWithTwoPeers w;
+        if (!w.connect(state))
+            break;
+        std::unique_ptr<Body> &body = w.body;
+        QTcpSocket &first = w.first, &second = w.second;
+        QObject::connect(&first, &QTcpSocket::readyRead, &first, [&] { first.readAll(); });
+
+        QEventLoop loop;
+        QElapsedTimer sinceLine, sinceOne;
+        qint64 lineDone = -1, oneDone = -1;
+        QObject::connect(body->batchCtrl, &BatchCtrl::listEnded, w.link, [&](quint64, BatchListEnd) {
+            if (lineDone < 0)
+                lineDone = sinceLine.elapsed();
+        });
+        QByteArray secondIn;
+        QObject::connect(&second, &QTcpSocket::readyRead, &second, [&] {
+            secondIn += second.readAll();
+            if (sinceOne.isValid() && secondIn.contains("IsBusy 0") && oneDone < 0) {
+                oneDone = sinceOne.elapsed();
+                loop.quit();
+            }
+        });
+        QTimer later;
+        later.setSingleShot(true);
+        later.setInterval(300);
+        QObject::connect(&later, &QTimer::timeout, &second, [&] {
+            secondIn.clear();
+            sinceOne.start();
+            second.write(oneLine);
+        });
+        StallMeter stall;
+        QTimer::singleShot(cap * 1000, &loop, &QEventLoop::quit);
+        const qint64 debugBefore = debugBytes.load();
+        state.ResumeTiming();
+
+        sinceLine.start();
+        stall.start();
+        first.write(line);
+        later.start();
+        loop.exec();
+        stall.stop();
+
+        state.PauseTiming();
+        state.counters["one_s"] = double(oneDone < 0 ? cap * 1000 : oneDone) / 1000.0;
+        state.counters["line_s"] = double(lineDone < 0 ? sinceLine.elapsed() : lineDone) / 1000.0;
+        state.counters["stall_ms"] = double(stall.longest());
+        state.counters["debug_MB"] = double(debugBytes.load() - debugBefore) / (1024.0 * 1024.0);
+        body.reset();
+        state.ResumeTiming();
+    }
+    qInstallMessageHandler(previous);
+}
+BENCHMARK(BM_LoaderHeld)
+    ->ArgNames({"kind"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// BM_LinkTalkingHolders/line:L: the line server alone; eight connections take
+// every place, and each sends a line every 10 s that asks for nothing: an
+// empty line (L = 0) or a comment (L = 1). A further peer tries to connect
+// once a second and, once connected, sends a request; the run goes on 10 s
+// after its answer. Counters: those of newcomerTries.
+void BM_LinkTalkingHolders(benchmark::State &state)
+{
+    const QByteArray talk = state.range(0) == 0 ? QByteArray("\n") : QByteArray("# still here\n");
+    const QtMessageHandler previous = qInstallMessageHandler(quiet);
+    netCfg = Cfg();
+    netCfg.addParam(QStringLiteral("TcpServer_PORT"), QStringLiteral("0"), QStringLiteral("0"), QString());
+    constexpr int cap = 120; // seconds
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTLink link; // nobody runs its requests: each ends as it is taken
+        link.start();
+        const quint16 port = link.serverPort();
+        std::array<int, TcpServer::maxPeers> holders;
+        holders.fill(-1);
+        for (int &fd : holders)
+            fd = connectToLoopback(port);
+        if (!everyPlaceTaken(link)) {
+            state.SkipWithError("the holders' connections were not taken");
+            break;
+        }
+        Ticker talking(10 * 1000, [&] {
+            for (const int fd : holders) {
+                if (fd >= 0 && stillOpen(fd))
+                    sendAll(fd, talk);
+            }
+        });
+
+        newcomerTries(state, link, cap);
+        talking.stop();
+        closeAll(holders);
+        state.ResumeTiming();
+    }
+    qInstallMessageHandler(previous);
+}
+BENCHMARK(BM_LinkTalkingHolders)
+    ->ArgNames({"line"})
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

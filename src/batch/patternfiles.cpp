@@ -1,22 +1,10 @@
 #include "batch/patternfiles.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
-
-namespace {
-
-// As the folder listing matches a name filter.
-QRegularExpression filterExpression(const QString &filter)
-{
-    return QRegularExpression::fromWildcard(filter, Qt::CaseInsensitive);
-}
-
-} // namespace
 
 QStringList distinctFilters(const QStringList &filters)
 {
@@ -34,50 +22,74 @@ QStringList distinctFilters(const QStringList &filters)
 std::optional<QString> invalidFilter(const QStringList &filters)
 {
     for (const QString &filter : distinctFilters(filters)) {
-        if (!filterExpression(filter).isValid())
+        if (!WildcardFilter(filter).isValid())
             return filter;
     }
     return std::nullopt;
 }
 
-QStringList patternFiles(const QString &folder, const QStringList &filters)
+PatternWalk::PatternWalk(const QString &folder, const QStringList &filters)
+    : folder_(folder)
 {
     // The folder is listed once and each name matched here: a listing given
     // the filters would match every name against every filter given, repeated
     // ones too, and an invalid one would complain for every name.
-    QList<QRegularExpression> expressions;
     for (const QString &filter : distinctFilters(filters)) {
-        QRegularExpression re = filterExpression(filter);
-        if (re.isValid()) {
-            re.optimize();
-            expressions << re;
+        WildcardFilter f(filter);
+        if (f.isValid()) {
+            wordsPerCharacter_ += f.words();
+            filters_ << std::move(f);
         }
     }
-    if (!filters.isEmpty() && expressions.isEmpty())
-        return {};
+    matchAll_ = filters.isEmpty();
+    if (!matchAll_ && filters_.isEmpty()) {
+        done_ = true;
+        return;
+    }
     // Walked entry by entry, keeping only the names that match: a full
     // listing holds what it learnt of every entry of a folder of hundreds of
     // thousands at once.
-    QStringList names;
-    QDirIterator entries(folder.isEmpty() ? QStringLiteral(".") : folder, QDir::Files);
-    while (entries.hasNext()) {
-        const QString name = entries.nextFileInfo().fileName();
-        const bool matches = expressions.isEmpty() || std::any_of(expressions.cbegin(), expressions.cend(),
-                                                                  [&name](const QRegularExpression &re) {
-                                                                      return re.match(name).hasMatch();
-                                                                  });
+    entries_ = std::make_unique<QDirIterator>(folder.isEmpty() ? QStringLiteral(".") : folder, QDir::Files);
+}
+
+bool PatternWalk::step()
+{
+    qint64 work = 0;
+    for (qsizetype looked = 0; !done_ && looked < stepEntries && work < stepWork; ++looked) {
+        if (!entries_->hasNext()) {
+            done_ = true;
+            break;
+        }
+        const QString name = entries_->nextFileInfo().fileName();
+        work += 1 + name.size() * wordsPerCharacter_;
+        const bool matches = matchAll_ || std::any_of(filters_.cbegin(), filters_.cend(),
+                                                      [&name](const WildcardFilter &f) { return f.matches(name); });
         if (matches)
-            names << name;
+            names_ << name;
     }
+    return done_;
+}
+
+QStringList PatternWalk::files() const
+{
     // Name order, as a sorted listing gives it: a raw listing comes in hash
     // order on some file systems, which would scramble a stack.
+    QStringList names = names_;
     std::sort(names.begin(), names.end());
-    QString prefix = folder;
+    QString prefix = folder_;
     if (!prefix.isEmpty() && !prefix.endsWith(u'/') && !prefix.endsWith(u'\\'))
         prefix += u'/';
     for (QString &name : names)
         name.prepend(prefix);
     return names;
+}
+
+QStringList patternFiles(const QString &folder, const QStringList &filters)
+{
+    PatternWalk walk(folder, filters);
+    while (!walk.step()) {
+    }
+    return walk.files();
 }
 
 FileLook lookForAFile(const QStringList &files)

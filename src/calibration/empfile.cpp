@@ -242,8 +242,9 @@ void appendNumber(QByteArray &out, double v)
 
 } // namespace emp
 
-EMPHeader parseEMPHeader(QByteArrayView bytes, double edgeEV, qsizetype *gridStart)
+EMPHeader parseEMPHeader(QByteArrayView file, double edgeEV, qsizetype *gridStart)
 {
+    const QByteArrayView bytes = file.first(std::min(file.size(), emp::maxHeaderBytes));
     EMPHeader h;
     // A byte-order mark, which editors may put before the magic, is skipped
     // as a text stream skips it.
@@ -313,6 +314,8 @@ EMPHeader parseEMPHeader(QByteArrayView bytes, double edgeEV, qsizetype *gridSta
         }
     }
 
+    if (!separator && bytes.size() < file.size())
+        qDebug().noquote() << QStringLiteral("EMP header longer than %1 bytes").arg(emp::maxHeaderBytes);
     h.valid = separator && hasEdge && hasSpacing && hasWidth && hasHeight;
     if (!h.valid)
         return finish(h);

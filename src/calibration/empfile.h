@@ -33,6 +33,10 @@ inline constexpr char magic[] = "###Vendrakola::VNDK";
 // Files of older releases begin with this; they read the same.
 inline constexpr char shortMagic[] = "###VNDK";
 inline constexpr char separator[] = "##-----------------";
+// The header: its key lines and a "Map Width" line for each map row, of at
+// most EMPHeader::maxSide rows, in far less than this. A file whose separator
+// does not come within it is no map file, and is read no further.
+inline constexpr qsizetype maxHeaderBytes = qsizetype(8) << 20;
 
 // Every key is its name padded to 24 columns, a colon and a blank.
 inline constexpr char keyRecordDate[] = "Record Date             : ";
@@ -87,7 +91,7 @@ void appendNumber(QByteArray &out, double v);
 // "Height [pix]" were present, width and height are at most EMPHeader::maxSide,
 // and the edge energy the grid will be read with (edgeEV when above 0, else the
 // header's) gives a Bragg angle with the header's spacing. Each refusal writes
-// a debug line.
+// a debug line. No more than emp::maxHeaderBytes are looked at.
 EMPHeader parseEMPHeader(QByteArrayView bytes, double edgeEV = 0, qsizetype *gridStart = nullptr);
 
 struct EMPLoadOptions

@@ -145,3 +145,63 @@ QString LineReader::readLine()
     readLine(line);
     return line;
 }
+
+ShortLineReader::ShortLineReader(QIODevice &device, qint64 maxLineBytes, qint64 maxBytes)
+    : device_(device)
+    , maxLineBytes_(maxLineBytes)
+    , left_(maxBytes)
+{
+}
+
+bool ShortLineReader::readLine(QByteArray &line)
+{
+    line.clear();
+    if (tooLong_)
+        return false;
+    bool any = false;
+    char chunk[4096];
+    for (;;) {
+        // What may still be read of this line, its end ("\r\n") included.
+        qint64 room = maxLineBytes_ + 2 - line.size();
+        if (left_ >= 0)
+            room = std::min(room, left_);
+        if (room <= 0) {
+            if (device_.atEnd())
+                break;
+            tooLong_ = true;
+            return false;
+        }
+        // readLine() reads one byte less than it is asked for, and ends what
+        // it read with a NUL.
+        const qint64 n = device_.readLine(chunk, std::min(qint64(sizeof chunk) - 1, room) + 1);
+        if (n <= 0)
+            break;
+        if (left_ >= 0)
+            left_ -= n;
+        any = true;
+        if (chunk[n - 1] == '\n') {
+            line.append(chunk, n - 1);
+            break;
+        }
+        line.append(chunk, n);
+    }
+    if (!any)
+        return false;
+    if (line.endsWith('\r'))
+        line.chop(1);
+    if (line.size() > maxLineBytes_) {
+        tooLong_ = true;
+        return false;
+    }
+    ++lineNumber_;
+    if (lineNumber_ == 1 && line.startsWith("\xEF\xBB\xBF"))
+        line.remove(0, 3);
+    return true;
+}
+
+bool ShortLineReader::readLine(QString &line)
+{
+    const bool got = readLine(bytes_);
+    line = QString::fromUtf8(bytes_);
+    return got;
+}

@@ -77,3 +77,34 @@ private:
     bool cutAtLimit_ = false;
     QByteArray bytes_; // the buffer of the QString overloads
 };
+
+// Reads lines that are short by their format, such as those at the head of
+// a file that tell its format and header: a line that does not end within
+// maxLineBytes is none the format allows, and ends the reading there, never
+// read to its end; and with maxBytes, no more than that is read in all. Lines
+// come without their end ("\n" or "\r\n"); a UTF-8 byte order mark before
+// the first is dropped.
+class ShortLineReader
+{
+public:
+    ShortLineReader(QIODevice &device, qint64 maxLineBytes, qint64 maxBytes = -1);
+
+    // False at the end of the device, with `line` emptied, or at a line that
+    // runs past either bound: then tooLong(), and `line` holds the part of it
+    // that was read.
+    bool readLine(QByteArray &line);
+    bool readLine(QString &line);
+
+    // A line ran past a bound; nothing more is read.
+    bool tooLong() const { return tooLong_; }
+    // Lines handed out so far.
+    qint64 lineNumber() const { return lineNumber_; }
+
+private:
+    QIODevice &device_;
+    qint64 maxLineBytes_;
+    qint64 left_; // of maxBytes; -1: no bound
+    qint64 lineNumber_ = 0;
+    bool tooLong_ = false;
+    QByteArray bytes_; // the buffer of the QString overload
+};

@@ -121,6 +121,7 @@ void LoadTiff::dropAdmitted()
 
 void LoadTiff::startPreparing()
 {
+    walk.reset();
     stage = Stage::Files;
     prepIndex = 0;
     sizeCounts.clear();
@@ -179,17 +180,28 @@ void LoadTiff::prepareStep()
 bool LoadTiff::findFiles(LoadJob &job)
 {
     if (job.ofPattern) {
-        if (!job.folder.isEmpty() && !QFileInfo(job.folder).isDir()) {
-            refuse({LoadRefusal::Why::NoFolder});
-            return false;
+        if (!walk) {
+            if (!job.folder.isEmpty() && !QFileInfo(job.folder).isDir()) {
+                refuse({LoadRefusal::Why::NoFolder});
+                return false;
+            }
+            const QStringList filters = distinctFilters(job.filters);
+            if (tooManyFilters(filters)) {
+                refuse({LoadRefusal::Why::TooManyFilters, 0, 0, {}, filters.size()});
+                return false;
+            }
+            if (const std::optional<QString> bad = invalidFilter(filters)) {
+                refuse({LoadRefusal::Why::BadFilter, 0, 0, *bad});
+                return false;
+            }
+            walk = std::make_unique<PatternWalk>(job.folder, filters);
         }
-        // Each distinct filter is compiled once here, however many are given:
-        // on the window's thread thousands of them would hold it for seconds.
-        if (const std::optional<QString> bad = invalidFilter(job.filters)) {
-            refuse({LoadRefusal::Why::BadFilter, 0, 0, *bad});
+        // A step of the folder a turn: a stop or a new request is taken
+        // between two, however large the folder.
+        if (!walk->step())
             return false;
-        }
-        job.files = patternFiles(job.folder, job.filters);
+        job.files = walk->files();
+        walk.reset();
         qDebug() << "files of the pattern" << job.files.size();
         if (job.files.isEmpty()) {
             refuse({LoadRefusal::Why::NoMatch});

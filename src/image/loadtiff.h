@@ -10,6 +10,9 @@
 #include <QSize>
 #include <QStringList>
 
+#include <memory>
+
+class PatternWalk;
 class TiffData;
 
 // One load request. It is a value that carries everything the loader needs,
@@ -30,9 +33,10 @@ struct LoadJob {
     // and the size that most of them share is reported (sized()).
     bool findCommonSize = false;
     // A "_of_pattern" load: the loader lists `folder` and reads the files whose
-    // names match `filters` (patternFiles) in place of `files`; each filter
-    // is matched once, and one that is no wildcard pattern refuses the request
-    // before any name is matched.
+    // names match `filters` (PatternWalk) in place of `files`; each filter is
+    // matched once, and one that is no wildcard pattern, or more distinct
+    // filters than maxPatternFilters, refuse the request before any name is
+    // matched. The folder is walked a step a turn, as files are read.
     bool ofPattern = false;
     QString folder;
     QStringList filters;
@@ -53,11 +57,13 @@ struct LoadRefusal {
         NoFile,   // none of the files named exists
         Memory,   // its images would not fit into the memory left
         BadFilter, // a filter of the pattern is no wildcard pattern
+        TooManyFilters, // more distinct filters than maxPatternFilters
     };
     Why why = Why::NoFile;
     qint64 needed = 0;    // Memory: bytes its images and a display image would take
     qint64 available = 0; // Memory: bytes left for it
     QString filter = {};  // BadFilter: the first such filter
+    qsizetype filters = 0; // TooManyFilters: how many distinct ones
 };
 
 Q_DECLARE_METATYPE(LoadRefusal)
@@ -80,9 +86,10 @@ void registerImageMetaTypes();
 // as soon as it is read, and the end is reported once the queue runs empty.
 //
 // Before a request is let in to read pixels it is prepared, one step a turn
-// (in turn with the reading of the requests let in before it): the files of
-// a pattern are listed, a request that needs a file looks for one, and the
-// headers of the files it reads are looked at. What its images would take is
+// (in turn with the reading of the requests let in before it): the folder of
+// a pattern is walked (PatternWalk, a bounded part of it a step), a request
+// that needs a file looks for one, and the headers of the files it reads are
+// looked at. What its images would take is
 // then compared with the memory left (MemoryBudget); a request that finds no
 // file or would not fit is refused whole (refused()) and reads nothing.
 //
@@ -149,7 +156,7 @@ private:
     void prepareStep();
     void startPreparing(); // of the next head request to prepare
     // The pattern's files listed, or one of the files named found where the
-    // request needs one; false when it is refused, or until one is found.
+    // request needs one; false when it is refused, or until that is done.
     bool findFiles(LoadJob &job);
     // Looks at the next header; false once every header is looked at.
     bool readNextHeader(const LoadJob &job);
@@ -177,6 +184,7 @@ private:
     // Requests not let in yet, in the order they came; the head is prepared.
     QList<LoadJob> preparing;
     Stage stage = Stage::Files;
+    std::unique_ptr<PatternWalk> walk; // the folder of its pattern, while it is walked
     qint64 prepIndex = 0;
     // The sizes found so far, with their counts, in the order first met.
     QList<QPair<QSize, int>> sizeCounts;

@@ -18,6 +18,15 @@ namespace {
 
 constexpr double valueScale = 500;
 
+// The header is a few short '#' lines before the pixels: a file whose header
+// runs on past this is no text image, and is read no further.
+constexpr qint64 maxHeaderBytes = 64 * 1024;
+// A pixel line holds three short items, some tens of bytes. The pixels are
+// read from no more than this much a pixel and one line of any length beside
+// (passed over), so that a line that never ends costs no more than the image
+// it claims to hold: the pixels past that read 0, as past the end of the text.
+constexpr qint64 maxBytesPerPixel = 256;
+
 // The third blank-separated item of a line, or an empty view.
 QByteArrayView thirdItem(QByteArrayView line)
 {
@@ -64,15 +73,23 @@ int TiffData::readTextHeader(const QString &name)
         readerDebug() << "Can not open" << lineHead(name) << "[" << int(file.error()) << "]";
         return -1;
     }
-    LineReader in(file, name);
+    ShortLineReader in(file, maxHeaderBytes, maxHeaderBytes);
     QString line;
-    while (in.readLine(line)) {
+    for (;;) {
+        const bool whole = in.readLine(line);
+        if (!whole && !in.tooLong())
+            break;
         QString items[4];
         QStringView rest = line;
         for (QString &item : items)
             rest = nextItem(rest, item);
         if (!items[0].startsWith(u'#'))
             break;
+        // A header line that does not end within the head: no text image.
+        if (!whole) {
+            readerDebug() << "Header longer than" << maxHeaderBytes << "bytes, not a text image:" << lineHead(name);
+            return -1;
+        }
         const QString key = items[1].toUpper();
         qint64 *bound = key == QLatin1String("RANGE_X0")   ? &x0
                         : key == QLatin1String("RANGE_X1") ? &x1
@@ -131,12 +148,13 @@ bool TiffData::readText(const QString &name)
     }
 
     LineReader in(file, name);
+    const qint64 n = qint64(width) * height;
+    in.setReadLimit(maxHeaderBytes + maxTextLineBytes + 2 + n * maxBytesPerPixel);
     QByteArray line;
     for (int i = 0; i < headerLines; ++i)
         in.readLine(line);
     // Pixels past the end of the text read 0, as lines without a value do.
     auto *p = static_cast<float *>(pixels_.get());
-    const qint64 n = qint64(width) * height;
     for (qint64 i = 0; i < n; ++i)
         p[i] = in.readLine(line) ? pixelOfLine(line) : 0;
     findMinMax();

@@ -15,6 +15,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -63,9 +64,96 @@ FileKind kindOfFile(const QString &name)
     return FileKind::Unknown;
 }
 
+// What the library may read of a file's head, its directories: far more
+// than the tags and strip lists of any camera's image. A file whose head
+// would take more is read no further than that, however large it claims a
+// tag to be.
+constexpr qint64 maxTiffHeadBytes = qint64(4) << 20;
+
+// The file under a TIFF handle, with what the library may still read of it
+// (-1: no bound).
+struct TiffSource {
+    int fd = -1;
+    qint64 left = maxTiffHeadBytes;
+    QString name;
+    bool told = false;
+};
+
+TiffSource *sourceOf(thandle_t h)
+{
+    return static_cast<TiffSource *>(h);
+}
+
+tmsize_t readSource(thandle_t h, void *buf, tmsize_t size)
+{
+    TiffSource *source = sourceOf(h);
+    if (size < 0)
+        return -1;
+    // Refused whole, before any of it is read: a tag that claims gigabytes
+    // costs nothing.
+    if (source->left >= 0 && qint64(size) > source->left) {
+        if (!source->told) {
+            source->told = true;
+            readerDebug() << "TIFF head longer than" << maxTiffHeadBytes << "bytes, read no further:"
+                          << lineHead(source->name);
+        }
+        return -1;
+    }
+    auto *to = static_cast<char *>(buf);
+    tmsize_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(source->fd, to + got, size_t(size - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    if (source->left >= 0)
+        source->left -= got;
+    return got;
+}
+
+tmsize_t writeSource(thandle_t, void *, tmsize_t)
+{
+    return -1;
+}
+
+toff_t seekSource(thandle_t h, toff_t offset, int whence)
+{
+    const off_t at = ::lseek(sourceOf(h)->fd, off_t(offset), whence);
+    // libtiff takes all ones as the failure of a seek.
+    return at < 0 ? toff_t(-1) : toff_t(at);
+}
+
+int closeSource(thandle_t h)
+{
+    TiffSource *source = sourceOf(h);
+    ::close(source->fd);
+    delete source;
+    return 0;
+}
+
+toff_t sizeOfSource(thandle_t h)
+{
+    struct stat info {};
+    return ::fstat(sourceOf(h)->fd, &info) == 0 ? toff_t(info.st_size) : 0;
+}
+
+int mapSource(thandle_t, void **, toff_t *)
+{
+    return 0;
+}
+
+void unmapSource(thandle_t, void *, toff_t)
+{
+}
+
 // Opens a TIFF for the library to read: what was opened and checked, not
 // whatever the name holds by the time the library would open it. The file's
-// size goes to `fileSize` when asked for. Null when it cannot be opened.
+// size goes to `fileSize` when asked for. Null when it cannot be opened. Its
+// first directory is read as it opens, within maxTiffHeadBytes; so is all the
+// library reads later until readsPixels lifts the bound.
 TIFF *openCheckedTiff(const QString &name, qint64 *fileSize = nullptr)
 {
     const int fd = openRegularFileDescriptor(name);
@@ -76,13 +164,24 @@ TIFF *openCheckedTiff(const QString &name, qint64 *fileSize = nullptr)
         *fileSize = ::fstat(fd, &info) == 0 ? qint64(info.st_size) : 0;
     }
     routeTiffMessages();
+    auto *source = new TiffSource{fd, maxTiffHeadBytes, name};
     // Without memory mapping ("m"), a file that shrinks while it is read gives
     // a read error instead of a fault; strips are taken as stored ("c").
-    TIFF *tif = TIFFFdOpen(fd, QFile::encodeName(name).constData(), "rmc");
-    // Only a TIFF that was made owns the descriptor.
-    if (!tif)
+    TIFF *tif = TIFFClientOpen(QFile::encodeName(name).constData(), "rmc", source, readSource, writeSource,
+                               seekSource, closeSource, sizeOfSource, mapSource, unmapSource);
+    // Only a TIFF that was made owns the file.
+    if (!tif) {
         ::close(fd);
+        delete source;
+    }
     return tif;
+}
+
+// The pixels are read with no bound but their own sizes; what follows them
+// (the EXIF directory) is a head again.
+void readsPixels(TIFF *tif, bool pixels)
+{
+    sourceOf(TIFFClientdata(tif))->left = pixels ? -1 : maxTiffHeadBytes;
 }
 
 // Width and height of the first directory of a TIFF, read without its pixels.
@@ -259,8 +358,10 @@ bool TiffData::readTiff(const QString &name)
         readerDebug() << "Can not allocate the image" << height << width << lineHead(name);
         return false;
     }
+    readsPixels(tif, true);
     if (!readTiffRows(tif, name))
         return failRead();
+    readsPixels(tif, false);
     readTiffExposure(tif);
     findMinMax();
     if (errPoints && errPoints->use)

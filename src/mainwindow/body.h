@@ -140,7 +140,8 @@ public:
     void readI0FilesFor(const QStringList &files, bool newFile, quint64 token);
     // The same for the files of `folder` whose names match `filters` (each
     // once) for the series of id LOAD_I1_FILES or LOAD_I0_FILES, which the
-    // loader lists; refused when there is no such folder (at once), when a
+    // loader lists; refused when there is no such folder or when there are
+    // more than maxPatternFilters distinct filters (both at once), when a
     // filter is no wildcard pattern or when no file matches.
     void readPatternFor(EX_CMD_ID id, const QString &folder, const QStringList &filters, bool newFile,
                         quint64 token);

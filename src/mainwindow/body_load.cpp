@@ -64,6 +64,12 @@ void Body::readPatternFor(EX_CMD_ID id, const QString &folder, const QStringList
         refuseLoad(id, token, refusalText(job, {LoadRefusal::Why::NoFolder}, token != 0));
         return;
     }
+    // Before the loads in hand are stopped for it.
+    if (const QStringList distinct = distinctFilters(filters); tooManyFilters(distinct)) {
+        refuseLoad(id, token,
+                   refusalText(job, {LoadRefusal::Why::TooManyFilters, 0, 0, {}, distinct.size()}, token != 0));
+        return;
+    }
     requestLoad(id, job, newFile, token);
 }
 
@@ -132,6 +138,9 @@ QString Body::refusalText(const LoadJob &job, const LoadRefusal &why, bool byCom
             .arg(QString::number(job.files.size()), lineHead(job.files.value(0)));
     case LoadRefusal::Why::BadFilter:
         return tr("%1 is no file name pattern").arg(lineHead(why.filter));
+    case LoadRefusal::Why::TooManyFilters:
+        return tr("%1 different name filters, more than the %2 a load takes")
+            .arg(QString::number(why.filters), QString::number(maxPatternFilters));
     case LoadRefusal::Why::Memory:
         break;
     }

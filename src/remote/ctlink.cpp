@@ -41,6 +41,7 @@ void CTLink::readyRead(TcpSocket *s)
             noteRefused(s, QStringLiteral("%1: %2 requests of this peer are still running").arg(r.word).arg(open));
             continue;
         }
+        tookRequest(s);
         m_lastWord = r.word;
         ++m_pending;
         m_openOf[s->serial] = open + 1;

@@ -105,7 +105,7 @@ bool TcpServer::freePlaceFor(const QTcpSocket &sc)
     }
     if (!quiet)
         return false;
-    qDebug() << "TcpServer :" << lineHead(quiet->name) << "sent no line for" << (t - quiet->quietSince) / 1000
+    qDebug() << "TcpServer :" << lineHead(quiet->name) << "asked for nothing for" << (t - quiet->quietSince) / 1000
              << "s; its place goes to a new connection from port" << sc.peerPort();
     // Its last signals must find no record: it is gone at once.
     quiet->sc->disconnect(this);
@@ -153,8 +153,6 @@ QList<QByteArray> TcpServer::takeLines(TcpSocket *qs)
         return lines;
     }
     const bool more = qs->lines.takeLines(*qs->sc, turnBudget, lines);
-    if (!lines.isEmpty())
-        qs->quietSince = now();
     if (qs->lines.overlong()) {
         qDebug() << "TcpServer : line longer than" << maxLineLength << "bytes; closing the connection of"
                  << lineHead(qs->name);
@@ -203,6 +201,11 @@ void TcpServer::noteRefused(TcpSocket *qs, const QString &what)
     qs->lastRefused = lineHead(what);
     if (!m_report.isActive())
         m_report.start();
+}
+
+void TcpServer::tookRequest(TcpSocket *qs)
+{
+    qs->quietSince = now();
 }
 
 void TcpServer::reportRefused()

@@ -30,7 +30,7 @@ struct TcpSocket
     LineBuffer lines;     // what the peer sent that is no whole line yet
     bool closing = false; // cut off: what it sends is no longer read, nothing more goes to it
     bool left = false;    // the peer closed; what it sent before is still being read
-    qint64 quietSince = 0; // on the server's clock: its connect, its last whole line or the end of its last wait
+    qint64 quietSince = 0; // on the server's clock: its connect, its last request taken or the end of its last wait
     qsizetype refused = 0; // lines not taken since the last report of them
     QString lastRefused;   // the last of those, for the report
 };
@@ -45,10 +45,11 @@ struct TcpSocket
 // maxUnreadInput, beyond which TCP holds the client back; a client that does
 // not read its replies is cut off past maxUnreadReplies.
 //
-// Nor can clients that say nothing hold every place: when all are taken, the
-// client that has been quiet longest, for idleLimit at least, gives its place
-// to the new one. Quiet is a client that has ended no line (however many
-// bytes it sent) and waits for nothing (awaitsReplies).
+// Nor can clients that ask for nothing hold every place: when all are taken,
+// the client that has been quiet longest, for idleLimit at least, gives its
+// place to the new one. Quiet is a client that has had no request taken
+// (tookRequest; empty lines, comments and lines that are not taken count for
+// nothing, however many it sends) and waits for nothing (awaitsReplies).
 //
 // Its settings come from the network settings when it is made: "USE_SERVER"
 // (on when it reads as the integer 1, the default), "TcpServer_PORT" (default
@@ -125,6 +126,8 @@ protected:
     // Counts a line of the client's that was not taken. The count goes to the
     // debug stream in one line a second per client, naming the last (what).
     void noteRefused(TcpSocket *qs, const QString &what);
+    // A line of the client's was taken as a request: it is not quiet.
+    void tookRequest(TcpSocket *qs);
     // True while the client waits for replies to what it asked: it is not
     // quiet then, however long it has sent nothing.
     virtual bool awaitsReplies(const TcpSocket &) const { return false; }

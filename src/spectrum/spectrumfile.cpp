@@ -65,7 +65,9 @@ bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
     QString line;
     fileFormat = PlainText;
     if (opened) {
-        LineReader first(file, fileName);
+        // The first line tells the format; it is read no further than any
+        // line may run.
+        ShortLineReader first(file, maxTextLineBytes);
         if (first.readLine(line) && line.simplified().startsWith(QLatin1String("9809")))
             fileFormat = AngleFormat;
         file.seek(0);

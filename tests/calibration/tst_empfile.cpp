@@ -10,8 +10,12 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -121,6 +125,8 @@ private slots:
     void otherEdgeEnergyGivesOtherShifts();
     void headerParser_data();
     void headerParser();
+    void headerIsLookedForInABoundedHead_data();
+    void headerIsLookedForInABoundedHead();
     void gridFollowsHeaderSize();
     void shortGridRunsOutOnce();
     void headerAreaIsHeldToTheMap_data();
@@ -337,6 +343,37 @@ void TestEmpFile::headerParser()
     QVERIFY(gridStart >= 0 && gridStart <= text.size());
     if (valid)
         QCOMPARE(gridStart, text.size());
+}
+
+void TestEmpFile::headerIsLookedForInABoundedHead_data()
+{
+    QTest::addColumn<QByteArray>("start"); // then 'x' bytes to the end of the head
+    QTest::newRow("a first line that never ends") << QByteArray("###Vendrakola::VNDK");
+    QTest::newRow("no separator in the head") << QByteArray("###Vendrakola::VNDK\n" + requiredKeys);
+}
+
+// The header is looked for within the first emp::maxHeaderBytes and no
+// further: the bytes past them cannot be touched here.
+void TestEmpFile::headerIsLookedForInABoundedHead()
+{
+    QFETCH(QByteArray, start);
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const qsizetype head = emp::maxHeaderBytes;
+    const qsizetype guard = 16 * page;
+    void *mapped = ::mmap(nullptr, size_t(head + guard), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    QVERIFY(mapped != MAP_FAILED);
+    const auto unmap = qScopeGuard([&] { ::munmap(mapped, size_t(head + guard)); });
+    auto *bytes = static_cast<char *>(mapped);
+    std::memset(bytes, 'x', size_t(head));
+    std::memcpy(bytes, start.constData(), size_t(start.size()));
+    QCOMPARE(::mprotect(bytes + head, size_t(guard), PROT_NONE), 0);
+
+    MessageCapture capture;
+    qsizetype gridStart = -1;
+    const EMPHeader h = parseEMPHeader(QByteArrayView(bytes, head + guard), 0, &gridStart);
+    QVERIFY(!h.valid);
+    QVERIFY(gridStart <= head);
+    QCOMPARE(capture.messages().filter(QStringLiteral("EMP header longer than")).size(), 1);
 }
 
 void TestEmpFile::gridFollowsHeaderSize()

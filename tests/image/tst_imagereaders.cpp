@@ -6,6 +6,7 @@
 #include "support/fifowatch.h"
 #include "support/imagefixtures.h"
 #include "support/messagecapture.h"
+#include "support/readcount.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -831,6 +832,46 @@ private slots:
         TiffData img;
         QVERIFY(img.load(p, nullptr, 0));
         compareAll(img, {500, 0, 1500, 0, 0, 0});
+    }
+
+    // What the readers look at to tell a file's format and header is a
+    // bounded head of it, however long a line or a tag the file claims; the
+    // pixels of a text image are read from no more than they can need.
+    void headsAreReadWithinABound_data()
+    {
+        QTest::addColumn<QByteArray>("head"); // the file's first bytes; 256 MiB of NUL bytes follow
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<qint64>("most"); // bytes read at most, for its facts and its load together
+        constexpr qint64 mib = 1 << 20;
+        QTest::newRow("text image, a header line that never ends")
+            << QByteArray("#VOLK-CTImg 1.0\n# RANGE_X0 = 0") << false << mib;
+        QTest::newRow("text image, a pixel line that never ends")
+            << QByteArray("#VOLK-CTImg\n# RANGE_X0 = 0\n# RANGE_X1 = 1\n# RANGE_Y0 = 0\n# RANGE_Y1 = 1\n0 0 1") << true
+            << 4 * mib;
+        const quint32 pixelsAt = rawPixelOffset(10);
+        QList<RawTiffEntry> entries = rawEntries(5, 4, pixelsAt, 40);
+        entries << RawTiffEntry{TIFFTAG_IMAGEDESCRIPTION, pixelsAt + 40, quint32(256 * mib)};
+        QTest::newRow("TIFF, a description of 256 MiB")
+            << fixtures::rawTiff(entries, QByteArray(40, '\x11')) << true << 9 * mib;
+    }
+
+    void headsAreReadWithinABound()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(bool, loads);
+        QFETCH(qint64, most);
+        const QString p = path(QStringLiteral("endless.img"));
+        QVERIFY(writeSparseFile(p, head, head.size() + (qint64(256) << 20)));
+        const MessageCapture quiet;
+        const qint64 before = bytesReadSoFar();
+        QVERIFY(before >= 0);
+        imageFileFacts(p);
+        TiffData img;
+        const bool loaded = img.load(p, nullptr, 0);
+        const qint64 read = bytesReadSoFar() - before;
+        QFile::remove(p);
+        QVERIFY2(read <= most, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+        QCOMPARE(loaded, loads);
     }
 
     void textHeaderCount()

@@ -1,3 +1,4 @@
+#include "batch/patternfiles.h"
 #include "core/memorybudget.h"
 #include "core/textfile.h"
 #include "core/textitems.h"
@@ -11,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -646,6 +648,13 @@ private slots:
         // Refused once, before a name is matched, however often it is given.
         QTest::newRow("a filter that is no pattern")
             << "pat" << QStringList{"p_*.tif", "x[", "[", "x["} << QStringList{"refused 4 for 3"};
+        // Every name would be matched against each of them.
+        QStringList many{"p_*.tif"};
+        for (int i = 0; i < maxPatternFilters; ++i)
+            many << QStringLiteral("z%1*").arg(i, 4, 10, QChar(u'0'));
+        QTest::newRow("more different filters than a load takes") << "pat" << many << QStringList{"refused 5 for 3"};
+        QTest::newRow("as many different filters as a load takes")
+            << "pat" << many.mid(0, maxPatternFilters) << QStringList{"image 0", "image 1", "image 2", "image 3"};
     }
 
     void patternRequests()
@@ -655,6 +664,11 @@ private slots:
         QFETCH(QStringList, events);
         QDir here(dir.path());
         here.mkpath(QStringLiteral("pat"));
+        // Gone after each row, also one that failed.
+        const auto removeFiles = qScopeGuard([this] {
+            for (const char *name : {"p_a.tif", "p_b.tif", "p_c.tif", "p_d.tif"})
+                QFile::remove(path(QStringLiteral("pat/") + QString::fromLatin1(name)));
+        });
         for (const char *name : {"p_c.tif", "p_a.tif", "p_d.tif"})
             QVERIFY(QFile::copy(tiffs[0], path(QStringLiteral("pat/") + QString::fromLatin1(name))));
         LoadJob j = job({}, 3);
@@ -683,8 +697,45 @@ private slots:
                 names << QFileInfo(a.file).fileName();
             QCOMPARE(names, (QStringList{"p_a.tif", "p_b.tif", "p_c.tif", "p_d.tif"}));
         }
-        for (const char *name : {"p_a.tif", "p_b.tif", "p_c.tif", "p_d.tif"})
-            QFile::remove(path(QStringLiteral("pat/") + QString::fromLatin1(name)));
+    }
+
+    // A large folder is walked a step a turn: a stop and a new request sent
+    // while it is walked are taken before the walk is over, which ends there.
+    void stopReachesAWalkBetweenTwoSteps()
+    {
+        const QString folder = path(QStringLiteral("walked"));
+        QVERIFY(QDir().mkpath(folder));
+        // More entries than two steps look at.
+        for (qsizetype i = 0; i <= 2 * PatternWalk::stepEntries; ++i) {
+            QFile f(QStringLiteral("%1/e_%2.tif").arg(folder).arg(i, 5, 10, QChar(u'0')));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        LoadJob walked = job({}, 1);
+        walked.ofPattern = true;
+        walked.folder = folder;
+        walked.filters = {QStringLiteral("nothing*")};
+        walked.needsFile = true;
+        // Held right after the first step of the walk, the one that comes
+        // after the step the request itself scheduled.
+        RunGate gate;
+        connect(
+            loader, &LoadTiff::loadNext, loader,
+            [hold = gate.hook(), steps = 0]() mutable {
+                if (++steps == 2)
+                    hold(0);
+            },
+            Qt::DirectConnection);
+        const MessageCapture quiet;
+        emit sendJob(walked);
+        QVERIFY(gate.waitForHeld(1));
+        emit sendStop();
+        emit sendJob(job(tiffs.mid(0, 1), 2));
+        gate.open();
+        QVERIFY(waitForCompletions(1));
+        QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, 2}}));
+        // Dropped before its walk was over: it found nothing to refuse.
+        QCOMPARE(receiver->events, QStringList{"image 0"});
+        QCOMPARE(receiver->fNos(2), QList<int>{0});
     }
 
     // A request that needs a file and finds none is refused and reads

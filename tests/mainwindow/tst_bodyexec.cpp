@@ -731,6 +731,14 @@ void TestBodyExec::newLoadFindingNoFileKeepsTheSeries_data()
     // is matched.
     QTest::newRow("invalid filter") << "load_I1_files_of_pattern NEW %1 keep*.tif" + QString(" [").repeated(32400)
                                     << int(LOAD_I1_FILES) << "[ is no file name pattern" << false;
+    // Refused before the load in hand is stopped for it, and before any name
+    // is matched against so many.
+    QString tooMany = QStringLiteral("load_I1_files_of_pattern NEW %1 keep*.tif");
+    for (int i = 0; i < 256; ++i)
+        tooMany += QStringLiteral(" z") + QString::number(i) + u'*';
+    QTest::newRow("more different filters than a load takes")
+        << tooMany + QStringLiteral(" keep*.tif") << int(LOAD_I1_FILES)
+        << "257 different name filters, more than the 256 a load takes" << true;
     QTest::newRow("repeated filters matching nothing")
         << "load_I0_files_of_pattern ADD %1" + QString(" x_*.tif").repeated(20000) << int(LOAD_I0_FILES)
         << "no file in %1 matches x_*.tif" << false;

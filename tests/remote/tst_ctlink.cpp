@@ -771,12 +771,18 @@ void TestCTLink::quietPeerGivesItsPlace_data()
     QTest::addColumn<int>("gives");       // the peer that gives its place
     QTest::newRow("says nothing") << QByteArray() << 0;
     QTest::newRow("drips a line it never ends") << QByteArray("load_I1_files NEW /d/a") << 0;
-    QTest::newRow("ends a line") << QByteArray("myName late\n") << 1;
+    // Only a line taken as a request counts.
+    QTest::newRow("sends empty lines") << QByteArray("\n\n\r\n \n") << 0;
+    QTest::newRow("sends comments") << QByteArray("# still here\n  # and here\n") << 0;
+    QTest::newRow("names itself") << QByteArray("myName late\n") << 0;
+    QTest::newRow("sends a word that is not taken") << QByteArray("clear_i1_files\n") << 0;
+    QTest::newRow("sends a request that is refused") << QByteArray("load_I1_files NEW relative.tif\n") << 0;
+    QTest::newRow("has a request taken") << QByteArray("analyzer_exec_2da\n") << 1;
 }
 
-// When every place is taken, a peer that has ended no line for the idle limit
-// gives its place to a new one: the one quiet longest. Before anyone has been
-// quiet that long, a new connection is closed as ever.
+// When every place is taken, a peer that has had no request taken for the
+// idle limit gives its place to a new one: the one quiet longest. Before
+// anyone has been quiet that long, a new connection is closed as ever.
 void TestCTLink::quietPeerGivesItsPlace()
 {
     QFETCH(QByteArray, sent);
@@ -785,16 +791,24 @@ void TestCTLink::quietPeerGivesItsPlace()
     const auto link = makeLink();
     std::vector<std::unique_ptr<LinePeer>> peers;
     fillPlaces(*link, peers);
+    // Every request ends as soon as it is taken.
+    const auto endRequests = [&](qsizetype count) {
+        QTRY_COMPARE(m_requests.size(), count);
+        for (qsizetype i = 0; i < count; ++i)
+            link->listEnded(m_tags[i], BatchListEnd::Finished);
+    };
     m_now = 1000;
     for (int i = 1; i < TcpServer::maxPeers; ++i) {
-        peers[size_t(i)]->send("myName p" + QByteArray::number(i) + "\n");
+        peers[size_t(i)]->send("myName p" + QByteArray::number(i) + "\nanalyzer_exec_2da\n");
         QTRY_COMPARE(nameOf(*link, i), QStringLiteral("p%1").arg(i));
+        endRequests(i);
     }
     m_now = 2000;
-    if (!sent.isEmpty()) {
-        peers[0]->send(sent);
-        QTRY_VERIFY(nameOf(*link, 0) == "late" || link->sockets()[0]->lines.unfinished() == sent.size());
-    }
+    // Followed by the start of a line, which shows when all before it is read.
+    const QByteArray all = sent + "x";
+    peers[0]->send(all);
+    QTRY_COMPARE(link->sockets()[0]->lines.unfinished(), all.size() - (all.lastIndexOf('\n') + 1));
+    endRequests(TcpServer::maxPeers - 1 + (gives == 1 ? 1 : 0));
 
     m_now = TcpServer::idleLimit - 1;
     LinePeer early;

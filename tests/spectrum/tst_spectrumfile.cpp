@@ -2,6 +2,7 @@
 #include "core/textitems.h"
 #include "spectrum/xafsspectrum.h"
 #include "support/fifowatch.h"
+#include "support/readcount.h"
 
 #include "spectrumfixtures.h"
 
@@ -38,6 +39,7 @@ private slots:
     void missingFileEmptiesThePoints();
     void overlongLineIsSkipped_data();
     void overlongLineIsSkipped();
+    void formatIsToldFromABoundedHead();
     void pipeIsNotOpened();
     void writeData();
     void writeDataEmpty();
@@ -225,6 +227,26 @@ void TestSpectrumFile::overlongLineIsSkipped()
     const QString longName(64900, u'x');
     QCOMPARE(spectrumReadNotice(longName, defects),
              lineHead(longName) + QStringLiteral(" read in part: lines too long to read, left out: 1"));
+}
+
+// The first line tells the format; it is read no further than a line may
+// run to tell it, however far it runs on.
+void TestSpectrumFile::formatIsToldFromABoundedHead()
+{
+    const QString name = dir.filePath(QStringLiteral("endless.dat"));
+    const qint64 size = qint64(64) << 20;
+    QVERIFY(writeSparseFile(name, "9809 ", size));
+    QTest::ignoreMessage(QtDebugMsg,
+                         qPrintable(QStringLiteral("Line 1 longer than 1048576 bytes, not read: \"%1\"").arg(name)));
+    const qint64 before = bytesReadSoFar();
+    QVERIFY(before >= 0);
+    XafsSpectrum x;
+    QVERIFY(!x.readFile(name));
+    const qint64 read = bytesReadSoFar() - before;
+    QFile::remove(name);
+    QCOMPARE(x.fileFormat, int(XafsSpectrum::PlainText));
+    // The file once, as every line is read, and a head.
+    QVERIFY2(read <= size + 2 * maxTextLineBytes, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
 }
 
 void TestSpectrumFile::pipeIsNotOpened()

@@ -131,7 +131,11 @@ QByteArray rawTiff(const QList<RawTiffEntry> &entries, const QByteArray &pixelBy
     putLE16(b, quint16(sorted.size()));
     for (const RawTiffEntry &e : sorted) {
         putLE16(b, e.tag);
-        if (isShortTag(e.tag)) {
+        if (e.textBytes > 0) {
+            putLE16(b, TIFF_ASCII);
+            putLE32(b, e.textBytes);
+            putLE32(b, e.value);
+        } else if (isShortTag(e.tag)) {
             putLE16(b, TIFF_SHORT);
             putLE32(b, 1);
             putLE16(b, quint16(e.value));

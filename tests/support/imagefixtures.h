@@ -43,11 +43,12 @@ struct TiffSpec {
 bool writeTiff(const QString &path, const TiffSpec &spec);
 
 // A 16-bit little-endian TIFF built byte by byte from one directory's entries,
-// so that tags can lie about the data. Values that do not fit in an entry
-// are not supported: every entry is one SHORT or LONG.
+// so that tags can lie about the data. Every entry is one SHORT or LONG, or
+// with `textBytes`, an ASCII value of that many bytes at file offset `value`.
 struct RawTiffEntry {
     quint16 tag;
     quint32 value;
+    quint32 textBytes = 0;
 };
 QByteArray rawTiff(const QList<RawTiffEntry> &entries, const QByteArray &pixelBytes);
 

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -235,6 +236,32 @@ void pattern(QByteArrayView bytes)
     for (const QString &file : files) {
         if (!plain.contains(file))
             std::abort();
+    }
+    // Every filter, short and of letters whose case forms are plain, means
+    // what it meant as a wildcard expression: on the filters given as names,
+    // and on a few names of the characters filters are made of.
+    const auto plainCase = [](const QString &text) {
+        return text.size() <= 64 && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+                   return c.unicode() < 0x80 || QStringView(u"éÉüÜαΑωΩ日").contains(c);
+               });
+    };
+    QStringList names{"", "a", "A", "ab", "aXb", "a_1.tif", "B_2.TIF", "[x].his", "-", "]", "[", "!", "^", "\\", ":",
+                      "é", "É", "ω", "a-b", "abc", "日"};
+    for (const QString &filter : distinct.mid(0, 8)) {
+        if (plainCase(filter))
+            names << filter;
+    }
+    for (const QString &filter : distinct.mid(0, 8)) {
+        if (!plainCase(filter))
+            continue;
+        const WildcardFilter now(filter);
+        const QRegularExpression before = QRegularExpression::fromWildcard(filter, Qt::CaseInsensitive);
+        if (now.isValid() != before.isValid())
+            std::abort();
+        for (const QString &name : std::as_const(names)) {
+            if (now.matches(name) != before.match(name).hasMatch())
+                std::abort();
+        }
     }
 }
 
