@@ -188,6 +188,11 @@ void Body::saveImage(const QString &fname)
     const QString name = SaveNames::viewPicture(fname);
     const QString bar = SaveNames::viewColorBar(name);
     const QString info = SaveNames::imageInfo(name);
+    const MemoryBudget::Ask memory = MemoryBudget::ask(dispA->viewImageBytes());
+    if (!memory.fits()) {
+        tellAbout(Told::SaveImage, tr("Could not save %1: %2").arg(name, memory.refusal()));
+        return;
+    }
     // The picture, its colour bar and the window it shows are one set: all
     // are replaced or none, so that no picture stands beside another's bar.
     const QStringList unwritten = writeMadeSet({{name, pictureBytes(dispA->viewImage(), name)},

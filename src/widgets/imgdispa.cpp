@@ -158,6 +158,15 @@ QImage ImgDispA::viewImage() const
     return picture->copy(r);
 }
 
+qint64 ImgDispA::viewImageBytes() const
+{
+    const QImage* picture = shownPicture();
+    const QRect r = viewPixelRect(m_view);
+    if (!picture || r.isEmpty())
+        return 0;
+    return qint64(r.width()) * r.height() * ((picture->depth() + 7) / 8);
+}
+
 void ImgDispA::onMousePressed()
 {
     const int code = mouse.pressCode();

@@ -70,6 +70,9 @@ public:
     // included; parts beyond the picture come out blank (zero). Empty when
     // nothing is shown.
     QImage viewImage() const;
+    // What viewImage() would take: a view zoomed far out covers far more
+    // than the picture, and its blank parts take memory all the same.
+    qint64 viewImageBytes() const;
 
     // Puts the cursor on an image point, as a mouse move there would;
     // mouseMoved reports the point itself, not its widget pixel mapped back.

@@ -164,6 +164,7 @@ void TestBodyMemory::actionThatWouldNotFitIsRefused_data()
     QTest::newRow("calibration") << QString() << "calib_exec" << "Calibration not started: ";
     QTest::newRow("map file") << QString() << "calib_load_map %1" << " not loaded: ";
     QTest::newRow("map TIFF") << QString() << "save_data_as_tiff %2" << "Could not save ";
+    QTest::newRow("view picture") << QString() << "save_image %2.png" << "Could not save ";
 }
 
 void TestBodyMemory::actionThatWouldNotFitIsRefused()
@@ -204,7 +205,7 @@ void TestBodyMemory::actionThatWouldNotFitIsRefused()
     run();
     QTRY_VERIFY_WITH_TIMEOUT(!m_body->calibrating, 30000);
     QVERIFY(!m_body->statusBar()->currentMessage().contains(QStringLiteral("not enough memory")));
-    QVERIFY(state() != before);
+    QVERIFY2(state() != before, qPrintable(m_body->statusBar()->currentMessage()));
     if (!command.isEmpty())
         QTRY_COMPARE(done.count(), 2);
 }
