@@ -26,6 +26,8 @@ function(vk_add_qtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SCREENS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+    # The header-only helpers of tests/support (support/trybounds.h).
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     set(asan_options "detect_leaks=1:abort_on_error=0:strict_string_checks=1")
     # Settings, caches and data that Qt writes for the user (file-dialog
     # history among them) go to the test's own folder: in the scratch folder

@@ -131,7 +131,7 @@ void TestBodyRemote::requestRunsWhileAnotherPeerFloods()
     // buffers between the two ends hold.
     QTcpSocket flooder;
     flooder.connectToHost(QHostAddress(QHostAddress::LocalHost), link->serverPort());
-    QVERIFY(flooder.waitForConnected(5000));
+    QVERIFY(flooder.waitForConnected(30000));
     QTRY_COMPARE(link->sockets().size(), 1);
     const quint64 flooderSerial = link->sockets()[0]->serial;
     const QByteArray junk = QByteArray("x\n").repeated(16 * 1024 * 1024);

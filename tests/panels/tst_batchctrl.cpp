@@ -4,6 +4,7 @@
 #include "support/batchharness.h"
 #include "support/failingwrites.h"
 #include "support/swapinpipe.h"
+#include "support/trybounds.h"
 #include "widgets/filedialog.h"
 
 #include <QPushButton>

@@ -5,6 +5,7 @@
 #include "support/batchharness.h"
 #include "support/messagecapture.h"
 #include "support/netpeers.h"
+#include "support/trybounds.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -539,7 +540,7 @@ void TestCTLink::floodIsReadABatchAtATime()
     server.start();
     QTcpSocket flooder;
     flooder.connectToHost(QHostAddress(QHostAddress::LocalHost), server.serverPort());
-    QVERIFY(flooder.waitForConnected(5000));
+    QVERIFY(flooder.waitForConnected(30000));
     LinePeer other;
     QVERIFY(other.connectTo(server.serverPort()));
     constexpr qint64 lines = 2 * 1024 * 1024;

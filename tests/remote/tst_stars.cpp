@@ -6,6 +6,7 @@
 #include "support/messagecapture.h"
 #include "support/netpeers.h"
 #include "support/swapinpipe.h"
+#include "support/trybounds.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
