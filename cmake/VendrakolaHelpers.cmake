@@ -17,6 +17,24 @@ if(NOT DEFINED VK_TEST_SCRATCH)
     set(VK_TEST_SCRATCH "${VK_TEST_SCRATCH}" CACHE PATH "Folder in memory for the tests' scratch files; empty: none")
 endif()
 
+# vk_share_qt_pch(<targets...>)
+# Every source of the project reads QtCore through some header, and parsing it
+# is about a third of a test program's compile time: with VK_PRECOMPILE_QT
+# the QtCore headers are compiled once per build, by vk_qt_pch, and the
+# libraries, test programs and benchmarks given here reuse them. Only QtCore:
+# a source still has to name the headers of the other Qt modules it uses.
+function(vk_share_qt_pch)
+    if(NOT VK_PRECOMPILE_QT)
+        return()
+    endif()
+    foreach(target ${ARGN})
+        get_target_property(type ${target} TYPE)
+        if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+            target_precompile_headers(${target} REUSE_FROM vk_qt_pch)
+        endif()
+    endforeach()
+endfunction()
+
 # vk_add_qtest(<name> SOURCES <files...> LIBS <targets...> [SCREENS <WxH>...])
 # Builds one QtTest executable and registers it with CTest. Every test runs
 # under the offscreen platform, so no display is needed. With SCREENS it runs
@@ -26,6 +44,11 @@ function(vk_add_qtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SCREENS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+    vk_share_qt_pch(${name})
+    # A test includes its own moc output, so the file AUTOMOC adds is empty:
+    # loading the precompiled headers would cost it more than they save.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     # The header-only helpers of tests/support (support/trybounds.h).
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     set(asan_options "detect_leaks=1:abort_on_error=0:strict_string_checks=1")
@@ -65,5 +88,6 @@ function(vk_add_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
+    vk_share_qt_pch(${name})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
 endfunction()
