@@ -1,5 +1,6 @@
 #include "analysis/analyzecond.h"
 #include "analysis/metatypes.h"
+#include "support/trybounds.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

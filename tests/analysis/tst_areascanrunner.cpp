@@ -1,5 +1,6 @@
 #include "analysis/areascanrunner.h"
 #include "support/rungate.h"
+#include "support/trybounds.h"
 
 #include <QSignalSpy>
 #include <QtTest>

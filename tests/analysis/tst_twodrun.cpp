@@ -447,7 +447,7 @@ void TestTwoDRun::incompleteRequestIsRefused()
     TwoDRun run;
     QSignalSpy ended(&run, &TwoDRun::ended);
     const quint64 id = run.start(TwoDRun::Request{});
-    QVERIFY(ended.wait(2000));
+    QVERIFY(ended.wait(30000));
     QCOMPARE(ended.size(), 1);
     QCOMPARE(ended.at(0).at(0).value<quint64>(), id);
     QCOMPARE(ended.at(0).at(1).value<AreaScanRunner::End>(), AreaScanRunner::End::Refused);

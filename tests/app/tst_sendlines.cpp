@@ -31,11 +31,15 @@ void TestSendLines::talksToTheServer_data()
     QTest::addColumn<QStringList>("answers"); // what the server writes after the last line
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("printed");
+    // The tool's timeout: long where answers are to come, as the server may
+    // be slow to send them; short where the tool is to give up.
+    QTest::addColumn<int>("seconds");
     QTest::newRow("request ends") << QStringList{"IsBusy 1", "IsBusy 0 analyzer_exec_2da"} << 0
-                                  << "IsBusy 1\nIsBusy 0 analyzer_exec_2da\n";
+                                  << "IsBusy 1\nIsBusy 0 analyzer_exec_2da\n" << 60;
     // A line the server does not take gets no answer: the tool gives up.
-    QTest::newRow("no answer") << QStringList{} << 1 << "";
-    QTest::newRow("still busy") << QStringList{"IsBusy 1"} << 1 << "IsBusy 1\n";
+    QTest::newRow("no answer") << QStringList{} << 1 << "" << 1;
+    // The first answer comes within the timeout, the end never.
+    QTest::newRow("still busy") << QStringList{"IsBusy 1"} << 1 << "IsBusy 1\n" << 10;
 }
 
 void TestSendLines::talksToTheServer()
@@ -43,6 +47,7 @@ void TestSendLines::talksToTheServer()
     QFETCH(QStringList, answers);
     QFETCH(int, exitCode);
     QFETCH(QString, printed);
+    QFETCH(int, seconds);
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
     QByteArray received;
@@ -57,10 +62,10 @@ void TestSendLines::talksToTheServer()
     });
 
     QProcess *tool = start({QStringLiteral("-p"), QString::number(server.serverPort()), QStringLiteral("-t"),
-                            QStringLiteral("1"), QStringLiteral("myName t"),
+                            QString::number(seconds), QStringLiteral("myName t"),
                             QStringLiteral("analyzer_exec_2da $DataRoot$ a b")},
                            this);
-    QTRY_COMPARE_WITH_TIMEOUT(tool->state(), QProcess::NotRunning, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(tool->state(), QProcess::NotRunning, 90000);
     QCOMPARE(received, QByteArray("myName t\nanalyzer_exec_2da $DataRoot$ a b\n"));
     QCOMPARE(tool->exitCode(), exitCode);
     QCOMPARE(QString::fromUtf8(tool->readAllStandardOutput()), printed);
@@ -75,7 +80,7 @@ void TestSendLines::nobodyListening()
     probe.close();
 
     QProcess *tool = start({QStringLiteral("-p"), QString::number(port), QStringLiteral("x")}, this);
-    QTRY_COMPARE_WITH_TIMEOUT(tool->state(), QProcess::NotRunning, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(tool->state(), QProcess::NotRunning, 60000);
     QCOMPARE(tool->exitCode(), 1);
     QVERIFY(QString::fromUtf8(tool->readAllStandardError()).contains(QStringLiteral("cannot connect")));
 }

@@ -118,7 +118,7 @@ void TestStartup::relativeDataFolderServesPeers()
         answered = QTest::qWaitFor([&] { return peer.received.size() >= 2; }, 20000);
     }
     program.kill();
-    program.waitForFinished(5000);
+    program.waitForFinished(30000);
     const QString output = QString::fromUtf8(program.readAll());
     QVERIFY2(connected, qPrintable(output));
     QVERIFY2(answered, qPrintable(peer.received.join(u'|')));

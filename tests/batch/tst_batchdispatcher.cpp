@@ -1,6 +1,7 @@
 #include "support/batchharness.h"
 
 #include "core/globals.h"
+#include "support/trybounds.h"
 
 #include <QtTest>
 
@@ -334,11 +335,10 @@ void TestBatchDispatcher::loopWithoutCommandsWaitsForItsLog()
                      Qt::DirectConnection);
     h.dispatch({":for i $i$ 1 9223372036854775807", ":next i", ":end"}, 3);
     QTRY_VERIFY(h.log.count(QStringLiteral("next")) > 10);
-    // This thread takes no line for a while: the loop may not run ahead of it.
+    // This thread takes no line while the loop's thread turns many times:
+    // the loop may not run ahead of it.
     const qint64 taken = h.log.count(u'\n');
-    QDeadlineTimer deadline(1000);
-    while (!deadline.hasExpired() && sentLines - taken <= 2)
-        QThread::yieldCurrentThread();
+    h.turnWithoutEvents(100);
     QVERIFY2(sentLines - taken <= 2, qPrintable(QString::number(sentLines - taken)));
     h.stop();
     QTRY_COMPARE(h.ended.size(), 1);

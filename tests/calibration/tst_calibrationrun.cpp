@@ -4,6 +4,7 @@
 #include "stack/stackspectra.h"
 #include "support/messagecapture.h"
 #include "support/rungate.h"
+#include "support/trybounds.h"
 
 #include <QSignalSpy>
 #include <QtTest>

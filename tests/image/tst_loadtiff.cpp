@@ -9,6 +9,7 @@
 #include "support/imagefixtures.h"
 #include "support/messagecapture.h"
 #include "support/rungate.h"
+#include "support/trybounds.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

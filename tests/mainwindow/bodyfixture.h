@@ -9,6 +9,7 @@
 #include "render/colorscale.h"
 #include "support/privateconfig.h"
 #include "support/remotefakes.h"
+#include "support/trybounds.h"
 #include "widgets/selectdatafiles.h"
 
 #include <QDir>

@@ -3,6 +3,7 @@
 #include "support/imagediff.h"
 #include "support/messagecapture.h"
 #include "support/paintcounter.h"
+#include "support/turns.h"
 
 #include "analysis/analyzed2dres.h"
 #include "panels/analyzer.h"
@@ -158,7 +159,8 @@ void TestBodyCursor::noSpectrumWhileAnalysing()
     QSignalSpy positions(&body, &Body::currentPosition);
     body.analyzing = true;
     body.showXafsSpectrum(30, 30);
-    QTest::qWait(20);
+    // The queued cursor work runs now, while the analysis goes on.
+    QCoreApplication::sendPostedEvents(&body, QEvent::MetaCall);
     body.analyzing = false;
     QCOMPARE(positions.count(), 0);
     QCOMPARE(body.PosX->text(), "   5");
@@ -328,8 +330,9 @@ void TestBodyCursor::boundedPaintsAfterAStatisticsRefresh()
     body.ShowStatistics->click();
     QTRY_VERIFY(body.statsHighlight);
     QTRY_VERIFY(view.paints >= 1);
-    // Time for any further paints to come, which there must not be many of.
-    QTest::qWait(300);
+    // Turns of the event loop for any further paints to come, which there
+    // must not be many of: a paint that sets off another shows in each turn.
+    turnEventLoop();
     QCOMPARE(body.stats.statistics().count, int(c.windowCount()));
     QVERIFY2(view.paints >= 1 && view.paints <= 3, qPrintable(QString::number(view.paints)));
     QVERIFY2(histogram.paints <= 3, qPrintable(QString::number(histogram.paints)));

@@ -1,6 +1,7 @@
 #include "bodyfixture.h"
 
 #include "support/layoutcheck.h"
+#include "support/turns.h"
 #include "support/windowshots.h"
 
 #include <QStyleFactory>
@@ -79,13 +80,13 @@ void TestBodyLayout::laidOut()
         // Each page of the tool box in turn.
         for (int page = 0; page < body.ToolBox->count(); ++page) {
             body.ToolBox->setCurrentIndex(page);
-            QTest::qWait(50);
+            turnEventLoop();
             checkControls(body);
             if (QTest::currentTestFailed())
                 return;
         }
         body.ToolBox->setCurrentIndex(0);
-        QTest::qWait(50);
+        turnEventLoop();
 
         const QString name = QStringLiteral("%1-%2x%3.png")
                                  .arg(windowshots::languageTag(japanese))

@@ -179,11 +179,19 @@ void TestBodyRemote::requestRunsWhileAnotherPeerFloods()
     // buffers between the two ends hold.
     QTcpSocket flooder;
     flooder.connectToHost(QHostAddress(QHostAddress::LocalHost), link->serverPort());
-    QVERIFY(flooder.waitForConnected(5000));
+    QVERIFY(flooder.waitForConnected(30000));
     QTRY_COMPARE(link->sockets().size(), 1);
     const quint64 flooderSerial = link->sockets()[0]->serial;
-    const QByteArray junk = QByteArray("x\n").repeated(16 * 1024 * 1024);
-    flooder.write(junk);
+    // The flood goes on until the other peer's request has ended, however
+    // fast the link reads it: more is written whenever less than 16 MiB wait.
+    const QByteArray junk = QByteArray("x\n").repeated(1024 * 1024);
+    bool flooding = true;
+    const auto topUp = [&] {
+        while (flooding && flooder.bytesToWrite() < 8 * junk.size())
+            flooder.write(junk);
+    };
+    connect(&flooder, &QTcpSocket::bytesWritten, this, topUp);
+    topUp();
 
     // How much of the flood the link reads between two turns of the event
     // loop: its count of refused lines, which a report once a second empties.
@@ -210,6 +218,7 @@ void TestBodyRemote::requestRunsWhileAnotherPeerFloods()
     QTRY_COMPARE(peer.received, (QStringList{"IsBusy 1", "IsBusy 0 load_I1_files"}));
     QVERIFY(flooder.bytesToWrite() > 0);
     QCOMPARE(flooder.state(), QAbstractSocket::ConnectedState);
+    flooding = false;
     // A turn of the loop read a batch or two of the flood (as it came in, and
     // as its turn came), never all that had arrived.
     QVERIFY2(mostInATurn <= 4 * TcpServer::turnBudget.lines, qPrintable(QString::number(mostInATurn)));

@@ -7,6 +7,7 @@
 #include "widgets/crosssview.h"
 #include "spectrum/victline.h"
 #include "support/messagecapture.h"
+#include "support/turns.h"
 #include "widgets/imgdispa.h"
 #include "widgets/selectdatafiles.h"
 
@@ -135,7 +136,7 @@ void TestBodySample::screenshot()
     Body &body = *m_body;
     // An image just above the edges, where the three regions stand out.
     body.sliderMoved(70);
-    QTest::qWait(100);
+    turnEventLoop();
     QVERIFY(body.grab().save(QDir(dir).filePath(QStringLiteral("main-window-sample-i1.png"))));
 }
 

@@ -6,14 +6,14 @@
 #include "widgets/imgdispa.h"
 #include "widgets/selectdatafiles.h"
 
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QStatusBar>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 
@@ -85,22 +85,31 @@ public:
     explicit LoaderWatch(LoadTiff *loader)
     {
         m_connection = QObject::connect(
-            loader, &LoadTiff::loaded, loader, [this] { ++m_emitted; }, Qt::DirectConnection);
+            loader, &LoadTiff::loaded, loader,
+            [this] {
+                ++m_emitted;
+                m_handedOn.release();
+            },
+            Qt::DirectConnection);
     }
     ~LoaderWatch() { QObject::disconnect(m_connection); }
 
-    // Blocks the GUI thread, so that what the loader sends stays queued.
+    // Blocks the GUI thread, so that what the loader sends stays queued,
+    // until the loader has handed on n images in all; false after a minute.
     bool waitWithoutEvents(int n) const
     {
-        QDeadlineTimer deadline(10000);
-        while (m_emitted.load() < n && !deadline.hasExpired())
-            QThread::msleep(1);
-        return m_emitted.load() >= n;
+        const int more = n - m_waitedFor;
+        if (more > 0 && !m_handedOn.tryAcquire(more, 60000))
+            return false;
+        m_waitedFor = std::max(m_waitedFor, n);
+        return true;
     }
     int emitted() const { return m_emitted.load(); }
 
 private:
     std::atomic<int> m_emitted{0};
+    mutable QSemaphore m_handedOn;
+    mutable int m_waitedFor = 0;
     QMetaObject::Connection m_connection;
 };
 

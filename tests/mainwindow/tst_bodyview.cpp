@@ -3,6 +3,7 @@
 
 #include "panels/analyzer.h"
 #include "support/layoutcheck.h"
+#include "support/turns.h"
 #include "widgets/imgdispa.h"
 
 #include <QScreen>
@@ -52,7 +53,7 @@ void TestBodyView::initTestCase()
     QVERIFY(loadSampleScan(*m_body, sample));
     QCOMPARE(m_body->imageW, 256);
     QCOMPARE(m_body->imageH, 256);
-    QTest::qWait(50);
+    turnEventLoop();
 }
 
 void TestBodyView::cleanupTestCase()

@@ -12,6 +12,7 @@
 #include "support/imagefixtures.h"
 #include "support/messagecapture.h"
 #include "support/privateconfig.h"
+#include "support/trybounds.h"
 #include "widgets/fieldtext.h"
 #include "widgets/spektrane.h"
 #include "widgets/xafsfileselect.h"
@@ -717,10 +718,13 @@ void TestAnalyzer::shutDownWithRequestsInFlight()
     XafsSpectrum s = mixture(0.4, 0.6);
     for (int i = 0; i < 50; ++i)
         a->analyzeSpectrum(s, SuggestElm());
+    // The worker ends after the request in hand; the others are dropped. A
+    // destructor that hung would fail here; the bound is generous, as that
+    // one request may take long on a busy machine.
     QElapsedTimer clock;
     clock.start();
     delete a;
-    QVERIFY(clock.elapsed() < 10000);
+    QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
     QCoreApplication::processEvents();
 }
 

@@ -6,6 +6,7 @@
 #include "panels/lcfreference.h"
 #include "support/layoutcheck.h"
 #include "support/privateconfig.h"
+#include "support/turns.h"
 #include "support/windowshots.h"
 #include "widgets/spektrane.h"
 
@@ -88,7 +89,7 @@ void TestAnalyzerLayout::laidOut()
         a.analyzeAndShowSpectrum(mixture(0.3, 0.7, sElm), sElm);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
         a.minimizeUi();
-        QTest::qWait(50);
+        turnEventLoop();
 
         // The answers are on show.
         QVERIFY(!a.lcfRefs()[0]->R->text().isEmpty());

@@ -5,6 +5,7 @@
 #include "support/failingwrites.h"
 #include "support/imagefixtures.h"
 #include "support/swapinpipe.h"
+#include "support/trybounds.h"
 #include "widgets/filedialog.h"
 
 #include <QPushButton>

@@ -5,6 +5,7 @@
 #include "render/colortables.h"
 #include "support/messagecapture.h"
 #include "support/privateconfig.h"
+#include "support/trybounds.h"
 #include "support/widgetstate.h"
 #include "widgets/fieldtext.h"
 

@@ -4,6 +4,7 @@
 #include "panels/fvview.h"
 #include "support/layoutcheck.h"
 #include "support/privateconfig.h"
+#include "support/turns.h"
 #include "support/windowshots.h"
 
 #include <QApplication>
@@ -57,7 +58,7 @@ void check(QWidget &w, const QString &name)
 {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTest::qWait(50);
+    turnEventLoop();
     QVERIFY(windowshots::save(&w, name));
     const QStringList faults = layoutcheck::faults(&w, layoutcheck::controls(&w));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; ")));

@@ -2,6 +2,7 @@
 #include "analysis/mapfixtures.h"
 #include "panels/stats.h"
 #include "support/paintcounter.h"
+#include "support/turns.h"
 
 #include <QPaintEngine>
 #include <QSignalSpy>
@@ -307,7 +308,8 @@ void TestStats::boundedPaintsAfterARefresh()
     // main window's paint does.
     connect(&s, &Stats::rangeSelected, &s, [&] { s.calcStatistics(&map, c); });
     s.calcStatistics(&map, c);
-    QTest::qWait(300);
+    // A paint that sets off another would show in each turn.
+    turnEventLoop();
     QVERIFY2(counter.paints <= 2, qPrintable(QString::number(counter.paints)));
 }
 

@@ -2,10 +2,13 @@
 #include "remote/client.h"
 #include "support/messagecapture.h"
 #include "support/netpeers.h"
+#include "support/trybounds.h"
 
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 // The TCP data client against a recording target on the loopback address:
@@ -144,7 +147,14 @@ void TestClient::slowTargetTimesOut()
     QTcpSocket fillers[4];
     for (QTcpSocket &f : fillers)
         f.connectToHost(QHostAddress(QHostAddress::LocalHost), deaf.serverPort());
-    QTest::qWait(100);
+    // The queue is full once the system has completed as many connections as
+    // it holds (on Linux one more than the backlog); the other attempts go
+    // unanswered.
+    const auto connected = [&fillers] {
+        return std::count_if(std::begin(fillers), std::end(fillers),
+                             [](const QTcpSocket &f) { return f.state() == QAbstractSocket::ConnectedState; });
+    };
+    QTRY_VERIFY(connected() >= 2);
     const auto client = makeClient(deaf.serverPort());
     client->setConnectTimeout(100);
     client->send("late\n");
@@ -159,8 +169,12 @@ void TestClient::switchedOffSendsNothing()
     Client client;
     client.send("nothing\n");
     QCOMPARE(client.queuedBlocks(), 0);
-    QTest::qWait(100);
-    QCOMPARE(target.connections(), 0);
+    // A connection made now reaches the target after any the client began.
+    QTcpSocket marker;
+    marker.connectToHost(QHostAddress(QHostAddress::LocalHost), target.port());
+    QVERIFY(marker.waitForConnected(30000));
+    QTRY_VERIFY(target.client && target.client->peerPort() == marker.localPort());
+    QCOMPARE(target.connections(), 1);
 }
 
 void TestClient::heldBytesAreBounded()

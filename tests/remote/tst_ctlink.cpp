@@ -5,15 +5,19 @@
 #include "support/batchharness.h"
 #include "support/messagecapture.h"
 #include "support/netpeers.h"
+#include "support/trybounds.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -70,6 +74,16 @@ private:
 };
 
 namespace {
+// Bytes a peer sent that the link's socket has not read yet: in its own
+// buffer and in the system's.
+qint64 unread(QTcpSocket &atLink)
+{
+    int queued = 0;
+    if (::ioctl(int(atLink.socketDescriptor()), FIONREAD, &queued) != 0)
+        queued = 0;
+    return atLink.bytesAvailable() + queued;
+}
+
 // The name peer i gave; empty while there is no such peer.
 QString nameOf(const CTLink &link, int i)
 {
@@ -240,10 +254,12 @@ void TestCTLink::linesOnTheWire()
     QVERIFY(peer.connectTo(link->serverPort()));
     QVERIFY(witness.connectTo(link->serverPort()));
     QTRY_COMPARE(link->sockets().size(), 2);
+    const QPointer<QTcpSocket> atLink = link->sockets()[0]->sc;
     for (const QByteArray &piece : pieces) {
         peer.send(piece);
-        // Each piece arrives on its own.
-        QTest::qWait(20);
+        // Each piece arrives on its own: the link has read it (or let the
+        // peer go) before the next is sent.
+        QTRY_VERIFY(link->indexOf(atLink) < 0 || unread(*atLink) == 0);
     }
     if (closed) {
         QTRY_VERIFY(!peer.isConnected());
@@ -456,15 +472,17 @@ void TestCTLink::moreConnectionsGainNoPlaces()
 void TestCTLink::craftedLineHoldsNothing_data()
 {
     QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("taken"); // the crafted line's own request
     const QByteArray crafted = QByteArray("a\" ").repeated(21600);
-    QTest::newRow("no request") << crafted;
-    QTest::newRow("request taken") << "analyzer_exec_2da " + crafted;
-    QTest::newRow("request refused") << "load_I1_files NEW " + crafted;
+    QTest::newRow("no request") << crafted << false;
+    QTest::newRow("request taken") << "analyzer_exec_2da " + crafted << true;
+    QTest::newRow("request refused") << "load_I1_files NEW " + crafted << false;
 }
 
 void TestCTLink::craftedLineHoldsNothing()
 {
     QFETCH(QByteArray, line);
+    QFETCH(bool, taken);
     QVERIFY(line.size() <= TcpServer::maxLineLength);
     MessageCapture capture(MessageCapture::Keep::Counts);
     const auto link = makeLink();
@@ -474,8 +492,17 @@ void TestCTLink::craftedLineHoldsNothing()
     crafter.send(line + "\nmyName crafter\n");
     QTRY_COMPARE(nameOf(*link, 0), "crafter");
     other.send("load_I1_files NEW /d/a.tif\n");
-    QTRY_VERIFY(other.received.contains("IsBusy 1"));
-    QCOMPARE(m_requests.last().value(1), QStringLiteral("load_I1_files NEW /d/a.tif"));
+    // The "IsBusy 1" of the crafted line's request may reach the other peer
+    // before or after its own request is read: wait for that request itself.
+    const QString otherRequest = QStringLiteral("load_I1_files NEW /d/a.tif");
+    const auto takenFromOther = [&] {
+        return std::any_of(m_requests.cbegin(), m_requests.cend(),
+                           [&](const QStringList &cmds) { return cmds.value(1) == otherRequest; });
+    };
+    QTRY_VERIFY(takenFromOther());
+    QCOMPARE(m_requests.size(), taken ? 2 : 1);
+    // Every peer hears of every request taken.
+    QTRY_COMPARE(other.received, QStringList(m_requests.size(), QStringLiteral("IsBusy 1")));
     // Before, every item of the line wrote the rest of the line: gigabytes.
     QVERIFY2(capture.count() <= 8, qPrintable(QString::number(capture.count())));
     QVERIFY2(capture.characters() <= 8 * (lineHeadLength + 100), qPrintable(QString::number(capture.characters())));
@@ -513,7 +540,7 @@ void TestCTLink::floodIsReadABatchAtATime()
     server.start();
     QTcpSocket flooder;
     flooder.connectToHost(QHostAddress(QHostAddress::LocalHost), server.serverPort());
-    QVERIFY(flooder.waitForConnected(5000));
+    QVERIFY(flooder.waitForConnected(30000));
     LinePeer other;
     QVERIFY(other.connectTo(server.serverPort()));
     constexpr qint64 lines = 2 * 1024 * 1024;

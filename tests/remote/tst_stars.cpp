@@ -6,6 +6,7 @@
 #include "support/messagecapture.h"
 #include "support/netpeers.h"
 #include "support/swapinpipe.h"
+#include "support/trybounds.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -125,7 +126,7 @@ QStringList TestStars::linesUpToSentinel()
     const auto sentinelAnswers = [this] { return m_server->lines().filter("Vendrakola>Sentinel @IsBusy").size(); };
     const qsizetype before = sentinelAnswers();
     m_server->send("Sentinel>Vendrakola IsBusy\n");
-    const bool answered = QTest::qWaitFor([&] { return sentinelAnswers() > before; });
+    const bool answered = QTest::qWaitFor([&] { return sentinelAnswers() > before; }, vktest::tryTimeoutMs);
     if (!answered)
         return {"(no answer to the sentinel)"};
     const QStringList all = m_server->lines();

@@ -1,6 +1,7 @@
 #include "spectrum/xafsspectrum.h"
 
 #include "spectrumfixtures.h"
+#include "support/trybounds.h"
 
 #include <QtTest>
 

@@ -86,6 +86,15 @@ public:
         }
     }
 
+    // Lets the interpreter's thread take n turns of its event loop while this
+    // thread handles none of its own events: whatever the interpreter can do
+    // without this thread it has had the chance to do by then.
+    void turnWithoutEvents(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            QMetaObject::invokeMethod(m_dispatcher, [] {}, Qt::BlockingQueuedConnection);
+    }
+
     bool isRunning()
     {
         bool running = false;

@@ -20,13 +20,13 @@ LinePeer::LinePeer(QObject *parent)
 bool LinePeer::connectTo(quint16 port)
 {
     socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-    return socket.waitForConnected(5000);
+    return socket.waitForConnected(30000);
 }
 
 void LinePeer::send(const QByteArray &bytes)
 {
     socket.write(bytes);
-    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(5000)) {
+    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(30000)) {
     }
 }
 

@@ -21,7 +21,7 @@ class LinePeer : public QObject
 public:
     explicit LinePeer(QObject *parent = nullptr);
 
-    // Connects to 127.0.0.1:port; false when no connection within 5 s.
+    // Connects to 127.0.0.1:port; false when no connection within 30 s.
     bool connectTo(quint16 port);
     // Writes the bytes and waits until they have left.
     void send(const QByteArray &bytes);

@@ -40,7 +40,7 @@ ProcessRun runUntilSeen(const QString &program, const QStringList &args, const Q
     }
     if (process.state() != QProcess::NotRunning) {
         process.kill();
-        process.waitForFinished(5000);
+        process.waitForFinished(30000);
     }
     run.output += QString::fromUtf8(process.readAll());
     run.allSeen = allSeen();

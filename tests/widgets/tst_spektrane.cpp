@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/translation.h"
 #include "render/colortables.h"
+#include "support/trybounds.h"
 
 #include <QCheckBox>
 #include <QFile>
