@@ -154,6 +154,24 @@ void quiet(QtMsgType, const QMessageLogContext &, const QString &message)
     debugBytes += message.size();
 }
 
+// For one benchmark: the program's debug lines counted instead of printed,
+// and the line server to be made on a free port.
+class QuietLineServer
+{
+public:
+    QuietLineServer()
+    {
+        netCfg = Cfg();
+        netCfg.addParam(QStringLiteral("TcpServer_PORT"), QStringLiteral("0"), QStringLiteral("0"), QString());
+    }
+    ~QuietLineServer() { qInstallMessageHandler(m_previous); }
+    QuietLineServer(const QuietLineServer &) = delete;
+    QuietLineServer &operator=(const QuietLineServer &) = delete;
+
+private:
+    QtMessageHandler m_previous = qInstallMessageHandler(quiet);
+};
+
 // The whole main window with a quiet STARS client and a real line server.
 std::unique_ptr<Body> windowWithLineServer(CTLink *&link)
 {
@@ -194,9 +212,7 @@ void BM_LinkFlood(benchmark::State &state)
     const int seconds = int(state.range(0));
     const int flood = int(state.range(1));
     const bool window = state.range(2) != 0;
-    const QtMessageHandler previous = qInstallMessageHandler(quiet);
-    netCfg = Cfg();
-    netCfg.addParam(QStringLiteral("TcpServer_PORT"), QStringLiteral("0"), QStringLiteral("0"), QString());
+    const QuietLineServer server;
 
     for (auto _ : state) {
         state.PauseTiming();
@@ -282,7 +298,6 @@ void BM_LinkFlood(benchmark::State &state)
         state.counters["debug_MB"] = double(debugBytes.load() - debugBefore) / (1024.0 * 1024.0);
         state.ResumeTiming();
     }
-    qInstallMessageHandler(previous);
 }
 BENCHMARK(BM_LinkFlood)
     ->ArgNames({"seconds", "flood", "window"})
@@ -390,9 +405,7 @@ void BM_LinkReconnecting(benchmark::State &state)
 {
     const int seconds = int(state.range(0));
     const bool reconnect = state.range(1) != 0;
-    const QtMessageHandler previous = qInstallMessageHandler(quiet);
-    netCfg = Cfg();
-    netCfg.addParam(QStringLiteral("TcpServer_PORT"), QStringLiteral("0"), QStringLiteral("0"), QString());
+    const QuietLineServer server;
     QTemporaryDir dir;
     QString heavy, light;
     {
@@ -489,7 +502,6 @@ void BM_LinkReconnecting(benchmark::State &state)
         body.reset();
         state.ResumeTiming();
     }
-    qInstallMessageHandler(previous);
 }
 BENCHMARK(BM_LinkReconnecting)
     ->ArgNames({"seconds", "reconnect"})
@@ -583,9 +595,7 @@ void newcomerTries(benchmark::State &state, CTLink &link, int cap)
 void BM_LinkQuietPeers(benchmark::State &state)
 {
     const bool reconnect = state.range(0) != 0;
-    const QtMessageHandler previous = qInstallMessageHandler(quiet);
-    netCfg = Cfg();
-    netCfg.addParam(QStringLiteral("TcpServer_PORT"), QStringLiteral("0"), QStringLiteral("0"), QString());
+    const QuietLineServer server;
     constexpr int cap = 120; // seconds: a figure beyond the target is plain before
 
     for (auto _ : state) {
@@ -622,7 +632,6 @@ void BM_LinkQuietPeers(benchmark::State &state)
         closeAll(hogs);
         state.ResumeTiming();
     }
-    qInstallMessageHandler(previous);
 }
 BENCHMARK(BM_LinkQuietPeers)
     ->ArgNames({"reconnect"})
@@ -694,9 +703,7 @@ void BM_PatternLine(benchmark::State &state)
     const int entries = int(state.range(0));
     const int filters = int(state.range(1));
     const int kind = int(state.range(2));
-    const QtMessageHandler previous = qInstallMessageHandler(quiet);
-    netCfg = Cfg();
-    netCfg.addParam(QStringLiteral("TcpServer_PORT"), QStringLiteral("0"), QStringLiteral("0"), QString());
+    const QuietLineServer server;
     const QByteArray filter = kind == 0 ? " a*" : kind == 1 ? " [" : " *";
     const QByteArray line =
         "load_I1_files_of_pattern NEW " + patternFolder(entries).toUtf8() + filter.repeated(filters) + '\n';
@@ -779,7 +786,6 @@ void BM_PatternLine(benchmark::State &state)
         body.reset();
         state.ResumeTiming();
     }
-    qInstallMessageHandler(previous);
 }
 BENCHMARK(BM_PatternLine)
     ->ArgNames({"entries", "filters", "kind"})
@@ -869,9 +875,7 @@ QByteArray heldLoaderLine(int kind, const QString &scratch)
 void BM_LoaderHeld(benchmark::State &state)
 {
     const int kind = int(state.range(0));
-    const QtMessageHandler previous = qInstallMessageHandler(quiet);
-    netCfg = Cfg();
-    netCfg.addParam(QStringLiteral("TcpServer_PORT"), QStringLiteral("0"), QStringLiteral("0"), QString());
+    const QuietLineServer server;
     constexpr int cap = 120; // seconds
     QTemporaryDir scratch;
     const QString one = scratch.filePath(QStringLiteral("one.tif"));
@@ -934,7 +938,6 @@ void BM_LoaderHeld(benchmark::State &state)
         body.reset();
         state.ResumeTiming();
     }
-    qInstallMessageHandler(previous);
 }
 BENCHMARK(BM_LoaderHeld)
     ->ArgNames({"kind"})
@@ -954,9 +957,7 @@ BENCHMARK(BM_LoaderHeld)
 void BM_LinkTalkingHolders(benchmark::State &state)
 {
     const QByteArray talk = state.range(0) == 0 ? QByteArray("\n") : QByteArray("# still here\n");
-    const QtMessageHandler previous = qInstallMessageHandler(quiet);
-    netCfg = Cfg();
-    netCfg.addParam(QStringLiteral("TcpServer_PORT"), QStringLiteral("0"), QStringLiteral("0"), QString());
+    const QuietLineServer server;
     constexpr int cap = 120; // seconds
 
     for (auto _ : state) {
@@ -984,7 +985,6 @@ void BM_LinkTalkingHolders(benchmark::State &state)
         closeAll(holders);
         state.ResumeTiming();
     }
-    qInstallMessageHandler(previous);
 }
 BENCHMARK(BM_LinkTalkingHolders)
     ->ArgNames({"line"})
