@@ -79,7 +79,6 @@ public:
     // the I1 images loaded (above the int range without images) is refused,
     // the field gets back what it held, and the user hears of it.
     void eBinsEdited();
-    QString eBinsTaken = QStringLiteral("1");
 
     // Half sizes of the analysis windows ("aHWidth_", "aVWidth_") and of the
     // spectrum bin ("vHWidth_", "vVWidth_"), by absolute value; 0 when the
@@ -441,6 +440,8 @@ private:
     // when the window is destroyed can be drained and their images released.
     QObject loaderInbox;
     bool releasing = false;
+    // The last count "EBins" took, which a refused one gives back to the field.
+    QString eBinsTaken = QStringLiteral("1");
 
     // The cursor (body_display.cpp): moves are gathered and handled once per
     // turn of the event loop, for the latest position.
