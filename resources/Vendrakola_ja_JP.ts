@@ -1474,6 +1474,10 @@
         <translation>異なる名前フィルタが %1 個あり、一度の読み込みで使える %2 個を超えています</translation>
     </message>
     <message>
+        <source>more work than a load may spend in matching the names in %1 against %2</source>
+        <translation>一度の読み込みで使える以上の処理が必要です: %1 の名前と %2 との照合</translation>
+    </message>
+    <message>
         <source>E. Bins: %1 frames per energy point are more than the %2 I1 images loaded; E. Bins stays %3</source>
         <translation>E. Bins: エネルギー点あたり %1 フレームは、読み込まれた I1 画像 %2 枚より多いです。E. Bins は %3 のままです</translation>
     </message>

@@ -1,10 +1,12 @@
 #include "batch/patternfiles.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 
 QStringList distinctFilters(const QStringList &filters)
 {
@@ -18,6 +20,12 @@ QStringList distinctFilters(const QStringList &filters)
     }
     return distinct;
 }
+
+namespace {
+
+std::atomic<qint64> maxWalkWork = PatternWalk::defaultMaxWork;
+
+} // namespace
 
 std::optional<QString> invalidFilter(const QStringList &filters)
 {
@@ -36,10 +44,10 @@ PatternWalk::PatternWalk(const QString &folder, const QStringList &filters)
     // ones too, and an invalid one would complain for every name.
     for (const QString &filter : distinctFilters(filters)) {
         WildcardFilter f(filter);
-        if (f.isValid()) {
-            wordsPerCharacter_ += f.words();
+        if (f.isValid())
             filters_ << std::move(f);
-        }
+        else if (!invalid_)
+            invalid_ = filter;
     }
     matchAll_ = filters.isEmpty();
     if (!matchAll_ && filters_.isEmpty()) {
@@ -52,20 +60,36 @@ PatternWalk::PatternWalk(const QString &folder, const QStringList &filters)
     entries_ = std::make_unique<QDirIterator>(folder.isEmpty() ? QStringLiteral(".") : folder, QDir::Files);
 }
 
+qint64 PatternWalk::maxWork()
+{
+    return maxWalkWork.load();
+}
+
+void PatternWalk::setMaxWorkForTests(std::optional<qint64> work)
+{
+    maxWalkWork = work.value_or(defaultMaxWork);
+}
+
 bool PatternWalk::step()
 {
-    qint64 work = 0;
-    for (qsizetype looked = 0; !done_ && looked < stepEntries && work < stepWork; ++looked) {
+    const qint64 stepEnd = work_ + stepWork;
+    for (qsizetype looked = 0; !done_ && looked < stepEntries && work_ < stepEnd; ++looked) {
         if (!entries_->hasNext()) {
             done_ = true;
             break;
         }
         const QString name = entries_->nextFileInfo().fileName();
-        work += 1 + name.size() * wordsPerCharacter_;
-        const bool matches = matchAll_ || std::any_of(filters_.cbegin(), filters_.cend(),
-                                                      [&name](const WildcardFilter &f) { return f.matches(name); });
+        ++work_;
+        bool matches = matchAll_;
+        for (qsizetype f = 0; !matches && f < filters_.size(); ++f)
+            matches = filters_[f].matches(name, &work_);
         if (matches)
             names_ << name;
+        if (work_ > maxWork_) {
+            qDebug() << "walk of the folder given up after" << work_ << "of matching," << names_.size() << "names found";
+            tooMuchWork_ = true;
+            done_ = true;
+        }
     }
     return done_;
 }

@@ -33,9 +33,13 @@ std::optional<QString> invalidFilter(const QStringList &filters);
 // text lacks one, and an empty folder is the working one, its names given
 // bare. Invalid filters match nothing (refuse them first, with invalidFilter).
 //
-// Each step looks at no more than stepEntries entries and stepWork words of
-// matching (WildcardFilter::words for each character of a name and filter),
-// so that whoever walks a large folder can do other things in between.
+// The work of matching is counted as WildcardFilter::matches spends it (the
+// characters taken, times the words of each filter, and the look-ups of
+// characters beyond ASCII), with one for each entry. Each step looks at no
+// more than stepEntries entries and stepWork of work, so that whoever walks a
+// large folder can do other things in between; the whole walk spends no more
+// than maxWork(): a walk that reaches it ends there, tooMuchWork(), its names
+// unfinished.
 class PatternWalk
 {
 public:
@@ -43,9 +47,21 @@ public:
 
     static constexpr qsizetype stepEntries = 1024;
     static constexpr qint64 stepWork = qint64(1) << 20;
+    // About a second of matching on the machines of 2026. Requests wait for
+    // each other in one queue, so it is what one request may hold the others.
+    static constexpr qint64 defaultMaxWork = qint64(1) << 30;
+    static qint64 maxWork();
+    // std::nullopt: defaultMaxWork again.
+    static void setMaxWorkForTests(std::optional<qint64> work);
 
-    // Looks at the next entries; true once the whole folder is walked.
+    // Looks at the next entries; true once the whole folder is walked, or
+    // the walk has spent maxWork().
     bool step();
+    bool tooMuchWork() const { return tooMuchWork_; }
+    // The first of the filters that is no wildcard pattern (invalidFilter).
+    const std::optional<QString> &invalidFilter() const { return invalid_; }
+    // What the walk has spent so far.
+    qint64 work() const { return work_; }
     // The files found, once the walk is over.
     QStringList files() const;
 
@@ -53,9 +69,12 @@ private:
     QString folder_;
     QList<WildcardFilter> filters_;
     bool matchAll_ = false;
-    qint64 wordsPerCharacter_ = 0; // of all the filters together
+    std::optional<QString> invalid_;
     std::unique_ptr<QDirIterator> entries_;
     QStringList names_;
+    qint64 work_ = 0;
+    qint64 maxWork_ = maxWork();
+    bool tooMuchWork_ = false;
     bool done_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 
 // The filter is turned into a regular expression as QRegularExpression has
@@ -13,12 +14,42 @@
 // brackets with their ranges and classes, and '*' after any of them. The
 // matching itself keeps, for each character of the name, the set of places in
 // the filter it can have reached, as bits.
+//
+// The places that take a character (its mask) are found through an index of
+// the characters the sets list, so that a filter of hundreds of places, or a
+// set of hundreds of characters, costs a few look-ups a character and not a
+// test of every place.
 
 namespace {
 
 // Filters that need more characters than this never meet a name that long, so
-// the table that speeds up ASCII names is not made for them.
+// the table of masks is not made for them.
 constexpr qsizetype longestNameForTable = 4096;
+// The characters whose masks the table holds: ASCII and the accented
+// letters of Latin-1.
+constexpr char32_t tableEnd = 256;
+
+// Masks of characters beyond the table kept by a filter, each in the slot its
+// code gives: a name of the same few letters again and again (accents, a
+// script's syllables) finds them there.
+constexpr qsizetype cachedSlots = 64;
+constexpr char32_t noChar = 0xFFFFFFFF;
+
+// What matching costs, in words of a pass (the units were measured, each
+// about as long as the others): taking a character besides the words of its
+// pass (the step, counted twice in a filter of several words, and the round
+// to the places past a star), finding the mask of a character in the cache,
+// and finding the case variants of a character (a few case mappings and a
+// hash look-up).
+constexpr qint64 characterWork = 2;
+constexpr qint64 cachedWork = 2;
+constexpr qint64 variantsWork = 24;
+
+// Steps of a binary search through n entries.
+qint64 searchWork(qsizetype n)
+{
+    return std::bit_width(quint64(n)) + 1;
+}
 
 char32_t nextCodePoint(QStringView text, qsizetype &i)
 {
@@ -50,10 +81,12 @@ const QHash<char32_t, QList<char32_t>> &foldGroups()
     return groups;
 }
 
+using Variants = QVarLengthArray<char32_t, 8>;
+
 // c and the characters that are c but for case.
-QList<char32_t> caseVariants(char32_t c)
+Variants caseVariants(char32_t c)
 {
-    QList<char32_t> v{c};
+    Variants v{c};
     const auto add = [&v](char32_t x) {
         if (!v.contains(x))
             v << x;
@@ -63,8 +96,11 @@ QList<char32_t> caseVariants(char32_t c)
     add(QChar::toTitleCase(c));
     const char32_t folded = QChar::toCaseFolded(c);
     add(folded);
-    for (const char32_t x : foldGroups().value(folded))
-        add(x);
+    const auto &groups = foldGroups();
+    if (const auto group = groups.constFind(folded); group != groups.cend()) {
+        for (const char32_t x : *group)
+            add(x);
+    }
     return v;
 }
 
@@ -148,24 +184,41 @@ bool startsNamedClass(QStringView text, qsizetype bracket, qsizetype &end)
 
 } // namespace
 
-bool WildcardFilter::CharSet::contains(char32_t c, const QList<char32_t> &variants) const
+bool WildcardFilter::CharSet::contains(char32_t c, std::span<const char32_t> variants) const
 {
     bool in = false;
-    if (c < 256) {
-        in = std::any_of(classes.cbegin(), classes.cend(), [c](const AsciiClass &k) {
-            const bool listed = c < 128 && ((c < 64 ? k.low : k.high) >> (c % 64) & 1);
-            return listed != k.negated;
-        });
-    } else {
-        in = !classes.isEmpty() && wideInClasses;
+    if (hasClasses) {
+        if (c < 128)
+            in = ((c < 64 ? classLow : classHigh) >> (c % 64) & 1) != 0;
+        else
+            in = c < 256 ? classesTakeLatin1 : classesTakeWide;
     }
-    for (qsizetype i = 0; !in && i < variants.size(); ++i) {
+    for (qsizetype i = 0; !in && i < qsizetype(variants.size()); ++i) {
         const char32_t v = variants[i];
-        in = chars.contains(v) || std::any_of(ranges.cbegin(), ranges.cend(), [v](const auto &r) {
-                 return v >= r.first && v <= r.second;
-             });
+        in = std::binary_search(chars.cbegin(), chars.cend(), v);
+        if (!in && !ranges.isEmpty()) {
+            // The last range starting at or below v.
+            const auto after = std::upper_bound(ranges.cbegin(), ranges.cend(), v,
+                                                [](char32_t x, const auto &r) { return x < r.first; });
+            in = after != ranges.cbegin() && v <= std::prev(after)->second;
+        }
     }
     return in != negated;
+}
+
+void WildcardFilter::CharSet::sort()
+{
+    std::sort(chars.begin(), chars.end());
+    chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
+    std::sort(ranges.begin(), ranges.end());
+    QList<std::pair<char32_t, char32_t>> joined;
+    for (const auto &r : std::as_const(ranges)) {
+        if (!joined.isEmpty() && r.first <= joined.last().second + 1)
+            joined.last().second = std::max(joined.last().second, r.second);
+        else
+            joined << r;
+    }
+    ranges = joined;
 }
 
 WildcardFilter::WildcardFilter(const QString &filter)
@@ -189,6 +242,7 @@ bool WildcardFilter::parse(QStringView expression)
 {
     const qsizetype n = expression.size();
     qsizetype i = 0;
+    QStringView lastText; // of the last place, as written
     while (i < n) {
         const qsizetype start = i;
         Place place;
@@ -215,11 +269,12 @@ bool WildcardFilter::parse(QStringView expression)
             place.repeated = true;
             ++i;
         }
-        place.text = expression.sliced(start, i - start).toString();
+        const QStringView text = expression.sliced(start, i - start);
         // A set taken any number of times, twice in a row, is taken so once.
-        if (place.repeated && !places_.isEmpty() && places_.last().repeated && places_.last().text == place.text)
+        if (place.repeated && !places_.empty() && places_.back().repeated && lastText == text)
             continue;
-        places_ << place;
+        lastText = text;
+        places_.push_back(std::move(place));
     }
     return true;
 }
@@ -262,8 +317,11 @@ bool WildcardFilter::parseSet(QStringView expression, qsizetype &i, CharSet &set
             const std::optional<AsciiBits> bits = namedClass(expression.sliced(nameAt, end - nameAt));
             if (!bits)
                 return fail(QStringLiteral("unknown class name"));
-            set.classes << CharSet::AsciiClass{bits->low, bits->high, negated};
-            set.wideInClasses = negated;
+            set.hasClasses = true;
+            set.classLow |= negated ? ~bits->low : bits->low;
+            set.classHigh |= negated ? ~bits->high : bits->high;
+            set.classesTakeLatin1 = set.classesTakeLatin1 || negated;
+            set.classesTakeWide = negated;
             i = end + 2;
             // A class cannot start a range.
             if (i + 1 < n && expression[i] == u'-' && expression[i + 1] != u']')
@@ -305,12 +363,23 @@ bool WildcardFilter::parseSet(QStringView expression, qsizetype &i, CharSet &set
 
 void WildcardFilter::build()
 {
-    const qsizetype places = places_.size();
+    const qsizetype places = qsizetype(places_.size());
     words_ = (places + 1 + 63) / 64;
     repeated_ = QList<quint64>(words_, 0);
+    negatedPlain_ = QList<quint64>(words_, 0);
     needed_ = 0;
     int run = 0;
     for (qsizetype j = 0; j < places; ++j) {
+        CharSet &set = places_[j].set;
+        set.sort();
+        if (set.plain()) {
+            for (const char32_t c : std::as_const(set.chars))
+                listed_ << Listed{c, j};
+            if (set.negated)
+                negatedPlain_[j / 64] |= quint64(1) << (j % 64);
+        } else {
+            unlisted_ << j;
+        }
         if (places_[j].repeated) {
             repeated_[j / 64] |= quint64(1) << (j % 64);
             closureRounds_ = std::max(closureRounds_, ++run);
@@ -319,30 +388,105 @@ void WildcardFilter::build()
             run = 0;
         }
     }
+    std::sort(listed_.begin(), listed_.end(), [](const Listed &a, const Listed &b) { return a.c < b.c; });
     if (needed_ > longestNameForTable)
         return;
-    asciiMasks_ = QList<quint64>(128 * words_, 0);
-    for (char32_t c = 0; c < 128; ++c)
-        maskOf(c, asciiMasks_.data() + c * words_);
+    tableMasks_ = QList<quint64>(tableEnd * words_, 0);
+    for (char32_t c = 0; c < tableEnd; ++c)
+        maskOf(c, tableMasks_.data() + c * words_);
 }
 
-void WildcardFilter::maskOf(char32_t c, quint64 *mask) const
+qint64 WildcardFilter::maskOf(char32_t c, quint64 *mask) const
 {
-    const QList<char32_t> variants = caseVariants(c);
+    const Variants variants = caseVariants(c);
     std::fill(mask, mask + words_, 0);
-    for (qsizetype j = 0; j < places_.size(); ++j) {
-        if (places_[j].set.contains(c, variants))
+    qint64 work = variantsWork + 2 * words_;
+    // Plain sets: those that list a variant of c, the negated ones those
+    // that do not.
+    for (const char32_t v : variants) {
+        auto at = std::lower_bound(listed_.cbegin(), listed_.cend(), v,
+                                   [](const Listed &l, char32_t x) { return l.c < x; });
+        work += searchWork(listed_.size());
+        for (; at != listed_.cend() && at->c == v; ++at, ++work)
+            mask[at->place / 64] |= quint64(1) << (at->place % 64);
+    }
+    for (qsizetype w = 0; w < words_; ++w)
+        mask[w] ^= negatedPlain_[w];
+    for (const qsizetype j : unlisted_) {
+        const CharSet &set = places_[j].set;
+        work += 1 + variants.size() * (searchWork(set.chars.size()) + searchWork(set.ranges.size()));
+        if (set.contains(c, variants))
             mask[j / 64] |= quint64(1) << (j % 64);
     }
+    return work;
 }
 
-bool WildcardFilter::matches(QStringView name) const
+const quint64 *WildcardFilter::cachedMaskOf(char32_t c, qint64 &work)
 {
+    if (cachedChars_.isEmpty()) {
+        cachedChars_ = QList<char32_t>(cachedSlots, noChar);
+        cachedMasks_ = QList<quint64>(cachedSlots * words_, 0);
+    }
+    const qsizetype slot = c % cachedSlots;
+    quint64 *mask = cachedMasks_.data() + slot * words_;
+    work += cachedWork;
+    if (cachedChars_[slot] != c) {
+        work += maskOf(c, mask);
+        cachedChars_[slot] = c;
+    }
+    return mask;
+}
+
+bool WildcardFilter::matches(QStringView name, qint64 *work)
+{
+    qint64 spent = 1;
     // A name has no more characters than UTF-16 units.
-    if (!valid_ || name.size() < needed_)
-        return false;
-    QVarLengthArray<quint64, 4> at(words_);
-    QVarLengthArray<quint64, 4> scratch(words_);
+    bool matched = false;
+    if (valid_ && name.size() >= needed_) {
+        matched = words_ == 1 && closureRounds_ <= 1 ? passInOneWord(name, spent) : pass(name, spent);
+    }
+    if (work)
+        *work += spent;
+    return matched;
+}
+
+const quint64 *WildcardFilter::takes(QStringView name, qsizetype &i, const quint64 *table, qint64 &work)
+{
+    const char16_t u = name[i].unicode();
+    if (u < tableEnd && table) {
+        ++i;
+        return table + u * words_;
+    }
+    return cachedMaskOf(nextCodePoint(name, i), work);
+}
+
+// The pass of most filters: fewer than 64 places, and no two in a row taken
+// any number of times (as every filter a wildcard gives), so that one round
+// reaches every place past a star. The work is counted once the pass ends,
+// by the UTF-16 units taken.
+bool WildcardFilter::passInOneWord(QStringView name, qint64 &work)
+{
+    const quint64 *table = tableMasks_.isEmpty() ? nullptr : tableMasks_.constData();
+    const quint64 repeated = repeated_[0];
+    const qsizetype n = name.size();
+    quint64 at = 1;
+    at |= (at & repeated) << 1;
+    qsizetype i = 0;
+    while (i < n) {
+        const quint64 taken = at & *takes(name, i, table, work);
+        at = (taken & repeated) | (taken & ~repeated) << 1;
+        if (at == 0)
+            break;
+        at |= (at & repeated) << 1;
+    }
+    work += i * (characterWork + 1);
+    return (at >> qsizetype(places_.size()) & 1) != 0;
+}
+
+bool WildcardFilter::pass(QStringView name, qint64 &work)
+{
+    const quint64 *table = tableMasks_.isEmpty() ? nullptr : tableMasks_.constData();
+    QVarLengthArray<quint64, 8> at(words_);
     std::fill(at.begin(), at.end(), 0);
     const quint64 *repeated = repeated_.constData();
     // The places reached without taking a character: past those taken any
@@ -358,6 +502,7 @@ bool WildcardFilter::matches(QStringView name) const
                 grew = grew || now != at[w];
                 at[w] = now;
             }
+            work += words_;
             if (!grew)
                 break;
         }
@@ -365,28 +510,22 @@ bool WildcardFilter::matches(QStringView name) const
     at[0] = 1;
     close();
     for (qsizetype i = 0; i < name.size();) {
-        const char32_t c = nextCodePoint(name, i);
-        const quint64 *takes = nullptr;
-        if (c < 128 && !asciiMasks_.isEmpty()) {
-            takes = asciiMasks_.constData() + c * words_;
-        } else {
-            maskOf(c, scratch.data());
-            takes = scratch.constData();
-        }
+        const quint64 *mask = takes(name, i, table, work);
         quint64 carry = 0;
         quint64 any = 0;
         for (qsizetype w = 0; w < words_; ++w) {
-            const quint64 taken = at[w] & takes[w];
+            const quint64 taken = at[w] & mask[w];
             const quint64 onward = taken & ~repeated[w];
             const quint64 now = (taken & repeated[w]) | onward << 1 | carry;
             carry = onward >> 63;
             at[w] = now;
             any |= now;
         }
+        work += characterWork + 2 * words_;
         if (any == 0)
             return false;
         close();
     }
-    const qsizetype last = places_.size();
+    const qsizetype last = qsizetype(places_.size());
     return (at[last / 64] >> (last % 64) & 1) != 0;
 }

@@ -190,16 +190,21 @@ bool LoadTiff::findFiles(LoadJob &job)
                 refuse({LoadRefusal::Why::TooManyFilters, 0, 0, {}, filters.size()});
                 return false;
             }
-            if (const std::optional<QString> bad = invalidFilter(filters)) {
+            walk = std::make_unique<PatternWalk>(job.folder, filters);
+            if (const std::optional<QString> bad = walk->invalidFilter()) {
                 refuse({LoadRefusal::Why::BadFilter, 0, 0, *bad});
                 return false;
             }
-            walk = std::make_unique<PatternWalk>(job.folder, filters);
         }
         // A step of the folder a turn: a stop or a new request is taken
         // between two, however large the folder.
         if (!walk->step())
             return false;
+        // The requests behind it wait for no more than a bounded matching.
+        if (walk->tooMuchWork()) {
+            refuse({LoadRefusal::Why::MatchingWork});
+            return false;
+        }
         job.files = walk->files();
         walk.reset();
         qDebug() << "files of the pattern" << job.files.size();

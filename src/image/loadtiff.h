@@ -36,7 +36,8 @@ struct LoadJob {
     // names match `filters` (PatternWalk) in place of `files`; each filter is
     // matched once, and one that is no wildcard pattern, or more distinct
     // filters than maxPatternFilters, refuse the request before any name is
-    // matched. The folder is walked a step a turn, as files are read.
+    // matched. The folder is walked a step a turn, as files are read; a walk
+    // whose matching reaches PatternWalk::maxWork() refuses it there.
     bool ofPattern = false;
     QString folder;
     QStringList filters;
@@ -58,6 +59,7 @@ struct LoadRefusal {
         Memory,   // its images would not fit into the memory left
         BadFilter, // a filter of the pattern is no wildcard pattern
         TooManyFilters, // more distinct filters than maxPatternFilters
+        MatchingWork, // matching the folder's names takes more than PatternWalk::maxWork()
     };
     Why why = Why::NoFile;
     qint64 needed = 0;    // Memory: bytes its images and a display image would take

@@ -141,7 +141,8 @@ public:
     // once) for the series of id LOAD_I1_FILES or LOAD_I0_FILES, which the
     // loader lists; refused when there is no such folder or when there are
     // more than maxPatternFilters distinct filters (both at once), when a
-    // filter is no wildcard pattern or when no file matches.
+    // filter is no wildcard pattern, when no file matches or when matching
+    // the folder's names reaches PatternWalk::maxWork().
     void readPatternFor(EX_CMD_ID id, const QString &folder, const QStringList &filters, bool newFile,
                         quint64 token);
     // A load (of id LOAD_I1_FILES or LOAD_I0_FILES) that is refused loads

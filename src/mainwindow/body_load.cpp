@@ -121,11 +121,15 @@ QString Body::refusalText(const LoadJob &job, const LoadRefusal &why, bool byCom
     switch (why.why) {
     case LoadRefusal::Why::NoFolder:
         return tr("no folder %1").arg(lineHead(job.folder));
-    case LoadRefusal::Why::NoMatch: {
+    case LoadRefusal::Why::NoMatch:
+    case LoadRefusal::Why::MatchingWork: {
         const QString where = job.folder.isEmpty() ? QStringLiteral(".") : lineHead(job.folder);
+        const QString filters = itemsHead(job.filters).join(u' ');
+        if (why.why == LoadRefusal::Why::MatchingWork)
+            return tr("more work than a load may spend in matching the names in %1 against %2").arg(where, filters);
         if (job.filters.isEmpty())
             return tr("no file in %1").arg(where);
-        return tr("no file in %1 matches %2").arg(where, itemsHead(job.filters).join(u' '));
+        return tr("no file in %1 matches %2").arg(where, filters);
     }
     case LoadRefusal::Why::NoFile:
         if (!byCommand)

@@ -1,4 +1,5 @@
 #include "batch/patternfiles.h"
+#include "support/patternlines.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +7,8 @@
 #include <QtTest>
 
 // The files a "_of_pattern" load takes: plain, visible files in name order,
-// whatever order they were written in.
+// whatever order they were written in; the work of matching them, counted as
+// it is spent and bounded for the whole walk.
 class TestPatternFiles : public QObject
 {
     Q_OBJECT
@@ -18,9 +20,15 @@ private slots:
     void emptyFolderIsTheWorkingOne();
     void filtersAreTakenOnce_data();
     void filtersAreTakenOnce();
+    void charactersBeyondLatin1Count_data();
+    void charactersBeyondLatin1Count();
+    void walkStaysWithinItsBound_data();
+    void walkStaysWithinItsBound();
+    void cleanup();
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_long; // "a", "é" and "α": 300 names of 255 bytes each, of those letters
 };
 
 void TestPatternFiles::initTestCase()
@@ -32,6 +40,17 @@ void TestPatternFiles::initTestCase()
         QFile f(d.filePath(QString::fromLatin1(name)));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
+    QVERIFY(m_long.isValid());
+    for (const QChar letter : QStringLiteral("aéα")) {
+        const QString folder = m_long.filePath(letter);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(patternlines::writeLongNames(folder, 300, letter));
+    }
+}
+
+void TestPatternFiles::cleanup()
+{
+    PatternWalk::setMaxWorkForTests(std::nullopt);
 }
 
 void TestPatternFiles::listsByName_data()
@@ -94,6 +113,99 @@ void TestPatternFiles::filtersAreTakenOnce()
     QFETCH(QString, invalid);
     QCOMPARE(distinctFilters(filters), distinct);
     QCOMPARE(invalidFilter(filters), invalid.isEmpty() ? std::nullopt : std::optional<QString>(invalid));
+}
+
+namespace {
+
+// The walk of `folder` over, with the work it spent.
+qint64 walkedWork(const QString &folder, const QStringList &filters)
+{
+    PatternWalk walk(folder, filters);
+    while (!walk.step()) {
+    }
+    return walk.work();
+}
+
+} // namespace
+
+// A name of letters beyond Latin-1 costs the look-ups of its letters' masks
+// on top of what a name of as many ASCII letters costs, and the walk counts
+// them.
+void TestPatternFiles::charactersBeyondLatin1Count_data()
+{
+    QTest::addColumn<QString>("beyond"); // a name
+    QTest::addColumn<QString>("ascii");  // a name as long
+    QTest::addColumn<QStringList>("filters");
+    // As long as the longest names, and longer than the filters need.
+    const QString alphas = patternlines::longName(0, QChar(0x3B1));
+    QString plain = alphas;
+    plain.replace(QChar(0x3B1), u'a');
+    QString greek;
+    for (char16_t c = 0x3B1; c <= 0x3C9; ++c)
+        greek += QChar(c);
+    QString cjk;
+    for (char16_t c = 0x4E00; c < 0x4E00 + 80; ++c)
+        cjk += QChar(c);
+    QTest::newRow("one letter again and again, one filter") << alphas << plain << QStringList{"*.tif"};
+    QTest::newRow("one letter again and again, many filters")
+        << alphas << plain << patternlines::costliest(patternlines::Filters::ManyStars).mid(0, 16);
+    QTest::newRow("Greek letters, a long set")
+        << greek << QString(greek.size(), u'g') << patternlines::costliest(patternlines::Filters::LongSet).mid(0, 16);
+    QTest::newRow("80 different letters") << cjk << QString(cjk.size(), u'c') << QStringList{"*.tif", "x_*_*.tif"};
+}
+
+void TestPatternFiles::charactersBeyondLatin1Count()
+{
+    QFETCH(QString, beyond);
+    QFETCH(QString, ascii);
+    QFETCH(QStringList, filters);
+    QCOMPARE(beyond.size(), ascii.size());
+    QTemporaryDir dir;
+    for (const QString &sub : {QStringLiteral("beyond"), QStringLiteral("ascii")})
+        QVERIFY(QDir(dir.path()).mkpath(sub));
+    QVERIFY(QFile(dir.filePath(QStringLiteral("beyond/") + beyond)).open(QIODevice::WriteOnly));
+    QVERIFY(QFile(dir.filePath(QStringLiteral("ascii/") + ascii)).open(QIODevice::WriteOnly));
+    const qint64 beyondWork = walkedWork(dir.filePath(QStringLiteral("beyond")), filters);
+    const qint64 asciiWork = walkedWork(dir.filePath(QStringLiteral("ascii")), filters);
+    QVERIFY2(beyondWork > asciiWork, qPrintable(QStringLiteral("%1 / %2").arg(beyondWork).arg(asciiWork)));
+}
+
+// The bound of one walk, taken at the scale of 300 names for 300,000: the
+// costliest lines reach it and end there, honest filters stay well within
+// it (a quarter), with letters beyond ASCII or without.
+void TestPatternFiles::walkStaysWithinItsBound_data()
+{
+    QTest::addColumn<QString>("names"); // the letter of the names
+    QTest::addColumn<QStringList>("filters");
+    QTest::addColumn<bool>("reachesIt");
+    using patternlines::costliest;
+    using patternlines::Filters;
+    for (const QChar letter : QStringLiteral("aéα")) {
+        const QString names(letter);
+        const QByteArray in = QStringLiteral("names of %1").arg(letter).toUtf8();
+        QTest::addRow("many stars, %s", in.constData()) << names << costliest(Filters::ManyStars) << true;
+        QTest::addRow("a long set, %s", in.constData()) << names << costliest(Filters::LongSet) << true;
+        QTest::addRow("*.tif, %s", in.constData()) << names << QStringList{"*.tif"} << false;
+        QTest::addRow("x_*_*.tif, %s", in.constData()) << names << QStringList{"x_*_*.tif"} << false;
+        QTest::addRow("both, %s", in.constData()) << names << QStringList{"*.tif", "x_*_*.tif"} << false;
+    }
+}
+
+void TestPatternFiles::walkStaysWithinItsBound()
+{
+    QFETCH(QString, names);
+    QFETCH(QStringList, filters);
+    QFETCH(bool, reachesIt);
+    const qint64 bound = PatternWalk::defaultMaxWork / 1000;
+    PatternWalk::setMaxWorkForTests(bound);
+    PatternWalk walk(m_long.filePath(names), filters);
+    while (!walk.step()) {
+    }
+    QCOMPARE(walk.tooMuchWork(), reachesIt);
+    if (!reachesIt) {
+        QVERIFY2(walk.work() <= bound / 4, qPrintable(QStringLiteral("%1 of %2").arg(walk.work()).arg(bound)));
+        QCOMPARE(walk.files().size(), 300);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPatternFiles)

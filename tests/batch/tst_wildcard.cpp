@@ -28,7 +28,8 @@ QRegularExpression expressionOf(const QString &filter)
 }
 
 // Names with letters of both cases, digits, the characters that mean
-// something in filters or expressions, and letters beyond ASCII.
+// something in filters or expressions, and letters beyond ASCII (some whose
+// codes lie 64 apart, as "α" and "ϱ" do).
 const QStringList &names()
 {
     static const QStringList list = [] {
@@ -40,7 +41,7 @@ const QStringList &names()
                       "ÉA",      "α",         "Α",       "σς",      "日本",    "z",        "Z9",
                       "9",       "_",         ":",       "=",       ".",       "a.",       ".a",
                       "k",       "K",         "s",       "S",       "aaa",     "aaab",     "baaa",
-                      "%-"};
+                      "%-",      "ϱ",         "αϱα"};
         // Letters beyond the BMP, as surrogate pairs.
         l << QString::fromUcs4(U"\U0001D400") << QString::fromUcs4(U"a\U0001F600b");
         return l;
@@ -51,7 +52,7 @@ const QStringList &names()
 void compareWithExpression(const QString &filter)
 {
     const QRegularExpression before = expressionOf(filter);
-    const WildcardFilter now(filter);
+    WildcardFilter now(filter);
     QVERIFY2(now.isValid() == before.isValid(), qPrintable(QStringLiteral("validity of %1: %2 / %3")
                                                                .arg(filter, before.errorString(), now.error())));
     for (const QString &name : names()) {
@@ -150,7 +151,7 @@ void TestWildcard::manyStarsGiveTheRightAnswer()
     QFETCH(QString, filter);
     QFETCH(QString, name);
     QFETCH(bool, matches);
-    const WildcardFilter f(filter);
+    WildcardFilter f(filter);
     QVERIFY(f.isValid());
     QCOMPARE(f.matches(name), matches);
 }

@@ -8,6 +8,7 @@
 #include "support/datalimit.h"
 #include "support/imagefixtures.h"
 #include "support/messagecapture.h"
+#include "support/patternlines.h"
 #include "support/rungate.h"
 #include "support/trybounds.h"
 
@@ -215,6 +216,7 @@ private slots:
     void cleanup()
     {
         MemoryBudget::setFixedForTests(std::nullopt);
+        PatternWalk::setMaxWorkForTests(std::nullopt);
         setBeforeOpenHook(nullptr);
         thread->quit();
         thread->wait();
@@ -737,6 +739,42 @@ private slots:
         // Dropped before its walk was over: it found nothing to refuse.
         QCOMPARE(receiver->events, QStringList{"image 0"});
         QCOMPARE(receiver->fNos(2), QList<int>{0});
+    }
+
+    // A walk whose matching reaches the bound of one request refuses the
+    // request there, once: it reads nothing, and the requests behind it go
+    // on. An honest filter over the same names is not refused. The bound is
+    // taken at the scale of 300 names for 300,000.
+    void walkReachingItsBoundIsRefusedOnce()
+    {
+        const QString folder = path(QStringLiteral("long"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(patternlines::writeLongNames(folder, 300, QChar(0xE9)));
+        QVERIFY(QFile::copy(tiffs[0], folder + QStringLiteral("/x_0.tif")));
+        PatternWalk::setMaxWorkForTests(PatternWalk::defaultMaxWork / 1000);
+        const auto pattern = [&folder](const QStringList &filters, quint64 serial) {
+            LoadJob j = job({}, serial);
+            j.ofPattern = true;
+            j.folder = folder;
+            j.filters = filters;
+            j.needsFile = true;
+            return j;
+        };
+        const MessageCapture quiet;
+        RunGate gate;
+        holdLoader(gate);
+        emit sendJob(pattern(patternlines::costliest(patternlines::Filters::ManyStars), 1));
+        emit sendJob(pattern({QStringLiteral("x_*_*.tif"), QStringLiteral("*.tif")}, 2));
+        emit sendJob(job(tiffs.mid(1, 1), 3));
+        gate.open();
+        QVERIFY(waitForCompletions(1));
+        QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, 3}}));
+        QCOMPARE(receiver->events.filter(QStringLiteral("refused")), QStringList{"refused 6 for 1"});
+        QCOMPARE(receiver->events.first(), QStringLiteral("refused 6 for 1"));
+        QCOMPARE(receiver->fNos(1), QList<int>{});
+        // The one image among the empty files.
+        QCOMPARE(receiver->fNos(2), QList<int>{0});
+        QCOMPARE(receiver->fNos(3), QList<int>{0});
     }
 
     // A request that needs a file and finds none is refused and reads

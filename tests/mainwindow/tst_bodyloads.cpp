@@ -1,9 +1,11 @@
 #include "bodyfixture.h"
 #include "stackfiles.h"
 
+#include "batch/patternfiles.h"
 #include "core/memorybudget.h"
 #include "core/textitems.h"
 #include "support/messagecapture.h"
+#include "support/patternlines.h"
 #include "support/rungate.h"
 
 #include <QFileInfo>
@@ -14,8 +16,9 @@
 // Loads whose lines, folders or sizes come from outside: the folder of a
 // pattern is read and matched by the loader, not on the window's thread; what
 // a load writes about the files it left out is bounded; a load that would not
-// fit into memory is refused before it reads a pixel. Through the real loader
-// threads.
+// fit into memory is refused before it reads a pixel, and one whose matching
+// takes more than a load may spend when it gets there. Through the real
+// loader threads.
 class TestBodyLoads : public QObject
 {
     Q_OBJECT
@@ -28,8 +31,14 @@ private slots:
     void loadsLeavingManyFilesOutWriteBoundedOutput();
     void loadThatWouldNotFitIsRefused_data();
     void loadThatWouldNotFitIsRefused();
+    void patternReachingTheMatchingBoundKeepsTheSeries();
 
 private:
+    // The I1 series of `files` loaded as the user does it, the start-up
+    // script over, the status bar and `done` (a spy on finishBatchExec)
+    // emptied; false when that did not come about.
+    bool seriesLoadedFirst(const QStringList &files, QSignalSpy &done);
+
     std::unique_ptr<BodyInFolder> m_env;
     Body *m_body = nullptr;
 };
@@ -45,7 +54,19 @@ void TestBodyLoads::init()
 void TestBodyLoads::cleanup()
 {
     MemoryBudget::setFixedForTests(std::nullopt);
+    PatternWalk::setMaxWorkForTests(std::nullopt);
     m_env.reset();
+}
+
+bool TestBodyLoads::seriesLoadedFirst(const QStringList &files, QSignalSpy &done)
+{
+    Body &body = *m_body;
+    body.readI1Files(files, true);
+    if (!QTest::qWaitFor([&done] { return !done.isEmpty(); }, 30000) || done.count() != 1 || !startupScriptEnded(body))
+        return false;
+    body.statusBar()->clearMessage();
+    done.clear();
+    return true;
 }
 
 // The command returns while the loader is held, and a file written after it
@@ -149,12 +170,8 @@ void TestBodyLoads::loadThatWouldNotFitIsRefused()
     const QStringList loaded = writeSeries(QStringLiteral("a_"), 3, 64, 64, flat(10));
     const QStringList next = writeSeries(QStringLiteral("b_"), 3, 64, 64, flat(20));
     QSignalSpy done(&body, &Body::finishBatchExec);
-    body.readI1Files(loaded, true);
-    QTRY_COMPARE(done.count(), 1);
-    QVERIFY(startupScriptEnded(body));
-    body.statusBar()->clearMessage();
+    QVERIFY(seriesLoadedFirst(loaded, done));
     const QList<TiffData *> before = body.i1Images.images();
-    done.clear();
 
     MemoryBudget::setFixedForTests(budget);
     const QStringList files = replacing ? next : QStringList(2030, next[0]);
@@ -179,6 +196,40 @@ void TestBodyLoads::loadThatWouldNotFitIsRefused()
         QCOMPARE(errLines(body), byCommand ? QStringList{"Err: " + notice} : QStringList());
     }
     QCOMPARE(MemoryBudget::reserved(), qint64(0));
+}
+
+// Refused once, with the word that says so, and the series stays as it was.
+// The bound is taken at the scale of 300 names for 300,000.
+void TestBodyLoads::patternReachingTheMatchingBoundKeepsTheSeries()
+{
+    Body &body = *m_body;
+    const MessageCapture quiet;
+    const QStringList loaded = writeSeries(QStringLiteral("a_"), 3, 8, 8, flat(10));
+    QVERIFY(QDir().mkpath(QStringLiteral("long")));
+    QVERIFY(patternlines::writeLongNames(QStringLiteral("long"), 300, QChar(0x3B1)));
+    QSignalSpy done(&body, &Body::finishBatchExec);
+    QVERIFY(seriesLoadedFirst(loaded, done));
+    const QList<TiffData *> before = body.i1Images.images();
+
+    PatternWalk::setMaxWorkForTests(PatternWalk::defaultMaxWork / 1000);
+    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("long"));
+    CmdLine cmd(QStringLiteral("load_I1_files_of_pattern NEW %1 %2")
+                    .arg(folder, patternlines::costliest(patternlines::Filters::ManyStars).join(u' ')));
+    cmd.token = 9;
+    body.execCmdSlot(cmd, false);
+    QTRY_COMPARE(done.count(), 1);
+    settleLoaders(body);
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(done.at(0).at(1).value<quint64>(), quint64(9));
+    QCOMPARE(body.i1Images.images(), before);
+    // The word first: the filters that follow fill the line.
+    const QString why = QStringLiteral("I1 series left as it was: more work than a load may spend in matching the "
+                                       "names in %1 against *a*a*a*a")
+                            .arg(folder);
+    QVERIFY2(body.statusBar()->currentMessage().startsWith(why), qPrintable(body.statusBar()->currentMessage()));
+    const QStringList errs = errLines(body);
+    QCOMPARE(errs.size(), 1);
+    QVERIFY2(errs.first().startsWith("Err: " + why), qPrintable(errs.first()));
 }
 
 QTEST_MAIN(TestBodyLoads)

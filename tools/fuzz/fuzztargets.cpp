@@ -254,7 +254,7 @@ void pattern(QByteArrayView bytes)
     for (const QString &filter : distinct.mid(0, 8)) {
         if (!plainCase(filter))
             continue;
-        const WildcardFilter now(filter);
+        WildcardFilter now(filter);
         const QRegularExpression before = QRegularExpression::fromWildcard(filter, Qt::CaseInsensitive);
         if (now.isValid() != before.isValid())
             std::abort();
