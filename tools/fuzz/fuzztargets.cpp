@@ -251,6 +251,11 @@ void pattern(QByteArrayView bytes)
         if (plainCase(filter))
             names << filter;
     }
+    // The expression engine gives up on some filters of many stars and then
+    // says "no match": the reference is the filter with each run of stars
+    // made one star, which means the same, and a match the engine gave up on
+    // (an invalid match) says nothing.
+    static const QRegularExpression starRun(QStringLiteral("\\*+"));
     for (const QString &filter : distinct.mid(0, 8)) {
         if (!plainCase(filter))
             continue;
@@ -258,8 +263,17 @@ void pattern(QByteArrayView bytes)
         const QRegularExpression before = QRegularExpression::fromWildcard(filter, Qt::CaseInsensitive);
         if (now.isValid() != before.isValid())
             std::abort();
+        const QRegularExpression reference =
+            QRegularExpression::fromWildcard(QString(filter).replace(starRun, QStringLiteral("*")), Qt::CaseInsensitive);
         for (const QString &name : std::as_const(names)) {
-            if (now.matches(name) != before.match(name).hasMatch())
+            const bool matches = now.matches(name);
+            if (!now.isValid()) {
+                if (matches)
+                    std::abort();
+                continue;
+            }
+            const QRegularExpressionMatch verdict = reference.match(name);
+            if (verdict.isValid() && matches != verdict.hasMatch())
                 std::abort();
         }
     }
