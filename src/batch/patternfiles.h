@@ -47,9 +47,12 @@ public:
 
     static constexpr qsizetype stepEntries = 1024;
     static constexpr qint64 stepWork = qint64(1) << 20;
-    // About a second of matching on the machines of 2026. Requests wait for
-    // each other in one queue, so it is what one request may hold the others.
-    static constexpr qint64 defaultMaxWork = qint64(1) << 30;
+    // About a second of matching (0.7 to 1.1 s measured on a busy machine of
+    // 2026). Requests wait for each other in one queue, so it is what one
+    // request may hold the others: the worst line of 64 KiB over 300,000
+    // names of 255 bytes is refused after it, while "*.tif" over them all
+    // takes less than a third of it.
+    static constexpr qint64 defaultMaxWork = qint64(3) << 28;
     static qint64 maxWork();
     // std::nullopt: defaultMaxWork again.
     static void setMaxWorkForTests(std::optional<qint64> work);
@@ -78,7 +81,8 @@ private:
     bool done_ = false;
 };
 
-// The files of a "_of_pattern" load (PatternWalk), walked at once.
+// The files of a "_of_pattern" load (PatternWalk), walked at once: those
+// found before the bound, if the walk reaches it.
 QStringList patternFiles(const QString &folder, const QStringList &filters);
 
 // What a look at the first few files of a load tells: one of them is an

@@ -37,8 +37,9 @@ constexpr char32_t noChar = 0xFFFFFFFF;
 
 // What matching costs, in words of a pass (the units were measured, each
 // about as long as the others): taking a character besides the words of its
-// pass (the step, counted twice in a filter of several words, and the round
-// to the places past a star), finding the mask of a character in the cache,
+// pass (the step, counted three times in a filter of several words, whose
+// table outgrows the nearest caches, and the round to the places past a
+// star), finding the mask of a character in the cache,
 // and finding the case variants of a character (a few case mappings and a
 // hash look-up).
 constexpr qint64 characterWork = 2;
@@ -521,7 +522,7 @@ bool WildcardFilter::pass(QStringView name, qint64 &work)
             at[w] = now;
             any |= now;
         }
-        work += characterWork + 2 * words_;
+        work += characterWork + 3 * words_;
         if (any == 0)
             return false;
         close();

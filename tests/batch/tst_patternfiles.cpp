@@ -172,7 +172,7 @@ void TestPatternFiles::charactersBeyondLatin1Count()
 
 // The bound of one walk, taken at the scale of 300 names for 300,000: the
 // costliest lines reach it and end there, honest filters stay well within
-// it (a quarter), with letters beyond ASCII or without.
+// it (a third), with letters beyond ASCII or without.
 void TestPatternFiles::walkStaysWithinItsBound_data()
 {
     QTest::addColumn<QString>("names"); // the letter of the names
@@ -203,7 +203,7 @@ void TestPatternFiles::walkStaysWithinItsBound()
     }
     QCOMPARE(walk.tooMuchWork(), reachesIt);
     if (!reachesIt) {
-        QVERIFY2(walk.work() <= bound / 4, qPrintable(QStringLiteral("%1 of %2").arg(walk.work()).arg(bound)));
+        QVERIFY2(walk.work() <= bound / 3, qPrintable(QStringLiteral("%1 of %2").arg(walk.work()).arg(bound)));
         QCOMPARE(walk.files().size(), 300);
     }
 }
