@@ -872,20 +872,20 @@ QByteArray heldLoaderLine(int kind, const QString &scratch)
     }
 }
 
-void BM_LoaderHeld(benchmark::State &state)
+// "load_I1_files NEW" of one 16 x 16 TIFF written into `scratch`.
+QByteArray oneFileLoad(const QTemporaryDir &scratch)
 {
-    const int kind = int(state.range(0));
-    const QuietLineServer server;
-    constexpr int cap = 120; // seconds
-    QTemporaryDir scratch;
     const QString one = scratch.filePath(QStringLiteral("one.tif"));
-    {
-        const QList<quint16> pixels(16 * 16, 1000);
-        TiffWriter().writeWithExposure(one, 16, 16, pixels.constData(), 50);
-    }
-    const QByteArray line = heldLoaderLine(kind, scratch.path());
-    const QByteArray oneLine = "load_I1_files NEW " + one.toUtf8() + '\n';
+    const QList<quint16> pixels(16 * 16, 1000);
+    TiffWriter().writeWithExposure(one, 16, 16, pixels.constData(), 50);
+    return "load_I1_files NEW " + one.toUtf8() + '\n';
+}
 
+// The runs of a BM_LoaderHeld row: `line` from the first peer, `oneLine` from
+// the second 0.3 s later.
+void heldLoaderRuns(benchmark::State &state, const QByteArray &line, const QByteArray &oneLine)
+{
+    constexpr int cap = 120; // seconds
     for (auto _ : state) {
         state.PauseTiming();
         WindowWithTwoPeers w;
@@ -939,12 +939,77 @@ void BM_LoaderHeld(benchmark::State &state)
         state.ResumeTiming();
     }
 }
+
+void BM_LoaderHeld(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    const QuietLineServer server;
+    QTemporaryDir scratch;
+    const QByteArray oneLine = oneFileLoad(scratch);
+    heldLoaderRuns(state, heldLoaderLine(kind, scratch.path()), oneLine);
+}
 BENCHMARK(BM_LoaderHeld)
     ->ArgNames({"kind"})
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
     ->Arg(3)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// BM_PatternWorstLine/filters:F/names:N, as BM_LoaderHeld: the first line is
+// "load_I1_files_of_pattern NEW <folder>" and 256 different filters, filled
+// to the 64 KiB a line may hold, over a folder of 300,000 empty files whose
+// names are 255 bytes long (made once a run, in a temporary folder). F:
+//   0  "*a*a…*a*b<i>" (about 250 characters: 125 stars)
+//   1  "*[bbb…]q<i>" (a set of about 245 characters)
+//   2  the honest "*.tif" and "x_*_*.tif", which match none of the names
+// N: 0  names of 246 letters "a" and a number of 9 digits
+//    1  names of 123 letters "é" and a number of 9 digits
+// Counters: those of BM_LoaderHeld.
+
+QByteArray worstPatternLine(int filters, int names)
+{
+    const bool accented = names != 0;
+    const QString folder = filledFolder(QStringLiteral("long%1").arg(names), 300000, [accented](int i) {
+        return (accented ? QString(123, QChar(0xE9)) : QString(246, u'a')) + QStringLiteral("%1").arg(i, 9, 10, QChar(u'0'));
+    });
+    QByteArray line = "load_I1_files_of_pattern NEW " + folder.toUtf8();
+    if (filters == 2)
+        return line + " *.tif x_*_*.tif\n";
+    // What each filter adds to the line besides its repeated part (" *[",
+    // "]q" and its number at most), and the line end.
+    qsizetype fixed = line.size() + 1;
+    for (int i = 0; i < 256; ++i)
+        fixed += 5 + QByteArray::number(i).size();
+    const qsizetype room = (TcpServer::maxLineLength - 1 - fixed) / 256;
+    for (int i = 0; i < 256; ++i) {
+        if (filters == 0)
+            line += ' ' + QByteArray("*a").repeated(room / 2) + "*b" + QByteArray::number(i);
+        else
+            line += " *[" + QByteArray(room, 'b') + "]q" + QByteArray::number(i);
+    }
+    return line + '\n';
+}
+
+void BM_PatternWorstLine(benchmark::State &state)
+{
+    const QuietLineServer server;
+    QTemporaryDir scratch;
+    const QByteArray oneLine = oneFileLoad(scratch);
+    const QByteArray line = worstPatternLine(int(state.range(0)), int(state.range(1)));
+    state.counters["line_KB"] = double(line.size()) / 1024.0;
+    heldLoaderRuns(state, line, oneLine);
+}
+BENCHMARK(BM_PatternWorstLine)
+    ->ArgNames({"filters", "names"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 0})
+    ->Args({2, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
