@@ -252,19 +252,15 @@ void pattern(QByteArrayView bytes)
             names << filter;
     }
     // The expression engine gives up on some filters of many stars and then
-    // says "no match": the reference is the filter with each run of stars
-    // made one star, which means the same, and a match the engine gave up on
-    // (an invalid match) says nothing.
-    static const QRegularExpression starRun(QStringLiteral("\\*+"));
+    // says "no match": a match it gave up on (an invalid match) is no
+    // verdict.
     for (const QString &filter : distinct.mid(0, 8)) {
         if (!plainCase(filter))
             continue;
         WildcardFilter now(filter);
-        const QRegularExpression before = QRegularExpression::fromWildcard(filter, Qt::CaseInsensitive);
-        if (now.isValid() != before.isValid())
+        const QRegularExpression reference = QRegularExpression::fromWildcard(filter, Qt::CaseInsensitive);
+        if (now.isValid() != reference.isValid())
             std::abort();
-        const QRegularExpression reference =
-            QRegularExpression::fromWildcard(QString(filter).replace(starRun, QStringLiteral("*")), Qt::CaseInsensitive);
         for (const QString &name : std::as_const(names)) {
             const bool matches = now.matches(name);
             if (!now.isValid()) {
