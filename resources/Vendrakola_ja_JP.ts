@@ -1230,10 +1230,6 @@
         <translation>ダーク画像 %1 を読み込みませんでした: %2</translation>
     </message>
     <message>
-        <source>Could not save %1 files, the first %2: %3</source>
-        <translation>%1 個のファイルを保存できませんでした。最初の %2 個: %3</translation>
-    </message>
-    <message>
         <source>the edge comparison cannot search %1 eV in steps of %2 down to %3 eV (above 0, at most %4 tries)</source>
         <translation>吸収端の比較で %1 eV の範囲をステップ %2 eV から %3 eV まで探索できません (ステップは 0 より大きく、試行は %4 回まで)</translation>
     </message>
@@ -1272,14 +1268,6 @@
     <message>
         <source>with Cfg. beside Save Data, or saveDataCfg_tiff_scale_min and saveDataCfg_tiff_scale_max</source>
         <translation>「データ保存」の横の「設定」、またはコマンド saveDataCfg_tiff_scale_min と saveDataCfg_tiff_scale_max</translation>
-    </message>
-    <message>
-        <source>Could not save %1: the fixed scale %2 to %3 is empty, reversed or not a number; it is set %4</source>
-        <translation>%1 を保存できませんでした: 固定スケール %2 〜 %3 が空か逆順か数値ではありません (設定: %4)</translation>
-    </message>
-    <message>
-        <source>Saved %1 with %2 of %3 values clipped to the fixed scale %4 to %5; it is set %6</source>
-        <translation>%1 を保存しました。%3 個の値のうち %2 個が固定スケール %4 〜 %5 の外にあり、その端の値で保存されました (設定: %6)</translation>
     </message>
     <message>
         <source>Bad-pixel list %1: lines with items that are not whole numbers, read as 0: %2</source>
@@ -1390,10 +1378,6 @@
         <translation>%1 を保存できませんでした: %2</translation>
     </message>
     <message>
-        <source>Could not save %1 and %2: %3</source>
-        <translation>%1 と %2 を保存できませんでした: %3</translation>
-    </message>
-    <message>
         <source>Sum up not made: %1</source>
         <translation>積算しませんでした: %1</translation>
     </message>
@@ -1488,6 +1472,22 @@
     <message>
         <source>Area %1 reaches past the image: held to %2</source>
         <translation>範囲 %1 は画像の外にはみ出しています: %2 に収めました</translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation>%2 の %1</translation>
+    </message>
+    <message>
+        <source>Could not save with the fixed scale %1 to %2, which is empty, reversed or not a number and is set %3: %4</source>
+        <translation>固定スケール %1 〜 %2 が空か逆順か数値ではないため保存できませんでした (設定: %3): %4</translation>
+    </message>
+    <message>
+        <source>Saved with %1 of %2 values clipped to the fixed scale %3 to %4, which is set %5: %6</source>
+        <translation>%2 個の値のうち %1 個を固定スケール %3 〜 %4 の端の値にして保存しました (設定: %5): %6</translation>
+    </message>
+    <message>
+        <source>Could not save %1 files (%2): %3</source>
+        <translation>%1 個のファイルを保存できませんでした (%2): %3</translation>
     </message>
 </context>
 <context>
@@ -2619,6 +2619,21 @@
     <message>
         <source>As Text</source>
         <translation>テキストで保存</translation>
+    </message>
+</context>
+<context>
+    <name>WholeFile</name>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>%1 に書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>%1 is a folder</source>
+        <translation>%1 はフォルダです</translation>
+    </message>
+    <message>
+        <source>%1 could not be made</source>
+        <translation>%1 を作成できませんでした</translation>
     </message>
 </context>
 <context>

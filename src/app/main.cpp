@@ -11,6 +11,9 @@
 
 int main(int argc, char *argv[])
 {
+    // A save past a file-size limit, or debug lines on a closed pipe, must
+    // fail as writes, not end the program with the data loaded.
+    ignoreWriteSignals();
     initGlobals();
     // The command line is read before the application object exists, so options
     // meant for Qt itself are stored in cfg as well.

@@ -1,8 +1,12 @@
 #include "savefile.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 bool commitWhole(QSaveFile &file)
@@ -39,34 +43,72 @@ QStringList namesOf(const QList<WholeFile> &files)
     return names;
 }
 
+// The member by its file name: a set lies in one folder, which its notice names.
+QString memberName(const QString &name)
+{
+    return QFileInfo(name).fileName();
+}
+
+// Why `file` could not be written: the system's error of the call that
+// failed (`error`, errno as it failed), or the file's own words without one.
+// Qt keeps no error of its own for a short write, nor for a file written
+// aside that the system will not give its name.
+QString writeRefusal(const QSaveFile &file, int error)
+{
+    const QString system =
+        error != 0 ? QString::fromStdString(std::generic_category().message(error)) : file.errorString();
+    return QCoreApplication::translate("WholeFile", "%1 cannot be written: %2")
+        .arg(memberName(file.fileName()), system);
+}
+
+// Why `file` could not be opened.
+QString openRefusal(const QSaveFile &file, int error)
+{
+    if (QFileInfo(file.fileName()).isDir())
+        return QCoreApplication::translate("WholeFile", "%1 is a folder").arg(memberName(file.fileName()));
+    return writeRefusal(file, error);
+}
+
 } // namespace
 
-QStringList writeWholeSet(const QList<WholeFile> &files)
+SetWritten writeWholeSet(const QList<WholeFile> &files)
 {
     // Every file reaches the disk, flushed, before the first is put in
     // place; those not committed go with their QSaveFile.
     std::vector<std::unique_ptr<QSaveFile>> aside;
     for (const WholeFile &f : files) {
         auto file = std::make_unique<QSaveFile>(f.name);
-        if (!file->open(QIODevice::WriteOnly | f.mode) || file->write(f.bytes) != f.bytes.size() || !file->flush())
-            return namesOf(files);
+        errno = 0;
+        if (!file->open(QIODevice::WriteOnly | f.mode))
+            return {namesOf(files), openRefusal(*file, errno)};
+        errno = 0;
+        if (file->write(f.bytes) != f.bytes.size() || !file->flush())
+            return {namesOf(files), writeRefusal(*file, errno)};
         aside.push_back(std::move(file));
     }
-    QStringList notInPlace;
+    SetWritten done;
     for (size_t i = 0; i < aside.size(); ++i) {
         // After a failed rename the rest stay aside: fewer files of the new
         // set stand beside the old ones.
-        if (!notInPlace.isEmpty() || !aside[i]->commit())
-            notInPlace << files[qsizetype(i)].name;
+        if (!done.unwritten.isEmpty()) {
+            done.unwritten << files[qsizetype(i)].name;
+            continue;
+        }
+        errno = 0;
+        if (!aside[i]->commit()) {
+            done.unwritten << files[qsizetype(i)].name;
+            done.why = writeRefusal(*aside[i], errno);
+        }
     }
-    return notInPlace;
+    return done;
 }
 
-QStringList writeMadeSet(const QList<WholeFile> &files)
+SetWritten writeMadeSet(const QList<WholeFile> &files)
 {
     for (const WholeFile &f : files) {
         if (f.bytes.isEmpty())
-            return namesOf(files);
+            return {namesOf(files),
+                    QCoreApplication::translate("WholeFile", "%1 could not be made").arg(memberName(f.name))};
     }
     return writeWholeSet(files);
 }

@@ -35,14 +35,24 @@ struct WholeFile
     QIODevice::OpenMode mode = QIODevice::NotOpen; // extra open flags (Text)
 };
 
+// What became of a set.
+struct SetWritten
+{
+    // The names not put in place: none when all were.
+    QStringList unwritten;
+    // When some were not: the member in the way, by its file name, and why
+    // ("a-std.dat is a folder", "a.png cannot be written: File too large").
+    QString why;
+};
+
 // Files that belong together (a picture and its colour bar): every one is
 // written aside first, and they are put in place only when all are complete,
 // so that a failure leaves the whole older set. Returns the names not put in
 // place: none when all were, all of them when any write failed. Only a rename
 // failing after others were done (the set lies in one folder, so hardly
 // ever) leaves the ones before it in place; they are not returned.
-QStringList writeWholeSet(const QList<WholeFile> &files);
+SetWritten writeWholeSet(const QList<WholeFile> &files);
 // The same for a set of which every file must have been made: one without
 // bytes (no picture to make, a format its name does not give) fails the whole
 // set, and nothing is written.
-QStringList writeMadeSet(const QList<WholeFile> &files);
+SetWritten writeMadeSet(const QList<WholeFile> &files);

@@ -9,6 +9,21 @@
 #include <QDir>
 #include <QFileInfo>
 
+#if defined(Q_OS_UNIX)
+#include <csignal>
+#endif
+
+void ignoreWriteSignals()
+{
+#if defined(Q_OS_UNIX)
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+    sigaction(SIGPIPE, &ignore, nullptr);
+#endif
+}
+
 QString startupConfigFileName(const Cfg &c, const QString &appDir)
 {
     QString name = QFileInfo(QDir(appDir).filePath(QStringLiteral("config.cfg"))).canonicalFilePath();

@@ -7,6 +7,16 @@ class Cfg;
 // The decisions start-up takes from the command line and the configuration,
 // kept apart from main() so that they can be checked without a window.
 
+// A write that cannot be done (a file grown past the process's file-size
+// limit, a pipe or socket whose reader has gone) fails with an error its
+// writer handles, instead of ending the program with the signal's default
+// action: SIGXFSZ and SIGPIPE are ignored, for the whole process. Called
+// first thing in main(), before any thread starts. Qt's sockets send
+// without SIGPIPE and ignore it themselves, but only from their first
+// write on; the debug stream on a closed pipe and every file have no such
+// guard.
+void ignoreWriteSignals();
+
 // The configuration file: "config.cfg" in the application folder (empty when it
 // does not exist), replaced by "-c", then by "-config".
 QString startupConfigFileName(const Cfg &c, const QString &appDir);

@@ -101,6 +101,9 @@ Body::Body(RemoteLinks links, QWidget *parent)
     Value2->setMinimumWidth(Value2->fontMetrics().horizontalAdvance(QStringLiteral("-0.00000")));
     // Made now, so that the first notice does not make the window grow.
     statusBar()->setSizeGripEnabled(false);
+    // A notice longer than the bar is cut at its edge: the bar's tool tip
+    // holds the whole text for as long as it is shown.
+    connect(statusBar(), &QStatusBar::messageChanged, statusBar(), &QWidget::setToolTip);
     keepViewSquare();
     widenToolBox();
     wireForm();

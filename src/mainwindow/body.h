@@ -8,6 +8,7 @@
 #include "calibration/calibrationrun.h"
 #include "calibration/empheader.h"
 #include "core/memorybudget.h"
+#include "core/savefile.h"
 #include "image/loadtiff.h"
 #include "mainwindow/displayimages.h"
 #include "mainwindow/loadrequests.h"
@@ -369,9 +370,11 @@ public slots:
     // A file that a save could not write: told once the save is done (see
     // SaveReport), at once when no save is open.
     void noteUnsaved(const QString &file);
-    void noteUnsaved(const QStringList &files);
+    // A set not written: `why` names its member in the way and why.
+    void noteUnsaved(const QStringList &files, const QString &why = QString());
+    void noteUnsaved(const SetWritten &set);
     // The spectra of a spectrum window's Save that were not written.
-    void spectraNotSaved(const QStringList &files);
+    void spectraNotSaved(const QStringList &files, const QString &why);
 
     // ---- 2-D analysis (body_analysis.cpp)
     void newElmSuggested();
@@ -689,6 +692,7 @@ private:
     };
     int openSaveReports = 0;
     QStringList unsavedFiles;
+    QStringList unsavedWhy; // what stood in their way, each once
     // Map TIFF files saved with values outside their fixed scale, or refused
     // for a scale that gives no values: told with the unsaved files, one
     // notice for each place where a scale is set.
@@ -715,7 +719,7 @@ private:
     // `what` wrote them, and the notice names them with their folder.
     void tellWritten(Told about, const QString &what, const QStringList &files);
     // The pictures of the feature-value view that were not written.
-    void fvPicturesNotSaved(const QStringList &files);
+    void fvPicturesNotSaved(const QStringList &files, const QString &why);
     // Refused before anything changed: the reason in a debug line and the
     // status bar.
     void refuse2DAnalysis(const QString &reason, std::optional<CalibCommand> cmd);

@@ -47,6 +47,56 @@ QString namedFiles(const QStringList &files, qsizetype named)
         .arg(QString::number(files.size()), QString::number(named), files.first(named).join(QStringLiteral(", ")));
 }
 
+// The folder that holds every one of `files`, however deep.
+QString commonFolder(const QStringList &files)
+{
+    QString folder = QFileInfo(files.first()).absolutePath();
+    const auto holds = [](const QString &dir, const QString &file) {
+        return file.startsWith(dir.endsWith(u'/') ? dir : dir + u'/');
+    };
+    for (const QString &f : files) {
+        while (!holds(folder, QFileInfo(f).absoluteFilePath())) {
+            const QString up = QFileInfo(folder).absolutePath();
+            if (up == folder)
+                break;
+            folder = up;
+        }
+    }
+    return folder;
+}
+
+// The files by their names below the folder that holds them all.
+QStringList namesBelow(const QStringList &files)
+{
+    const QDir folder(commonFolder(files));
+    QStringList names;
+    for (const QString &f : files)
+        names << folder.relativeFilePath(QFileInfo(f).absoluteFilePath());
+    return names;
+}
+
+// Those names (see namedFiles), and that folder, to be told once.
+struct NamesInFolder
+{
+    QString names;
+    QString folder;
+};
+
+NamesInFolder namesInFolder(const QStringList &files, qsizetype named)
+{
+    return {namedFiles(namesBelow(files), named), commonFolder(files)};
+}
+
+// The files of a notice, the folder told once, so that what the notice says
+// of them is not lost behind their paths. One file is named by its path.
+QString filesInFolder(const QStringList &files, qsizetype named)
+{
+    if (files.size() == 1)
+        return files.first();
+    const NamesInFolder n = namesInFolder(files, named);
+    return Body::tr("%1 in %2").arg(n.names, n.folder);
+}
+
 // Where the user sets the fixed scale of the maps that Save Data writes.
 QString saveDataScaleSetIn()
 {
@@ -90,17 +140,24 @@ void Body::noteUnsaved(const QString &file)
         tellUnsaved(Told::Other);
 }
 
-void Body::noteUnsaved(const QStringList &files)
+void Body::noteUnsaved(const QStringList &files, const QString &why)
 {
     const SaveReport report(*this);
+    if (!why.isEmpty() && !unsavedWhy.contains(why))
+        unsavedWhy << why;
     for (const QString &file : files)
         noteUnsaved(file);
 }
 
-void Body::spectraNotSaved(const QStringList &files)
+void Body::noteUnsaved(const SetWritten &set)
+{
+    noteUnsaved(set.unwritten, set.why);
+}
+
+void Body::spectraNotSaved(const QStringList &files, const QString &why)
 {
     const SaveReport report(*this, Told::SpectrumWindow);
-    noteUnsaved(files);
+    noteUnsaved(files, why);
 }
 
 void Body::noteScale(const QString &setIn, double min, double max, const QString &file, const MapTiff &saved)
@@ -130,27 +187,38 @@ void Body::noteScale(const QString &setIn, double min, double max, const QString
 void Body::tellUnsaved(Told about)
 {
     const QStringList files = std::exchange(unsavedFiles, {});
+    const QStringList why = std::exchange(unsavedWhy, {});
     // Many at once (an automatic save into a full disk) are counted, so the
-    // notice keeps to one readable line.
-    if (files.size() > namedInNotice)
-        tellAbout(about, tr("Could not save %1 files, the first %2: %3")
-                             .arg(QString::number(files.size()), QString::number(namedInNotice),
-                                  files.first(namedInNotice).join(QStringLiteral(", "))));
-    else if (!files.isEmpty())
-        tellAbout(about, tr("Could not save %1").arg(files.join(QStringLiteral(", "))));
+    // notice keeps to one readable line. Their count and what stood in the
+    // way come before their names, which may be long.
+    if (files.size() > 1 && !why.isEmpty()) {
+        QStringList names = namesBelow(files);
+        if (names.size() > namedInNotice) {
+            names.resize(namedInNotice);
+            names << QStringLiteral("…");
+        }
+        tellAbout(about, tr("Could not save %1 files (%2): %3")
+                             .arg(QString::number(files.size()), why.join(QStringLiteral("; ")),
+                                  tr("%1 in %2").arg(names.join(QStringLiteral(", ")), commonFolder(files))));
+    } else if (files.size() == 1 && !why.isEmpty()) {
+        tellAbout(about, tr("Could not save %1: %2").arg(files.first(), why.join(QStringLiteral("; "))));
+    } else if (!files.isEmpty()) {
+        tellAbout(about, tr("Could not save %1").arg(filesInFolder(files, namedInNotice)));
+    }
     // A fixed scale that turns every value into 0, or some values into its
-    // ends, would otherwise go unnoticed until the file is read.
+    // ends, would otherwise go unnoticed until the file is read. The counts
+    // and the scale come first: the files may fill the status bar.
     for (const ScaleNote &n : std::exchange(scaleNotes, {})) {
         const QString min = QString::number(n.min);
         const QString max = QString::number(n.max);
         if (n.refused)
-            tellAbout(about, tr("Could not save %1: the fixed scale %2 to %3 is empty, reversed or not a number; "
-                                "it is set %4")
-                                 .arg(namedFiles(n.files, namedInNotice), min, max, n.setIn));
+            tellAbout(about, tr("Could not save with the fixed scale %1 to %2, which is empty, reversed or not a "
+                                "number and is set %3: %4")
+                                 .arg(min, max, n.setIn, filesInFolder(n.files, namedInNotice)));
         else
-            tellAbout(about, tr("Saved %1 with %2 of %3 values clipped to the fixed scale %4 to %5; it is set %6")
-                                 .arg(namedFiles(n.files, namedInNotice), QString::number(n.clipped),
-                                      QString::number(n.total), min, max, n.setIn));
+            tellAbout(about, tr("Saved with %1 of %2 values clipped to the fixed scale %3 to %4, which is set %5: %6")
+                                 .arg(QString::number(n.clipped), QString::number(n.total), min, max, n.setIn,
+                                      filesInFolder(n.files, namedInNotice)));
     }
 }
 
@@ -158,19 +226,14 @@ void Body::tellWritten(Told about, const QString &what, const QStringList &files
 {
     if (files.isEmpty())
         return;
-    QStringList names;
-    for (const QString &f : files)
-        names << QFileInfo(f).fileName();
-    tellAbout(about,
-              tr("%1: %2 written in %3")
-                  .arg(what, namedFiles(names, namedInNotice), QFileInfo(files.first()).absolutePath()),
-              Weight::Done);
+    const NamesInFolder n = namesInFolder(files, namedInNotice);
+    tellAbout(about, tr("%1: %2 written in %3").arg(what, n.names, n.folder), Weight::Done);
 }
 
-void Body::fvPicturesNotSaved(const QStringList &files)
+void Body::fvPicturesNotSaved(const QStringList &files, const QString &why)
 {
     const SaveReport report(*this, Told::FVPictures);
-    noteUnsaved(files);
+    noteUnsaved(files, why);
 }
 
 void Body::showSaveDataDialog()
@@ -195,15 +258,15 @@ void Body::saveImage(const QString &fname)
     }
     // The picture, its colour bar and the window it shows are one set: all
     // are replaced or none, so that no picture stands beside another's bar.
-    const QStringList unwritten = writeMadeSet({{name, pictureBytes(dispA->viewImage(), name)},
-                                                {bar, pictureBytes(CBar->barImage(), bar)},
-                                                {info, imageInfoText(dispA->viewWindow()), QIODevice::Text}});
+    const SetWritten written = writeMadeSet({{name, pictureBytes(dispA->viewImage(), name)},
+                                             {bar, pictureBytes(CBar->barImage(), bar)},
+                                             {info, imageInfoText(dispA->viewWindow()), QIODevice::Text}});
     // A file that was not written is never announced.
-    if (unwritten.isEmpty())
+    if (written.unwritten.isEmpty())
         stars->sendEvent(QString(), eventText(QStringLiteral("SavedImage"), name));
     else
         qDebug() << "Can't save the view picture" << lineHead(name);
-    noteUnsaved(unwritten);
+    noteUnsaved(written);
 }
 
 void Body::saveImageWNum(const QString &fname, const QString &num)
@@ -323,12 +386,12 @@ void Body::saveDataAsTiff(const QString &fname, Analyzed2DRes *a2dr, bool asAnal
     QList<WholeFile> set{{fname, tiff.bytes}};
     if (!colorBar.isEmpty())
         set.append({colorBar, pictureBytes(CBar->barImage(), colorBar)});
-    const QStringList unwritten = writeMadeSet(set);
-    if (unwritten.isEmpty())
+    const SetWritten written = writeMadeSet(set);
+    if (written.unwritten.isEmpty())
         noteScale(saveDataScaleSetIn(), min, max, fname, tiff);
     else
         qDebug() << "Can't save the map" << lineHead(fname);
-    noteUnsaved(unwritten);
+    noteUnsaved(written);
 }
 
 QImage Body::screenImage()
@@ -407,26 +470,28 @@ void Body::saveFlatDark()
     const MemoryBudget::Ask memory = MemoryBudget::ask(MemoryBudget::times(pixelBytes, 6));
     if (!memory.fits()) {
         qDebug().noquote() << "flat.dat and dark.dat not written:" << memory.refusal();
-        tellAbout(Told::SaveFlatDark, tr("Could not save %1 and %2: %3").arg(flat, dark, memory.refusal()));
+        tellAbout(Told::SaveFlatDark,
+                  tr("Could not save %1: %2").arg(filesInFolder({flat, dark}, namedInNotice), memory.refusal()));
         return;
     }
     TiffWriter writer;
     // Used as a pair: both are replaced, or neither, so that they keep one size.
-    QStringList unwritten;
+    SetWritten written;
     const bool made = MemoryBudget::completes([&] {
-        unwritten = writeMadeSet({{flat, writer.filledBytes(flat, imageW, imageH, 1)},
-                                  {dark, writer.filledBytes(dark, imageW, imageH, 0)}});
+        written = writeMadeSet({{flat, writer.filledBytes(flat, imageW, imageH, 1)},
+                                {dark, writer.filledBytes(dark, imageW, imageH, 0)}});
     });
     if (!made) {
         qDebug() << "flat.dat and dark.dat not written: not enough memory";
-        tellAbout(Told::SaveFlatDark, tr("Could not save %1 and %2: %3").arg(flat, dark, MemoryBudget::failedText()));
+        tellAbout(Told::SaveFlatDark, tr("Could not save %1: %2")
+                                          .arg(filesInFolder({flat, dark}, namedInNotice), MemoryBudget::failedText()));
         return;
     }
-    for (const QString &name : unwritten)
+    for (const QString &name : written.unwritten)
         qDebug() << "Can't save" << lineHead(name);
-    noteUnsaved(unwritten);
+    noteUnsaved(written);
     // Their names are fixed: the user learns where they went.
-    if (unwritten.isEmpty())
+    if (written.unwritten.isEmpty())
         tellWritten(Told::SaveFlatDark, tr("Save Flat Dark"), {flat, dark});
 }
 

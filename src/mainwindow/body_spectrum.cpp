@@ -298,9 +298,9 @@ void Body::darkCheck()
         return;
     const SaveReport report(*this, Told::DarkCheck);
     const QString folder = QDir::currentPath();
-    const QStringList unwritten = writeDarkCheckFiles(result, folder);
-    if (!unwritten.isEmpty()) {
-        noteUnsaved(unwritten);
+    const SetWritten written = writeDarkCheckFiles(result, folder);
+    if (!written.unwritten.isEmpty()) {
+        noteUnsaved(written);
     } else if (result.histogramOnly()) {
         const QString histogram = QDir(folder).filePath(result.files.first().first);
         qDebug() << "dark check: no pixel hot in every image, only" << histogram << "written";

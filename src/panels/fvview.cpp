@@ -108,12 +108,12 @@ void FVView::writePictures()
     const QString density = QDir::current().absoluteFilePath(QStringLiteral("fvHMap.png"));
     // One pair: both files are replaced, or neither, so that they always
     // show the same points.
-    const QStringList unwritten =
+    const SetWritten outcome =
         writeMadeSet({{scatter, pictureBytes(vImage, scatter)}, {density, pictureBytes(vhImage, density)}});
-    for (const QString &name : unwritten)
+    for (const QString &name : outcome.unwritten)
         qDebug() << "Can't save" << name;
-    if (unwritten.isEmpty())
+    if (outcome.unwritten.isEmpty())
         emit written({scatter, density});
     else
-        emit notWritten(unwritten);
+        emit notWritten(outcome.unwritten, outcome.why);
 }

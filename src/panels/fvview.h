@@ -48,7 +48,7 @@ signals:
     // The pair was written under these names (absolute), or not: the older
     // pair stays.
     void written(const QStringList &files);
-    void notWritten(const QStringList &files);
+    void notWritten(const QStringList &files, const QString &why);
 
 private:
     const FVStats &stats() const;

@@ -270,14 +270,14 @@ DarkCheckResult darkCheck(const QList<TiffData *> &images, const DarkCheckSettin
     return result;
 }
 
-QStringList writeDarkCheckFiles(const DarkCheckResult &result, const QString &folder)
+SetWritten writeDarkCheckFiles(const DarkCheckResult &result, const QString &folder)
 {
     const QDir dir(folder);
     QList<WholeFile> set;
     for (const auto &[name, bytes] : result.files)
         set.append({dir.filePath(name), bytes, QIODevice::Text});
-    const QStringList unwritten = writeWholeSet(set);
-    for (const QString &path : unwritten)
+    const SetWritten written = writeWholeSet(set);
+    for (const QString &path : written.unwritten)
         qDebug() << "dark check: cannot write" << lineHead(path);
-    return unwritten;
+    return written;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/countlimits.h"
+#include "core/savefile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -50,5 +51,5 @@ DarkCheckResult darkCheck(const QList<TiffData *> &images, const DarkCheckSettin
 
 // Writes the result's files into `folder` as one set: all are replaced, or,
 // when any cannot be written, none (a debug line names each). Returns the
-// paths of those not written: empty when all were.
-QStringList writeDarkCheckFiles(const DarkCheckResult &result, const QString &folder);
+// paths of those not written (empty when all were) and why.
+SetWritten writeDarkCheckFiles(const DarkCheckResult &result, const QString &folder);

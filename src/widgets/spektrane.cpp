@@ -557,7 +557,8 @@ bool Spektrane::saveData(const QString& fname)
         set.append(screenPicture(base));
         picture = set.last().name;
     }
-    const QStringList unsaved = writeMadeSet(set);
+    const SetWritten outcome = writeMadeSet(set);
+    const QStringList& unsaved = outcome.unwritten;
     for (const QString& file : unsaved)
         qDebug() << "Can not open" << lineHead(file);
     const bool written = !unsaved.contains(targetFile);
@@ -571,7 +572,7 @@ bool Spektrane::saveData(const QString& fname)
     else if (!unsaved.contains(*picture))
         emit savedScreen(*picture);
     if (!unsaved.isEmpty())
-        emit notSaved(unsaved);
+        emit notSaved(unsaved, outcome.why);
     return written;
 }
 

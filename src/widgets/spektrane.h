@@ -111,7 +111,8 @@ signals:
     void savedXafsData(const QString& fname);
     // The screenPicture saved with the spectra was written under fname.
     void savedScreen(const QString& fname);
-    void notSaved(const QStringList& files);
+    // Why: the member of the set in the way, and what stood in its way.
+    void notSaved(const QStringList& files, const QString& why);
     void sendXafsDataToStars(const QByteArray& data);
 
 private:

@@ -1,9 +1,26 @@
+#include "support/imagefixtures.h"
 #include "support/netpeers.h"
 #include "support/processrunner.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// In the started program, before it runs: the signals of failed writes as a
+// shell leaves them, whatever the test process has made of them.
+void defaultWriteSignals()
+{
+    signal(SIGXFSZ, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL);
+}
+
+} // namespace
 
 // Starts the real program offscreen and reads what it writes while starting up.
 class TestStartup : public QObject
@@ -15,6 +32,8 @@ private slots:
     void startupLines_data();
     void startupLines();
     void relativeDataFolderServesPeers();
+    void savePastTheFileSizeLimitIsRefused();
+    void debugLinesIntoAClosedPipeLeaveTheProgramRunning();
 
 private:
     QTemporaryDir m_dir;
@@ -125,6 +144,73 @@ void TestStartup::relativeDataFolderServesPeers()
     QCOMPARE(peer.received, (QStringList{"IsBusy 1", "IsBusy 0 load_I1_files"}));
     QVERIFY(!output.contains("ERROR: AddressSanitizer"));
     QVERIFY(!output.contains("runtime error:"));
+}
+
+// Under a file-size limit (`ulimit -f 30`), a save that writes past it is
+// refused and the program goes on: the write fails, the signal it raises
+// does not end the program with everything loaded.
+void TestStartup::savePastTheFileSizeLimitIsRefused()
+{
+    fixtures::TiffSpec image;
+    image.width = 64;
+    image.height = 64;
+    image.data = QByteArray(64 * 64 * 2, char(0x40));
+    QVERIFY(fixtures::writeTiff(m_dir.filePath("a.tif"), image));
+    // The view picture as an uncompressed TIFF takes far more than 30 KiB.
+    write("save.txt", "load_I1_files NEW " + m_dir.filePath("a.tif").toUtf8() + "\nsave_image "
+                          + m_dir.filePath("v.tif").toUtf8() + "\nsave_image " + m_dir.filePath("w.tif").toUtf8()
+                          + "\n");
+    const ProcessRun run = runUntilSeen(VK_APP_PATH, {"-e", "-c", "a.cfg", "-b", "save.txt", "-x"}, m_dir.path(),
+                                        {"Can't save the view picture \"" + m_dir.filePath("w.tif") + '"'}, 30000, [] {
+                                            defaultWriteSignals();
+                                            rlimit limit{};
+                                            getrlimit(RLIMIT_FSIZE, &limit);
+                                            limit.rlim_cur = 30 * 1024;
+                                            setrlimit(RLIMIT_FSIZE, &limit);
+                                        });
+    QVERIFY2(run.allSeen, qPrintable(run.output));
+    QVERIFY(!QFile::exists(m_dir.filePath("v.tif")));
+    QVERIFY(!run.output.contains("ERROR: AddressSanitizer"));
+}
+
+// The debug lines go to a pipe whose reader has gone (the program started
+// as `vendrakola 2>&1 | head -1`, head long ended): each line fails to be
+// written, and the program still serves its peers.
+void TestStartup::debugLinesIntoAClosedPipeLeaveTheProgramRunning()
+{
+    const quint16 port = unusedLoopbackPort();
+    write("closed.cfg",
+          QStringLiteral("TcpServer_PORT %1\nSTARS_PORT %2\n").arg(port).arg(unusedLoopbackPort()).toLatin1());
+    QProcess program;
+    program.setWorkingDirectory(m_dir.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(env);
+    program.setChildProcessModifier([] {
+        defaultWriteSignals();
+        int ends[2];
+        if (pipe(ends) != 0)
+            _exit(120);
+        close(ends[0]);
+        dup2(ends[1], STDOUT_FILENO);
+        dup2(ends[1], STDERR_FILENO);
+        close(ends[1]);
+    });
+    program.start(VK_APP_PATH, {"-e", "-c", "closed.cfg"});
+    LinePeer peer;
+    const bool connected = QTest::qWaitFor([&] { return peer.connectTo(port); }, 30000);
+    bool answered = false;
+    if (connected) {
+        peer.send("load_I1_files NEW " + m_dir.filePath("none.tif").toUtf8() + "\n");
+        answered = QTest::qWaitFor([&] { return peer.received.size() >= 2; }, 20000);
+    }
+    const bool running = program.state() == QProcess::Running;
+    program.kill();
+    program.waitForFinished(30000);
+    QVERIFY(connected);
+    QVERIFY(answered);
+    QCOMPARE(peer.received, (QStringList{"IsBusy 1", "IsBusy 0 load_I1_files"}));
+    QVERIFY(running);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -21,25 +21,30 @@ private slots:
         const QList<WholeFile> set{{dir.filePath("a.png"), "picture"},
                                    {dir.filePath("a-cBar.png"), "bar"},
                                    {dir.filePath("a.info"), "", QIODevice::Text}};
-        QCOMPARE(writeWholeSet(set), QStringList());
+        const SetWritten written = writeWholeSet(set);
+        QCOMPARE(written.unwritten, QStringList());
+        QCOMPARE(written.why, QString());
         for (const WholeFile &f : set) {
             QFile file(f.name);
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), f.bytes);
         }
         QCOMPARE(old.strays(), QStringList());
-        QCOMPARE(writeWholeSet({}), QStringList());
+        QCOMPARE(writeWholeSet({}).unwritten, QStringList());
     }
 
     // One file of the set cannot be written: a folder stands under its name,
     // or the disk is full when it comes (`full` the bytes there is room for).
+    // The set is refused whole, and `why` names that file and what stood in
+    // its way.
     void setFailingAtOneFileKeepsEveryOldFile_data()
     {
         QTest::addColumn<int>("failing"); // 0, 1 or 2
         QTest::addColumn<qint64>("full"); // 0: a folder under its name
+        QTest::addColumn<QString>("why"); // %1: the failing file's name
         for (int i = 0; i < 3; ++i) {
-            QTest::addRow("folder under file %d", i) << i << qint64(0);
-            QTest::addRow("disk full at file %d", i) << i << qint64(1000);
+            QTest::addRow("folder under file %d", i) << i << qint64(0) << "%1 is a folder";
+            QTest::addRow("disk full at file %d", i) << i << qint64(1000) << "%1 cannot be written: File too large";
         }
     }
 
@@ -47,6 +52,7 @@ private slots:
     {
         QFETCH(int, failing);
         QFETCH(qint64, full);
+        QFETCH(QString, why);
         QTemporaryDir dir;
         const QStringList names{"m-0.tif", "m-0--cBar.tif", "m-0.info"};
         QList<WholeFile> set;
@@ -61,16 +67,18 @@ private slots:
             QVERIFY(QDir(dir.path()).mkdir(names[failing]));
         const OldFiles old(dir.path(), olds, 500);
         QVERIFY(old.written());
-        QStringList unwritten;
+        SetWritten written;
         {
             std::optional<FileSizeLimit> limit;
             if (full > 0) {
                 limit.emplace(full);
                 QVERIFY(limit->active());
             }
-            unwritten = writeWholeSet(set);
+            written = writeWholeSet(set);
         }
-        QCOMPARE(unwritten, QStringList({dir.filePath(names[0]), dir.filePath(names[1]), dir.filePath(names[2])}));
+        QCOMPARE(written.unwritten,
+                 QStringList({dir.filePath(names[0]), dir.filePath(names[1]), dir.filePath(names[2])}));
+        QCOMPARE(written.why, why.arg(names[failing]));
         QCOMPARE(old.changed(), QStringList());
         QCOMPARE(old.strays(), QStringList());
     }
@@ -83,10 +91,12 @@ private slots:
         const OldFiles old(dir.path(), {"s-T.dat", "s.png"});
         QVERIFY(old.written());
         const QList<WholeFile> set{{dir.filePath("s-T.dat"), "spectrum"}, {dir.filePath("s.png"), QByteArray()}};
-        QCOMPARE(writeMadeSet(set), QStringList({dir.filePath("s-T.dat"), dir.filePath("s.png")}));
+        const SetWritten refused = writeMadeSet(set);
+        QCOMPARE(refused.unwritten, QStringList({dir.filePath("s-T.dat"), dir.filePath("s.png")}));
+        QCOMPARE(refused.why, QStringLiteral("s.png could not be made"));
         QCOMPARE(old.changed(), QStringList());
         QCOMPARE(old.strays(), QStringList());
-        QCOMPARE(writeMadeSet({{dir.filePath("s-T.dat"), "spectrum"}, {dir.filePath("s.png"), "picture"}}),
+        QCOMPARE(writeMadeSet({{dir.filePath("s-T.dat"), "spectrum"}, {dir.filePath("s.png"), "picture"}}).unwritten,
                  QStringList());
         QCOMPARE(old.unchanged(), QStringList());
     }

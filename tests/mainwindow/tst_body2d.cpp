@@ -14,6 +14,7 @@
 #include "widgets/imgdispa.h"
 #include "widgets/spektrane.h"
 
+#include <QLayout>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -65,6 +66,7 @@ private slots:
     void laterStartReplacesRefusal();
     void runEndTellsItsNoticesTogether_data();
     void runEndTellsItsNoticesTogether();
+    void runEndNoticeShowsItsCountsFirst();
     void laterRunReplacesEndNotes();
     void whyMapsMeanNothingComesFirst();
     void screenshot();
@@ -83,6 +85,11 @@ private:
     void runToItsEnd(bool byCommand);
     // The spectrum of pixel (x, y) as a two-column reference file.
     QString referenceFile(int x, int y, const QString &name);
+    // Fed images, a run of dEdge (and residual absorption with `ra`) and of
+    // LCF over `references` references (the spectra at pixels 1 and 6 of
+    // row 2) whose fit range, 100 to 200 eV, holds no point; its maps saved
+    // at its end as TIFF into `folder`.
+    void setUpEmptyLcfRun(int references, const QString &folder, bool ra = false);
     // A spectrum file of 60 points at mu 1, without an edge.
     QString flatFile(const QString &name);
     // Runs a setting line as the interpreter sends it.
@@ -169,6 +176,22 @@ void TestBody2D::runToItsEnd(bool byCommand)
         m_body->start2DAnalysis0();
         QTRY_VERIFY_WITH_TIMEOUT(!m_body->analyzing, 20000);
     }
+}
+
+void TestBody2D::setUpEmptyLcfRun(int references, const QString &folder, bool ra)
+{
+    feed();
+    selectKinds(true, ra);
+    for (int r = 0; r < references; ++r)
+        exec(QStringLiteral("analyzer_set_LCF_std %1 1 0 ").arg(r)
+             + referenceFile(1 + 5 * r, 2, QStringLiteral("ref%1.dat").arg(r)));
+    exec(QStringLiteral("analyzer_set_LCF_range 100 200"));
+    m_body->analyzer->Sel2DAMLCFA->setChecked(true);
+    TwoDASaveConds *conds = m_body->analyzer->twoDASaveConds.get();
+    conds->setAutoSaveAfterAnalysis(true);
+    conds->setAsPng(false);
+    conds->setAsText(false);
+    conds->setBaseFolder(folder);
 }
 
 QString TestBody2D::referenceFile(int x, int y, const QString &name)
@@ -976,8 +999,8 @@ void TestBody2D::autoSaveFailureIsTold()
     runToItsEnd(byCommand);
     QStringList told{notice.arg(QDir::currentPath())};
     if (clipped)
-        told << "Saved " + QDir::current().absoluteFilePath(folder + "/DEdge-Tiff/res2DA.tiff")
-                    + " with 48 of 48 values clipped to the fixed scale 0 to 1; it is set " + ratioScale;
+        told << "Saved with 48 of 48 values clipped to the fixed scale 0 to 1, which is set " + ratioScale + ": "
+                    + QDir::current().absoluteFilePath(folder + "/DEdge-Tiff/res2DA.tiff");
     // Shown together, as the end of one run; each its own line in the log.
     QCOMPARE(shownTexts(shown), QStringList{told.join(" | ")});
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(),
@@ -1017,15 +1040,17 @@ void TestBody2D::autoSaveFailingHalfWayKeepsOldFiles()
     }
     QCOMPARE(old.changed(), QStringList());
     QCOMPARE(old.strays(), QStringList());
-    // One notice: the count, and the first few files named in full.
+    // One notice: the count, the first few files by their names below the
+    // folder, and the folder once.
     QCOMPARE(shownTexts(shown).size(), 1);
     const QString notice = shownTexts(shown).constFirst();
     const QString head = QStringLiteral("Could not save 12 files, the first 5: ");
-    QVERIFY2(notice.startsWith(head), qPrintable(notice));
-    const QStringList named = notice.mid(head.size()).split(QStringLiteral(", "));
+    const QString tail = " in " + QDir::current().absoluteFilePath("out");
+    QVERIFY2(notice.startsWith(head) && notice.endsWith(tail), qPrintable(notice));
+    const QStringList named = notice.mid(head.size(), notice.size() - head.size() - tail.size()).split(", ");
     QCOMPARE(named.size(), 5);
     for (const QString &n : named)
-        QVERIFY2(files.contains(QDir(QDir::current().absoluteFilePath("out")).relativeFilePath(n)), qPrintable(n));
+        QVERIFY2(files.contains(n), qPrintable(n));
 
     // With room again, every file is replaced.
     m_body->saveResImages();
@@ -1043,10 +1068,11 @@ void TestBody2D::autoSaveTiffScaleIsTold_data()
         const char *by = byCommand ? "by command" : "by the user";
         // Edge positions over the default scale.
         QTest::addRow("edge positions above the scale %s", by)
-            << byCommand << "0" << "1" << "Saved %1 with 48 of 48 values clipped to the fixed scale 0 to 1; it is set ";
+            << byCommand << "0" << "1"
+            << "Saved with 48 of 48 values clipped to the fixed scale 0 to 1, which is set %2: %1";
         QTest::addRow("reversed scale %s", by)
             << byCommand << "1" << "0"
-            << "Could not save %1: the fixed scale 1 to 0 is empty, reversed or not a number; it is set ";
+            << "Could not save with the fixed scale 1 to 0, which is empty, reversed or not a number and is set %2: %1";
     }
     QTest::newRow("scale wide enough") << false << "-100000" << "100000" << "";
 }
@@ -1068,7 +1094,7 @@ void TestBody2D::autoSaveTiffScaleIsTold()
     QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
     runToItsEnd(byCommand);
     const QString tiff = QDir::current().absoluteFilePath(QStringLiteral("out/DEdge-Tiff/res2DA.tiff"));
-    const QStringList told = notice.isEmpty() ? QStringList() : QStringList{notice.arg(tiff) + ratioScale};
+    const QStringList told = notice.isEmpty() ? QStringList() : QStringList{notice.arg(tiff, ratioScale)};
     QCOMPARE(shownTexts(shown), told);
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(),
              byCommand && !told.isEmpty() ? "Err: " + told.first() + "\n" : QString());
@@ -1109,16 +1135,7 @@ void TestBody2D::runEndTellsItsNoticesTogether_data()
 void TestBody2D::runEndTellsItsNoticesTogether()
 {
     QFETCH(bool, byCommand);
-    feed();
-    selectKinds(true, false);
-    exec("analyzer_set_LCF_std 0 1 0 " + referenceFile(1, 2, QStringLiteral("ref.dat")));
-    exec(QStringLiteral("analyzer_set_LCF_range 100 200"));
-    m_body->analyzer->Sel2DAMLCFA->setChecked(true);
-    TwoDASaveConds *conds = m_body->analyzer->twoDASaveConds.get();
-    conds->setAutoSaveAfterAnalysis(true);
-    conds->setAsPng(false);
-    conds->setAsText(false);
-    conds->setBaseFolder(QStringLiteral("out"));
+    setUpEmptyLcfRun(1, QStringLiteral("out"));
     m_body->analyzer->setRatioScaleMin(0);
     m_body->analyzer->setRatioScaleMax(1);
     m_body->batchCtrl->BatchLogs->clear();
@@ -1128,12 +1145,58 @@ void TestBody2D::runEndTellsItsNoticesTogether()
     settle();
     const QStringList told{
         QStringLiteral("2-D analysis: the LCF fit range 100 to 200 eV holds no point of the spectra"),
-        "Saved " + QDir::current().absoluteFilePath(QStringLiteral("out/DEdge-Tiff/res2DA.tiff"))
-            + " with 48 of 48 values clipped to the fixed scale 0 to 1; it is set " + ratioScale};
+        "Saved with 48 of 48 values clipped to the fixed scale 0 to 1, which is set " + ratioScale + ": "
+            + QDir::current().absoluteFilePath(QStringLiteral("out/DEdge-Tiff/res2DA.tiff"))};
     QCOMPARE(shownTexts(shown), QStringList{told.join(" | ")});
     QCOMPARE(m_body->statusBar()->currentMessage(), told.join(" | "));
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(),
              byCommand ? "Err: " + told.join("\nErr: ") + "\n" : QString());
+}
+
+// A run over two LCF references whose fit range holds no point, its seven
+// maps on the ratio scale saved as TIFF with values clipped, in a window as
+// wide as a 1366 x 768 screen: the joined notice shows why the maps mean
+// nothing and how many values the scale clipped within the status bar,
+// before any file; the files are named by their names below the folder
+// told once, and the bar's tool tip holds the whole text.
+void TestBody2D::runEndNoticeShowsItsCountsFirst()
+{
+    // A folder deep enough for its paths to fill the bar.
+    const QString folder = QStringLiteral("maps/beamtime-2024-spring/sample-with-a-long-name");
+    setUpEmptyLcfRun(2, folder, true);
+    // A ratio scale that no value of the maps falls into; the dMut scale
+    // holds every value.
+    m_body->analyzer->setRatioScaleMin(-2);
+    m_body->analyzer->setRatioScaleMax(-1);
+    m_body->analyzer->setDMutScaleMin(-1000);
+    m_body->analyzer->setDMutScaleMax(1000);
+    m_body->resize(1366, 768);
+    m_body->layout()->activate();
+    QVERIFY2(m_body->statusBar()->width() > 1000 && m_body->statusBar()->width() <= 1366,
+             qPrintable(QString::number(m_body->statusBar()->width())));
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    runToItsEnd(false);
+    settle();
+    const QString out = QDir::current().absoluteFilePath(folder);
+    QCOMPARE(shownTexts(shown).size(), 1);
+    const QString notice = shownTexts(shown).constFirst();
+    QCOMPARE(m_body->statusBar()->currentMessage(), notice);
+    QCOMPARE(m_body->statusBar()->toolTip(), notice);
+    // Why the maps mean nothing, then the count, the scale and where it is
+    // set, then the files: the edge positions, the residue, both ratios and
+    // the residual absorption's three maps.
+    const QString why = QStringLiteral("2-D analysis: the LCF fit range 100 to 200 eV holds no point of the spectra");
+    const QString clipped = "Saved with 336 of 336 values clipped to the fixed scale -2 to -1, which is set "
+                            + ratioScale + ": 7 files, the first 5: DEdge-Tiff/res2DA.tiff, ZanSa-Tiff/res2DA.tiff, "
+                              "LCF0-Ratio-Tiff/res2DA.tiff, LCF1-Ratio-Tiff/res2DA.tiff, RAADMuT-Tiff/res2DA.tiff in "
+                            + out;
+    QCOMPARE(notice, why + " | " + clipped);
+    // The count lies within what the bar shows of the text.
+    const QFontMetrics metrics(m_body->statusBar()->font());
+    const qsizetype counted = notice.indexOf(QStringLiteral(" values clipped"));
+    QVERIFY2(metrics.horizontalAdvance(notice.left(counted)) < m_body->statusBar()->width() - 24,
+             qPrintable(notice.left(counted)));
 }
 
 // What a run's end told of its maps goes once a later run starts; the

@@ -997,7 +997,8 @@ void TestBodyExec::noticesAreTranslated_data()
     QTest::addColumn<QString>("line");    // a command line; empty: the automatic save after a run
     QTest::addColumn<QString>("setting"); // what stands before it
     QTest::addColumn<QString>("named");   // what the notice names, in either language
-    QTest::newRow("failed save") << "save_image missing/v.png" << "" << "missing/v.png";
+    // The set by its files' names, their folder once.
+    QTest::newRow("failed save") << "save_image missing/v.png" << "" << "v-cBar.png";
     QTest::newRow("map without angle") << "calib_save_map m" << "" << "m.emp";
     QTest::newRow("map too large") << "calib_save_map m" << "wide" << "m.emp";
     QTest::newRow("the user's calibration") << "calib_exec" << "calibrating" << "";

@@ -211,8 +211,8 @@ void TestBodySave::viewPictureWithoutImage()
     // The colour bar and the view window go with a picture: without one none
     // of the three is written, and all are told.
     QCOMPARE(filesUnder(m_dir.path()), QStringList());
-    QCOMPARE(shownTexts(shown), QStringList{"Could not save " + m_dir.filePath("v.png") + ", "
-                                            + m_dir.filePath("v-cBar.png") + ", " + m_dir.filePath("v.info")});
+    QCOMPARE(shownTexts(shown), QStringList{"Could not save 3 files (v.png could not be made): v.png, v-cBar.png, "
+                                            "v.info in " + m_dir.path()});
 }
 
 void TestBodySave::viewPictureWithImage()
@@ -747,40 +747,54 @@ void TestBodySave::failedSaveIsToldOnce_data()
     QTest::addColumn<bool>("byCommand");
     QTest::addColumn<QString>("given");       // the name chosen, under the test folder
     QTest::addColumn<QStringList>("blockers"); // folders standing where fixed-name files go
-    QTest::addColumn<QStringList>("unsaved");  // the files the notice names, in order
+    QTest::addColumn<QStringList>("unsaved");  // the files the notice names
+    // The notice, %1 the test folder: a set's files by their names, the
+    // folder once, and its member in the way with what stood there.
+    QTest::addColumn<QString>("notice");
 
     const QStringList none;
     const QStringList view{"missing/v.png", "missing/v-cBar.png", "missing/v.info"};
     const QStringList tiff{"missing/map-0.tif", "missing/map-0--cBar.tif"};
+    const QString noFolder = QStringLiteral(" cannot be written: No such file or directory");
     for (const bool byCommand : {false, true}) {
         const char *by = byCommand ? "by command" : "by the user";
         const auto row = [&](const char *what, const QString &kind, const QString &given,
-                             const QStringList &blockers, const QStringList &unsaved) {
-            QTest::addRow("%s %s", what, by) << kind << byCommand << given << blockers << unsaved;
+                             const QStringList &blockers, const QStringList &unsaved, const QString &notice) {
+            QTest::addRow("%s %s", what, by) << kind << byCommand << given << blockers << unsaved << notice;
         };
         // A folder that does not exist.
-        row("view picture", "image", "missing/v.png", none, view);
-        row("map as TIFF", "data", "missing/map.tif", none, tiff);
-        row("map as text", "dataText", "missing/map.tif", none, {"missing/map-0.dat"});
+        row("view picture", "image", "missing/v.png", none, view,
+            "Could not save 3 files (v.png" + noFolder + "): v.png, v-cBar.png, v.info in %1/missing");
+        row("map as TIFF", "data", "missing/map.tif", none, tiff,
+            "Could not save 2 files (map-0.tif" + noFolder + "): map-0.tif, map-0--cBar.tif in %1/missing");
+        row("map as text", "dataText", "missing/map.tif", none, {"missing/map-0.dat"},
+            "Could not save %1/missing/map-0.dat");
         // Saved: nothing to tell.
-        row("view picture saved", "image", "v.png", none, none);
-        row("map saved", "data", "map.tif", none, none);
+        row("view picture saved", "image", "v.png", none, none, "");
+        row("map saved", "data", "map.tif", none, none, "");
     }
-    const auto command = [](const char *what, const QString &kind, const QString &given, const QStringList &unsaved) {
-        QTest::addRow("%s by command", what) << kind << true << given << QStringList() << unsaved;
+    const auto command = [](const char *what, const QString &kind, const QString &given, const QStringList &unsaved,
+                            const QString &notice) {
+        QTest::addRow("%s by command", what) << kind << true << given << QStringList() << unsaved << notice;
     };
     command("view picture with number", "imageWNum", "missing/v.png",
-            {"missing/v-7.png", "missing/v-7-cBar.png", "missing/v-7.info"});
-    command("map TIFF alone", "dataTiff", "missing/map.tif", {"missing/map-0.tif"});
+            {"missing/v-7.png", "missing/v-7-cBar.png", "missing/v-7.info"},
+            "Could not save 3 files (v-7.png" + noFolder + "): v-7.png, v-7-cBar.png, v-7.info in %1/missing");
+    command("map TIFF alone", "dataTiff", "missing/map.tif", {"missing/map-0.tif"},
+            "Could not save %1/missing/map-0.tif: map-0.tif" + noFolder);
     const auto user = [](const char *what, const QString &kind, const QString &given, const QStringList &blockers,
-                         const QStringList &unsaved) {
-        QTest::addRow("%s by the user", what) << kind << false << given << blockers << unsaved;
+                         const QStringList &unsaved, const QString &notice) {
+        QTest::addRow("%s by the user", what) << kind << false << given << blockers << unsaved << notice;
     };
-    user("per-pixel spectra", "spectra", "missing/s.txt", none, {"missing/s.dat"});
-    user("per-pixel spectra without images", "spectraNoImage", "s.txt", none, {"s.dat"});
-    user("flat and dark", "flatDark", QString(), {"flat.dat", "dark.dat"}, {"flat.dat", "dark.dat"});
-    user("sum-up picture", "sumUp", QString(), {"sumUpImg.png"}, {"sumUpImg.png"});
-    user("dark check", "darkCheck", QString(), {"dark-hg-all.dat"}, {"dark-hg-all.dat"});
+    user("per-pixel spectra", "spectra", "missing/s.txt", none, {"missing/s.dat"}, "Could not save %1/missing/s.dat");
+    user("per-pixel spectra without images", "spectraNoImage", "s.txt", none, {"s.dat"}, "Could not save %1/s.dat");
+    user("flat and dark", "flatDark", QString(), {"flat.dat", "dark.dat"}, {"flat.dat", "dark.dat"},
+         "Could not save 2 files (flat.dat is a folder): flat.dat, dark.dat in %1");
+    user("flat and dark, the dark image in the way", "flatDark", QString(), {"dark.dat"}, {"flat.dat", "dark.dat"},
+         "Could not save 2 files (dark.dat is a folder): flat.dat, dark.dat in %1");
+    user("sum-up picture", "sumUp", QString(), {"sumUpImg.png"}, {"sumUpImg.png"}, "Could not save %1/sumUpImg.png");
+    user("dark check", "darkCheck", QString(), {"dark-hg-all.dat"}, {"dark-hg-all.dat"},
+         "Could not save %1/dark-hg-all.dat: dark-hg-all.dat is a folder");
 }
 
 void TestBodySave::failedSaveIsToldOnce()
@@ -790,6 +804,7 @@ void TestBodySave::failedSaveIsToldOnce()
     QFETCH(QString, given);
     QFETCH(QStringList, blockers);
     QFETCH(QStringList, unsaved);
+    QFETCH(QString, notice);
     prepareSave(kind);
     for (const QString &b : blockers)
         QVERIFY(QDir(m_dir.path()).mkdir(b));
@@ -811,7 +826,7 @@ void TestBodySave::failedSaveIsToldOnce()
     for (const QString &f : unsaved)
         paths << m_dir.filePath(f);
     // One notice naming every file, where the one who asked looks.
-    const QString expected = "Could not save " + paths.join(", ");
+    const QString expected = notice.arg(m_dir.path());
     QCOMPARE(shownTexts(shown), QStringList{expected});
     QCOMPARE(log, byCommand ? "Err: " + expected + "\n" : QString());
     for (const QString &path : std::as_const(paths)) {
@@ -846,19 +861,19 @@ void TestBodySave::spectrumWindowSaveIsTold()
         exec("save_spectra " + name);
     else
         emit view->saveDialog()->fileSelected(name);
-    const QString stem = m_dir.filePath("missing/sp-1-2-3x4");
+    const QString stem = QStringLiteral("sp-1-2-3x4");
     // The spectra and the screen picture of where they were taken are one
-    // save, told once.
+    // save, told once: by their names, the folder once, and why.
     QCOMPARE(screen.count(), 0);
     QStringList files{stem + "-T.dat", stem + "-std.dat"};
     for (qsizetype i = 2; i < view->allSpectra().size(); ++i)
         files << stem + QStringLiteral("-other%1.dat").arg(i - 2);
     files << stem + ".png";
-    // Many are counted, and the first five named.
-    const QString expected = files.size() <= 5 ? "Could not save " + files.join(", ")
-                                               : QStringLiteral("Could not save %1 files, the first 5: %2")
-                                                     .arg(files.size())
-                                                     .arg(files.first(5).join(", "));
+    // Counted, and the first five named.
+    const QString named = files.size() <= 5 ? files.join(", ") : files.first(5).join(", ") + ", …";
+    const QString expected = QStringLiteral("Could not save %1 files (").arg(files.size()) + files.first()
+                             + " cannot be written: No such file or directory): " + named + " in "
+                             + m_dir.filePath("missing");
     QCOMPARE(shownTexts(shown), QStringList{expected});
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), byCommand ? "Err: " + expected + "\n" : QString());
     QVERIFY(events().isEmpty());
@@ -869,11 +884,15 @@ void TestBodySave::spectrumWindowSetHoldsItsPicture_data()
     QTest::addColumn<bool>("ofAnalyzer");  // the analysis panel's spectrum view, else the spectrum window
     QTest::addColumn<int>("nameLength");   // of the name chosen, before its ".dat"
     QTest::addColumn<QString>("blocked");  // the end of the file a folder stands at; empty: none
-    QTest::newRow("a folder where the standard goes") << false << 2 << "-std.dat";
+    QTest::addColumn<QString>("why");      // the end of the notice: the member in the way and why
+    QTest::newRow("a folder where the standard goes") << false << 2 << "-std.dat" << "-std.dat is a folder";
     // A file name takes at most 255 bytes: the picture's fits, and the
-    // target's, but not the standard's, or a reference's.
-    QTest::newRow("a name too long for the standard") << false << 240 << "";
-    QTest::newRow("a name too long for a reference") << true << 237 << "";
+    // target's, but not the standard's, or a reference's. The target is
+    // written aside first under a name longer still, which the system
+    // refuses: the notice names it.
+    const QString tooLong = QStringLiteral(" cannot be written: File name too long");
+    QTest::newRow("a name too long for the standard") << false << 240 << "" << "-T.dat" + tooLong;
+    QTest::newRow("a name too long for a reference") << true << 237 << "" << "-T.dat" + tooLong;
 }
 
 // Save in a spectrum view that cannot write all its spectra: the picture of
@@ -884,6 +903,7 @@ void TestBodySave::spectrumWindowSetHoldsItsPicture()
     QFETCH(bool, ofAnalyzer);
     QFETCH(int, nameLength);
     QFETCH(QString, blocked);
+    QFETCH(QString, why);
     Spektrane *view = ofAnalyzer ? m_body->analyzer->spektrane() : m_body->spektrane;
     m_body->lastPaintSize = QSize(8, 8);
     view->currentPosition(1, 2, 3, 4);
@@ -912,12 +932,13 @@ void TestBodySave::spectrumWindowSetHoldsItsPicture()
     QCOMPARE(old.strays(), QStringList());
     const QStringList told = shownTexts(shown);
     QCOMPARE(told.size(), 1);
-    const QString start = set.size() > 5 ? QStringLiteral("Could not save %1 files, the first 5: ").arg(set.size())
-                                         : QStringLiteral("Could not save ");
-    QVERIFY2(told.first().startsWith(start + m_dir.filePath(set.first())), qPrintable(told.first()));
-    // Named last, where the names are short enough to be shown in full.
+    // Their count, the member in the way and why, then the files: the
+    // picture named last, where the names are short enough to be shown in
+    // full.
+    const QString start = QStringLiteral("Could not save %1 files (").arg(set.size()) + base + why + "): ";
+    QVERIFY2(told.first().startsWith(start), qPrintable(told.first()));
     if (set.size() <= 5 && nameLength < 100)
-        QVERIFY2(told.first().endsWith(m_dir.filePath(base + ".png")), qPrintable(told.first()));
+        QVERIFY2(told.first().endsWith(base + ".png in " + m_dir.path()), qPrintable(told.first()));
     QVERIFY(events().isEmpty());
 
     // Where all fit, all are replaced, the picture with them, and announced.
@@ -981,7 +1002,7 @@ void TestBodySave::dataIsNotSavedWithoutItsBar()
     QCOMPARE(old.changed(), QStringList());
     QCOMPARE(old.strays(), QStringList());
     const QString notice =
-        "Could not save " + m_dir.filePath("data1-0.tif") + ", " + m_dir.filePath("data1-0--cBar.tif");
+        "Could not save 2 files (data1-0--cBar.tif is a folder): data1-0.tif, data1-0--cBar.tif in " + m_dir.path();
     QCOMPARE(shownTexts(shown), QStringList{notice});
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), "Err: " + notice + "\n");
 }
@@ -1003,7 +1024,6 @@ void TestBodySave::allImagesAreOneSet()
     for (int row = 0; row < 2; ++row)
         for (int type = 0; type < 2; ++type)
             mapfixtures::pixelMap(*a->refResultMap(row, type), 6, 4, [row](int x, int) { return x + row; });
-    const QStringList pictures{"all-0-0.png", "all-1-0.png", "all-0-1.png", "all-1-1.png"};
     const OldFiles old(m_dir.path(), {"all-0-0.png", "all-1-0.png", "all-0-1.png"});
     QVERIFY(old.written());
     QVERIFY(QDir(m_dir.path()).mkdir("all-1-1.png"));
@@ -1011,9 +1031,9 @@ void TestBodySave::allImagesAreOneSet()
     m_body->batchCtrl->clearLog();
     exec("save_all_images " + m_dir.filePath("all.png"));
     QCOMPARE(old.changed(), QStringList());
-    QCOMPARE(errLines(*m_body).size(), 1);
-    for (const QString &p : pictures)
-        QVERIFY2(errLines(*m_body).first().contains(m_dir.filePath(p)), qPrintable(p));
+    QCOMPARE(errLines(*m_body),
+             QStringList{"Err: Could not save 4 files (all-1-1.png is a folder): all-0-0.png, all-1-0.png, "
+                         "all-0-1.png, all-1-1.png in " + m_dir.path()});
 
     QVERIFY(QDir(m_dir.path()).rmdir("all-1-1.png"));
     m_body->batchCtrl->clearLog();
@@ -1142,8 +1162,11 @@ void TestBodySave::saveFailingHalfWayKeepsOldFiles()
     QVERIFY(!told.isEmpty());
     for (const QString &t : told)
         QVERIFY2(t.startsWith("Could not save "), qPrintable(t));
+    // Each file by its path, or by its name with the folder.
     for (const QString &f : files)
-        QVERIFY2(told.join('\n').contains(m_dir.filePath(f)), qPrintable(f));
+        QVERIFY2(told.join('\n').contains(m_dir.filePath(f))
+                     || (told.join('\n').contains(f) && told.join('\n').contains(m_dir.path())),
+                 qPrintable(f));
     for (const QString &e : events())
         QVERIFY2(!e.startsWith("Saved"), qPrintable(e));
 
@@ -1224,9 +1247,16 @@ void TestBodySave::setFailingPartWayKeepsOldSet()
     }
     QCOMPARE(old.changed(), QStringList());
     QCOMPARE(old.strays(), QStringList());
-    const QString told = shownTexts(shown).join(u'\n');
+    // One notice: every file of the set by its name, the folder once, and
+    // the member that failed with what stood in its way.
+    const QStringList told = shownTexts(shown);
+    QCOMPARE(told.size(), 1);
+    const QString why = failing.isEmpty() ? " cannot be written: File too large" : " is a folder";
+    const QString head = QStringLiteral("Could not save %1 files (").arg(set.size()) + failed + why + "): ";
+    QVERIFY2(told.first().startsWith(head), qPrintable(told.first()));
+    QVERIFY2(told.first().endsWith(" in " + m_dir.path()), qPrintable(told.first()));
     for (const QString &f : std::as_const(set))
-        QVERIFY2(told.contains(m_dir.filePath(f)), qPrintable(f));
+        QVERIFY2(told.first().contains(f), qPrintable(f));
     for (const QString &e : events())
         QVERIFY2(!e.startsWith("Saved"), qPrintable(e));
 }
@@ -1292,8 +1322,9 @@ void TestBodySave::valuesOutsideFixedScaleAreTold()
     // ... and said how much of it the scale cut off, and where it is set.
     const QStringList notices =
         clipped.isEmpty() ? QStringList()
-                          : QStringList{"Saved " + tiff + " with " + clipped
-                                        + " values clipped to the fixed scale 0 to 10; it is set " + saveDataScale};
+                          : QStringList{"Saved with " + clipped
+                                        + " values clipped to the fixed scale 0 to 10, which is set " + saveDataScale
+                                        + ": " + tiff};
     QCOMPARE(shownTexts(shown), notices);
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(),
              byCommand && !notices.isEmpty() ? "Err: " + notices.first() + "\n" : QString());
@@ -1341,8 +1372,9 @@ void TestBodySave::unusableFixedScaleIsRefused()
     // Nothing written, the colour bar neither, and why.
     QCOMPARE(old.changed(), QStringList());
     QCOMPARE(old.strays(), QStringList());
-    const QString notice = "Could not save " + m_dir.filePath("map-0.tif") + ": the fixed scale " + min + " to " + max
-                           + " is empty, reversed or not a number; it is set " + saveDataScale;
+    const QString notice = "Could not save with the fixed scale " + min + " to " + max
+                           + ", which is empty, reversed or not a number and is set " + saveDataScale + ": "
+                           + m_dir.filePath("map-0.tif");
     QCOMPARE(shownTexts(shown), QStringList{notice});
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), "Err: " + notice + "\n");
 }

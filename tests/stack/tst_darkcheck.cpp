@@ -67,7 +67,7 @@ private slots:
         const DarkCheckResult result = darkCheck(images.list, DarkCheckSettings{}, smallList());
         QCOMPARE(result.status, DarkCheckResult::Done);
         QTemporaryDir dir;
-        QVERIFY(writeDarkCheckFiles(result, dir.path()).isEmpty());
+        QVERIFY(writeDarkCheckFiles(result, dir.path()).unwritten.isEmpty());
         const QDir golden(QStringLiteral(DATA_DIR "/tst_darkcheck/basic"));
         const QStringList names{"dark-hg-all.dat", "dark-allDarkPoints.dat", "dark-allDarkPointNums.dat",
                                 "dark-allDarkPoints-onlyInPs1.dat", "dark-allDarkPoints-onlyInErrPs.dat"};
@@ -201,7 +201,7 @@ private slots:
         QTemporaryDir dir;
         const QString missing = dir.filePath(QStringLiteral("no/such/folder"));
         MessageCapture capture;
-        const QStringList unwritten = writeDarkCheckFiles(result, missing);
+        const QStringList unwritten = writeDarkCheckFiles(result, missing).unwritten;
         QCOMPARE(unwritten.size(), result.files.size());
         QCOMPARE(unwritten.first(), QDir(missing).filePath(QStringLiteral("dark-hg-all.dat")));
         QCOMPARE(capture.messages().size(), result.files.size());
@@ -233,7 +233,9 @@ private slots:
         const OldFiles old(dir.path(), olds);
         QVERIFY(old.written());
         const MessageCapture quiet;
-        QCOMPARE(writeDarkCheckFiles(result, dir.path()).size(), result.files.size());
+        const SetWritten written = writeDarkCheckFiles(result, dir.path());
+        QCOMPARE(written.unwritten.size(), result.files.size());
+        QCOMPARE(written.why, blocked + " is a folder");
         QCOMPARE(old.changed(), QStringList());
         QCOMPARE(old.strays(), QStringList());
     }

@@ -1,5 +1,7 @@
 #include "failingwrites.h"
 
+#include "core/startup.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -7,28 +9,22 @@
 
 FileSizeLimit::FileSizeLimit(qint64 bytes)
 {
+    // The program's own start-up, so that a test fails (the process ends)
+    // when it no longer keeps a failed write from ending the program.
+    ignoreWriteSignals();
     if (getrlimit(RLIMIT_FSIZE, &old_) != 0)
-        return;
-    struct sigaction ignore{};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    if (sigaction(SIGXFSZ, &ignore, &oldAction_) != 0)
         return;
     rlimit lowered = old_;
     lowered.rlim_cur = rlim_t(bytes);
     if (old_.rlim_max != RLIM_INFINITY && lowered.rlim_cur > old_.rlim_max)
         lowered.rlim_cur = old_.rlim_max;
     active_ = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    if (!active_)
-        sigaction(SIGXFSZ, &oldAction_, nullptr);
 }
 
 FileSizeLimit::~FileSizeLimit()
 {
-    if (!active_)
-        return;
-    setrlimit(RLIMIT_FSIZE, &old_);
-    sigaction(SIGXFSZ, &oldAction_, nullptr);
+    if (active_)
+        setrlimit(RLIMIT_FSIZE, &old_);
 }
 
 OldFiles::OldFiles(const QString &folder, const QStringList &names, qsizetype size)

@@ -8,15 +8,16 @@
 #include <QString>
 #include <QStringList>
 
-#include <csignal>
 #include <sys/resource.h>
 
 // While it lives, a write that would take a file of this process past
-// `bytes` fails part way (EFBIG): the soft RLIMIT_FSIZE is lowered and
-// SIGXFSZ ignored, so that the writer sees the error instead of the process
-// ending. Both are put back on destruction (the soft limit may always be
-// raised again up to the hard one). Only regular files are limited: the
-// pipes and terminals a test's output goes to are not.
+// `bytes` fails part way (EFBIG): the soft RLIMIT_FSIZE is lowered, after
+// the program's own start-up step against the signals of failed writes
+// (ignoreWriteSignals, as main() calls it). The writer sees the error
+// instead of the process ending by SIGXFSZ only through that step: without
+// it, the test process ends. The limit is put back on destruction (the soft limit may always be raised again up to
+// the hard one). Only regular files are limited: the pipes and terminals a
+// test's output goes to are not.
 class FileSizeLimit
 {
 public:
@@ -30,7 +31,6 @@ public:
 
 private:
     rlimit old_{};
-    struct sigaction oldAction_{};
     bool active_ = false;
 };
 

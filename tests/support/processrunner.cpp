@@ -4,7 +4,7 @@
 #include <QProcess>
 
 ProcessRun runUntilSeen(const QString &program, const QStringList &args, const QString &workDir,
-                        const QStringList &expected, int timeoutMs)
+                        const QStringList &expected, int timeoutMs, const std::function<void()> &childSetup)
 {
     ProcessRun run;
     QProcess process;
@@ -13,6 +13,8 @@ ProcessRun runUntilSeen(const QString &program, const QStringList &args, const Q
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
+    if (childSetup)
+        process.setChildProcessModifier(childSetup);
     process.start(program, args);
     if (!process.waitForStarted(timeoutMs)) {
         run.output = process.errorString();

@@ -484,11 +484,14 @@ void TestSpektrane::failedSaveNamesItsFiles()
     QSignalSpy unsaved(m_plot, &Spektrane::notSaved);
     const QString missing = m_dir.filePath("no such folder/a.dat");
     QVERIFY(!m_plot->saveData(missing));
-    // Every file that was not written, in one signal.
+    // Every file that was not written, in one signal, with the first that
+    // failed and why.
     QCOMPARE(unsaved.count(), 1);
     const QString stem = m_dir.filePath("no such folder/a-3-4-1x2");
     QCOMPARE(unsaved.at(0).at(0).toStringList(),
              (QStringList{stem + "-T.dat", stem + "-std.dat", stem + "-other0.dat"}));
+    QCOMPARE(unsaved.at(0).at(1).toString(),
+             QStringLiteral("a-3-4-1x2-T.dat cannot be written: No such file or directory"));
 }
 
 void TestSpektrane::saveButtonOpensTheDialog()
