@@ -1485,6 +1485,10 @@
         <source>Area %1 reaches past the image: held to %2</source>
         <translation>範囲 %1 は画像の外にはみ出しています: %2 に収めました</translation>
     </message>
+    <message>
+        <source>%1: %2 of %3 frames present</source>
+        <translation>%1: %3 フレーム中 %2 フレームのみ存在します</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>

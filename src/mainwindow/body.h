@@ -536,6 +536,9 @@ private:
     static constexpr qsizetype namedInNotice = 5;
     void takeI1View();
     void stopLoad(LoadTiff *loader, LoadRequests &requests, EX_CMD_ID id);
+    // The multi-frame file of the load of that serial holds fewer frames
+    // than its header counts; told in the load's notice.
+    void framesMissing(LoadRequests &requests, const QString &file, int present, int counted, quint64 serial);
     // The images of a series go, with its panel's list and what shows them.
     void dropI1Series();
     void dropI0Series();

@@ -98,6 +98,13 @@ void Body::wireLoader(LoadTiff *loader, EX_CMD_ID id, LoadRequests &requests, vo
         },
         Qt::QueuedConnection);
     connect(
+        loader, &LoadTiff::framesMissing, &loaderInbox,
+        [this, &requests](const QString &file, int present, int counted, quint64 serial) {
+            if (!releasing)
+                framesMissing(requests, file, present, counted, serial);
+        },
+        Qt::QueuedConnection);
+    connect(
         loader, &LoadTiff::refused, &loaderInbox,
         [this, id, &requests](const LoadJob &job, const LoadRefusal &why) {
             if (!releasing)

@@ -34,11 +34,13 @@ public:
     struct Notes {
         Listed leftOut;
         Listed byPosition;
+        QString framesShortfall; // its multi-frame file holds fewer frames than it counts
         QString energyShortfall;
         QString totalsShortfall;
         bool isEmpty() const
         {
-            return leftOut.isEmpty() && byPosition.isEmpty() && energyShortfall.isEmpty() && totalsShortfall.isEmpty();
+            return leftOut.isEmpty() && byPosition.isEmpty() && framesShortfall.isEmpty() && energyShortfall.isEmpty()
+                   && totalsShortfall.isEmpty();
         }
     };
     struct Ended {

@@ -8,6 +8,7 @@
 #include "support/datalimit.h"
 #include "support/imagefixtures.h"
 #include "support/messagecapture.h"
+#include "support/readcount.h"
 #include "support/rungate.h"
 #include "support/trybounds.h"
 
@@ -85,6 +86,14 @@ public slots:
     void onSkippedMore(qint64 count, quint64 serial)
     {
         events << QStringLiteral("%1 more skipped for %2").arg(count).arg(serial);
+    }
+    void onFramesMissing(const QString &file, int present, int counted, quint64 serial)
+    {
+        events << QStringLiteral("%1 of %2 frames of %3 for %4")
+                      .arg(present)
+                      .arg(counted)
+                      .arg(QFileInfo(file).fileName())
+                      .arg(serial);
     }
     void onRefused(const LoadJob &job, const LoadRefusal &why)
     {
@@ -207,6 +216,7 @@ private slots:
         connect(loader, &LoadTiff::skipped, receiver, &Receiver::onSkipped);
         connect(loader, &LoadTiff::skippedMore, receiver, &Receiver::onSkippedMore);
         connect(loader, &LoadTiff::refused, receiver, &Receiver::onRefused);
+        connect(loader, &LoadTiff::framesMissing, receiver, &Receiver::onFramesMissing);
         connect(this, &TestLoadTiff::sendJob, loader, &LoadTiff::loadTiffs);
         connect(this, &TestLoadTiff::sendStop, loader, &LoadTiff::stop);
         thread->start(QThread::InheritPriority);
@@ -429,6 +439,60 @@ private slots:
         QVERIFY(capture.messages().contains(
             QStringLiteral("Files after the multi-frame file \"%1\" not read: QList(\"%2\", \"%3\")")
                 .arg(frames, tiffs[1], tiffs[2])));
+    }
+
+    // A file cut short (an acquisition that stopped) whose header counts far
+    // more frames than it holds: the frames it holds are read, the count is
+    // told before them, and what is read does not grow with the count.
+    void framesPastTheEndAreNotTried_data()
+    {
+        QTest::addColumn<int>("present");
+        QTest::addColumn<int>("counted");
+        QTest::addColumn<int>("skip");
+        QTest::addColumn<QList<int>>("fNos");
+        QTest::newRow("3 of 2000") << 3 << 2000 << 1 << QList<int>{0, 1, 2};
+        QTest::newRow("every second of 5 present") << 5 << 2000 << 2 << QList<int>{0, 2, 4};
+        QTest::newRow("none present") << 0 << 2000 << 1 << QList<int>{};
+        QTest::newRow("all present") << 4 << 4 << 1 << QList<int>{0, 1, 2, 3};
+    }
+
+    void framesPastTheEndAreNotTried()
+    {
+        QFETCH(int, present);
+        QFETCH(int, counted);
+        QFETCH(int, skip);
+        QFETCH(QList<int>, fNos);
+        fixtures::ItexSpec spec;
+        spec.frames = present;
+        spec.frameCountField = counted;
+        // A long comment: each frame tried used to read it again.
+        spec.comment = "ExposureTime=0.02," + QByteArray(8000, 'c');
+        const QString file = path(QStringLiteral("cut.his"));
+        const QByteArray bytes = fixtures::itexFile(spec);
+        QVERIFY(fixtures::writeFile(file, bytes));
+        LoadJob j = job({file}, 1);
+        j.skip = skip;
+        const MessageCapture quiet;
+        const qint64 before = bytesReadSoFar();
+        if (before < 0)
+            QSKIP("the system does not count what a process reads");
+        emit sendJob(j);
+        QVERIFY(waitForCompletions(1));
+        const qint64 read = bytesReadSoFar() - before;
+        QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, 1}}));
+        QCOMPARE(receiver->fNos(1), fNos);
+        QStringList expected;
+        if (present < counted)
+            expected << QStringLiteral("%1 of %2 frames of cut.his for 1").arg(present).arg(counted);
+        for (int f : fNos)
+            expected << QStringLiteral("image %1").arg(f);
+        QCOMPARE(receiver->events, expected);
+        for (const Arrival &a : receiver->images)
+            QCOMPARE(a.firstPixel, 100.0 * a.fNo);
+        // The header is read a few times for the file, not once a frame: a
+        // bound on the whole file read a dozen times, whatever the count.
+        QVERIFY2(read <= 12 * (bytes.size() + 4096), qPrintable(QString::number(read)));
+        QCOMPARE(MemoryBudget::reserved(), qint64(0));
     }
 
     void framesWithSkipThenAQueuedRequest()
