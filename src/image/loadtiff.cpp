@@ -108,6 +108,42 @@ void LoadTiff::stop()
     endOwed = false;
 }
 
+void LoadTiff::endRequest(quint64 serial)
+{
+    if (!onOwnThread()) {
+        QMetaObject::invokeMethod(this, [this, serial] { endRequest(serial); }, Qt::QueuedConnection);
+        return;
+    }
+    // Each is left with nothing more to do, so that it ends at its next step
+    // by the way every request ends.
+    for (qsizetype i = 0; i < preparing.size(); ++i) {
+        LoadJob &job = preparing[i];
+        if (job.serial != serial)
+            continue;
+        if (i == 0)
+            startPreparing(); // its walk or its headers go
+        job.files.clear();
+        job.ofPattern = false;
+        job.needsFile = false;
+        job.findCommonSize = false;
+        qDebug() << "load request" << serial << "ended before it read anything";
+    }
+    for (Admitted &a : jobs) {
+        if (a.job.serial != serial)
+            continue;
+        a.job.files.clear();
+        MemoryBudget::release(a.reserved);
+        a.reserved = 0;
+        qDebug() << "load request" << serial << "ended before its last file";
+    }
+    if (!frameFile.isEmpty() && frameSerial == serial) {
+        frameEnd = std::min(frameEnd, nextFrame);
+        qDebug() << "load request" << serial << "ended at frame" << frameEnd << "of" << lineHead(frameFile);
+    }
+    if (busy())
+        scheduleStep();
+}
+
 void LoadTiff::dropAdmitted()
 {
     for (const Admitted &a : std::as_const(jobs))

@@ -114,6 +114,11 @@ public slots:
     // Drops every request and a multi-frame file in progress, without a
     // completion. Images already handed on keep their request's serial.
     void stop();
+    // Ends the request of this serial between two of its steps, as if its
+    // files (or the frames of its multi-frame file) ran out there: the
+    // images it handed on stay, and its end is reported as every end is.
+    // The requests around it go on. Nothing happens once it has ended.
+    void endRequest(quint64 serial);
 
 signals:
     // One image read; the receiver owns it. fNo and totalFiles place it in its
@@ -201,7 +206,7 @@ private:
     int frameCount = 1;   // frames of the file looked at last, as its header counts them
     QString frameFile;    // the multi-frame file being read; empty when none
     // Its header, read once for all its frames, and the frame where reading
-    // ends: the first one past what the file holds.
+    // ends: the first one past what the file holds, or where a stop cut it.
     ItexLayout frameLayout;
     qint64 frameEnd = 0;
     qint64 index = 0; // position of the next file in the head request

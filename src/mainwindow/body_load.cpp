@@ -17,6 +17,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -167,6 +168,17 @@ void Body::stopLoad(LoadTiff *loader, LoadRequests &requests, EX_CMD_ID id)
     for (quint64 token : requests.stop())
         emit finishBatchExec(id, token);
     reportLoadActivity(id);
+}
+
+void Body::endCommandLoads(quint64 token)
+{
+    const std::pair<LoadTiff *, const LoadRequests *> series[] = {{i1Loader, &i1Requests}, {i0Loader, &i0Requests}};
+    for (auto [loader, requests] : series) {
+        if (const std::optional<quint64> serial = requests->serialFor(token)) {
+            qDebug() << "the script was stopped: its load" << *serial << "ends";
+            loader->endRequest(*serial);
+        }
+    }
 }
 
 void Body::framesMissing(LoadRequests &requests, const QString &file, int present, int counted, quint64 serial)

@@ -51,6 +51,8 @@ void Body::wireBatch()
     bringToFrontOnClick(BatchCtrlB, batchCtrl);
     connect(batchDispatcher, &BatchDispatcher::execCmdSig, this, &Body::execCmdSlot, Qt::QueuedConnection);
     connect(this, &Body::finishBatchExec, batchDispatcher, &BatchDispatcher::finishBatchExec, Qt::QueuedConnection);
+    // Queued behind the command it names, so that its load is there to end.
+    connect(batchDispatcher, &BatchDispatcher::stoppedWaitingFor, this, &Body::endCommandLoads, Qt::QueuedConnection);
 }
 
 void Body::wireSpectrumWindow()

@@ -70,6 +70,9 @@ public:
 
     // A command waits for the request of this serial (else the user made it).
     bool waitedFor(quint64 serial) const;
+    // The request that the command of this token waits for and that has
+    // neither ended nor been dropped; none for any other token (0 too).
+    std::optional<quint64> serialFor(quint64 token) const;
 
     // The loader ran out of work with the request of this serial, so that
     // request and every earlier one are done. Returns them in order, with the

@@ -196,6 +196,19 @@ private:
             Qt::DirectConnection);
     }
 
+    // Holds the loader right after the first step of a walk, the one that
+    // comes after the step the request itself scheduled.
+    void holdAfterFirstWalkStep(const RunGate &gate)
+    {
+        connect(
+            loader, &LoadTiff::loadNext, loader,
+            [hold = gate.hook(), steps = 0]() mutable {
+                if (++steps == 2)
+                    hold(0);
+            },
+            Qt::DirectConnection);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -780,16 +793,8 @@ private slots:
         walked.folder = folder;
         walked.filters = {QStringLiteral("nothing*")};
         walked.needsFile = true;
-        // Held right after the first step of the walk, the one that comes
-        // after the step the request itself scheduled.
         RunGate gate;
-        connect(
-            loader, &LoadTiff::loadNext, loader,
-            [hold = gate.hook(), steps = 0]() mutable {
-                if (++steps == 2)
-                    hold(0);
-            },
-            Qt::DirectConnection);
+        holdAfterFirstWalkStep(gate);
         const MessageCapture quiet;
         emit sendJob(walked);
         QVERIFY(gate.waitForHeld(1));
@@ -801,6 +806,73 @@ private slots:
         // Dropped before its walk was over: it found nothing to refuse.
         QCOMPARE(receiver->events, QStringList{"image 0"});
         QCOMPARE(receiver->fNos(2), QList<int>{0});
+    }
+
+    // A request ended by its serial (a script stopped) ends between two of
+    // its steps as if its files or frames ran out there: the images it
+    // handed on stay, it completes once, and the requests around it go on.
+    void endRequestEndsItAlone_data()
+    {
+        QTest::addColumn<QString>("ended");   // what request 1 is doing when request `which` is ended
+        QTest::addColumn<int>("which");
+        QTest::addColumn<bool>("second");     // a second request (three files) waits behind it
+        QTest::addColumn<QList<int>>("first"); // the images of request 1
+        QTest::addColumn<quint64>("last");     // the serial of the one completion
+        QTest::newRow("reading its files") << "files" << 1 << false << QList<int>{0} << quint64(1);
+        QTest::newRow("reading its frames") << "frames" << 1 << false << QList<int>{0} << quint64(1);
+        QTest::newRow("walking its folder") << "walk" << 1 << false << QList<int>{} << quint64(1);
+        QTest::newRow("the request behind goes on") << "files" << 1 << true << QList<int>{0} << quint64(2);
+        QList<int> all;
+        for (int i = 0; i < 60; ++i)
+            all << i;
+        QTest::newRow("ended while it waits behind another") << "files" << 2 << true << all << quint64(2);
+    }
+
+    void endRequestEndsItAlone()
+    {
+        QFETCH(QString, ended);
+        QFETCH(int, which);
+        QFETCH(bool, second);
+        QFETCH(QList<int>, first);
+        QFETCH(quint64, last);
+        RunGate gate;
+        LoadJob j = job(tiffs, 1);
+        if (ended == "frames") {
+            j = job({writeFrames(QStringLiteral("many.his"), 100)}, 1);
+        } else if (ended == "walk") {
+            // More entries than two steps look at, each matching: read once listed.
+            const QString folder = path(QStringLiteral("ended"));
+            QVERIFY(QDir().mkpath(folder));
+            for (qsizetype i = 0; i <= 2 * PatternWalk::stepEntries; ++i)
+                QVERIFY(QFile::copy(tiffs[0], QStringLiteral("%1/e_%2.tif").arg(folder).arg(i, 5, 10, QChar(u'0'))));
+            j = job({}, 1);
+            j.ofPattern = true;
+            j.folder = folder;
+            j.filters = {QStringLiteral("e_*.tif")};
+            j.needsFile = true;
+        }
+        if (ended == "walk")
+            holdAfterFirstWalkStep(gate);
+        else
+            holdAfterFirstImage(gate, 1);
+        emit sendJob(j);
+        QVERIFY(gate.waitForHeld(1));
+        if (second)
+            emit sendJob(job(tiffs.mid(0, 3), 2));
+        loader->endRequest(quint64(which));
+        gate.open();
+        QVERIFY(waitForCompletions(1));
+        QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, last}}));
+        QCOMPARE(receiver->fNos(1), first);
+        QCOMPARE(receiver->fNos(2), (second && which != 2 ? QList<int>{0, 1, 2} : QList<int>{}));
+        QVERIFY(receiver->refusals.isEmpty());
+        QCOMPARE(MemoryBudget::reserved(), qint64(0));
+        // Ended once: a later request ends on its own.
+        loader->endRequest(quint64(which));
+        emit sendJob(job(tiffs.mid(0, 1), 3));
+        QVERIFY(waitForCompletions(2));
+        QCOMPARE(receiver->completions.last(), (QPair<int, quint64>{LOAD_I1_FILES, 3}));
+        QCOMPARE(receiver->fNos(3), QList<int>{0});
     }
 
     // A request that needs a file and finds none is refused and reads
