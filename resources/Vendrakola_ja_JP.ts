@@ -1489,6 +1489,10 @@
         <source>Could not save %1 files (%2): %3</source>
         <translation>%1 個のファイルを保存できませんでした (%2): %3</translation>
     </message>
+    <message>
+        <source>%1: %2 of %3 frames present</source>
+        <translation>%1: %3 フレーム中 %2 フレームのみ存在します</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>

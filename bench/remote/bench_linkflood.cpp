@@ -33,6 +33,7 @@
 #include "../widgets/widgetbench.h"
 #include "core/paramstore.h"
 #include "core/procstatus.h"
+#include "image/loadtiff.h"
 #include "image/tiffwriter.h"
 #include "panels/batchctrl.h"
 #include "remote/ctlink.h"
@@ -43,6 +44,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtEndian>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -814,12 +816,17 @@ BENCHMARK(BM_PatternLine)
 //   3  "load_I1_files ADD" naming, as often as the line holds, one text image
 //      whose first line is its header tag and which then runs on for 20 GB
 //      (sparse) without a line end
+//   4  "load_I1_files NEW" of one multi-frame file cut short: 90 KB, a comment
+//      of 65,535 bytes and 3 frames of 64 x 64 pixels, its header counting
+//      60,000 frames
 // Counters:
 //   one_s      from the second peer's line to its "IsBusy 0" (the run's cap,
 //              120 s, when it has not come by then)
 //   line_s     from the first line to the end of its list
 //   stall_ms   the largest gap between two ticks of a 1 ms timer
 //   debug_MB   what went to the debug stream (dropped), millions of characters
+//   read_MB    what the process read from files meanwhile ("rchar"), MiB
+//   images     I1 images the first line left in the series
 
 // A folder of `count` empty files named by `name`(i), made once a run.
 QString filledFolder(const QString &key, int count, const std::function<QString(int)> &name)
@@ -836,9 +843,48 @@ QString filledFolder(const QString &key, int count, const std::function<QString(
     return dir->path();
 }
 
+// The 64-byte header of an ITEX file of w x h 16-bit frames that counts
+// `frames`, and its comment of `commentBytes`; the frames follow it.
+QByteArray itexHead(int w, int h, int frames, int commentBytes)
+{
+    QByteArray head(64, '\0');
+    const auto put = [&head](int at, int v) { qToLittleEndian<quint16>(quint16(v), head.data() + at); };
+    head[0] = 'I';
+    head[1] = 'M';
+    put(2, commentBytes);
+    put(4, w);
+    put(6, h);
+    put(12, 1); // two bytes a pixel
+    put(14, frames);
+    return head + QByteArray(commentBytes, 'c');
+}
+
+// What the process has read from files so far ("rchar"), in bytes; -1 unknown.
+qint64 bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
 QByteArray heldLoaderLine(int kind, const QString &scratch)
 {
     switch (kind) {
+    case 4: {
+        const QString cut = scratch + QStringLiteral("/cut.his");
+        QByteArray bytes = itexHead(64, 64, 60000, 65535);
+        for (int k = 0; k < 3; ++k)
+            bytes += (k > 0 ? QByteArray(64, '\0') : QByteArray()) + QByteArray(64 * 64 * 2, char(k + 1));
+        QFile f(cut);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(bytes);
+        return "load_I1_files NEW " + cut.toUtf8() + '\n';
+    }
     case 0: {
         const QString folder = filledFolder(QStringLiteral("stars"), 200, [](int i) {
             return QStringLiteral("ab").repeated(100) + QStringLiteral("%1").arg(i, 4, 10, QChar(u'0'));
@@ -872,13 +918,19 @@ QByteArray heldLoaderLine(int kind, const QString &scratch)
     }
 }
 
-// "load_I1_files NEW" of one 16 x 16 TIFF written into `scratch`.
-QByteArray oneFileLoad(const QTemporaryDir &scratch)
+// The file of a peer's one-file load: a 16 x 16 TIFF in `scratch`.
+QString oneImage(const QTemporaryDir &scratch)
 {
     const QString one = scratch.filePath(QStringLiteral("one.tif"));
     const QList<quint16> pixels(16 * 16, 1000);
     TiffWriter().writeWithExposure(one, 16, 16, pixels.constData(), 50);
-    return "load_I1_files NEW " + one.toUtf8() + '\n';
+    return one;
+}
+
+// "load_I1_files NEW" of one 16 x 16 TIFF written into `scratch`.
+QByteArray oneFileLoad(const QTemporaryDir &scratch)
+{
+    return "load_I1_files NEW " + oneImage(scratch).toUtf8() + '\n';
 }
 
 // The runs of a BM_LoaderHeld row: `line` from the first peer, `oneLine` from
@@ -898,9 +950,12 @@ void heldLoaderRuns(benchmark::State &state, const QByteArray &line, const QByte
         QEventLoop loop;
         QElapsedTimer sinceLine, sinceOne;
         qint64 lineDone = -1, oneDone = -1;
+        qsizetype images = 0;
         QObject::connect(body->batchCtrl, &BatchCtrl::listEnded, w.link, [&](quint64, BatchListEnd) {
-            if (lineDone < 0)
+            if (lineDone < 0) {
                 lineDone = sinceLine.elapsed();
+                images = body->i1Images.size();
+            }
         });
         QByteArray secondIn;
         QObject::connect(&second, &QTcpSocket::readyRead, &second, [&] {
@@ -921,6 +976,7 @@ void heldLoaderRuns(benchmark::State &state, const QByteArray &line, const QByte
         StallMeter stall;
         QTimer::singleShot(cap * 1000, &loop, &QEventLoop::quit);
         const qint64 debugBefore = debugBytes.load();
+        const qint64 readBefore = bytesRead();
         state.ResumeTiming();
 
         sinceLine.start();
@@ -935,6 +991,8 @@ void heldLoaderRuns(benchmark::State &state, const QByteArray &line, const QByte
         state.counters["line_s"] = double(lineDone < 0 ? sinceLine.elapsed() : lineDone) / 1000.0;
         state.counters["stall_ms"] = double(stall.longest());
         state.counters["debug_MB"] = double(debugBytes.load() - debugBefore) / (1024.0 * 1024.0);
+        state.counters["read_MB"] = double(bytesRead() - readBefore) / (1024.0 * 1024.0);
+        state.counters["images"] = double(images);
         body.reset();
         state.ResumeTiming();
     }
@@ -954,6 +1012,118 @@ BENCHMARK(BM_LoaderHeld)
     ->Arg(1)
     ->Arg(2)
     ->Arg(3)
+    ->Arg(4)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// ---- Stop during a long load
+//
+// BM_LoaderStopped/kind:K, the whole main window with its line server. The
+// batch window runs one long load (Exec): a walk of a folder of 300,000
+// names that all match (K = 0, "load_I1_files_of_pattern NEW <folder> *",
+// the folder of BM_PatternLine), or 600 images of 1024 x 1024 pixels (K = 1,
+// "load_I1_files NEW", sparse ITEX files of 2 MiB). 0.3 s later Stop is
+// clicked in the batch window. Once the I1 loader has ended its work, and 2 s
+// after the Stop at the latest, a peer sends a one-file load
+// ("load_I1_files ADD <one 16 x 16 TIFF>").
+// Counters:
+//   idle_s     from the Stop until the I1 loader reported the end of its work
+//   one_s      from the Stop to the peer's "IsBusy 0" (120 s when not by then)
+//   kept       I1 images of the series when the loader had ended its work
+//   stall_ms   the largest gap between two ticks of a 1 ms timer
+void BM_LoaderStopped(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    const QuietLineServer server;
+    constexpr int cap = 120; // seconds
+    QTemporaryDir scratch;
+    const QString one = oneImage(scratch);
+    QString script;
+    if (kind == 0) {
+        script = QStringLiteral("load_I1_files_of_pattern NEW %1 *").arg(patternFolder(300000));
+    } else {
+        const QByteArray head = itexHead(1024, 1024, 1, 0);
+        QStringList files;
+        for (int i = 0; i < 600; ++i) {
+            files << scratch.filePath(QStringLiteral("big_%1.img").arg(i, 3, 10, QChar(u'0')));
+            QFile f(files.last());
+            if (f.open(QIODevice::WriteOnly) && f.write(head) == head.size())
+                f.resize(head.size() + qint64(1024) * 1024 * 2); // a hole: no disk taken
+        }
+        script = QStringLiteral("load_I1_files NEW ") + files.join(u' ');
+    }
+    const QByteArray oneLine = "load_I1_files ADD " + one.toUtf8() + '\n';
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        WindowWithTwoPeers w;
+        if (!w.connect(state))
+            break;
+        Body &body = *w.body;
+        QTcpSocket &peer = w.second;
+        QEventLoop loop;
+        QElapsedTimer sinceStop;
+        qint64 idle = -1, answered = -1;
+        qsizetype kept = -1;
+        bool asked = false;
+        const auto ask = [&] {
+            if (!asked) {
+                asked = true;
+                peer.write(oneLine);
+            }
+        };
+        // Taken after the window took the loader's last images and its end.
+        QObject::connect(
+            body.i1Loader, &LoadTiff::finishLoadFiles, &peer,
+            [&] {
+                if (sinceStop.isValid() && idle < 0) {
+                    idle = sinceStop.elapsed();
+                    kept = body.i1Images.size();
+                    ask();
+                }
+            },
+            Qt::QueuedConnection);
+        QByteArray peerIn;
+        QObject::connect(&peer, &QTcpSocket::readyRead, &peer, [&] {
+            peerIn += peer.readAll();
+            if (asked && peerIn.contains("IsBusy 0") && answered < 0) {
+                answered = sinceStop.elapsed();
+                loop.quit();
+            }
+        });
+        QTimer stop;
+        stop.setSingleShot(true);
+        stop.setInterval(300);
+        QObject::connect(&stop, &QTimer::timeout, &peer, [&] {
+            body.batchCtrl->Stop->click();
+            sinceStop.start();
+            QTimer::singleShot(2000, &peer, ask);
+        });
+        QTimer::singleShot(cap * 1000, &loop, &QEventLoop::quit);
+        body.batchCtrl->BatchCmds->setPlainText(script);
+        StallMeter stall;
+        state.ResumeTiming();
+
+        stall.start();
+        body.batchCtrl->Exec->click();
+        stop.start();
+        loop.exec();
+        stall.stop();
+
+        state.PauseTiming();
+        state.counters["idle_s"] = double(idle < 0 ? cap * 1000 : idle) / 1000.0;
+        state.counters["one_s"] = double(answered < 0 ? cap * 1000 : answered) / 1000.0;
+        state.counters["kept"] = double(kept);
+        state.counters["stall_ms"] = double(stall.longest());
+        w.body.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoaderStopped)
+    ->ArgNames({"kind"})
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

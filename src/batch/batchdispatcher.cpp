@@ -101,9 +101,11 @@ void BatchDispatcher::batchStopSlot()
         return;
     m_interpreter.clear();
     m_running = false;
-    m_awaitedToken = 0;
+    const quint64 awaited = std::exchange(m_awaitedToken, 0);
     const quint64 stopped = m_listTag;
     const QList<QueuedList> dropped = std::exchange(m_queue, {});
+    if (awaited != 0)
+        emit stoppedWaitingFor(awaited);
     emit listEnded(stopped, BatchListEnd::Stopped);
     for (const QueuedList &list : dropped)
         emit listEnded(list.tag, BatchListEnd::Dropped);

@@ -50,7 +50,8 @@ public slots:
     // continues it; the id plays no part.
     void finishBatchExec(int id, quint64 token);
     // Ends the running script and drops the lists waiting behind it. A command
-    // already sent goes on; its completion finds nothing waiting for it.
+    // already sent goes on (but for its loads: stoppedWaitingFor); its
+    // completion finds nothing waiting for it.
     void batchStopSlot();
     // Drops the lists under these tags that wait in the queue, each ending as
     // Dropped; one of them that runs already runs on.
@@ -63,6 +64,10 @@ signals:
     void Log(const QString &Log);
     void batchExecEndSig();
     void listEnded(quint64 listTag, BatchListEnd how);
+    // Stop ended the script while it waited for the command of this token:
+    // the loads that command started are the script's, and end too. Sent
+    // before the list's end.
+    void stoppedWaitingFor(quint64 token);
 
 private:
     struct QueuedList {

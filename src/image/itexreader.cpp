@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -47,55 +48,106 @@ double exposureMsOfComment(const QByteArray &comment)
 
 } // namespace
 
-qint64 TiffData::readItexHeader(const QString &name)
+ItexLayout readItexLayout(const QString &name)
 {
-    width = height = 0;
+    ItexLayout layout;
     QFile file(name);
     if (!openRegularFile(file)) {
         readerDebug() << "Can not open" << lineHead(name) << "[" << int(file.error()) << "]";
-        return 0;
+        return layout;
     }
     char head[fixedFieldBytes] = {}; // bytes not read count as 0
-    if (file.read(head, fixedFieldBytes) < 10) {
+    const qint64 got = file.read(head, fixedFieldBytes);
+    if (got < 10) {
         readerDebug() << "Error on reading (4)" << lineHead(name);
-        return 0;
+        return layout;
     }
     const int commentLength = headerField(head, 2);
-    width = headerField(head, 4);
-    height = headerField(head, 6);
-    originX = headerField(head, 8);
-    originY = headerField(head, 10);
+    layout.width = headerField(head, 4);
+    layout.height = headerField(head, 6);
+    layout.originX = headerField(head, 8);
+    layout.originY = headerField(head, 10);
     switch (headerField(head, 12)) {
     case 0:
-        bytesPerPixel = 1;
+        layout.bytesPerPixel = 1;
         break;
     case 1:
     case 2:
-        bytesPerPixel = 2;
+        layout.bytesPerPixel = 2;
         break;
     case 3:
     case 4:
-        bytesPerPixel = 4;
+        layout.bytesPerPixel = 4;
         break;
     default:
-        bytesPerPixel = 0;
+        layout.bytesPerPixel = 0;
     }
+    // The count is looked at only where the whole fixed part was read.
+    layout.frames = got == fixedFieldBytes ? std::max<int>(headerField(head, 14), 1) : 1;
     QByteArray comment;
     if (file.seek(headerBytes))
         comment = file.read(commentLength);
-    exposureMs = exposureMsOfComment(comment);
+    layout.exposureMs = exposureMsOfComment(comment);
+    layout.firstPixels = headerBytes + commentLength;
+    layout.fileBytes = file.size();
+    return layout;
+}
+
+qint64 ItexLayout::frameOffset(int frame) const
+{
     // Every frame after the first has its own 64-byte header and no comment.
-    const qint64 frameBytes = qint64(width) * height * bytesPerPixel;
-    return headerBytes + commentLength + qint64(frameIndex) * (headerBytes + frameBytes);
+    return firstPixels + qint64(frame) * (headerBytes + frameBytes());
+}
+
+int ItexLayout::framesPresent() const
+{
+    const qint64 pixels = qint64(width) * height;
+    if (firstPixels == 0 || width <= 0 || height <= 0 || bytesPerPixel == 0 || pixels > maxImagePixels)
+        return 0;
+    const qint64 room = fileBytes - firstPixels - frameBytes();
+    if (room < 0)
+        return 0;
+    return int(std::min<qint64>(frames, room / (headerBytes + frameBytes()) + 1));
+}
+
+qint64 TiffData::readItexHeader(const QString &name)
+{
+    width = height = 0;
+    const ItexLayout layout = readItexLayout(name);
+    if (layout.firstPixels == 0)
+        return 0;
+    takeItexLayout(layout);
+    return layout.frameOffset(frameIndex);
+}
+
+void TiffData::takeItexLayout(const ItexLayout &layout)
+{
+    width = layout.width;
+    height = layout.height;
+    originX = layout.originX;
+    originY = layout.originY;
+    bytesPerPixel = layout.bytesPerPixel;
+    exposureMs = layout.exposureMs;
 }
 
 bool TiffData::readItex(const QString &name)
 {
     freeBuffers();
     kind = NoData;
-    const qint64 offset = readItexHeader(name);
-    if (offset == 0)
+    width = height = 0;
+    const ItexLayout layout = readItexLayout(name);
+    if (layout.firstPixels == 0)
         return false;
+    return readItexFrame(name, layout, frameIndex);
+}
+
+bool TiffData::readItexFrame(const QString &name, const ItexLayout &layout, int frame)
+{
+    freeBuffers();
+    kind = NoData;
+    frameIndex = frame;
+    takeItexLayout(layout);
+    const qint64 offset = layout.frameOffset(frame);
     fileName = name;
     minValue = DBL_MAX;
     maxValue = -DBL_MAX;

@@ -108,6 +108,42 @@ void LoadTiff::stop()
     endOwed = false;
 }
 
+void LoadTiff::endRequest(quint64 serial)
+{
+    if (!onOwnThread()) {
+        QMetaObject::invokeMethod(this, [this, serial] { endRequest(serial); }, Qt::QueuedConnection);
+        return;
+    }
+    // Each is left with nothing more to do, so that it ends at its next step
+    // by the way every request ends.
+    for (qsizetype i = 0; i < preparing.size(); ++i) {
+        LoadJob &job = preparing[i];
+        if (job.serial != serial)
+            continue;
+        if (i == 0)
+            startPreparing(); // its walk or its headers go
+        job.files.clear();
+        job.ofPattern = false;
+        job.needsFile = false;
+        job.findCommonSize = false;
+        qDebug() << "load request" << serial << "ended before it read anything";
+    }
+    for (Admitted &a : jobs) {
+        if (a.job.serial != serial)
+            continue;
+        a.job.files.clear();
+        MemoryBudget::release(a.reserved);
+        a.reserved = 0;
+        qDebug() << "load request" << serial << "ended before its last file";
+    }
+    if (!frameFile.isEmpty() && frameSerial == serial) {
+        frameEnd = std::min(frameEnd, nextFrame);
+        qDebug() << "load request" << serial << "ended at frame" << frameEnd << "of" << lineHead(frameFile);
+    }
+    if (busy())
+        scheduleStep();
+}
+
 void LoadTiff::dropAdmitted()
 {
     for (const Admitted &a : std::as_const(jobs))
@@ -230,7 +266,8 @@ bool LoadTiff::findFiles(LoadJob &job)
 // What the readers find wrong shows when the file is read; not twice.
 bool LoadTiff::readNextHeader(const LoadJob &job)
 {
-    if (!readsFile(job, prepIndex))
+    // Nothing after a multi-frame file is read.
+    if (multiFrameMet || !readsFile(job, prepIndex))
         return false;
     const QString &file = job.files.at(prepIndex);
     prepIndex += job.skip;
@@ -246,13 +283,13 @@ bool LoadTiff::readNextHeader(const LoadJob &job)
         else
             ++seen->second;
     }
-    if (multiFrameMet || facts.frameBytes == 0)
+    // A multi-frame file ends its request: every skip-th of the frames it
+    // holds is all that the request reads.
+    multiFrameMet = facts.frames >= 2;
+    if (facts.frameBytes == 0)
         return true;
     largestPixels = std::max<qint64>(largestPixels, qint64(facts.size.width()) * facts.size.height());
-    if (facts.frames >= 2) {
-        // A multi-frame file ends its request: every skip-th of its frames is
-        // all that the request reads.
-        multiFrameMet = true;
+    if (multiFrameMet) {
         neededBytes += (facts.framesInFile + job.skip - 1) / job.skip * facts.frameBytes;
     } else {
         neededBytes += facts.frameBytes;
@@ -356,6 +393,15 @@ void LoadTiff::loadNextFile()
             if (notReadCount > 0)
                 qDebug() << "Files after the multi-frame file" << lineHead(file) << "not read:" << itemsHead(notRead);
             tellUntold(QStringLiteral("files"), job.serial, true);
+            // The header once for all frames; a file cut short (an
+            // acquisition that stopped) ends where its bytes end.
+            frameLayout = readItexLayout(file);
+            frameEnd = std::min(frameLayout.framesPresent(), frameCount);
+            if (frameEnd < frameCount) {
+                qDebug().noquote() << QStringLiteral("%1 of %2 frames present in").arg(frameEnd).arg(frameCount)
+                                   << lineHead(file);
+                emit framesMissing(file, int(frameEnd), frameCount, job.serial);
+            }
             frameFile = file;
             frameCmdId = job.loadCmdId;
             frameSerial = job.serial;
@@ -390,7 +436,7 @@ void LoadTiff::loadNextFile()
 
 void LoadTiff::loadNextFrame()
 {
-    if (nextFrame >= frameCount) {
+    if (nextFrame >= frameEnd) {
         const QString file = frameFile;
         frameFile.clear();
         MemoryBudget::release(frameReserved);
@@ -405,16 +451,21 @@ void LoadTiff::loadNextFrame()
     bool read = false;
     {
         const MutedReaders muted(faults >= toldFaults);
-        read = image->load(frameFile, &frameErrPs, fNo);
+        image->errPoints = &frameErrPs;
+        read = image->readItexFrame(frameFile, frameLayout, fNo);
     }
     if (read) {
         image->errPoints = nullptr;
         releaseFor(frameReserved, image);
-        const bool more = nextFrame < frameCount || !jobs.isEmpty() || !preparing.isEmpty();
+        const bool more = nextFrame < frameEnd || !jobs.isEmpty() || !preparing.isEmpty();
         emit loaded(image, fNo, frameCount, more, frameSerial);
     } else {
+        // Every later frame lies further on in the file, which no longer
+        // holds this one (or never gives it): none of them is tried.
         delete image;
         faultTold();
+        qDebug() << "frame" << fNo << "gave no image, the frames after it are not read:" << lineHead(frameFile);
+        frameEnd = nextFrame;
     }
 }
 

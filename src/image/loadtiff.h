@@ -2,6 +2,7 @@
 
 #include "batch/excmdid.h"
 #include "image/errpoints.h"
+#include "image/tiffdata.h"
 
 #include <QList>
 #include <QMetaType>
@@ -13,7 +14,6 @@
 #include <memory>
 
 class PatternWalk;
-class TiffData;
 
 // One load request. It is a value that carries everything the loader needs,
 // so the loader thread reads nothing the GUI thread may change meanwhile.
@@ -116,6 +116,11 @@ public slots:
     // Drops every request and a multi-frame file in progress, without a
     // completion. Images already handed on keep their request's serial.
     void stop();
+    // Ends the request of this serial between two of its steps, as if its
+    // files (or the frames of its multi-frame file) ran out there: the
+    // images it handed on stay, and its end is reported as every end is.
+    // The requests around it go on. Nothing happens once it has ended.
+    void endRequest(quint64 serial);
 
 signals:
     // One image read; the receiver owns it. fNo and totalFiles place it in its
@@ -127,6 +132,10 @@ signals:
     void skipped(const QString &file, FileFault why, quint64 serial);
     // So many more files of the request gave no image; sent at its end.
     void skippedMore(qint64 count, quint64 serial);
+    // The multi-frame file of the request holds fewer frames than its header
+    // counts (a file cut short): only the present ones are read. Sent
+    // before its first frame.
+    void framesMissing(const QString &file, int present, int counted, quint64 serial);
     // The request was refused before it read anything; nothing else of it
     // comes, not even an end (the job is handed back as it was sent, its
     // files listed for a pattern load).
@@ -196,8 +205,12 @@ private:
     bool prepareTurn = false; // preparing and reading take turns
 
     QList<Admitted> jobs; // the head is the request being worked on
-    int frameCount = 1;   // frames of the file looked at last
+    int frameCount = 1;   // frames of the file looked at last, as its header counts them
     QString frameFile;    // the multi-frame file being read; empty when none
+    // Its header, read once for all its frames, and the frame where reading
+    // ends: the first one past what the file holds, or where a stop cut it.
+    ItexLayout frameLayout;
+    qint64 frameEnd = 0;
     qint64 index = 0; // position of the next file in the head request
     bool stepPending = false; // a step event is queued: never more than one
     // A request that ended and was not reported while another waited to be

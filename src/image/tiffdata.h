@@ -20,6 +20,32 @@ class ErrPoints;
 struct ColorWindow;
 struct tiff;
 
+// What the first header of an ITEX file says of all its frames, read once
+// for all of them: every frame has the first one's size and type, and each
+// after the first has a 64-byte header of its own before its pixels.
+struct ItexLayout {
+    int width = 0;
+    int height = 0;
+    int originX = 0;
+    int originY = 0;
+    qint16 bytesPerPixel = 0; // 0: a type this program does not read
+    double exposureMs = 100;
+    int frames = 1;         // the header's count, at least 1
+    qint64 firstPixels = 0; // where the first frame's pixels start; 0: no header was read
+    qint64 fileBytes = 0;   // the file's size when the header was read
+
+    // Bytes of one frame's pixels in the file.
+    qint64 frameBytes() const { return qint64(width) * height * bytesPerPixel; }
+    qint64 frameOffset(int frame) const;
+    // The frames from the first on whose pixels the file holds, of those the
+    // header counts; 0 when a reader would refuse them.
+    int framesPresent() const;
+};
+
+// Reads the header and comment of an ITEX file; firstPixels is 0 when they
+// cannot be read.
+ItexLayout readItexLayout(const QString &name);
+
 // The most pixels an image read from a file may have: 16384 x 16384, far
 // beyond any detector's frame, and 1 GiB at 32 bits a pixel. A file claiming
 // more is refused before anything is allocated for it.
@@ -88,6 +114,9 @@ public:
     bool readTiff(const QString &name);
     bool readItex(const QString &name);
     qint64 readItexHeader(const QString &name);
+    // Frame `frame` of an ITEX file whose header was read before: only its
+    // pixels are read, however many frames come before it.
+    bool readItexFrame(const QString &name, const ItexLayout &layout, int frame);
     // The checks readTiff makes before it allocates: sets the sample layout
     // and the size; false (mostly with a debug line) for a TIFF not read here.
     bool readTiffLayout(tiff *tif, const QString &name, qint64 fileSize);
@@ -142,6 +171,8 @@ private:
     static bool sizeWithinLimit(qint64 w, qint64 h, const QString &name);
     void findMinMax();
     bool readTiffRows(tiff *tif, const QString &name);
+    // The size, origin, sample width and exposure the header gives.
+    void takeItexLayout(const ItexLayout &layout);
     void readTiffExposure(tiff *tif);
     bool failRead();
 
@@ -177,6 +208,7 @@ struct ImageFileFacts {
     qint64 frameBytes = 0; // pixel bytes of one frame as read; 0 when the reader would refuse it
     int frames = 1;        // the frames it says it holds (an ITEX file's count; 1 for any other)
     int framesInFile = 0;  // those of them whose bytes the file holds and a reader would take
+                           // (ItexLayout::framesPresent)
 };
 ImageFileFacts imageFileFacts(const QString &name);
 

@@ -9,7 +9,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
 
 #include <tiffio.h>
@@ -196,27 +195,20 @@ QSize tiffSize(TIFF *tif)
     return QSize(int(w), int(h));
 }
 
-// The facts of an ITEX file from its header: the readers' checks before they
-// allocate, and the frames whose bytes the file holds.
+// The facts of an ITEX file from its header, read once: the readers' checks
+// before they allocate, and the frames whose bytes the file holds.
 ImageFileFacts itexFacts(const QString &name)
 {
     ImageFileFacts facts;
-    TiffData header;
-    const qint64 offset = header.readItexHeader(name);
-    if (offset == 0 || header.width <= 0 || header.height <= 0)
+    const ItexLayout layout = readItexLayout(name);
+    if (layout.firstPixels == 0 || layout.width <= 0 || layout.height <= 0)
         return facts;
-    facts.size = QSize(header.width, header.height);
-    facts.frames = std::max(itexFrameCount(name), 1);
-    const qint64 pixels = qint64(header.width) * header.height;
-    if (header.bytesPerPixel == 0 || pixels > maxImagePixels)
-        return facts;
-    const qint64 fileFrameBytes = pixels * header.bytesPerPixel;
-    const qint64 room = QFileInfo(name).size() - offset - fileFrameBytes;
-    if (room < 0)
-        return facts;
+    facts.size = QSize(layout.width, layout.height);
+    facts.frames = layout.frames;
+    facts.framesInFile = layout.framesPresent();
     // One byte a pixel is widened to 16 bits.
-    facts.frameBytes = pixels * (header.bytesPerPixel == 4 ? 4 : 2);
-    facts.framesInFile = int(std::min<qint64>(facts.frames, room / (64 + fileFrameBytes) + 1));
+    if (facts.framesInFile > 0)
+        facts.frameBytes = qint64(layout.width) * layout.height * (layout.bytesPerPixel == 4 ? 4 : 2);
     return facts;
 }
 

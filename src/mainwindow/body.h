@@ -540,6 +540,14 @@ private:
     static constexpr qsizetype namedInNotice = 5;
     void takeI1View();
     void stopLoad(LoadTiff *loader, LoadRequests &requests, EX_CMD_ID id);
+    // Stop in the batch window ended the script that waited for the command
+    // of this token: the load that command started ends between two of its
+    // steps, the images it took stay as the series, and its end completes
+    // the command as every end does. Loads the user started go on.
+    void endCommandLoads(quint64 token);
+    // The multi-frame file of the load of that serial holds fewer frames
+    // than its header counts; told in the load's notice.
+    void framesMissing(LoadRequests &requests, const QString &file, int present, int counted, quint64 serial);
     // The images of a series go, with its panel's list and what shows them.
     void dropI1Series();
     void dropI0Series();

@@ -17,6 +17,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -173,6 +174,25 @@ void Body::stopLoad(LoadTiff *loader, LoadRequests &requests, EX_CMD_ID id)
     reportLoadActivity(id);
 }
 
+void Body::endCommandLoads(quint64 token)
+{
+    const std::pair<LoadTiff *, const LoadRequests *> series[] = {{i1Loader, &i1Requests}, {i0Loader, &i0Requests}};
+    for (auto [loader, requests] : series) {
+        if (const std::optional<quint64> serial = requests->serialFor(token)) {
+            qDebug() << "the script was stopped: its load" << *serial << "ends";
+            loader->endRequest(*serial);
+        }
+    }
+}
+
+void Body::framesMissing(LoadRequests &requests, const QString &file, int present, int counted, quint64 serial)
+{
+    if (LoadRequests::Notes *notes = requests.notes(serial))
+        notes->framesShortfall = tr("%1: %2 of %3 frames present")
+                                     .arg(lineHead(QFileInfo(file).fileName()), QString::number(present),
+                                          QString::number(counted));
+}
+
 void Body::reportLoadActivity(EX_CMD_ID id)
 {
     const bool i1 = id == LOAD_I1_FILES;
@@ -235,7 +255,7 @@ QString Body::notesText(const LoadRequests::Notes &notes) const
         parts << listed(notes.byPosition, tr("no energy in the file name, its place in the series taken: %1"),
                         tr("no energy in the names of %1 files, their places in the series taken; the first %2: %3"));
     }
-    for (const QString &shortfall : {notes.energyShortfall, notes.totalsShortfall}) {
+    for (const QString &shortfall : {notes.framesShortfall, notes.energyShortfall, notes.totalsShortfall}) {
         if (!shortfall.isEmpty())
             parts << shortfall;
     }

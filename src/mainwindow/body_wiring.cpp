@@ -51,6 +51,8 @@ void Body::wireBatch()
     bringToFrontOnClick(BatchCtrlB, batchCtrl);
     connect(batchDispatcher, &BatchDispatcher::execCmdSig, this, &Body::execCmdSlot, Qt::QueuedConnection);
     connect(this, &Body::finishBatchExec, batchDispatcher, &BatchDispatcher::finishBatchExec, Qt::QueuedConnection);
+    // Queued behind the command it names, so that its load is there to end.
+    connect(batchDispatcher, &BatchDispatcher::stoppedWaitingFor, this, &Body::endCommandLoads, Qt::QueuedConnection);
 }
 
 void Body::wireSpectrumWindow()
@@ -95,6 +97,13 @@ void Body::wireLoader(LoadTiff *loader, EX_CMD_ID id, LoadRequests &requests, vo
         [this, &requests](qint64 count, quint64 serial) {
             if (LoadRequests::Notes *notes = releasing ? nullptr : requests.notes(serial))
                 notes->leftOut.count += count;
+        },
+        Qt::QueuedConnection);
+    connect(
+        loader, &LoadTiff::framesMissing, &loaderInbox,
+        [this, &requests](const QString &file, int present, int counted, quint64 serial) {
+            if (!releasing)
+                framesMissing(requests, file, present, counted, serial);
         },
         Qt::QueuedConnection);
     connect(

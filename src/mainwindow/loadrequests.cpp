@@ -56,6 +56,15 @@ bool LoadRequests::waitedFor(quint64 serial) const
     return p && p->token != 0;
 }
 
+std::optional<quint64> LoadRequests::serialFor(quint64 token) const
+{
+    for (const Pending &p : pending_) {
+        if (token != 0 && p.token == token)
+            return p.serial;
+    }
+    return std::nullopt;
+}
+
 std::optional<QList<LoadRequests::Ended>> LoadRequests::finished(quint64 serial)
 {
     if (!isCurrent(serial))

@@ -34,11 +34,13 @@ public:
     struct Notes {
         Listed leftOut;
         Listed byPosition;
+        QString framesShortfall; // its multi-frame file holds fewer frames than it counts
         QString energyShortfall;
         QString totalsShortfall;
         bool isEmpty() const
         {
-            return leftOut.isEmpty() && byPosition.isEmpty() && energyShortfall.isEmpty() && totalsShortfall.isEmpty();
+            return leftOut.isEmpty() && byPosition.isEmpty() && framesShortfall.isEmpty() && energyShortfall.isEmpty()
+                   && totalsShortfall.isEmpty();
         }
     };
     struct Ended {
@@ -68,6 +70,9 @@ public:
 
     // A command waits for the request of this serial (else the user made it).
     bool waitedFor(quint64 serial) const;
+    // The request that the command of this token waits for and that has
+    // neither ended nor been dropped; none for any other token (0 too).
+    std::optional<quint64> serialFor(quint64 token) const;
 
     // The loader ran out of work with the request of this serial, so that
     // request and every earlier one are done. Returns them in order, with the

@@ -21,6 +21,8 @@ private slots:
     void foreignAndLateCompletions();
     void stopWhileWaiting();
     void stopDropsTheQueue();
+    void stopNamesTheCommandItWaitedFor_data();
+    void stopNamesTheCommandItWaitedFor();
     void dropListsLeavesTheRest();
     void listsQueuedRunInTurn();
     void stopEndsALoopWithoutCommands();
@@ -213,6 +215,48 @@ void TestBatchDispatcher::stopWhileWaiting()
     h.settle();
     QCOMPARE(h.sent.size(), 1);
     QCOMPARE(h.log, QStringLiteral("analyzer_exec_2da : \n"));
+}
+
+// What a command waited for started is the stopped script's: the Stop names
+// that command's token, before the list's end, and names nothing when the
+// script waited for none.
+void TestBatchDispatcher::stopNamesTheCommandItWaitedFor_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("waiting");
+    QTest::newRow("waiting for a load") << QStringList{"seek_image 1", "load_I1_files NEW a.tif", ":end"} << true;
+    QTest::newRow("in a loop without commands")
+        << QStringList{":for i $i$ 1 9223372036854775807", ":next i", ":end"} << false;
+}
+
+void TestBatchDispatcher::stopNamesTheCommandItWaitedFor()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, waiting);
+    BatchHarness h(false);
+    QObject context;
+    QStringList seen;
+    QObject::connect(h.dispatcher(), &BatchDispatcher::stoppedWaitingFor, &context,
+                     [&](quint64 token) { seen << QStringLiteral("stopped %1").arg(token); });
+    QObject::connect(h.dispatcher(), &BatchDispatcher::listEnded, &context,
+                     [&](quint64 tag, BatchListEnd) { seen << QStringLiteral("ended %1").arg(tag); });
+    h.dispatch(lines, 5);
+    if (waiting) {
+        QTRY_COMPARE(h.sent.size(), 1);
+        h.completeLast(SEEK_IMAGE);
+        QTRY_COMPARE(h.sent.size(), 2);
+    } else {
+        QTRY_VERIFY(h.log.count(QStringLiteral("next")) > 10);
+    }
+    h.stop();
+    QTRY_COMPARE(h.ended.size(), 1);
+    h.settle();
+    QCOMPARE(seen, (waiting ? QStringList{QStringLiteral("stopped %1").arg(lastToken(h)), "ended 5"}
+                            : QStringList{"ended 5"}));
+    // Idle: a second Stop names nothing.
+    h.stop();
+    h.settle();
+    QCOMPARE(seen.size(), waiting ? 2 : 1);
 }
 
 void TestBatchDispatcher::stopDropsTheQueue()

@@ -9,6 +9,7 @@
 #include "support/imagefixtures.h"
 #include "support/messagecapture.h"
 #include "support/patternlines.h"
+#include "support/readcount.h"
 #include "support/rungate.h"
 #include "support/trybounds.h"
 
@@ -86,6 +87,14 @@ public slots:
     void onSkippedMore(qint64 count, quint64 serial)
     {
         events << QStringLiteral("%1 more skipped for %2").arg(count).arg(serial);
+    }
+    void onFramesMissing(const QString &file, int present, int counted, quint64 serial)
+    {
+        events << QStringLiteral("%1 of %2 frames of %3 for %4")
+                      .arg(present)
+                      .arg(counted)
+                      .arg(QFileInfo(file).fileName())
+                      .arg(serial);
     }
     void onRefused(const LoadJob &job, const LoadRefusal &why)
     {
@@ -188,6 +197,19 @@ private:
             Qt::DirectConnection);
     }
 
+    // Holds the loader right after the first step of a walk, the one that
+    // comes after the step the request itself scheduled.
+    void holdAfterFirstWalkStep(const RunGate &gate)
+    {
+        connect(
+            loader, &LoadTiff::loadNext, loader,
+            [hold = gate.hook(), steps = 0]() mutable {
+                if (++steps == 2)
+                    hold(0);
+            },
+            Qt::DirectConnection);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -208,6 +230,7 @@ private slots:
         connect(loader, &LoadTiff::skipped, receiver, &Receiver::onSkipped);
         connect(loader, &LoadTiff::skippedMore, receiver, &Receiver::onSkippedMore);
         connect(loader, &LoadTiff::refused, receiver, &Receiver::onRefused);
+        connect(loader, &LoadTiff::framesMissing, receiver, &Receiver::onFramesMissing);
         connect(this, &TestLoadTiff::sendJob, loader, &LoadTiff::loadTiffs);
         connect(this, &TestLoadTiff::sendStop, loader, &LoadTiff::stop);
         thread->start(QThread::InheritPriority);
@@ -431,6 +454,60 @@ private slots:
         QVERIFY(capture.messages().contains(
             QStringLiteral("Files after the multi-frame file \"%1\" not read: QList(\"%2\", \"%3\")")
                 .arg(frames, tiffs[1], tiffs[2])));
+    }
+
+    // A file cut short (an acquisition that stopped) whose header counts far
+    // more frames than it holds: the frames it holds are read, the count is
+    // told before them, and what is read does not grow with the count.
+    void framesPastTheEndAreNotTried_data()
+    {
+        QTest::addColumn<int>("present");
+        QTest::addColumn<int>("counted");
+        QTest::addColumn<int>("skip");
+        QTest::addColumn<QList<int>>("fNos");
+        QTest::newRow("3 of 2000") << 3 << 2000 << 1 << QList<int>{0, 1, 2};
+        QTest::newRow("every second of 5 present") << 5 << 2000 << 2 << QList<int>{0, 2, 4};
+        QTest::newRow("none present") << 0 << 2000 << 1 << QList<int>{};
+        QTest::newRow("all present") << 4 << 4 << 1 << QList<int>{0, 1, 2, 3};
+    }
+
+    void framesPastTheEndAreNotTried()
+    {
+        QFETCH(int, present);
+        QFETCH(int, counted);
+        QFETCH(int, skip);
+        QFETCH(QList<int>, fNos);
+        fixtures::ItexSpec spec;
+        spec.frames = present;
+        spec.frameCountField = counted;
+        // A long comment: each frame tried used to read it again.
+        spec.comment = "ExposureTime=0.02," + QByteArray(8000, 'c');
+        const QString file = path(QStringLiteral("cut.his"));
+        const QByteArray bytes = fixtures::itexFile(spec);
+        QVERIFY(fixtures::writeFile(file, bytes));
+        LoadJob j = job({file}, 1);
+        j.skip = skip;
+        const MessageCapture quiet;
+        const qint64 before = bytesReadSoFar();
+        if (before < 0)
+            QSKIP("the system does not count what a process reads");
+        emit sendJob(j);
+        QVERIFY(waitForCompletions(1));
+        const qint64 read = bytesReadSoFar() - before;
+        QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, 1}}));
+        QCOMPARE(receiver->fNos(1), fNos);
+        QStringList expected;
+        if (present < counted)
+            expected << QStringLiteral("%1 of %2 frames of cut.his for 1").arg(present).arg(counted);
+        for (int f : fNos)
+            expected << QStringLiteral("image %1").arg(f);
+        QCOMPARE(receiver->events, expected);
+        for (const Arrival &a : receiver->images)
+            QCOMPARE(a.firstPixel, 100.0 * a.fNo);
+        // The header is read a few times for the file, not once a frame: a
+        // bound on the whole file read a dozen times, whatever the count.
+        QVERIFY2(read <= 12 * (bytes.size() + 4096), qPrintable(QString::number(read)));
+        QCOMPARE(MemoryBudget::reserved(), qint64(0));
     }
 
     void framesWithSkipThenAQueuedRequest()
@@ -718,16 +795,8 @@ private slots:
         walked.folder = folder;
         walked.filters = {QStringLiteral("nothing*")};
         walked.needsFile = true;
-        // Held right after the first step of the walk, the one that comes
-        // after the step the request itself scheduled.
         RunGate gate;
-        connect(
-            loader, &LoadTiff::loadNext, loader,
-            [hold = gate.hook(), steps = 0]() mutable {
-                if (++steps == 2)
-                    hold(0);
-            },
-            Qt::DirectConnection);
+        holdAfterFirstWalkStep(gate);
         const MessageCapture quiet;
         emit sendJob(walked);
         QVERIFY(gate.waitForHeld(1));
@@ -774,6 +843,73 @@ private slots:
         QCOMPARE(receiver->fNos(1), QList<int>{});
         // The one image among the empty files.
         QCOMPARE(receiver->fNos(2), QList<int>{0});
+        QCOMPARE(receiver->fNos(3), QList<int>{0});
+    }
+
+    // A request ended by its serial (a script stopped) ends between two of
+    // its steps as if its files or frames ran out there: the images it
+    // handed on stay, it completes once, and the requests around it go on.
+    void endRequestEndsItAlone_data()
+    {
+        QTest::addColumn<QString>("ended");   // what request 1 is doing when request `which` is ended
+        QTest::addColumn<int>("which");
+        QTest::addColumn<bool>("second");     // a second request (three files) waits behind it
+        QTest::addColumn<QList<int>>("first"); // the images of request 1
+        QTest::addColumn<quint64>("last");     // the serial of the one completion
+        QTest::newRow("reading its files") << "files" << 1 << false << QList<int>{0} << quint64(1);
+        QTest::newRow("reading its frames") << "frames" << 1 << false << QList<int>{0} << quint64(1);
+        QTest::newRow("walking its folder") << "walk" << 1 << false << QList<int>{} << quint64(1);
+        QTest::newRow("the request behind goes on") << "files" << 1 << true << QList<int>{0} << quint64(2);
+        QList<int> all;
+        for (int i = 0; i < 60; ++i)
+            all << i;
+        QTest::newRow("ended while it waits behind another") << "files" << 2 << true << all << quint64(2);
+    }
+
+    void endRequestEndsItAlone()
+    {
+        QFETCH(QString, ended);
+        QFETCH(int, which);
+        QFETCH(bool, second);
+        QFETCH(QList<int>, first);
+        QFETCH(quint64, last);
+        RunGate gate;
+        LoadJob j = job(tiffs, 1);
+        if (ended == "frames") {
+            j = job({writeFrames(QStringLiteral("many.his"), 100)}, 1);
+        } else if (ended == "walk") {
+            // More entries than two steps look at, each matching: read once listed.
+            const QString folder = path(QStringLiteral("ended"));
+            QVERIFY(QDir().mkpath(folder));
+            for (qsizetype i = 0; i <= 2 * PatternWalk::stepEntries; ++i)
+                QVERIFY(QFile::copy(tiffs[0], QStringLiteral("%1/e_%2.tif").arg(folder).arg(i, 5, 10, QChar(u'0'))));
+            j = job({}, 1);
+            j.ofPattern = true;
+            j.folder = folder;
+            j.filters = {QStringLiteral("e_*.tif")};
+            j.needsFile = true;
+        }
+        if (ended == "walk")
+            holdAfterFirstWalkStep(gate);
+        else
+            holdAfterFirstImage(gate, 1);
+        emit sendJob(j);
+        QVERIFY(gate.waitForHeld(1));
+        if (second)
+            emit sendJob(job(tiffs.mid(0, 3), 2));
+        loader->endRequest(quint64(which));
+        gate.open();
+        QVERIFY(waitForCompletions(1));
+        QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, last}}));
+        QCOMPARE(receiver->fNos(1), first);
+        QCOMPARE(receiver->fNos(2), (second && which != 2 ? QList<int>{0, 1, 2} : QList<int>{}));
+        QVERIFY(receiver->refusals.isEmpty());
+        QCOMPARE(MemoryBudget::reserved(), qint64(0));
+        // Ended once: a later request ends on its own.
+        loader->endRequest(quint64(which));
+        emit sendJob(job(tiffs.mid(0, 1), 3));
+        QVERIFY(waitForCompletions(2));
+        QCOMPARE(receiver->completions.last(), (QPair<int, quint64>{LOAD_I1_FILES, 3}));
         QCOMPARE(receiver->fNos(3), QList<int>{0});
     }
 

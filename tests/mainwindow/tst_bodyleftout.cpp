@@ -187,6 +187,10 @@ void TestBodyLeftOut::filesLeftOutAreNamedOnce_data()
         << "I1 series left as it was: no folder %1/scan2";
     QTest::newRow("the user's load") << "" << QStringList{"good0.tif", "gone.tif"} << false
                                      << QStringList{"good0.tif"} << "I1 series: not loaded: gone.tif (no such file)";
+    // An acquisition that stopped: the frames the file holds are the series.
+    QTest::newRow("a multi-frame file cut short")
+        << "load_I1_files NEW %1/cut.his" << QStringList() << false
+        << QStringList{"cut.his", "cut.his", "cut.his"} << "I1 series: cut.his: 3 of 6000 frames present";
 }
 
 void TestBodyLeftOut::filesLeftOutAreNamedOnce()
@@ -206,6 +210,10 @@ void TestBodyLeftOut::filesLeftOutAreNamedOnce()
     QVERIFY(fixtures::writeFile(QStringLiteral("bad.tif"), "no image"));
     QVERIFY(QFile::copy(QStringLiteral("good0.tif"), QStringLiteral("cut.tif")));
     QVERIFY(QFile::resize(QStringLiteral("cut.tif"), QFileInfo(QStringLiteral("good0.tif")).size() - 8));
+    fixtures::ItexSpec frames;
+    frames.frames = 3;
+    frames.frameCountField = 6000;
+    QVERIFY(fixtures::writeFile(QStringLiteral("cut.his"), fixtures::itexFile(frames)));
     const bool i1 = line.isEmpty() || line.contains(QStringLiteral("I1"));
     const ImageStack &stack = i1 ? body.i1Images : body.i0Images;
     QSignalSpy done(&body, &Body::finishBatchExec);

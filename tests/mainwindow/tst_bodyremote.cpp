@@ -1,6 +1,7 @@
 #include "bodyfixture.h"
 #include "stackfiles.h"
 
+#include "batch/patternfiles.h"
 #include "core/memorybudget.h"
 #include "core/textitems.h"
 #include "panels/analyzer.h"
@@ -34,6 +35,8 @@ private slots:
     void imageSwappedForAPipe();
     void leavingPeerTakesItsWaitingRequests();
     void patternLineIsListedByTheLoader();
+    void stopEndsTheScriptsLoad_data();
+    void stopEndsTheScriptsLoad();
     void loadThatWouldNotFitIsRefused();
     void runsAfterTheLoadsFitWhereTheirMapsDo();
     void failedAllocationEndsTheRunAlone();
@@ -370,6 +373,89 @@ void TestBodyRemote::patternLineIsListedByTheLoader()
     QTRY_COMPARE(first.received, (QStringList{"IsBusy 1", "IsBusy 1", "IsBusy 0 load_I1_files"}));
     const QStringList loaded = files + QStringList{QDir::current().absoluteFilePath(QStringLiteral("x_002.tif")), files[1]};
     QCOMPARE(fileNames(body.i1Images), loaded);
+    QCOMPARE(link->pending(), 0);
+}
+
+// Stop in the batch window ends the load the stopped script waits for,
+// between two of its steps, however long it would run: the images it took
+// stay as the series, with the end-of-load work done, and a peer's load
+// sent after it is answered. A load the user started is not the script's
+// and goes on.
+void TestBodyRemote::stopEndsTheScriptsLoad_data()
+{
+    QTest::addColumn<QString>("load"); // "files", "walk": the script's; "user": the user's, the script's behind it
+    QTest::addColumn<int>("kept");     // images of the series after the Stop
+    QTest::newRow("a script's files") << "files" << 1;
+    QTest::newRow("a script's pattern walk") << "walk" << 0;
+    QTest::newRow("the user's load goes on") << "user" << 40;
+}
+
+void TestBodyRemote::stopEndsTheScriptsLoad()
+{
+    QFETCH(QString, load);
+    QFETCH(int, kept);
+    MessageCapture quiet;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid() && QDir::setCurrent(dir.path()));
+    const QStringList files = writeSeries(QStringLiteral("x_"), 40, 4, 4, flat(50), 40);
+    QCOMPARE(files.size(), 40);
+    // More entries than two steps of a walk look at, each an image.
+    const QString walked = dir.filePath(QStringLiteral("walked"));
+    if (load == "walk") {
+        QVERIFY(QDir().mkpath(walked));
+        for (qsizetype i = 0; i <= 2 * PatternWalk::stepEntries; ++i)
+            QVERIFY(QFile::copy(files[0], QStringLiteral("%1/e_%2.tif").arg(walked).arg(i, 5, 10, QChar(u'0'))));
+    }
+    CTLink *link = nullptr;
+    Body body(withLineServer(link));
+    QTRY_VERIFY(!m_fixture->remote.stars->busy());
+    LinePeer peer;
+    QVERIFY(peer.connectTo(link->serverPort()));
+    const QString expTime = body.SelectI1Files->ExpTime->text();
+
+    // The loader is held after the first image of the load, or after the
+    // first step of the walk: the Stop comes while it has more to do.
+    RunGate gate;
+    if (load == "walk") {
+        connect(
+            body.i1Loader, &LoadTiff::loadNext, body.i1Loader,
+            [hold = gate.hook(), steps = 0]() mutable {
+                if (++steps == 2)
+                    hold(0);
+            },
+            Qt::DirectConnection);
+    } else {
+        connect(
+            body.i1Loader, &LoadTiff::loaded, body.i1Loader,
+            [hold = gate.hook()](TiffData *, int fNo, int, bool, quint64) { hold(fNo); }, Qt::DirectConnection);
+    }
+    QSignalSpy requested(&body, &Body::loadI1Files);
+    if (load == "user")
+        body.readI1Files(files, true);
+    const QString line = load == "walk" ? QStringLiteral("load_I1_files_of_pattern NEW %1 e_*.tif").arg(walked)
+                         : load == "user" ? QStringLiteral("load_I1_files ADD %1").arg(files[0])
+                                          : QStringLiteral("load_I1_files NEW %1").arg(files.join(u' '));
+    body.batchCtrl->BatchCmds->setPlainText(line);
+    body.batchCtrl->Exec->click();
+    // The script's load is with the loader, which holds.
+    QTRY_COMPARE(requested.size(), load == "user" ? 2 : 1);
+    QVERIFY(gate.waitForHeld(1));
+
+    QSignalSpy ended(body.batchCtrl, &BatchCtrl::listEnded);
+    body.batchCtrl->Stop->click();
+    QTRY_COMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().at(1).value<BatchListEnd>(), BatchListEnd::Stopped);
+    gate.open();
+    QTRY_VERIFY(!body.i1Requests.loading());
+    settleLoaders(body);
+    QCOMPARE(fileNames(body.i1Images), files.mid(0, kept));
+    QCOMPARE(body.SelectI1Files->Selected->count(), kept);
+    // The end-of-load work ran for what was taken: the exposure of its files.
+    QCOMPARE(body.SelectI1Files->ExpTime->text(), kept > 0 ? QStringLiteral("40") : expTime);
+
+    peer.send(QStringLiteral("load_I1_files ADD %1\n").arg(files[1]).toUtf8());
+    QTRY_COMPARE(peer.received, (QStringList{"IsBusy 1", "IsBusy 0 load_I1_files"}));
+    QCOMPARE(fileNames(body.i1Images), files.mid(0, kept) + QStringList{files[1]});
     QCOMPARE(link->pending(), 0);
 }
 

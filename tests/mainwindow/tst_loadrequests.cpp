@@ -80,10 +80,15 @@ void TestLoadRequests::tellsCommandLoadsFromTheUsers()
     QVERIFY(!r.waitedFor(user));
     QVERIFY(r.waitedFor(cmd));
     QVERIFY(!r.waitedFor(later));
+    // A command finds its own load; the user's loads are no command's.
+    QCOMPARE(r.serialFor(7), std::optional<quint64>(cmd));
+    QCOMPARE(r.serialFor(0), std::nullopt);
+    QCOMPARE(r.serialFor(8), std::nullopt);
     // An image that comes after its request ended or was dropped has no command.
     r.finished(cmd);
     QVERIFY(!r.waitedFor(cmd));
     QVERIFY(!r.waitedFor(later + 1));
+    QCOMPARE(r.serialFor(7), std::nullopt);
 }
 
 void TestLoadRequests::notesAndSizeGoWithTheirRequest()

@@ -103,6 +103,21 @@ void his(QByteArrayView bytes)
         if (facts.frames >= 2 && frame >= facts.framesInFile && frame < facts.frames)
             std::abort();
     }
+    // As the loader reads a multi-frame file: its header once, then frames
+    // by number from it. Every frame it counts as present reads, and none
+    // past them, however many the header claims.
+    if (frames >= 2) {
+        const ItexLayout layout = readItexLayout(path);
+        const int present = layout.framesPresent();
+        require(present == facts.framesInFile);
+        for (int frame : {0, 1, present - 1, present}) {
+            TiffData img;
+            img.errPoints = &repairList();
+            const bool read = img.readItexFrame(path, layout, frame);
+            require(read == (frame >= 0 && frame < present));
+            require(!read || img.pixelBytes() <= facts.frameBytes);
+        }
+    }
 }
 
 void badPixels(QByteArrayView bytes)
