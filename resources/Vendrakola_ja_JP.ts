@@ -589,10 +589,6 @@
         <translation>バッチファイル %1 が大きすぎます</translation>
     </message>
     <message>
-        <source>the batch file %1: lines longer than %2 bytes skipped: %3</source>
-        <translation>バッチファイル %1: %2 バイトより長い行を読み飛ばしました: %3 行</translation>
-    </message>
-    <message>
         <source>Batch file</source>
         <translation>バッチファイル</translation>
     </message>
@@ -603,6 +599,10 @@
     <message>
         <source>the commands in the window stay</source>
         <translation>ウィンドウのコマンドはそのままです</translation>
+    </message>
+    <message>
+        <source>the batch file %1: %2</source>
+        <translation>バッチファイル %1: %2</translation>
     </message>
 </context>
 <context>
@@ -1493,6 +1493,10 @@
         <source>%1: %2 of %3 frames present</source>
         <translation>%1: %3 フレーム中 %2 フレームのみ存在します</translation>
     </message>
+    <message>
+        <source>Bad-pixel list %1: %2</source>
+        <translation>不良画素リスト %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>
@@ -1639,6 +1643,14 @@
         <source>%1 not taken: %2; %3</source>
         <translation>%1を使えません: %2。%3</translation>
     </message>
+    <message>
+        <source>no %2 read from %1: its line %3 is longer than %4 bytes</source>
+        <translation>%1 から%2を読めませんでした: %3 行目が %4 バイトより長いです</translation>
+    </message>
+    <message>
+        <source>line %1 is longer than %2 bytes: it and the lines after it are not read</source>
+        <translation>%1 行目が %2 バイトより長いため、その行以降は読んでいません</translation>
+    </message>
 </context>
 <context>
     <name>ConnectStat</name>
@@ -1692,6 +1704,10 @@
     <message>
         <source>the energy reference lists %1 energies for %2 images</source>
         <translation>エネルギー参照ファイルには画像 %2 枚に対してエネルギーが %1 個しかありません</translation>
+    </message>
+    <message>
+        <source>%1: energy reference %2: %3</source>
+        <translation>%1: エネルギー参照ファイル %2: %3</translation>
     </message>
 </context>
 <context>
@@ -2393,6 +2409,10 @@
         <source>%1: bad-pixel list %2: lines with items that are not whole numbers, read as 0: %3</source>
         <translation>%1: 不良画素リスト %2: 整数でない項目を含む行を 0 として読みました: %3</translation>
     </message>
+    <message>
+        <source>%1: bad-pixel list %2: %3</source>
+        <translation>%1: 不良画素リスト %2: %3</translation>
+    </message>
 </context>
 <context>
     <name>Spektrane</name>
@@ -2668,10 +2688,6 @@
     <message>
         <source>%1 read in part: %2</source>
         <translation>%1 の一部を読めませんでした: %2</translation>
-    </message>
-    <message>
-        <source>lines too long to read, left out: %1</source>
-        <translation>長すぎて読めない行 (読み飛ばしました): %1</translation>
     </message>
     <message>
         <source>spectrum points</source>

@@ -6,17 +6,17 @@
 #include <QDebug>
 #include <QStringDecoder>
 
-QByteArray readBatchFileLines(QIODevice &device, const QString &source, int &skipped)
+QByteArray readBatchFileLines(QIODevice &device, const QString &source, int &longLine)
 {
     LineReader in(device, source);
     QByteArray bytes;
     QByteArray line;
-    skipped = 0;
     while (in.readLine(line)) {
-        skipped += in.refused() ? 1 : 0;
         bytes += line;
         bytes += '\n';
     }
+    // The batch window reads files of at most 64 MiB: far fewer lines than an int counts.
+    longLine = int(in.longLine());
     return bytes;
 }
 

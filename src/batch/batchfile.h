@@ -13,11 +13,11 @@ inline QString batchFileHeader()
 
 class QIODevice;
 
-// The lines of a batch file as read from `device`, each ended by "\n": a
-// line longer than maxTextLineBytes is skipped, as every text reader skips
-// one (with a debug line naming `source`), and stands empty in its place;
-// `skipped` counts them.
-QByteArray readBatchFileLines(QIODevice &device, const QString &source, int &skipped);
+// The lines of a batch file as read from `device`, each ended by "\n". A
+// line longer than maxTextLineBytes ends the reading, as in every text
+// reader (with a debug line naming `source`): the lines before it are the
+// file's, and `longLine` gets its number (0 when there was none).
+QByteArray readBatchFileLines(QIODevice &device, const QString &source, int &longLine);
 
 // The file's text: UTF-8 when the bytes are valid UTF-8, else Latin-1 (older
 // files), with a debug line naming `source`.

@@ -67,7 +67,10 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Reads whitespace-separated numbers one after the other.
+// Reads whitespace-separated numbers one after the other. A value, or a run
+// of blanks before one, longer than any text line is none a grid holds: the
+// grid ends there (a file of gigabytes after its header, such as a sparse
+// one of NUL bytes, is then not read through for its first value).
 class GridReader
 {
 public:
@@ -78,17 +81,25 @@ public:
     }
 
     // The next value; 0 for one that is not a finite number, with *notNumber
-    // set; nothing at the end.
+    // set; nothing at the end, and from a value or a run of blanks too long on.
     std::optional<double> next(bool &notNumber)
     {
         notNumber = false;
-        while (p_ < end_ && isBlank(*p_))
+        if (cut_)
+            return std::nullopt;
+        const char *stop = bounded();
+        while (p_ < stop && isBlank(*p_))
             ++p_;
         if (p_ == end_)
             return std::nullopt;
+        if (p_ == stop)
+            return cut();
         const char *begin = p_;
-        while (p_ < end_ && !isBlank(*p_))
+        stop = bounded();
+        while (p_ < stop && !isBlank(*p_))
             ++p_;
+        if (p_ == stop && p_ != end_)
+            return cut();
         if (*begin == '+' && p_ - begin > 1 && begin[1] != '-')
             ++begin;
         double v = 0;
@@ -100,9 +111,26 @@ public:
         return v;
     }
 
+    // A value or a run of blanks was too long: nothing more is read.
+    bool wasCut() const { return cut_; }
+
 private:
+    // Where a value or a run of blanks from here may end at most: one byte
+    // past the longest, or the end.
+    const char *bounded() const
+    {
+        return p_ + std::min<qint64>(end_ - p_, maxTextLineBytes + 1);
+    }
+
+    std::optional<double> cut()
+    {
+        cut_ = true;
+        return std::nullopt;
+    }
+
     const char *p_;
     const char *end_;
+    bool cut_ = false;
 };
 
 // The sine of the Bragg angle of energy e on spacing d; not finite or beyond 1
@@ -442,6 +470,10 @@ EMPLoadResult loadEMP(QByteArrayView bytes, const QString &fname, Analyzed2DRes 
             map.setData(ix, iy, 0, 0, shift);
         }
     }
+    if (grid.wasCut())
+        qDebug().noquote() << QStringLiteral("EMP grid value or blanks longer than %1 bytes, the rest is not read:")
+                                  .arg(maxTextLineBytes)
+                           << lineHead(fname);
     if (result.missingValues > 0)
         qDebug().noquote() << QStringLiteral("run out! %1 of %2 values missing").arg(result.missingValues).arg(values);
     if (result.unreadValues > 0)

@@ -9,7 +9,7 @@ FileYield::Verdict FileYield::verdict(qsizetype needed) const
 {
     if (state != State::Read || entries <= 0)
         return Verdict::GivesNothing;
-    return entries < needed ? Verdict::FallsShort : Verdict::Whole;
+    return longLine > 0 || entries < needed ? Verdict::FallsShort : Verdict::Whole;
 }
 
 FileYield::State textStateOf(QByteArrayView bytes)
@@ -22,7 +22,13 @@ FileYield::State textStateOf(QByteArrayView bytes)
 
 FileYield::State textStateOf(QFile &file)
 {
-    return textStateOf(file.peek(textLookBytes));
+    const bool text = file.isTextModeEnabled();
+    if (text)
+        file.setTextModeEnabled(false);
+    const QByteArray head = file.peek(textLookBytes);
+    if (text)
+        file.setTextModeEnabled(true);
+    return textStateOf(head);
 }
 
 FileYield::State openChosenText(QFile &file, QIODevice::OpenMode mode)
@@ -47,7 +53,20 @@ QString givesNothingWhy(const FileYield &yield, const QString &shown, const QStr
     case FileYield::State::Read:
         break;
     }
+    if (yield.longLine > 0)
+        return QCoreApplication::translate("ChosenFile", "no %2 read from %1: its line %3 is longer than %4 bytes")
+            .arg(shown, entryWords, QString::number(yield.longLine), QString::number(maxTextLineBytes));
     return QCoreApplication::translate("ChosenFile", "no %2 read from %1").arg(shown, entryWords);
+}
+
+QString longLineWhy(const FileYield &yield)
+{
+    if (yield.longLine <= 0)
+        return QString();
+    return QCoreApplication::translate("ChosenFile",
+                                       "line %1 is longer than %2 bytes: it and the lines after it are not read")
+        .arg(yield.longLine)
+        .arg(maxTextLineBytes);
 }
 
 QString notTakenNotice(const QString &what, const QString &why, const QString &kept)

@@ -27,9 +27,15 @@ struct FileYield
     };
     State state = State::CannotOpen;
     qsizetype entries = 0;
+    // The line, counted from 1, longer than the file's format allows: the
+    // reading ended in it, and `entries` are those of the lines before it.
+    // 0 when no line was.
+    qint64 longLine = 0;
 
     enum class Verdict { GivesNothing, FallsShort, Whole };
     // `needed`: the entries the file's use needs; 0 when any number will do.
+    // A file whose reading ended in a line too long falls short of what it
+    // holds, whatever its use needs.
     Verdict verdict(qsizetype needed = 0) const;
     bool givesNothing() const { return verdict() == Verdict::GivesNothing; }
 };
@@ -39,11 +45,13 @@ struct FileYield
 inline constexpr qsizetype textLookBytes = 8000;
 
 // Opens a chosen file (its name set) to be read as text, with the extra flags
-// of `mode` (QIODevice::Text), and looks at its first bytes. The file stays
-// open, at its start, only when the state is Read.
+// of `mode`, and looks at its first bytes. The file stays open, at its start,
+// only when the state is Read.
 FileYield::State openChosenText(QFile &file, QIODevice::OpenMode mode = QIODevice::NotOpen);
 // The same look at the first bytes of a file opened for reading, which stays
-// where it was, and at bytes already read whole.
+// where it was, and at bytes already read whole. The bytes are those the file
+// holds, also when it was opened as text (where Qt drops every "\r"), so that
+// a file gets one judgement whatever reads it.
 FileYield::State textStateOf(QFile &file);
 FileYield::State textStateOf(QByteArrayView bytes);
 
@@ -51,6 +59,12 @@ FileYield::State textStateOf(QByteArrayView bytes);
 // "cannot read x", "x is empty", "x is not a text file", or, for a file read
 // without a usable entry, "no <entryWords> read from x".
 QString givesNothingWhy(const FileYield &yield, const QString &shown, const QString &entryWords);
+
+// What a file whose reading ended in a line too long (FileYield::longLine)
+// left unread, in words for a notice that names the file before them: "line 5
+// is longer than 1048576 bytes: it and the lines after it are not read";
+// empty when no line was.
+QString longLineWhy(const FileYield &yield);
 
 // The notice of a chosen file that gave nothing: "<what> not taken: <why>",
 // then what stays in use (`kept`) unless that is empty.

@@ -138,18 +138,20 @@ void Cfg::init(int argc, const char *const *argv, bool read, const QString &defa
         readFile(name);
 }
 
-bool Cfg::readFile(const QString &name)
+bool Cfg::readFile(const QString &name, FileYield *given)
 {
     QStringList chain;
     FileYield yield;
     const bool read = readFileInChain(name, chain, &yield);
+    if (given)
+        *given = yield;
     // The file chosen is judged as every chosen file: one that gives no key
     // line adds nothing to the store, and says so.
-    if (yield.state != FileYield::State::CannotOpen && yield.givesNothing()) {
-        const QString shown = QStringLiteral("\"%1\"").arg(lineHead(name));
-        qDebug().noquote() << "Config file gives nothing:"
-                           << givesNothingWhy(yield, shown, QStringLiteral("key lines"));
-    }
+    const QString shown = QStringLiteral("\"%1\"").arg(lineHead(name));
+    if (yield.state != FileYield::State::CannotOpen && yield.givesNothing())
+        qDebug().noquote() << "Config file gives nothing:" << givesNothingWhy(yield, shown, QStringLiteral("key lines"));
+    else if (yield.longLine > 0)
+        qDebug().noquote() << "Config file read in part:" << shown << longLineWhy(yield);
     return read;
 }
 
@@ -158,7 +160,7 @@ bool Cfg::readFileInChain(const QString &name, QStringList &chain, FileYield *yi
     fileName = name;
     QFile file(name);
     // An empty name is a normal case at start-up (no file beside the program).
-    if (name.isEmpty() || !openRegularFile(file, QIODevice::Text)) {
+    if (name.isEmpty() || !openRegularFile(file)) {
         qDebug() << "Can't open config file : " << lineHead(name);
         fileName.clear();
         return false;
@@ -205,6 +207,10 @@ bool Cfg::readFileInChain(const QString &name, QStringList &chain, FileYield *yi
         if (yield)
             ++yield->entries;
     }
+    // The key lines before a line too long are taken, as those of a file
+    // that ends there.
+    if (yield)
+        yield->longLine = in.longLine();
     chain.removeLast();
     return true;
 }

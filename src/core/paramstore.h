@@ -40,7 +40,9 @@ class Cfg : public ParamStore
 public:
     void init(int argc, const char *const *argv, bool read, const QString &defaultFileName,
               const QStringList &optionNames);
-    bool readFile(const QString &fileName);
+    // Reads a configuration file the user chose (with its INCLUDE files);
+    // what the chosen file gave goes into *yield, its entries its key lines.
+    bool readFile(const QString &fileName, FileYield *yield = nullptr);
 
     QString fileName;
 

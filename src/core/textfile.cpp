@@ -67,25 +67,64 @@ LineReader::LineReader(QIODevice &device, const QString &name, qint64 maxLineByt
     , name_(name)
     , maxLineBytes_(maxLineBytes)
 {
+    // The line ends are found here; Qt's text mode would drop every "\r".
+    if (device_.isTextModeEnabled())
+        device_.setTextModeEnabled(false);
+}
+
+void LineReader::setReadLimit(qint64 bytes, LongLines longLines)
+{
+    readLimit_ = bytes;
+    passOver_ = bytes >= 0 && longLines == LongLines::PassedOver;
+}
+
+bool LineReader::endReading()
+{
+    ended_ = true;
+    return false;
+}
+
+bool LineReader::endInLongLine()
+{
+    longLine_ = lineNumber_ + 1;
+    if (!name_.isEmpty())
+        readerDebug() << "Line" << longLine_ << "longer than" << maxLineBytes_ << "bytes, the rest is not read:"
+                      << lineHead(name_);
+    return endReading();
 }
 
 bool LineReader::readLine(QByteArray &line)
 {
     line.clear();
     refused_ = false;
+    if (ended_)
+        return false;
     bool any = false;
-    qint64 length = 0; // of the whole line, kept or not
+    bool over = false;  // longer than the bound, passed over
+    qint64 length = 0;  // of the whole line, kept or not
     char chunk[4096];
     for (;;) {
-        if (limitReached()) {
-            // The rest stays unread; a line begun is not handed out half.
-            line.clear();
-            return false;
+        // What may still be read: of a chunk, of the limit, and of a line
+        // whose overrun ends the reading (its end "\r\n" included).
+        qint64 room = qint64(sizeof chunk) - 1;
+        if (readLimit_ >= 0)
+            room = std::min(room, readLimit_ - consumed_);
+        if (!passOver_)
+            room = std::min(room, maxLineBytes_ + 2 - length);
+        if (room <= 0) {
+            if (device_.atEnd())
+                break;
+            if (readLimit_ >= 0 && consumed_ >= readLimit_) {
+                cutAtLimit_ = true;
+                if (!name_.isEmpty())
+                    readerDebug() << "Read up to" << readLimit_ << "bytes, the rest is not read:" << lineHead(name_);
+                return endReading();
+            }
+            return endInLongLine();
         }
-        qint64 want = qint64(sizeof chunk);
-        if (readLimit_ >= 0) // readLine() reads one byte less than it is asked for
-            want = std::min(want, readLimit_ - consumed_ + 1);
-        const qint64 n = device_.readLine(chunk, want);
+        // readLine() reads one byte less than it is asked for, and ends what
+        // it read with a NUL.
+        const qint64 n = device_.readLine(chunk, room + 1);
         if (n <= 0)
             break;
         consumed_ += n;
@@ -93,42 +132,35 @@ bool LineReader::readLine(QByteArray &line)
         const bool ends = chunk[n - 1] == '\n';
         const qint64 content = ends ? n - 1 : n;
         length += content;
-        if (length > maxLineBytes_ + 1) { // one more for a "\r" before the end
-            if (!refused_)
-                line = QByteArray();
-            refused_ = true;
-        } else {
-            line.append(chunk, content);
+        // One more for a "\r" before the end. A line that ends the reading
+        // is kept as far as it was read.
+        if (passOver_ && !over && length > maxLineBytes_ + 1) {
+            line = QByteArray();
+            over = true;
         }
+        if (!over)
+            line.append(chunk, content);
         if (ends)
             break;
     }
     if (!any)
         return false;
-    ++lineNumber_;
-    if (!refused_ && line.endsWith('\r'))
+    if (!over && line.endsWith('\r'))
         line.chop(1);
-    if (!refused_ && line.size() > maxLineBytes_) {
+    if (over || line.size() > maxLineBytes_) {
+        if (!passOver_)
+            return endInLongLine();
+        ++lineNumber_;
         line = QByteArray();
         refused_ = true;
-    }
-    if (refused_) {
-        readerDebug() << "Line" << lineNumber_ << "longer than" << maxLineBytes_ << "bytes, not read:" << lineHead(name_);
+        if (!name_.isEmpty())
+            readerDebug() << "Line" << lineNumber_ << "longer than" << maxLineBytes_ << "bytes, not read:"
+                          << lineHead(name_);
         return true;
     }
+    ++lineNumber_;
     if (lineNumber_ == 1 && line.startsWith("\xEF\xBB\xBF"))
         line.remove(0, 3);
-    return true;
-}
-
-bool LineReader::limitReached()
-{
-    if (readLimit_ < 0 || consumed_ < readLimit_ || device_.atEnd())
-        return false;
-    if (!cutAtLimit_) {
-        cutAtLimit_ = true;
-        readerDebug() << "Read up to" << readLimit_ << "bytes, the rest is not read:" << lineHead(name_);
-    }
     return true;
 }
 
@@ -144,64 +176,4 @@ QString LineReader::readLine()
     QString line;
     readLine(line);
     return line;
-}
-
-ShortLineReader::ShortLineReader(QIODevice &device, qint64 maxLineBytes, qint64 maxBytes)
-    : device_(device)
-    , maxLineBytes_(maxLineBytes)
-    , left_(maxBytes)
-{
-}
-
-bool ShortLineReader::readLine(QByteArray &line)
-{
-    line.clear();
-    if (tooLong_)
-        return false;
-    bool any = false;
-    char chunk[4096];
-    for (;;) {
-        // What may still be read of this line, its end ("\r\n") included.
-        qint64 room = maxLineBytes_ + 2 - line.size();
-        if (left_ >= 0)
-            room = std::min(room, left_);
-        if (room <= 0) {
-            if (device_.atEnd())
-                break;
-            tooLong_ = true;
-            return false;
-        }
-        // readLine() reads one byte less than it is asked for, and ends what
-        // it read with a NUL.
-        const qint64 n = device_.readLine(chunk, std::min(qint64(sizeof chunk) - 1, room) + 1);
-        if (n <= 0)
-            break;
-        if (left_ >= 0)
-            left_ -= n;
-        any = true;
-        if (chunk[n - 1] == '\n') {
-            line.append(chunk, n - 1);
-            break;
-        }
-        line.append(chunk, n);
-    }
-    if (!any)
-        return false;
-    if (line.endsWith('\r'))
-        line.chop(1);
-    if (line.size() > maxLineBytes_) {
-        tooLong_ = true;
-        return false;
-    }
-    ++lineNumber_;
-    if (lineNumber_ == 1 && line.startsWith("\xEF\xBB\xBF"))
-        line.remove(0, 3);
-    return true;
-}
-
-bool ShortLineReader::readLine(QString &line)
-{
-    const bool got = readLine(bytes_);
-    line = QString::fromUtf8(bytes_);
-    return got;
 }

@@ -7,8 +7,8 @@
 // Reading files whose names and bytes come from outside. Only regular files
 // are opened, so that a device (/dev/zero) cannot feed a reader for ever and a
 // named pipe cannot block it; and text is read line by line with a bound on
-// one line, so that a binary file taken for text costs no more memory than
-// that bound.
+// one line, so that a binary file taken for text, or a line that never ends,
+// costs no more than that bound in bytes read and in memory.
 
 // The longest line a text reader takes, in bytes without its end. The lines of
 // every text format here are far shorter.
@@ -37,74 +37,74 @@ using BeforeOpenHook = void (*)(const QString &name);
 void setBeforeOpenHook(BeforeOpenHook hook);
 
 // Reads the lines of a device one after the other, without their end ("\n"
-// or "\r\n"); a UTF-8 byte order mark before the first is dropped. A line
-// longer than the bound is passed over without being kept: it is handed back
-// empty with refused() true, and a debug line names the file and the line.
+// or "\r\n"); a UTF-8 byte order mark before the first is dropped. The device
+// is read as the bytes it holds, also one opened as text: Qt would drop every
+// carriage return before the reader saw it, so that a bound would no longer
+// count the bytes read, nor a file read as text be judged as the same file
+// read as bytes.
+//
+// A line longer than the bound is none the format allows: the reading ends
+// in it, after no more of it than the bound and a line end, with a debug line
+// naming the file and the line. A line that never ends (a file of 20 GB
+// holding no line end) then costs what the bound allows, never the file. The
+// lines before it were handed out; what follows is not read.
 class LineReader
 {
 public:
+    // `name` names the file in the debug lines; without one (a caller that
+    // tells itself what the reading found) none is written.
     LineReader(QIODevice &device, const QString &name, qint64 maxLineBytes = maxTextLineBytes);
 
-    // False at the end of the device, with `line` emptied.
+    // True for a whole line. False at the end of the device, with `line`
+    // emptied, and where the reading ended before it (tooLong(), cutAtLimit()),
+    // with `line` holding what was read of the line it ended in; nothing more
+    // is read then.
     bool readLine(QByteArray &line);
     // The same, the bytes taken as UTF-8.
     bool readLine(QString &line);
-    // The next line, or an empty one at the end.
+    // The next whole line, or an empty one.
     QString readLine();
 
-    bool refused() const { return refused_; }
+    // The reading ended in a line longer than the bound: the number of that
+    // line, counted from 1; 0 while none did.
+    qint64 longLine() const { return longLine_; }
+    bool tooLong() const { return longLine_ > 0; }
     // Lines handed out so far.
     qint64 lineNumber() const { return lineNumber_; }
 
+    // What becomes of a line longer than the bound within a read limit.
+    enum class LongLines {
+        EndTheReading,
+        // Handed back empty with refused() true (a debug line names it), so
+        // that the lines after it keep their numbers. The limit bounds what
+        // passing over it costs.
+        PassedOver,
+    };
     // Reads no more than `bytes` of the device in all: past them the rest is
     // left unread, with one debug line naming the file, and a line cut by
     // the limit is not handed out. No limit (-1) at first.
-    void setReadLimit(qint64 bytes) { readLimit_ = bytes; }
+    void setReadLimit(qint64 bytes, LongLines longLines = LongLines::EndTheReading);
     // True once the limit left something unread.
     bool cutAtLimit() const { return cutAtLimit_; }
+    // The line handed out last was passed over (LongLines::PassedOver).
+    bool refused() const { return refused_; }
 
 private:
-    // True when nothing more may be read although the device has more.
-    bool limitReached();
+    // End the reading (endInLongLine: in a line longer than the bound, with
+    // its debug line); false.
+    bool endReading();
+    bool endInLongLine();
 
     QIODevice &device_;
     QString name_;
     qint64 maxLineBytes_;
     qint64 lineNumber_ = 0;
+    qint64 longLine_ = 0;
     bool refused_ = false;
+    bool passOver_ = false;
+    bool ended_ = false;
     qint64 readLimit_ = -1;
     qint64 consumed_ = 0;
     bool cutAtLimit_ = false;
     QByteArray bytes_; // the buffer of the QString overloads
-};
-
-// Reads lines that are short by their format, such as those at the head of
-// a file that tell its format and header: a line that does not end within
-// maxLineBytes is none the format allows, and ends the reading there, never
-// read to its end; and with maxBytes, no more than that is read in all. Lines
-// come without their end ("\n" or "\r\n"); a UTF-8 byte order mark before
-// the first is dropped.
-class ShortLineReader
-{
-public:
-    ShortLineReader(QIODevice &device, qint64 maxLineBytes, qint64 maxBytes = -1);
-
-    // False at the end of the device, with `line` emptied, or at a line that
-    // runs past either bound: then tooLong(), and `line` holds the part of it
-    // that was read.
-    bool readLine(QByteArray &line);
-    bool readLine(QString &line);
-
-    // A line ran past a bound; nothing more is read.
-    bool tooLong() const { return tooLong_; }
-    // Lines handed out so far.
-    qint64 lineNumber() const { return lineNumber_; }
-
-private:
-    QIODevice &device_;
-    qint64 maxLineBytes_;
-    qint64 left_; // of maxBytes; -1: no bound
-    qint64 lineNumber_ = 0;
-    bool tooLong_ = false;
-    QByteArray bytes_; // the buffer of the QString overload
 };

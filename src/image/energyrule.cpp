@@ -169,7 +169,7 @@ bool readRefAngleFile(const QString &fname, double d, QList<double> *energies, F
         return opened;
     };
     QFile f(fname);
-    if (!openRegularFile(f, QIODevice::Text)) {
+    if (!openRegularFile(f)) {
         qDebug() << "Can't open ref file" << lineHead(fname);
         return report(false);
     }
@@ -190,5 +190,6 @@ bool readRefAngleFile(const QString &fname, double d, QList<double> *energies, F
     const int column = angleFormat ? 1 : 0;
     while (in.readLine(line))
         found.entries += takeAngle(line, column, d, energies) ? 1 : 0;
+    found.longLine = in.longLine();
     return report(true);
 }

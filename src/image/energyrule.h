@@ -72,7 +72,8 @@ QString energyPatternFault(const QString &pattern);
 // with lattice spacing d. The first line is never data; a first item "9809"
 // marks the layout whose data follow the "Offset" line, with the angle in the
 // second column; otherwise the angle is the first column. "#" lines, blank
-// lines and lines without a number there are skipped. False, leaving
+// lines and lines without a number there are skipped; a line too long for
+// the format ends the reading, the angles before it kept. False, leaving
 // `energies` alone, when the file cannot be opened. What the file gave goes
 // into *yield: its usable entries are the angles that give a finite energy.
 bool readRefAngleFile(const QString &fname, double d, QList<double> *energies, FileYield *yield = nullptr);

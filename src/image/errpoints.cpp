@@ -16,7 +16,7 @@ bool ErrPoints::load(const QString &name, bool append, int *notNumbers, FileYiel
         *notNumbers = 0;
     FileYield found;
     QFile file(name);
-    if (!openRegularFile(file, QIODevice::Text)) {
+    if (!openRegularFile(file)) {
         qDebug() << "Can't Open" << lineHead(name);
         fileName.clear();
         clear();
@@ -56,6 +56,8 @@ bool ErrPoints::load(const QString &name, bool append, int *notNumbers, FileYiel
         else if (notNumbers)
             ++*notNumbers;
     }
+    // The points before a line too long stay: they are the list's own.
+    found.longLine = in.longLine();
     if (yield)
         *yield = found;
     return true;

@@ -26,7 +26,8 @@ public:
     // list is emptied first, and the use flag is then clear. The point lines
     // with an item that is no whole number (read as 0) are counted into
     // *notNumbers. What the file gave goes into *yield: its usable entries
-    // are the point lines whose two items are whole numbers.
+    // are the point lines whose two items are whole numbers. A line too long
+    // for a list ends the reading; the points before it are kept.
     bool load(const QString &name, bool append, int *notNumbers = nullptr, FileYield *yield = nullptr);
 
     bool contains(int x, int y) const { return index_.contains(QPoint(x, y)); }

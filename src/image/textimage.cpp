@@ -69,15 +69,17 @@ int TiffData::readTextHeader(const QString &name)
     int count = 0;
 
     QFile file(name);
-    if (!openRegularFile(file, QIODevice::Text)) {
+    if (!openRegularFile(file)) {
         readerDebug() << "Can not open" << lineHead(name) << "[" << int(file.error()) << "]";
         return -1;
     }
-    ShortLineReader in(file, maxHeaderBytes, maxHeaderBytes);
+    // Without a name: what a head too long means is told here.
+    LineReader in(file, QString(), maxHeaderBytes);
+    in.setReadLimit(maxHeaderBytes);
     QString line;
     for (;;) {
         const bool whole = in.readLine(line);
-        if (!whole && !in.tooLong())
+        if (!whole && !in.tooLong() && !in.cutAtLimit())
             break;
         QString items[4];
         QStringView rest = line;
@@ -138,7 +140,7 @@ bool TiffData::readText(const QString &name)
     maxValue = -DBL_MAX;
 
     QFile file(name);
-    if (!openRegularFile(file, QIODevice::Text)) {
+    if (!openRegularFile(file)) {
         readerDebug() << "Can not open (2)" << lineHead(name);
         return false;
     }
@@ -149,7 +151,7 @@ bool TiffData::readText(const QString &name)
 
     LineReader in(file, name);
     const qint64 n = qint64(width) * height;
-    in.setReadLimit(maxHeaderBytes + maxTextLineBytes + 2 + n * maxBytesPerPixel);
+    in.setReadLimit(maxHeaderBytes + maxTextLineBytes + 2 + n * maxBytesPerPixel, LineReader::LongLines::PassedOver);
     QByteArray line;
     for (int i = 0; i < headerLines; ++i)
         in.readLine(line);

@@ -339,6 +339,8 @@ void Body::applyErrPointsSetting()
         tellUser(tr("Bad-pixel list %1: lines with items that are not whole numbers, read as 0: %2")
                      .arg(name)
                      .arg(notNumbers));
+    if (yield.longLine > 0)
+        tellUser(tr("Bad-pixel list %1: %2").arg(name, longLineWhy(yield)));
     globalErrPoints = read;
     globalErrPoints.use = true;
     analyzer2->setUseErrPMaskEnabled(true);

@@ -4,7 +4,6 @@
 #include "core/chosenfile.h"
 #include "core/globals.h"
 #include "core/savefile.h"
-#include "core/textfile.h"
 #include "core/textitems.h"
 #include "widgets/filedialog.h"
 
@@ -143,8 +142,9 @@ void BatchCtrl::load(const QString &fname)
         logErr(tr("the batch file %1 is too large").arg(fname));
         return;
     }
-    int skipped = 0;
-    const QByteArray bytes = readBatchFileLines(file, fname, skipped);
+    int longLine = 0;
+    const QByteArray bytes = readBatchFileLines(file, fname, longLine);
+    yield.longLine = longLine;
     if (file.error() != QFileDevice::NoError) {
         logErr(tr("cannot read the batch file %1").arg(fname));
         return;
@@ -156,11 +156,8 @@ void BatchCtrl::load(const QString &fname)
         notTaken();
         return;
     }
-    if (skipped > 0)
-        logErr(tr("the batch file %1: lines longer than %2 bytes skipped: %3")
-                   .arg(fname)
-                   .arg(maxTextLineBytes)
-                   .arg(skipped));
+    if (longLine > 0)
+        logErr(tr("the batch file %1: %2").arg(fname, longLineWhy(yield)));
     BatchCmds->setPlainText(text);
 }
 

@@ -227,7 +227,7 @@ void Stars::loadKeys()
     // A line too long to be read keeps its place as an empty key, so that
     // the keys after it keep their numbers.
     LineReader in(file, m_settings.keyFile, maxKeyLineBytes);
-    in.setReadLimit(maxFileBytes);
+    in.setReadLimit(maxFileBytes, LineReader::LongLines::PassedOver);
     QString key;
     while (in.readLine(key))
         m_keys << key.simplified();
@@ -403,7 +403,7 @@ StarsHistory Stars::readHistory(const QString &path)
     if (!openRegularFile(file, QIODevice::Text))
         return h;
     LineReader in(file, path, maxKeyLineBytes);
-    in.setReadLimit(maxFileBytes);
+    in.setReadLimit(maxFileBytes, LineReader::LongLines::PassedOver);
     QString line;
     while (in.readLine(line)) {
         const QStringList items = line.simplified().split(u' ', Qt::SkipEmptyParts);

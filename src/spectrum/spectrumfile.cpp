@@ -46,7 +46,14 @@ QByteArray coefficientText(const VictLine &line)
 bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
 {
     ReadDefects found;
+    QFile file(fileName);
+    const bool opened = openRegularFile(file);
+    if (opened)
+        found.yield.state = textStateOf(file);
+    LineReader in(file, fileName);
     const auto report = [&] {
+        found.yield.longLine = in.longLine();
+        found.longLines = in.tooLong() ? 1 : 0;
         if (defects)
             *defects = found;
         return !points.isEmpty();
@@ -58,28 +65,14 @@ bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
         allNumbers = allNumbers && ok;
         return v;
     };
-    QFile file(fileName);
-    const bool opened = openRegularFile(file, QIODevice::Text);
-    if (opened)
-        found.yield.state = textStateOf(file);
+    // The first line tells the format, and is read as every other line.
     QString line;
-    fileFormat = PlainText;
-    if (opened) {
-        // The first line tells the format; it is read no further than any
-        // line may run.
-        ShortLineReader first(file, maxTextLineBytes);
-        if (first.readLine(line) && line.simplified().startsWith(QLatin1String("9809")))
-            fileFormat = AngleFormat;
-        file.seek(0);
-    }
-    LineReader in(file, fileName);
+    bool more = opened && in.readLine(line);
+    fileFormat = more && line.simplified().startsWith(QLatin1String("9809")) ? AngleFormat : PlainText;
 
     emptyPoints(*this);
     if (fileFormat == PlainText) {
-        if (!opened)
-            return report();
-        while (in.readLine(line)) {
-            found.longLines += in.refused() ? 1 : 0;
+        for (; more; more = in.readLine(line)) {
             const QStringList items = itemsOf(line);
             if (items.size() >= 2 && !items[0].startsWith(u'#')) {
                 bool allNumbers = true;
@@ -97,8 +90,7 @@ bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
     emptyPoints(i1);
     double d = defaultCrystalD;
     bool inData = false;
-    while (in.readLine(line)) {
-        found.longLines += in.refused() ? 1 : 0;
+    for (; more; more = in.readLine(line)) {
         const QStringList items = itemsOf(line);
         if (inData) {
             if (items.size() < 5) {
@@ -195,8 +187,7 @@ QString spectrumReadNotice(const QString &fname, const XafsSpectrum::ReadDefects
         parts << QCoreApplication::translate("XafsSpectrum", "data lines with fewer than 5 items, left out: %1")
                      .arg(defects.shortLines);
     if (defects.longLines > 0)
-        parts << QCoreApplication::translate("XafsSpectrum", "lines too long to read, left out: %1")
-                     .arg(defects.longLines);
+        parts << longLineWhy(defects.yield);
     if (parts.isEmpty())
         return QString();
     return QCoreApplication::translate("XafsSpectrum", "%1 read in part: %2").arg(lineHead(fname), parts.join(QStringLiteral("; ")));

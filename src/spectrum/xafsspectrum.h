@@ -55,7 +55,7 @@ public:
     struct ReadDefects {
         int notNumbers = 0; // data lines with an item that is no number, read as 0
         int shortLines = 0; // angle-format data lines with fewer than 5 items, left out
-        int longLines = 0;  // lines beyond the length a text reader takes, left out
+        int longLines = 0;  // 1 when a line beyond the length a text reader takes ended the reading
         // Usable entries: data lines whose energy and value (angle, I0 and I1
         // in the angle format) all read as numbers.
         FileYield yield;

@@ -223,6 +223,8 @@ bool EOFSetup::refFileSelected(const QString &fname)
     }
     m_refEnergies = energies;
     RefFilePath->setText(fname);
+    if (yield.longLine > 0)
+        emit notice(tr("%1: energy reference %2: %3").arg(windowTitle(), fname, longLineWhy(yield)));
     return true;
 }
 

@@ -68,6 +68,8 @@ void SelectDataFilesAdditionalSetup::errPsDefSelected(const QString &fname)
         emit notice(tr("%1: bad-pixel list %2: lines with items that are not whole numbers, read as 0: %3")
                         .arg(windowTitle(), fname)
                         .arg(notNumbers));
+    if (yield.longLine > 0)
+        emit notice(tr("%1: bad-pixel list %2: %3").arg(windowTitle(), fname, longLineWhy(yield)));
 }
 
 void SelectDataFilesAdditionalSetup::toggledUseErrPs(bool f)

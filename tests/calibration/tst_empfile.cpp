@@ -1,5 +1,6 @@
 #include "analysis/analyzed2dres.h"
 #include "calibration/empfile.h"
+#include "core/textfile.h"
 #include "support/fifowatch.h"
 #include "support/messagecapture.h"
 
@@ -135,6 +136,8 @@ private slots:
     void gridWithoutANumberGivesNothing_data();
     void gridWithoutANumberGivesNothing();
     void gridLargerThanFileIsRefused();
+    void gridValueThatNeverEndsIsReadNoFurther_data();
+    void gridValueThatNeverEndsIsReadNoFurther();
     void sizeCheck_data();
     void sizeCheck();
     void cannotOpenLeavesHeaderZero();
@@ -518,6 +521,52 @@ void TestEmpFile::gridLargerThanFileIsRefused()
     QVERIFY(log.messages().contains(QStringLiteral("Invalid Energy Map Data File : huge.emp")));
     QCOMPARE(map.width(), 2);
     QCOMPARE(map.valueAt(1, 1), 5.0);
+}
+
+void TestEmpFile::gridValueThatNeverEndsIsReadNoFurther_data()
+{
+    QTest::addColumn<QByteArray>("values"); // before what never ends
+    QTest::addColumn<char>("filler");        // of what never ends
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("entries");
+    QTest::newRow("the first value") << QByteArray() << 'x' << int(EMPLoadResult::NoValues) << 0;
+    QTest::newRow("a value after two") << QByteArray("0.001 0.002 ") << '7' << int(EMPLoadResult::Loaded) << 2;
+    QTest::newRow("blanks after two") << QByteArray("0.001 0.002") << ' ' << int(EMPLoadResult::Loaded) << 2;
+}
+
+// A value, or a run of blanks, longer than any line ends the grid: the bytes
+// past the bound (here pages that cannot be touched) are never looked at, as
+// the gigabytes of a sparse file after a short header would not be.
+void TestEmpFile::gridValueThatNeverEndsIsReadNoFurther()
+{
+    QFETCH(QByteArray, values);
+    QFETCH(char, filler);
+    QFETCH(int, status);
+    QFETCH(int, entries);
+    const QByteArray start = mapFile(2, 2, values);
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const qsizetype head = (start.size() + maxTextLineBytes + 1 + page) / page * page;
+    const qsizetype guard = 16 * page;
+    void *mapped = ::mmap(nullptr, size_t(head + guard), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    QVERIFY(mapped != MAP_FAILED);
+    const auto unmap = qScopeGuard([&] { ::munmap(mapped, size_t(head + guard)); });
+    auto *bytes = static_cast<char *>(mapped);
+    std::memset(bytes, filler, size_t(head));
+    std::memcpy(bytes, start.constData(), size_t(start.size()));
+    QCOMPARE(::mprotect(bytes + head, size_t(guard), PROT_NONE), 0);
+
+    MessageCapture log;
+    Analyzed2DRes map;
+    const EMPLoadResult r = loadEMP(QByteArrayView(bytes, head + guard), QStringLiteral("endless.emp"), map, {});
+    QCOMPARE(int(r.status), status);
+    QCOMPARE(r.yield.entries, qsizetype(entries));
+    if (!r.loaded())
+        return;
+    // The values past the end of the grid are missing, and told.
+    QCOMPARE(r.missingValues, 2);
+    QCOMPARE(r.unreadValues, 0);
+    QVERIFY(log.messages().contains(
+        QStringLiteral("EMP grid value or blanks longer than 1048576 bytes, the rest is not read: endless.emp")));
 }
 
 void TestEmpFile::sizeCheck_data()

@@ -20,6 +20,7 @@ private slots:
     void pipeIsNotOpened();
     void whyInWords_data();
     void whyInWords();
+    void longLineInWords();
     void namesKeepTheirPercentSigns();
 
 private:
@@ -30,29 +31,35 @@ void TestChosenFile::verdict_data()
 {
     QTest::addColumn<int>("state");
     QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("longLine"); // the line too long that ended the reading; 0: none
     QTest::addColumn<int>("needed");
     QTest::addColumn<int>("verdict");
     using S = FileYield::State;
     using V = FileYield::Verdict;
-    QTest::newRow("read, any number will do") << int(S::Read) << 1 << 0 << int(V::Whole);
-    QTest::newRow("read, no usable entry") << int(S::Read) << 0 << 0 << int(V::GivesNothing);
-    QTest::newRow("no usable entry of the many needed") << int(S::Read) << 0 << 120 << int(V::GivesNothing);
-    QTest::newRow("fewer than needed") << int(S::Read) << 10 << 120 << int(V::FallsShort);
-    QTest::newRow("as many as needed") << int(S::Read) << 120 << 120 << int(V::Whole);
-    QTest::newRow("more than needed") << int(S::Read) << 121 << 120 << int(V::Whole);
+    QTest::newRow("read, any number will do") << int(S::Read) << 1 << 0 << 0 << int(V::Whole);
+    QTest::newRow("read, no usable entry") << int(S::Read) << 0 << 0 << 0 << int(V::GivesNothing);
+    QTest::newRow("no usable entry of the many needed") << int(S::Read) << 0 << 0 << 120 << int(V::GivesNothing);
+    QTest::newRow("fewer than needed") << int(S::Read) << 10 << 0 << 120 << int(V::FallsShort);
+    QTest::newRow("as many as needed") << int(S::Read) << 120 << 0 << 120 << int(V::Whole);
+    QTest::newRow("more than needed") << int(S::Read) << 121 << 0 << 120 << int(V::Whole);
+    // What was read before a line too long is taken, but is not the file.
+    QTest::newRow("cut by a line too long") << int(S::Read) << 3 << 4 << 0 << int(V::FallsShort);
+    QTest::newRow("cut, with more than needed") << int(S::Read) << 121 << 200 << 120 << int(V::FallsShort);
+    QTest::newRow("a line too long first") << int(S::Read) << 0 << 1 << 0 << int(V::GivesNothing);
     // Whatever was counted: such a file is never taken.
-    QTest::newRow("cannot be read") << int(S::CannotOpen) << 5 << 0 << int(V::GivesNothing);
-    QTest::newRow("empty") << int(S::Empty) << 0 << 0 << int(V::GivesNothing);
-    QTest::newRow("not text, with lines that read") << int(S::NotText) << 3 << 2 << int(V::GivesNothing);
+    QTest::newRow("cannot be read") << int(S::CannotOpen) << 5 << 0 << 0 << int(V::GivesNothing);
+    QTest::newRow("empty") << int(S::Empty) << 0 << 0 << 0 << int(V::GivesNothing);
+    QTest::newRow("not text, with lines that read") << int(S::NotText) << 3 << 0 << 2 << int(V::GivesNothing);
 }
 
 void TestChosenFile::verdict()
 {
     QFETCH(int, state);
     QFETCH(int, entries);
+    QFETCH(int, longLine);
     QFETCH(int, needed);
     QFETCH(int, verdict);
-    const FileYield y{FileYield::State(state), entries};
+    const FileYield y{FileYield::State(state), entries, longLine};
     QCOMPARE(int(y.verdict(needed)), verdict);
     QCOMPARE(y.givesNothing(), verdict == int(FileYield::Verdict::GivesNothing));
 }
@@ -74,6 +81,11 @@ void TestChosenFile::whatAFileIs_data()
     // Damaged far inside: still read, line by line.
     QTest::newRow("a NUL past the bytes looked at")
         << QByteArray(textLookBytes, 'x') + QByteArray(1, '\0') << int(S::Read);
+    // The bytes the file holds are looked at, also when it is opened as text.
+    QTest::newRow("one CR") << QByteArray("\r") << int(S::Read);
+    QTest::newRow("CRs, then a NUL past the bytes looked at")
+        << QByteArray(textLookBytes, '\r') + QByteArray(1, '\0') << int(S::Read);
+    QTest::newRow("CR LF lines") << QByteArray("8000 0.1\r\n8001 0.2\r\n") << int(S::Read);
 }
 
 void TestChosenFile::whatAFileIs()
@@ -83,13 +95,17 @@ void TestChosenFile::whatAFileIs()
     const QString name = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
     if (bytes != "missing")
         QVERIFY(fixtures::writeFile(name, bytes));
-    QFile file(name);
-    QCOMPARE(int(openChosenText(file, QIODevice::Text)), state);
-    // Only a file to be read stays open, at its start.
-    QCOMPARE(file.isOpen(), state == int(FileYield::State::Read));
-    if (file.isOpen()) {
-        QCOMPARE(file.pos(), qint64(0));
-        QCOMPARE(file.readAll(), bytes);
+    for (const QIODevice::OpenMode mode : {QIODevice::NotOpen, QIODevice::Text}) {
+        QFile file(name);
+        QCOMPARE(int(openChosenText(file, mode)), state);
+        // Only a file to be read stays open, at its start, as it was opened.
+        QCOMPARE(file.isOpen(), state == int(FileYield::State::Read));
+        if (file.isOpen()) {
+            QCOMPARE(file.pos(), qint64(0));
+            QCOMPARE(file.isTextModeEnabled(), mode.testFlag(QIODevice::Text));
+            file.setTextModeEnabled(false);
+            QCOMPARE(file.readAll(), bytes);
+        }
     }
     if (bytes != "missing")
         QCOMPARE(int(textStateOf(bytes)), state);
@@ -109,31 +125,47 @@ void TestChosenFile::pipeIsNotOpened()
 void TestChosenFile::whyInWords_data()
 {
     QTest::addColumn<int>("state");
+    QTest::addColumn<int>("longLine");
     QTest::addColumn<QString>("kept"); // what stays in use; empty: nothing
     QTest::addColumn<QString>("notice");
     using S = FileYield::State;
-    QTest::newRow("cannot be read") << int(S::CannotOpen) << "" << "Ref1 not taken: cannot read x.dat";
-    QTest::newRow("empty") << int(S::Empty) << "the previous reference stays in use"
+    QTest::newRow("cannot be read") << int(S::CannotOpen) << 0 << "" << "Ref1 not taken: cannot read x.dat";
+    QTest::newRow("empty") << int(S::Empty) << 0 << "the previous reference stays in use"
                            << "Ref1 not taken: x.dat is empty; the previous reference stays in use";
-    QTest::newRow("an image") << int(S::NotText) << "" << "Ref1 not taken: x.dat is not a text file";
-    QTest::newRow("words") << int(S::Read) << "the previous reference stays in use"
+    QTest::newRow("an image") << int(S::NotText) << 0 << "" << "Ref1 not taken: x.dat is not a text file";
+    QTest::newRow("words") << int(S::Read) << 0 << "the previous reference stays in use"
                            << "Ref1 not taken: no spectrum points read from x.dat; the previous reference stays in use";
+    QTest::newRow("a line too long") << int(S::Read) << 3 << ""
+                                     << "Ref1 not taken: no spectrum points read from x.dat: its line 3 is longer "
+                                        "than 1048576 bytes";
 }
 
 void TestChosenFile::whyInWords()
 {
     QFETCH(int, state);
+    QFETCH(int, longLine);
     QFETCH(QString, kept);
     QFETCH(QString, notice);
-    const FileYield y{FileYield::State(state), 0};
+    const FileYield y{FileYield::State(state), 0, longLine};
     const QString why = givesNothingWhy(y, QStringLiteral("x.dat"), QStringLiteral("spectrum points"));
     QCOMPARE(notTakenNotice(QStringLiteral("Ref1"), why, kept), notice);
+}
+
+// What a file cut short by a line too long left out.
+void TestChosenFile::longLineInWords()
+{
+    QCOMPARE(longLineWhy(FileYield{FileYield::State::Read, 7, 8}),
+             "line 8 is longer than 1048576 bytes: it and the lines after it are not read");
+    QCOMPARE(longLineWhy(FileYield{FileYield::State::Read, 7}), QString());
 }
 
 void TestChosenFile::namesKeepTheirPercentSigns()
 {
     const FileYield words{FileYield::State::Read, 0};
     QCOMPARE(givesNothingWhy(words, QStringLiteral("%2.dat"), QStringLiteral("%1")), "no %1 read from %2.dat");
+    const FileYield cut{FileYield::State::Read, 0, 1};
+    QCOMPARE(givesNothingWhy(cut, QStringLiteral("%3.dat"), QStringLiteral("%2")),
+             "no %2 read from %3.dat: its line 1 is longer than 1048576 bytes");
     QCOMPARE(notTakenNotice(QStringLiteral("%2"), QStringLiteral("%1"), QStringLiteral("%3")), "%2 not taken: %1; %3");
 }
 

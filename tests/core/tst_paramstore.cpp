@@ -36,7 +36,7 @@ private slots:
     void includeReadsOnlyRegularFiles_data();
     void includeReadsOnlyRegularFiles();
     void includedPipeIsNotOpened();
-    void overlongLineIsSkipped();
+    void overlongLineEndsTheFile();
     void includeNameWithANulIsNotRead();
     void chosenFileThatGivesNothingAddsNoKey_data();
     void chosenFileThatGivesNothingAddsNoKey();
@@ -251,14 +251,18 @@ void TestParamStore::includedPipeIsNotOpened()
     QCOMPARE(c.keys(), (QStringList{"A", "B"}));
 }
 
-// A binary file read as configuration must not be held whole as one line.
-void TestParamStore::overlongLineIsSkipped()
+// A binary file read as configuration must not be held whole as one line,
+// nor be read through: a line too long ends the file, the keys before it
+// taken.
+void TestParamStore::overlongLineEndsTheFile()
 {
     writeFile(path("long.cfg"), "A 1\n" + QByteArray(maxTextLineBytes + 1, 'x') + "\nB 2\n");
     Cfg c;
-    QTest::ignoreMessage(QtDebugMsg, "Line 2 longer than 1048576 bytes, not read: \"long.cfg\"");
+    QTest::ignoreMessage(QtDebugMsg, "Line 2 longer than 1048576 bytes, the rest is not read: \"long.cfg\"");
+    QTest::ignoreMessage(QtDebugMsg, "Config file read in part: \"long.cfg\" line 2 is longer than 1048576 bytes: it "
+                                     "and the lines after it are not read");
     QVERIFY(c.readFile("long.cfg"));
-    QCOMPARE(c.keys(), (QStringList{"A", "B"}));
+    QCOMPARE(c.keys(), QStringList{"A"});
 }
 
 // The name would open inc.cfg but escape the check for files being read:

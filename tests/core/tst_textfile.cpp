@@ -1,5 +1,7 @@
 #include "core/textfile.h"
 #include "support/fifowatch.h"
+#include "support/imagefixtures.h"
+#include "support/messagecapture.h"
 #include "support/swapinpipe.h"
 
 #include <QBuffer>
@@ -15,17 +17,24 @@ class TestTextFile : public QObject
 private:
     QTemporaryDir dir;
 
-    // Every line of `bytes` as the reader hands it out, with "!" for a refused one.
-    static QList<QByteArray> linesOf(const QByteArray &bytes, qint64 maxLineBytes)
+    // Every line of `bytes` as the reader hands it out, then "!<n>" for a line
+    // too long that ended the reading, or (within a read limit that passes
+    // over such lines) "!" for one passed over.
+    static QList<QByteArray> linesOf(const QByteArray &bytes, qint64 maxLineBytes, qint64 passOverWithin = -1)
     {
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
         LineReader in(buffer, QStringLiteral("buffer"), maxLineBytes);
+        if (passOverWithin >= 0)
+            in.setReadLimit(passOverWithin, LineReader::LongLines::PassedOver);
         QList<QByteArray> lines;
         QByteArray line;
+        const MessageCapture quiet;
         while (in.readLine(line))
             lines << (in.refused() ? QByteArray("!") : line);
+        if (in.tooLong())
+            lines << "!" + QByteArray::number(in.longLine());
         return lines;
     }
 
@@ -34,40 +43,75 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<qint64>("maxLineBytes");
+        QTest::addColumn<qint64>("passOverWithin"); // a read limit that passes over long lines; -1: none
         QTest::addColumn<QList<QByteArray>>("lines");
 
         using L = QList<QByteArray>;
-        QTest::newRow("empty") << QByteArray() << qint64(8) << L{};
-        QTest::newRow("last line without its end") << QByteArray("a\nbc") << qint64(8) << L{"a", "bc"};
-        QTest::newRow("empty lines") << QByteArray("\n\nx\n") << qint64(8) << L{"", "", "x"};
-        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << qint64(8) << L{"a", "b"};
-        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBFkey 1\n") << qint64(8) << L{"key 1"};
-        QTest::newRow("at the bound") << QByteArray("12345678\n123456789\nok") << qint64(8)
-                                      << L{"12345678", "!", "ok"};
-        QTest::newRow("at the bound with CR LF") << QByteArray("12345678\r\n123456789\r\nok") << qint64(8)
-                                                 << L{"12345678", "!", "ok"};
-        QTest::newRow("too long at the end") << QByteArray("x\n") + QByteArray(20000, 'y') << qint64(10000)
-                                             << L{"x", "!"};
+        const qint64 none = -1;
+        QTest::newRow("empty") << QByteArray() << qint64(8) << none << L{};
+        QTest::newRow("last line without its end") << QByteArray("a\nbc") << qint64(8) << none << L{"a", "bc"};
+        QTest::newRow("empty lines") << QByteArray("\n\nx\n") << qint64(8) << none << L{"", "", "x"};
+        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << qint64(8) << none << L{"a", "b"};
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBFkey 1\n") << qint64(8) << none << L{"key 1"};
+        // A line too long ends the reading: what follows is not read.
+        QTest::newRow("at the bound") << QByteArray("12345678\n123456789\nok") << qint64(8) << none
+                                      << L{"12345678", "!2"};
+        QTest::newRow("at the bound with CR LF") << QByteArray("12345678\r\n123456789\r\nok") << qint64(8) << none
+                                                 << L{"12345678", "!2"};
+        QTest::newRow("at the bound at the end") << QByteArray("12345678\r") << qint64(8) << none << L{"12345678"};
+        QTest::newRow("too long at the start") << QByteArray("123456789\nok\n") << qint64(8) << none << L{"!1"};
+        QTest::newRow("too long at the end") << QByteArray("x\n") + QByteArray(20000, 'y') << qint64(10000) << none
+                                             << L{"x", "!2"};
         // Lines far longer than the chunks the reader takes at a time.
         const QByteArray longLine(50000, 'z');
-        QTest::newRow("long lines in the bound") << longLine + "\n" + longLine << qint64(50000) << L{longLine, longLine};
-        QTest::newRow("long line over the bound") << "a\n" + longLine + "\nb\n" << qint64(49999) << L{"a", "!", "b"};
+        QTest::newRow("long lines in the bound")
+            << longLine + "\n" + longLine << qint64(50000) << none << L{longLine, longLine};
+        QTest::newRow("long line over the bound") << "a\n" + longLine + "\nb\n" << qint64(49999) << none << L{"a", "!2"};
+        // Within a read limit, a line too long may keep its place.
+        QTest::newRow("passed over within a limit")
+            << "a\n" + longLine + "\nb\n" << qint64(49999) << qint64(1000000) << L{"a", "!", "b"};
+        QTest::newRow("passed over at the bound")
+            << QByteArray("12345678\r\n123456789\r\nok") << qint64(8) << qint64(100) << L{"12345678", "!", "ok"};
     }
 
     void lines()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(qint64, maxLineBytes);
+        QFETCH(qint64, passOverWithin);
         QFETCH(QList<QByteArray>, lines);
-        QCOMPARE(linesOf(bytes, maxLineBytes), lines);
+        QCOMPARE(linesOf(bytes, maxLineBytes, passOverWithin), lines);
     }
 
-    void refusalIsReported()
+    // A line that never ends costs the bound and its end, not the file; the
+    // part read is handed back, and nothing after it is read.
+    void longLineEndsTheReading()
+    {
+        QBuffer buffer;
+        buffer.setData("short\n" + QByteArray(8 * maxTextLineBytes, 'x') + "\nnext\n");
+        buffer.open(QIODevice::ReadOnly);
+        LineReader in(buffer, QStringLiteral("list.txt"));
+        QCOMPARE(in.readLine(), QStringLiteral("short"));
+        QTest::ignoreMessage(QtDebugMsg, "Line 2 longer than 1048576 bytes, the rest is not read: \"list.txt\"");
+        QByteArray line = "old";
+        QVERIFY(!in.readLine(line));
+        QVERIFY(in.tooLong());
+        QCOMPARE(in.longLine(), qint64(2));
+        QCOMPARE(line, QByteArray(maxTextLineBytes + 2, 'x'));
+        QCOMPARE(buffer.pos(), qint64(6 + maxTextLineBytes + 2));
+        QVERIFY(!in.readLine(line));
+        QVERIFY(line.isEmpty());
+        QCOMPARE(buffer.pos(), qint64(6 + maxTextLineBytes + 2));
+        QCOMPARE(in.lineNumber(), qint64(1));
+    }
+
+    void passedOverLineIsReported()
     {
         QBuffer buffer;
         buffer.setData("short\n" + QByteArray(maxTextLineBytes + 1, 'x') + "\nnext\n");
         buffer.open(QIODevice::ReadOnly);
         LineReader in(buffer, QStringLiteral("list.txt"));
+        in.setReadLimit(4 * maxTextLineBytes, LineReader::LongLines::PassedOver);
         QCOMPARE(in.readLine(), QStringLiteral("short"));
         QTest::ignoreMessage(QtDebugMsg, "Line 2 longer than 1048576 bytes, not read: \"list.txt\"");
         QString line = QStringLiteral("old");
@@ -76,8 +120,25 @@ private slots:
         QVERIFY(line.isEmpty());
         QCOMPARE(in.readLine(), QStringLiteral("next"));
         QVERIFY(!in.refused());
+        QVERIFY(!in.tooLong());
         QCOMPARE(in.lineNumber(), qint64(3));
         QVERIFY(!in.readLine(line));
+    }
+
+    // A file opened as text is read as the bytes it holds: Qt would drop
+    // every "\r" first. Only the one before a line end goes.
+    void textModeIsReadAsBytes()
+    {
+        const QString name = dir.filePath(QStringLiteral("crs.txt"));
+        QVERIFY(fixtures::writeFile(name, "a\r\r\nb\rc\r\n\r"));
+        QFile file(name);
+        QVERIFY(openRegularFile(file, QIODevice::Text));
+        LineReader in(file, name);
+        QList<QByteArray> lines;
+        QByteArray line;
+        while (in.readLine(line))
+            lines << line;
+        QCOMPARE(lines, (QList<QByteArray>{"a\r", "b\rc", ""}));
     }
 
     void onlyRegularFilesOpen_data()

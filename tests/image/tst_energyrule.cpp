@@ -52,7 +52,7 @@ private slots:
     void readRefAngleFile_data();
     void readRefAngleFile();
     void unreadableRefFileKeepsTheList();
-    void overlongLineInRefFileIsSkipped();
+    void overlongLineEndsTheRefFile();
     void refFilePipeIsNotOpened();
 };
 
@@ -306,17 +306,24 @@ void TestEnergyRule::unreadableRefFileKeepsTheList()
     QCOMPARE(list, (QList<double>{1, 2, 3}));
 }
 
-void TestEnergyRule::overlongLineInRefFileIsSkipped()
+// A line too long for the reference ends it: the energies before it are
+// the reference's, which falls short of the file.
+void TestEnergyRule::overlongLineEndsTheRefFile()
 {
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("ref.dat"));
     QVERIFY(fixtures::writeFile(name, "angles\n" + angle8000 + "\n" + QByteArray(maxTextLineBytes + 1, '1') + "\n"
                                           + angle9000 + "\n"));
     QList<double> got;
-    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Line 3 longer than 1048576 bytes, not read: \"%1\"").arg(name)));
-    QVERIFY(::readRefAngleFile(name, Units::defaultD, &got));
-    QCOMPARE(got.size(), 2);
-    QVERIFY(qAbs(got[1] - 9000) < 1e-6);
+    FileYield yield;
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Line 3 longer than 1048576 bytes, the rest is not read: "
+                                                               "\"%1\"")
+                                                    .arg(name)));
+    QVERIFY(::readRefAngleFile(name, Units::defaultD, &got, &yield));
+    QCOMPARE(got.size(), 1);
+    QVERIFY(qAbs(got[0] - 8000) < 1e-6);
+    QCOMPARE(yield.longLine, qint64(3));
+    QCOMPARE(yield.verdict(), FileYield::Verdict::FallsShort);
 }
 
 void TestEnergyRule::refFilePipeIsNotOpened()

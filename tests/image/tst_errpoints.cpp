@@ -80,15 +80,22 @@ private slots:
         QVERIFY(!list.contains(1, 2));
     }
 
-    void overlongLineIsSkipped()
+    // A line too long for a list ends it: the points before it are kept, as
+    // those of a list that falls short.
+    void overlongLineEndsTheList()
     {
         const QString path = dir.filePath(QStringLiteral("long.txt"));
         QVERIFY(fixtures::writeFile(path, "1 2\n" + QByteArray(maxTextLineBytes + 1, '7') + "\n3 4\n"));
         ErrPoints list;
-        QTest::ignoreMessage(QtDebugMsg,
-                             qPrintable(QStringLiteral("Line 2 longer than 1048576 bytes, not read: \"%1\"").arg(path)));
-        QVERIFY(list.load(path, false));
-        QCOMPARE(list.points(), (QList<QPoint>{{1, 2}, {3, 4}}));
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Line 2 longer than 1048576 bytes, the rest is not "
+                                                                   "read: \"%1\"")
+                                                        .arg(path)));
+        FileYield yield;
+        QVERIFY(list.load(path, false, nullptr, &yield));
+        QCOMPARE(list.points(), (QList<QPoint>{{1, 2}}));
+        QCOMPARE(yield.entries, qsizetype(1));
+        QCOMPARE(yield.longLine, qint64(2));
+        QCOMPARE(yield.verdict(), FileYield::Verdict::FallsShort);
     }
 
     void pipeIsNotOpened()

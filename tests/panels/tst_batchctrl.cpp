@@ -1,6 +1,7 @@
 #include "panels/batchctrl.h"
 
 #include "core/globals.h"
+#include "core/textfile.h"
 #include "support/batchharness.h"
 #include "support/failingwrites.h"
 #include "support/imagefixtures.h"
@@ -33,7 +34,7 @@ private slots:
     void buttonsClearAndShowDialogs();
     void execEmptyEditor();
     void runLoadedFile();
-    void loadSkipsLinesLongerThanTheBound();
+    void loadEndsAtALineLongerThanTheBound();
     void execTwiceRunsBothInTurn();
     void stopWhileWaiting();
     void logRunsOnWithoutLineEnds();
@@ -168,6 +169,11 @@ void TestBatchCtrl::fileThatGivesNothingKeepsTheScript_data()
     // "-x" would run them.
     QTest::newRow("an image") << fixtures::tiffWithLines("seek_image 3\n") << "%1 is not a text file";
     QTest::newRow("blank lines") << QByteArray("\n  \n\t\r\n") << "no lines read from %1";
+    // Judged as every other chosen file judges the same bytes.
+    QTest::newRow("one CR") << QByteArray("\r") << "no lines read from %1";
+    QTest::newRow("a first line too long")
+        << QByteArray(maxTextLineBytes + 1, 'x') + "\nseek_image 3\n"
+        << "no lines read from %1: its line 1 is longer than 1048576 bytes";
 }
 
 void TestBatchCtrl::fileThatGivesNothingKeepsTheScript()
@@ -290,8 +296,9 @@ void TestBatchCtrl::runLoadedFile()
 }
 
 // A start-up script ("-b", "-x") is loaded and run as here: a line longer
-// than 1 MiB is skipped, keeping its place as an empty line, and the log says so.
-void TestBatchCtrl::loadSkipsLinesLongerThanTheBound()
+// than 1 MiB ends the file, the lines before it are the script, and the log
+// says so.
+void TestBatchCtrl::loadEndsAtALineLongerThanTheBound()
 {
     QFile file(path("long.bat"));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -302,12 +309,14 @@ void TestBatchCtrl::loadSkipsLinesLongerThanTheBound()
     BatchCtrl w;
     w.setDispatcher(h.dispatcher());
     w.setBatchFile(path("long.bat"));
-    QCOMPARE(w.BatchCmds->toPlainText(), QStringLiteral("seek_image 1\n\nseek_image 2\n"));
+    QCOMPARE(w.BatchCmds->toPlainText(), QStringLiteral("seek_image 1\n"));
     QCOMPARE(w.BatchLogs->toPlainText(),
-             QStringLiteral("Err: the batch file %1: lines longer than 1048576 bytes skipped: 1\n").arg(path("long.bat")));
+             QStringLiteral("Err: the batch file %1: line 2 is longer than 1048576 bytes: it and the lines after it "
+                            "are not read\n")
+                 .arg(path("long.bat")));
     w.execBatchSlot();
     QTRY_VERIFY(w.BatchLogs->toPlainText().endsWith(QStringLiteral("end")));
-    QCOMPARE(h.sentTexts(), QStringList({"seek_image|1", "seek_image|2"}));
+    QCOMPARE(h.sentTexts(), QStringList({"seek_image|1"}));
 }
 
 void TestBatchCtrl::execTwiceRunsBothInTurn()

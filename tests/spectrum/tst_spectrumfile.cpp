@@ -37,9 +37,9 @@ private slots:
     void plainText_data();
     void plainText();
     void missingFileEmptiesThePoints();
-    void overlongLineIsSkipped_data();
-    void overlongLineIsSkipped();
-    void formatIsToldFromABoundedHead();
+    void overlongLineEndsTheFile_data();
+    void overlongLineEndsTheFile();
+    void lineThatNeverEndsIsReadNoFurther();
     void pipeIsNotOpened();
     void writeData();
     void writeDataEmpty();
@@ -191,7 +191,7 @@ void TestSpectrumFile::missingFileEmptiesThePoints()
     QCOMPARE(x.fileFormat, int(XafsSpectrum::PlainText));
 }
 
-void TestSpectrumFile::overlongLineIsSkipped_data()
+void TestSpectrumFile::overlongLineEndsTheFile_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
@@ -203,50 +203,61 @@ void TestSpectrumFile::overlongLineIsSkipped_data()
                                   << QByteArray("\n0 15 0 1000 500\n") << int(XafsSpectrum::AngleFormat) << 4;
 }
 
-void TestSpectrumFile::overlongLineIsSkipped()
+// A line too long for a spectrum ends the file: the points before it are
+// read, the rest is not, and the notice says where it ended.
+void TestSpectrumFile::overlongLineEndsTheFile()
 {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
     QFETCH(int, format);
     QFETCH(int, lineNo);
     const QString name = write(before + QByteArray(maxTextLineBytes + 1, '1') + after);
-    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Line %1 longer than 1048576 bytes, not read: \"%2\"")
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Line %1 longer than 1048576 bytes, the rest is not read: "
+                                                               "\"%2\"")
                                                     .arg(lineNo)
                                                     .arg(name)));
     XafsSpectrum x;
     XafsSpectrum::ReadDefects defects;
     QVERIFY(x.readFile(name, &defects));
     QCOMPARE(x.fileFormat, format);
-    QCOMPARE(x.points.size(), 2);
-    // Counted as left out, not as a line without enough items.
+    QCOMPARE(x.points.size(), 1);
+    // Counted as the line that ended the file, not as a line without enough items.
     QCOMPARE(defects.longLines, 1);
+    QCOMPARE(defects.yield.longLine, qint64(lineNo));
+    QCOMPARE(defects.yield.verdict(), FileYield::Verdict::FallsShort);
     QCOMPARE(defects.shortLines, 0);
-    QCOMPARE(spectrumReadNotice(QStringLiteral("s.dat"), defects),
-             QStringLiteral("s.dat read in part: lines too long to read, left out: 1"));
+    const QString cut = QStringLiteral(" read in part: line %1 is longer than 1048576 bytes: it and the lines after it "
+                                       "are not read")
+                            .arg(lineNo);
+    QCOMPARE(spectrumReadNotice(QStringLiteral("s.dat"), defects), "s.dat" + cut);
     // A name of any length leaves what was left out in sight.
     const QString longName(64900, u'x');
-    QCOMPARE(spectrumReadNotice(longName, defects),
-             lineHead(longName) + QStringLiteral(" read in part: lines too long to read, left out: 1"));
+    QCOMPARE(spectrumReadNotice(longName, defects), lineHead(longName) + cut);
 }
 
-// The first line tells the format; it is read no further than a line may
-// run to tell it, however far it runs on.
-void TestSpectrumFile::formatIsToldFromABoundedHead()
+// A first line that never ends (a sparse file of 64 MiB, then of any size)
+// tells no format and gives nothing: no more of it is read than a line may
+// run, once.
+void TestSpectrumFile::lineThatNeverEndsIsReadNoFurther()
 {
     const QString name = dir.filePath(QStringLiteral("endless.dat"));
     const qint64 size = qint64(64) << 20;
     QVERIFY(writeSparseFile(name, "9809 ", size));
-    QTest::ignoreMessage(QtDebugMsg,
-                         qPrintable(QStringLiteral("Line 1 longer than 1048576 bytes, not read: \"%1\"").arg(name)));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Line 1 longer than 1048576 bytes, the rest is not read: "
+                                                               "\"%1\"")
+                                                    .arg(name)));
     const qint64 before = bytesReadSoFar();
     QVERIFY(before >= 0);
     XafsSpectrum x;
-    QVERIFY(!x.readFile(name));
+    XafsSpectrum::ReadDefects defects;
+    QVERIFY(!x.readChosenFile(name, &defects));
     const qint64 read = bytesReadSoFar() - before;
     QFile::remove(name);
     QCOMPARE(x.fileFormat, int(XafsSpectrum::PlainText));
-    // The file once, as every line is read, and a head.
-    QVERIFY2(read <= size + 2 * maxTextLineBytes, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+    QCOMPARE(defects.yield.longLine, qint64(1));
+    QVERIFY(defects.yield.givesNothing());
+    // The bound, and what a buffered read takes beyond it.
+    QVERIFY2(read <= maxTextLineBytes + 64 * 1024, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
 }
 
 void TestSpectrumFile::pipeIsNotOpened()

@@ -9,19 +9,25 @@
 #include "analysis/analyzecond.h"
 #include "analysis/analyzed2dres.h"
 #include "batch/batchfile.h"
+#include "batch/patternfiles.h"
 #include "calibration/empfile.h"
+#include "core/textfile.h"
 #include "image/tiffwriter.h"
+#include "remote/stars.h"
+#include "remote/tcpserver.h"
 #include "spectrum/units.h"
 #include "spectrum/xafsspectrum.h"
 #include "support/imagefixtures.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QDateTime>
 #include <QDir>
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -269,6 +275,128 @@ void starsSeeds(SeedWriter &out)
                 + "one\n\n  two  three \r\nlast");
 }
 
+// Seeds at the bounds of the readers and just past them: the files the
+// harnesses make themselves stay near 4 KiB, so only a seed takes a run to a
+// bound. The bounds of the TIFF and text-image heads are those of
+// tiffreader.cpp and textimage.cpp.
+constexpr qsizetype tiffHeadBytes = qsizetype(4) << 20;
+constexpr qsizetype textImageHeaderBytes = 64 * 1024;
+
+// `start` padded with `fill` to `bytes` bytes.
+QByteArray padded(const QByteArray &start, qsizetype bytes, char fill)
+{
+    return start + QByteArray(std::max<qsizetype>(bytes - start.size(), 0), fill);
+}
+
+// `before`, a line of `bytes` bytes that begins with `start`, then `after`:
+// as "<name>-at-bound" with the line as long as `bytes`, and as
+// "<name>-past-bound" one byte longer.
+void lineAtBound(SeedWriter &out, const char *target, const QString &name, const QByteArray &before,
+                 const QByteArray &start, qsizetype bytes, const QByteArray &after, char fill = 'x')
+{
+    out.add(target, name + QStringLiteral("-at-bound"), before + padded(start, bytes, fill) + '\n' + after);
+    out.add(target, name + QStringLiteral("-past-bound"), before + padded(start, bytes + 1, fill) + '\n' + after);
+}
+
+void boundSeeds(SeedWriter &out)
+{
+    const qsizetype line = maxTextLineBytes;
+
+    // The TIFF head: header, directory and a description that fill it, then
+    // one byte more. The description lies past the pixels.
+    for (const qsizetype extra : {0, 1}) {
+        const quint32 entries = 10;
+        const quint32 pixelsAt = 8 + 2 + 12 * entries + 4;
+        const quint32 text = quint32(tiffHeadBytes + extra - pixelsAt);
+        QByteArray bytes = fixtures::rawTiff({{256, 5},
+                                              {257, 4},
+                                              {258, 16},
+                                              {277, 1},
+                                              {259, 1},
+                                              {262, 1},
+                                              {273, pixelsAt},
+                                              {278, 4},
+                                              {279, 40},
+                                              {270, pixelsAt + 40, text}},
+                                             ramp(20, 2));
+        out.add("tiff", extra ? QStringLiteral("head-past-bound.tif") : QStringLiteral("head-at-bound.tif"),
+                padded(bytes, bytes.size() + text - 1, 'd') + '\0');
+    }
+
+    // ITEX and .his: the longest comment a header can announce.
+    fixtures::ItexSpec itex;
+    itex.width = 6;
+    itex.height = 4;
+    itex.comment = padded("ExposureTime=0.05 s,", 65535, 'c');
+    out.add("itex", QStringLiteral("comment-at-bound.img"), fixtures::itexFile(itex));
+    itex.frames = 3;
+    out.add("his", QStringLiteral("comment-at-bound-3frames.his"), fixtures::itexFile(itex));
+
+    // The text image's header fills its head, and one byte more; a pixel line
+    // as long as a line may be, and one byte more (passed over).
+    const QByteArray ranges = "#VOLK-CTImg 1.0\n# RANGE_X0 = 0\n# RANGE_X1 = 2\n# RANGE_Y0 = 0\n# RANGE_Y1 = 1\n";
+    const QByteArray pixels = "0 0 1\n1 0 2\n2 0 3\n0 1 4\n1 1 5\n2 1 6\n";
+    lineAtBound(out, "textimage", QStringLiteral("header"), ranges, "# note ",
+                textImageHeaderBytes - ranges.size() - 1, pixels);
+    lineAtBound(out, "textimage", QStringLiteral("pixel-line"), ranges + "0 0 1\n", "1 0 2 ", line,
+                "2 0 3\n0 1 4\n1 1 5\n2 1 6\n", '7');
+
+    // Lines as long as a text reader takes, and one byte more (which ends
+    // the reading), after a good line and before another.
+    lineAtBound(out, "badpixels", QStringLiteral("line"), "1 2\n", "3 4 ", line, "5 6\n", '7');
+    lineAtBound(out, "spectrum", QStringLiteral("line"), "8900 0.1\n", "8950 0.2 ", line, "8980 0.9\n9000 1.1\n", '1');
+    lineAtBound(out, "spectrum", QStringLiteral("first-line"), {}, "9809 ", line, "Offset\n0 14 0 1000 500\n");
+    lineAtBound(out, "spectrum-angle", QStringLiteral("line"), "D= 3.1356\nOffset\n0 14.30 0 1000 500\n",
+                "0 14.25 0 1000 400 ", line, "0 14.20 0 1000 300\n", '9');
+    const QByteArray angle = QByteArray::number(braggAngle(8950, Units::defaultD), 'f', 6);
+    lineAtBound(out, "refangle", QStringLiteral("line"), "angles\n" + angle + '\n', angle + ' ', line,
+                angle + '\n', '5');
+    lineAtBound(out, "config", QStringLiteral("line"), "DataRoot /data\n", "ErrPoints ", line, "BatchRoot /b\n");
+    lineAtBound(out, "batch", QStringLiteral("line"), batchFileBytes(QStringLiteral("seek_image 1\n")),
+                "save_image ", line, "seek_image 2\n");
+
+    // The energy-shift map's header fills its head; past it, the separator's
+    // last character lies one byte beyond. A grid value as long as a line.
+    const QByteArray magic = "###Vendrakola::VNDK\n"
+                             "Std Edge Energy [eV]    : 8979\n"
+                             "Spacing [nm]            : 3.13553\n"
+                             "Width [pix]             : 2\n"
+                             "Height [pix]            : 2\n";
+    const QByteArray separator = "##-----------------\n";
+    for (const qsizetype extra : {0, 2}) {
+        const QByteArray filler = padded("Map Width               : ", emp::maxHeaderBytes + extra - magic.size()
+                                                                         - separator.size() - 1,
+                                         ' ');
+        out.add("emp", extra ? QStringLiteral("header-past-bound.emp") : QStringLiteral("header-at-bound.emp"),
+                magic + filler + '\n' + separator + "0.001 0.002\n0.003 0.004\n");
+    }
+    lineAtBound(out, "emp", QStringLiteral("grid-value"), magic + separator + "0.001 ", "0.", line,
+                "0.003 0.004\n", '1');
+
+    // Lines from a peer as long as the line server takes, and one byte more
+    // (which closes the connection); the same from a STARS server, and in
+    // its key file, which is read no further than its bound.
+    lineAtBound(out, "linkline", QStringLiteral("line"), "\x3fmyName ctl\n", "analyzer_exec_2da ",
+                TcpServer::maxLineLength, "analyzer_exec_2da T1\n");
+    lineAtBound(out, "stars", QStringLiteral("line"), "\x3f" "7\nSystem>Vendrakola Ok:\n", "Sys>Vendrakola Hello ",
+                Stars::maxLineLength, "Sys>Vendrakola IsBusy\n");
+    lineAtBound(out, "stars", QStringLiteral("key-line"),
+                QByteArray("\x10" "1\nSystem>Vendrakola Ok:\n") + '\0' + "first\n", "second", Stars::maxKeyLineBytes,
+                "third\n");
+    out.add("stars", QStringLiteral("key-file-past-bound"),
+            QByteArray("\x10" "2\nSystem>Vendrakola Ok:\n") + '\0'
+                + QByteArray("key\n").repeated(Stars::maxFileBytes / 4) + "last\n");
+
+    // As many different filters as a pattern line may hold, and one more.
+    for (const qsizetype count : {maxPatternFilters, maxPatternFilters + 1}) {
+        QByteArrayList filters;
+        for (qsizetype i = 0; i < count; ++i)
+            filters << "x_" + QByteArray::number(i) + "_*.tif";
+        out.add("pattern", count > maxPatternFilters ? QStringLiteral("filters-past-bound") : QStringLiteral("filters-at-bound"),
+                filters.join('\0'));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -296,6 +424,7 @@ int main(int argc, char **argv)
     empSeeds(out);
     linkLineSeeds(out);
     starsSeeds(out);
+    boundSeeds(out);
     for (const fuzztargets::Target &t : fuzztargets::all())
         out.folderOf(t.name); // every target gets a folder, seeded or not
     if (!out.ok()) {
