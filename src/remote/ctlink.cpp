@@ -11,6 +11,12 @@
 
 CTLink::CTLink(QObject *parent)
     : TcpServer(parent)
+    , m_goneLines([this] { return now(); },
+                  [](qint64 count) {
+                      qDebug() << "TcpServer :" << count << "more" << (count == 1 ? "peer" : "peers")
+                               << "with requests have gone in the last second; of their requests, those not "
+                                  "started are dropped";
+                  })
 {
 }
 
@@ -90,8 +96,10 @@ void CTLink::peerGone(const TcpSocket &s)
     if (tags.isEmpty())
         return;
     std::sort(tags.begin(), tags.end());
-    qDebug() << "TcpServer :" << lineHead(s.name) << "has gone; of its" << tags.size()
-             << "requests, those not started are dropped";
+    // A program may send a request and close its connection as often as it likes.
+    if (m_goneLines.take())
+        qDebug() << "TcpServer :" << lineHead(s.name) << "has gone; of its" << tags.size()
+                 << "requests, those not started are dropped";
     emit askDropLists(tags);
 }
 

@@ -82,4 +82,5 @@ private:
     QHash<quint64, int> m_openOf;    // requests still open, by the serial of the peer that sent them
     bool m_awaitingTag = false;
     quint64 m_awaitingPeer = 0;
+    BurstLines m_goneLines; // last: its count is written while the rest is still there
 };

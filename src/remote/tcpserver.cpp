@@ -8,7 +8,6 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <chrono>
 #include <utility>
 
 namespace {
@@ -32,10 +31,24 @@ TcpServer::TcpServer(QObject *parent)
     , m_useServer(isIntegerOne(netCfg.value(QStringLiteral("USE_SERVER"), QStringLiteral("1"))))
     , m_port(netCfg.value(QStringLiteral("TcpServer_PORT"), QStringLiteral("6078")).toInt())
     , m_address(listenAddressOf(netCfg.value(QStringLiteral("TcpServer_IP"), QString())))
-    , m_clock([] {
-        using namespace std::chrono;
-        return qint64(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-    })
+    , m_clock(&BurstLines::steadyNow)
+    , m_refusedLines([this] { return now(); },
+                     [this](qint64 count) {
+                         qDebug() << "TcpServer :" << m_sockets.size() << "peers are connected; closed" << count
+                                  << "more new" << (count == 1 ? "connection" : "connections")
+                                  << "in the last second, the last from port" << m_lastRefusedPort;
+                     })
+    , m_endedLines([this] { return now(); },
+                   [this](qint64 count) {
+                       QDebug line = qDebug();
+                       line << "tcpServer : disconnecting" << count << "more"
+                            << (count == 1 ? "connection" : "connections") << "of the last second, the last"
+                            << m_lastEnded;
+                       if (m_endedRefused > 0)
+                           line << ";" << m_endedRefused << (m_endedRefused == 1 ? "line" : "lines")
+                                << "of theirs refused";
+                       m_endedRefused = 0;
+                   })
 {
     connect(&m_server, &QTcpServer::newConnection, this, &TcpServer::newConnection);
     m_turn.setSingleShot(true);
@@ -119,8 +132,11 @@ void TcpServer::newConnection()
     while (QTcpSocket *sc = m_server.nextPendingConnection()) {
         if (m_sockets.size() >= maxPeers && !freePlaceFor(*sc)) {
             // Each would hold a file descriptor the program needs for its files.
-            qDebug() << "TcpServer :" << m_sockets.size() << "peers are connected; closing a new connection from port"
-                     << sc->peerPort();
+            if (m_refusedLines.take())
+                qDebug() << "TcpServer :" << m_sockets.size()
+                         << "peers are connected; closing a new connection from port" << sc->peerPort();
+            else
+                m_lastRefusedPort = sc->peerPort();
             sc->abort();
             sc->deleteLater();
             continue;
@@ -271,9 +287,15 @@ void TcpServer::removeRecord(TcpSocket *qs)
 {
     m_sockets.removeOne(qs);
     m_waiting.removeOne(qs->serial);
-    if (qs->refused > 0)
-        writeRefused(qs);
-    qDebug() << "tcpServer : disconnecting" << lineHead(qs->name);
+    // Peers open and close connections as often as they like.
+    if (m_endedLines.take()) {
+        if (qs->refused > 0)
+            writeRefused(qs);
+        qDebug() << "tcpServer : disconnecting" << lineHead(qs->name);
+    } else {
+        m_lastEnded = lineHead(qs->name);
+        m_endedRefused += qs->refused;
+    }
     peerGone(*qs);
     emit disconnectedASocket(qs->sc);
     qs->sc->deleteLater();

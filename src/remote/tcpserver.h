@@ -1,5 +1,6 @@
 #pragma once
 
+#include "remote/burstlines.h"
 #include "remote/linebuffer.h"
 
 #include <QByteArray>
@@ -77,6 +78,9 @@ public:
     quint16 serverPort() const { return m_server.serverPort(); }
 
     const QList<TcpSocket *> &sockets() const { return m_sockets; }
+    // Events of connections (refused, ended) whose debug line waits for the
+    // once-a-second count.
+    qint64 heldConnectionLines() const { return m_refusedLines.held() + m_endedLines.held(); }
     // Position of the record that holds the connection; -1 when none does.
     int indexOf(QTcpSocket *sc) const;
     // The record of the client with this serial; null once it has gone.
@@ -160,4 +164,11 @@ private:
     QTimer m_turn;            // the next turn of the loop for them
     QTimer m_report;          // the counts of refused lines, once a second
     Clock m_clock;
+    // Told in the counts of connection events.
+    quint16 m_lastRefusedPort = 0;
+    QString m_lastEnded;
+    qint64 m_endedRefused = 0; // lines of theirs refused and not told yet
+    // Last: their counts are written while the rest is still there.
+    BurstLines m_refusedLines;
+    BurstLines m_endedLines;
 };

@@ -50,6 +50,8 @@ private slots:
     void floodIsReadABatchAtATime();
     void refusedLinesAreReportedOnceASecond();
     void peersAreBounded();
+    void connectionLinesComeOnceASecond_data();
+    void connectionLinesComeOnceASecond();
     void peerThatReadsNothingIsCutOff();
     void whatALeavingPeerSentIsRead();
     void requestNobodyRunsEnds();
@@ -67,6 +69,9 @@ private:
     std::unique_ptr<CTLink> makeLink(bool dispatch = true);
     // Connects TcpServer::maxPeers peers, at m_now, one after the other.
     void fillPlaces(const CTLink &link, std::vector<std::unique_ptr<LinePeer>> &peers);
+    // Connects `count` more peers without turning the event loop: the link
+    // has not accepted them yet.
+    static void connectWithoutTurns(const CTLink &link, int count, std::vector<std::unique_ptr<LinePeer>> &peers);
 
     QList<quint64> m_tags;
     QList<QStringList> m_requests;
@@ -82,6 +87,12 @@ qint64 unread(QTcpSocket &atLink)
     if (::ioctl(int(atLink.socketDescriptor()), FIONREAD, &queued) != 0)
         queued = 0;
     return atLink.bytesAvailable() + queued;
+}
+
+// The lines among messages that contain text.
+int linesWith(const MessageCapture &capture, const QString &text)
+{
+    return int(capture.messages().filter(text).size());
 }
 
 // The name peer i gave; empty while there is no such peer.
@@ -145,6 +156,14 @@ void TestCTLink::fillPlaces(const CTLink &link, std::vector<std::unique_ptr<Line
         peers.push_back(std::make_unique<LinePeer>());
         QVERIFY(peers.back()->connectTo(link.serverPort()));
         QTRY_COMPARE(link.sockets().size(), i + 1);
+    }
+}
+
+void TestCTLink::connectWithoutTurns(const CTLink &link, int count, std::vector<std::unique_ptr<LinePeer>> &peers)
+{
+    for (int i = 0; i < count; ++i) {
+        peers.push_back(std::make_unique<LinePeer>());
+        QVERIFY(peers.back()->connectTo(link.serverPort()));
     }
 }
 
@@ -627,6 +646,53 @@ void TestCTLink::peersAreBounded()
     next.send("analyzer_exec_2da\n");
     QTRY_COMPARE(next.received, QStringList{"IsBusy 1"});
     QCOMPARE(link->sockets().size(), TcpServer::maxPeers);
+}
+
+void TestCTLink::connectionLinesComeOnceASecond_data()
+{
+    QTest::addColumn<bool>("refused"); // the events: connections refused, else connections that end
+    QTest::addColumn<QString>("line"); // in the line of each event, and in the line of the count
+    QTest::addColumn<QString>("count");
+    QTest::newRow("refused") << true << "peers are connected; clos"
+                             << "peers are connected; closed (\\d+) more new connections in the last second";
+    QTest::newRow("ended") << false << "tcpServer : disconnecting"
+                           << "tcpServer : disconnecting (\\d+) more connections of the last second";
+}
+
+// A peer can open and close connections as fast as it likes; what they
+// cost is counted, and told in one line at once and then a line a second at
+// most, with the count. The server's clock stands still here: however long
+// the burst takes, it falls within one second.
+void TestCTLink::connectionLinesComeOnceASecond()
+{
+    QFETCH(bool, refused);
+    QFETCH(QString, line);
+    QFETCH(QString, count);
+    MessageCapture capture;
+    const auto link = makeLink();
+    std::vector<std::unique_ptr<LinePeer>> peers;
+    fillPlaces(*link, peers);
+    int events = TcpServer::maxPeers;
+    if (refused) {
+        events = 3 * TcpServer::maxPeers;
+        std::vector<std::unique_ptr<LinePeer>> extra;
+        connectWithoutTurns(*link, events, extra);
+        QTRY_VERIFY(std::none_of(extra.cbegin(), extra.cend(), [](const auto &p) { return p->isConnected(); }));
+    } else {
+        for (const auto &peer : peers)
+            peer->socket.disconnectFromHost();
+        QTRY_COMPARE(link->sockets().size(), 0);
+    }
+    QCOMPARE(linesWith(capture, line), 1);
+    QCOMPARE(link->heldConnectionLines(), events - 1);
+
+    m_now += 1000;
+    const QRegularExpression told(count);
+    QTRY_VERIFY(!capture.messages().filter(told).isEmpty());
+    QCOMPARE(told.match(capture.messages().filter(told).first()).captured(1).toInt(), events - 1);
+    QCOMPARE(linesWith(capture, line), 2);
+    // Nothing is left to tell, and no timer waits to tell it.
+    QCOMPARE(link->heldConnectionLines(), 0);
 }
 
 void TestCTLink::peerThatReadsNothingIsCutOff()
