@@ -38,6 +38,14 @@ void CTLink::readyRead(TcpSocket *s)
         case LinkRequest::Accepted:
             break;
         }
+        // Nobody waits for the answer of a peer that has gone. Its request
+        // still runs when it starts at once, as before; behind other open
+        // requests it could only wait, for nobody, until the peer's leaving
+        // drops it, while every other peer waited for its end.
+        if (m_pending > 0 && peerHasGone(*s)) {
+            noteRefused(s, r.word + QStringLiteral(": the peer has gone, and other requests are open"));
+            continue;
+        }
         if (m_pending >= maxPending) {
             noteRefused(s, QStringLiteral("%1: %2 requests are still running").arg(r.word).arg(m_pending));
             continue;
