@@ -93,6 +93,9 @@ TcpServer::TcpServer(QObject *parent)
                    })
 {
     connect(&m_server, &QTcpServer::newConnection, this, &TcpServer::newConnection);
+    // Past its turn's connections, the listening socket stops accepting once
+    // this many wait for it; the rest wait in the system's queue.
+    m_server.setMaxPendingConnections(maxPeers);
     m_turn.setSingleShot(true);
     m_turn.setInterval(0);
     connect(&m_turn, &QTimer::timeout, this, &TcpServer::nextTurn);
@@ -206,7 +209,14 @@ void TcpServer::letGo(TcpSocket *qs, qint64 unread)
 
 void TcpServer::newConnection()
 {
-    while (QTcpSocket *sc = m_server.nextPendingConnection()) {
+    while (m_acceptedThisTurn < acceptsPerTurn) {
+        QTcpSocket *sc = m_server.nextPendingConnection();
+        if (!sc)
+            return;
+        // The count starts afresh on the next turn, which also takes those
+        // that wait by then.
+        if (m_acceptedThisTurn++ == 0 && !m_turn.isActive())
+            m_turn.start();
         if (m_sockets.size() >= maxPeers && !freePlaceFor(*sc)) {
             // Each would hold a file descriptor the program needs for its files.
             if (m_refusedLines.take())
@@ -269,6 +279,8 @@ void TcpServer::waitForTurn(TcpSocket *qs)
 
 void TcpServer::nextTurn()
 {
+    m_acceptedThisTurn = 0;
+    newConnection();
     // One batch for every client with input left, in turn; those with still
     // more queue up again behind the others, a turn of the loop later.
     const QList<quint64> due = std::exchange(m_waiting, {});

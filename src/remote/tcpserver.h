@@ -119,6 +119,9 @@ public:
     static constexpr qsizetype maxUnreadReplies = 64 * 1024;
     // What one turn of the event loop reads of one client's input at most.
     static constexpr TurnBudget turnBudget{16 * 1024, 64};
+    // New connections taken (or refused) in one turn of the event loop at
+    // most: a storm of them cannot hold the loop.
+    static constexpr int acceptsPerTurn = 16;
 
 public slots:
     // Writes the message, encoded as Latin-1, to every connected client.
@@ -179,7 +182,8 @@ private:
     QList<TcpSocket *> m_sockets;
     quint64 m_lastSerial = 0;
     QList<quint64> m_waiting; // clients with input left, in the order they read next
-    QTimer m_turn;            // the next turn of the loop for them
+    QTimer m_turn;            // the next turn of the loop for them, and for connections left waiting
+    int m_acceptedThisTurn = 0;
     QTimer m_report;          // the counts of refused lines, once a second
     Clock m_clock;
     // Told in the counts of connection events.

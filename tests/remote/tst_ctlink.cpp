@@ -55,6 +55,7 @@ private slots:
     void closedConnectionsHoldNoPlace();
     void connectionLinesComeOnceASecond_data();
     void connectionLinesComeOnceASecond();
+    void connectionsAreTakenAFewATurn();
     void requestOfAPeerThatHasGone_data();
     void requestOfAPeerThatHasGone();
     void peerThatReadsNothingIsCutOff();
@@ -794,6 +795,30 @@ void TestCTLink::connectionLinesComeOnceASecond()
     QCOMPARE(linesWith(capture, line), 2);
     // Nothing is left to tell, and no timer waits to tell it.
     QCOMPARE(link->heldConnectionLines(), 0);
+}
+
+// A storm of connections cannot hold the event loop: a turn takes a few of
+// them, and those that wait meanwhile stay in the system's queue, to be taken
+// on later turns.
+void TestCTLink::connectionsAreTakenAFewATurn()
+{
+    MessageCapture capture;
+    const auto link = makeLink();
+    std::vector<std::unique_ptr<LinePeer>> peers;
+    fillPlaces(*link, peers);
+    // Fewer than the system queues for a listening socket that is not read.
+    constexpr int storm = 40;
+    std::vector<std::unique_ptr<LinePeer>> extra;
+    connectWithoutTurns(*link, storm, extra);
+    const auto refused = [&] {
+        return linesWith(capture, "peers are connected; closing") + link->heldConnectionLines();
+    };
+    // One turn's worth, as a turn of the event loop would take it.
+    link->acceptWaiting(30000);
+    QVERIFY2(refused() >= 1 && refused() <= TcpServer::acceptsPerTurn, qPrintable(QString::number(refused())));
+    QTRY_COMPARE(refused(), storm);
+    QTRY_VERIFY(std::none_of(extra.cbegin(), extra.cend(), [](const auto &p) { return p->isConnected(); }));
+    QCOMPARE(link->sockets().size(), TcpServer::maxPeers);
 }
 
 void TestCTLink::requestOfAPeerThatHasGone_data()
