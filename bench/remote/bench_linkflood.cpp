@@ -63,6 +63,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -150,10 +151,12 @@ private:
 };
 
 std::atomic<qint64> debugBytes = 0;
+std::atomic<qint64> debugLines = 0;
 
 void quiet(QtMsgType, const QMessageLogContext &, const QString &message)
 {
     debugBytes += message.size();
+    ++debugLines;
 }
 
 // For one benchmark: the program's debug lines counted instead of printed,
@@ -639,6 +642,238 @@ BENCHMARK(BM_LinkQuietPeers)
     ->ArgNames({"reconnect"})
     ->Arg(0)
     ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// ---- Connect storm
+//
+// BM_LinkConnectStorm/seconds:S/request:R: the main window with its line
+// server; eight threads connect to it and close again at once, as fast as
+// they can, for S seconds (R = 1: each sends a one-file load before it
+// closes). Meanwhile an honest peer tries every 250 ms: it connects, sends a
+// one-file load (`load_I1_files NEW`, one 16 x 16 TIFF; the storm loads
+// another such file) and waits for its answer, the first "IsBusy 0" after
+// its load has ended; then it closes. Its first try starts with the storm.
+// A try that has no answer within 5 s is given up.
+// Counters:
+//   tries        the honest peer's tries
+//   shut_out     tries whose connection the server closed before its load was taken
+//   unanswered   tries given up (the load not taken, or no "IsBusy 0" after it)
+//   worst_ms     the longest wait of a try from its connect to its answer
+//   connect_ms   the longest of them until connected (the system's part:
+//                a connection whose first packet finds the server's queue
+//                of connections not yet accepted full is tried again a
+//                second later)
+//   slow_connects  tries connected only after 500 ms or more
+//   answer_ms    the longest from the load sent to its answer
+//   storm        connections the eight threads made
+//   storm_taken  loads of theirs the line server took
+//   debug_lines  lines written to the debug stream (dropped) during the run
+//   stall_ms     the largest gap between two ticks of a 1 ms timer
+
+// One try of the honest peer: connect, send, wait for the answer, close.
+class HonestTries
+{
+public:
+    HonestTries(quint16 port, QByteArray line)
+        : m_port(port)
+        , m_line(std::move(line))
+    {
+    }
+
+    // Starts a try unless one is under way.
+    void tryOnce()
+    {
+        if (m_socket)
+            return;
+        ++tries;
+        m_taken = m_ended = false;
+        m_received.clear();
+        m_socket = std::make_unique<QTcpSocket>();
+        QTcpSocket *s = m_socket.get();
+        QObject::connect(s, &QTcpSocket::connected, s, [this, s] {
+            worstConnect = std::max(worstConnect, m_since.elapsed());
+            slowConnects += m_since.elapsed() >= 500;
+            m_asked.start();
+            s->write(m_line);
+        });
+        QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+            m_received += s->readAll();
+            qsizetype end;
+            while (m_socket && (end = m_received.indexOf('\n')) >= 0) {
+                const bool idle = m_received.startsWith("IsBusy 0");
+                m_received.remove(0, end + 1);
+                if (idle && m_ended) {
+                    worst = std::max(worst, m_since.elapsed());
+                    worstAnswer = std::max(worstAnswer, m_asked.elapsed());
+                    finish();
+                }
+            }
+        });
+        // Closed by the server, or never connected.
+        QObject::connect(s, &QTcpSocket::stateChanged, s, [this](QAbstractSocket::SocketState now) {
+            if (now != QAbstractSocket::UnconnectedState)
+                return;
+            shutOut += !m_taken;
+            unanswered += m_taken;
+            finish();
+        });
+        m_since.start();
+        s->connectToHost(QHostAddress(QHostAddress::LocalHost), m_port);
+    }
+
+    // Gives up a try that has waited too long.
+    void giveUpAfter(qint64 ms)
+    {
+        if (m_socket && m_since.elapsed() > ms) {
+            ++unanswered;
+            worst = std::max(worst, m_since.elapsed());
+            finish();
+        }
+    }
+
+    bool underWay() const { return m_socket != nullptr; }
+    void taken() { m_taken = true; }
+    void ended() { m_ended = m_taken; }
+
+    int tries = 0;
+    int shutOut = 0;
+    int unanswered = 0;
+    qint64 worst = 0;        // from the connect to the answer
+    qint64 worstConnect = 0; // until connected
+    int slowConnects = 0;    // tries connected after 500 ms or more
+    qint64 worstAnswer = 0;  // from the request to the answer
+
+private:
+    void finish()
+    {
+        if (!m_socket)
+            return;
+        m_socket->disconnect();
+        m_socket->abort();
+        m_socket.release()->deleteLater();
+    }
+
+    quint16 m_port;
+    QByteArray m_line;
+    std::unique_ptr<QTcpSocket> m_socket;
+    QElapsedTimer m_since;
+    QElapsedTimer m_asked;
+    QByteArray m_received;
+    bool m_taken = false;
+    bool m_ended = false;
+};
+
+void BM_LinkConnectStorm(benchmark::State &state)
+{
+    const int seconds = int(state.range(0));
+    const bool request = state.range(1) != 0;
+    const QuietLineServer server;
+    QTemporaryDir dir;
+    const QString honestFile = dir.filePath(QStringLiteral("honest.tif"));
+    const QString stormFile = dir.filePath(QStringLiteral("storm.tif"));
+    {
+        TiffWriter writer;
+        const QList<quint16> small(16 * 16, 1000);
+        writer.writeWithExposure(honestFile, 16, 16, small.constData(), 50);
+        writer.writeWithExposure(stormFile, 16, 16, small.constData(), 50);
+    }
+    const QByteArray honestLine = ("load_I1_files NEW " + honestFile + u'\n').toUtf8();
+    const QByteArray stormLine = ("load_I1_files NEW " + stormFile + u'\n').toUtf8();
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTLink *linkPtr = nullptr;
+        auto body = windowWithLineServer(linkPtr);
+        CTLink &link = *linkPtr;
+        const quint16 port = link.serverPort();
+        HonestTries honest(port, honestLine);
+        int stormTaken = 0;
+        quint64 honestTag = 0;
+        QObject::connect(&link, &CTLink::askBatchExecRaw, &link, [&](const QStringList &cmds) {
+            if (cmds.value(1).contains(honestFile))
+                honest.taken();
+            else
+                ++stormTaken;
+        });
+        QObject::connect(body->batchCtrl, &BatchCtrl::doDispatchCmds, &link,
+                         [&](const QStringList &cmds, quint64 tag) {
+                             if (cmds.value(1).contains(honestFile))
+                                 honestTag = tag;
+                         });
+        QObject::connect(body->batchCtrl, &BatchCtrl::listEnded, &link, [&](quint64 tag, BatchListEnd) {
+            if (tag == honestTag)
+                honest.ended();
+        });
+        QTimer tries;
+        tries.setInterval(250);
+        QObject::connect(&tries, &QTimer::timeout, &link, [&] {
+            honest.giveUpAfter(5000);
+            honest.tryOnce();
+        });
+        StallMeter stall;
+
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const qint64 linesBefore = debugLines.load();
+        state.ResumeTiming();
+
+        std::atomic<bool> stop = false;
+        std::atomic<qint64> made = 0;
+        std::vector<std::thread> storm;
+        for (int i = 0; i < 8; ++i) {
+            storm.emplace_back([&] {
+                while (!stop.load()) {
+                    const int fd = connectToLoopback(port);
+                    if (fd < 0)
+                        continue;
+                    if (request)
+                        sendAll(fd, stormLine);
+                    ::close(fd);
+                    ++made;
+                }
+            });
+        }
+        QEventLoop loop;
+        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+        stall.start();
+        tries.start();
+        honest.tryOnce();
+        loop.exec();
+        tries.stop();
+        // The last try gets its answer or its time, the storm still going.
+        while (honest.underWay()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            honest.giveUpAfter(5000);
+        }
+        stall.stop();
+        stop = true;
+        for (std::thread &t : storm)
+            t.join();
+
+        state.PauseTiming();
+        state.counters["tries"] = honest.tries;
+        state.counters["shut_out"] = honest.shutOut;
+        state.counters["unanswered"] = honest.unanswered;
+        state.counters["worst_ms"] = double(honest.worst);
+        state.counters["connect_ms"] = double(honest.worstConnect);
+        state.counters["slow_connects"] = honest.slowConnects;
+        state.counters["answer_ms"] = double(honest.worstAnswer);
+        state.counters["storm"] = double(made.load());
+        state.counters["storm_taken"] = stormTaken;
+        state.counters["debug_lines"] = double(debugLines.load() - linesBefore);
+        state.counters["stall_ms"] = double(stall.longest());
+        body.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LinkConnectStorm)
+    ->ArgNames({"seconds", "request"})
+    ->Args({10, 0})
+    ->Args({10, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -11,6 +11,12 @@
 
 CTLink::CTLink(QObject *parent)
     : TcpServer(parent)
+    , m_goneLines([this] { return now(); },
+                  [](qint64 count) {
+                      qDebug() << "TcpServer :" << count << "more" << (count == 1 ? "peer" : "peers")
+                               << "with requests have gone in the last second; of their requests, those not "
+                                  "started are dropped";
+                  })
 {
 }
 
@@ -31,6 +37,14 @@ void CTLink::readyRead(TcpSocket *s)
             continue;
         case LinkRequest::Accepted:
             break;
+        }
+        // Nobody waits for the answer of a peer that has gone. Its request
+        // still runs when it starts at once, as before; behind other open
+        // requests it could only wait, for nobody, until the peer's leaving
+        // drops it, while every other peer waited for its end.
+        if (m_pending > 0 && peerHasGone(*s)) {
+            noteRefused(s, r.word + QStringLiteral(": the peer has gone, and other requests are open"));
+            continue;
         }
         if (m_pending >= maxPending) {
             noteRefused(s, QStringLiteral("%1: %2 requests are still running").arg(r.word).arg(m_pending));
@@ -90,8 +104,10 @@ void CTLink::peerGone(const TcpSocket &s)
     if (tags.isEmpty())
         return;
     std::sort(tags.begin(), tags.end());
-    qDebug() << "TcpServer :" << lineHead(s.name) << "has gone; of its" << tags.size()
-             << "requests, those not started are dropped";
+    // A program may send a request and close its connection as often as it likes.
+    if (m_goneLines.take())
+        qDebug() << "TcpServer :" << lineHead(s.name) << "has gone; of its" << tags.size()
+                 << "requests, those not started are dropped";
     emit askDropLists(tags);
 }
 

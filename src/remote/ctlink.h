@@ -24,7 +24,9 @@
 //
 // Every peer is on the loopback address, so the connection is the peer: when
 // it closes, nobody waits for the answers to its requests, and those that
-// have not started go (askDropLists); their lists end as dropped.
+// have not started go (askDropLists); their lists end as dropped. A request
+// read once its peer has gone is taken only while no other is open, when it
+// starts at once.
 class CTLink : public TcpServer
 {
     Q_OBJECT
@@ -82,4 +84,5 @@ private:
     QHash<quint64, int> m_openOf;    // requests still open, by the serial of the peer that sent them
     bool m_awaitingTag = false;
     quint64 m_awaitingPeer = 0;
+    BurstLines m_goneLines; // last: its count is written while the rest is still there
 };

@@ -35,6 +35,12 @@ unsigned bitOf(Stars::Activity a)
 Stars::Stars(QObject *parent)
     : QObject(parent)
     , m_socket(new QTcpSocket(this))
+    , m_notReadyLines([this] { return m_clock(); },
+                      [this](qint64 count) {
+                          qDebug() << "Stars is not ready: dropped" << count << "more"
+                                   << (count == 1 ? "event" : "events") << "in the last second, the last"
+                                   << m_lastNotReady;
+                      })
 {
     qRegisterMetaType<AMsg>("AMsg");
     m_commands.addCommand(0, QStringLiteral("Hello"), QStringLiteral("Answer greeting message"));
@@ -339,8 +345,13 @@ void Stars::postEvent(const QString &fromCh, const QString &event)
 {
     const QString sent = sendFromNode(fromCh, QStringLiteral("System"), u'_' + event);
     if (!isConnected()) {
-        // Only the event's word: a data block may follow it.
-        qDebug() << "Stars is not ready (" << lineHead(fromCh) << lineHead(event.section(u' ', 0, 0)) << ")";
+        // Only the event's word: a data block may follow it. Events come as
+        // often as work is done, which peers of the line server can ask for.
+        const QString word = lineHead(event.section(u' ', 0, 0));
+        if (m_notReadyLines.take())
+            qDebug() << "Stars is not ready (" << lineHead(fromCh) << word << ")";
+        else
+            m_lastNotReady = word;
     }
     emit sendingEventToStars(sent);
 }

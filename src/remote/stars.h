@@ -1,6 +1,7 @@
 #pragma once
 
 #include "remote/amsg.h"
+#include "remote/burstlines.h"
 #include "remote/linebuffer.h"
 #include "remote/starscommands.h"
 
@@ -72,6 +73,8 @@ public:
     // Keys held now: none but while the login line is being made.
     qsizetype heldKeys() const { return m_keys.size(); }
     const StarsCommands &commands() const { return m_commands; }
+    // Milliseconds on a steady clock; tests hand in one of their own.
+    void setClock(BurstLines::Clock clock) { m_clock = std::move(clock); }
 
     // Handles one line from the server after the login.
     void processMsg(const QString &line);
@@ -127,7 +130,8 @@ public slots:
     void sendOk(const AMsg &aMsg);
     void sendAns(const AMsg &aMsg, const QString &ans);
     // Sends "_<event>" from this node (".<fromCh>" appended when given) to
-    // "System"; dropped with a debug line while not logged in.
+    // "System"; dropped while not logged in, with a debug line (a line a
+    // second at most, with the count of events dropped).
     virtual void sendEvent(const QString &fromCh, const QString &event);
     void sendCmd(const QString &fromCh, const QString &to, const QString &cmd);
     void sendCmdV(const QString &fromCh, const QString &to, const QString &cmd, const QString &val);
@@ -191,4 +195,8 @@ private:
     // Refused, dropped or gone: nothing more of this connection is read.
     bool m_closing = false;
     bool m_turnQueued = false;
+    BurstLines::Clock m_clock = &BurstLines::steadyNow;
+    QString m_lastNotReady; // the word of the last event dropped and not told yet
+    // Last: its count is written while the rest is still there.
+    BurstLines m_notReadyLines;
 };

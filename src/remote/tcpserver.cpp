@@ -8,10 +8,48 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <chrono>
 #include <utility>
 
+#if defined(Q_OS_UNIX)
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#endif
+
 namespace {
+
+// What the system knows of a connection that its socket has not taken yet:
+// whether the peer has closed or reset it, and the bytes waiting to be read.
+struct Unseen
+{
+    bool ended = false;
+    qint64 bytes = 0;
+};
+
+Unseen unseenOf(const QTcpSocket &sc)
+{
+    Unseen u;
+    if (sc.state() != QAbstractSocket::ConnectedState || sc.socketDescriptor() < 0) {
+        u.ended = true;
+        return u;
+    }
+#if defined(Q_OS_UNIX)
+    const int fd = int(sc.socketDescriptor());
+    int waiting = 0;
+    if (::ioctl(fd, FIONREAD, &waiting) == 0)
+        u.bytes = waiting;
+#if defined(POLLRDHUP)
+    // Also when data came before the peer's end.
+    pollfd p{fd, POLLRDHUP, 0};
+    u.ended = ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+#else
+    // Only when no data comes before it.
+    char c;
+    u.ended = u.bytes == 0 && ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+#endif
+#endif
+    return u;
+}
 
 QHostAddress listenAddressOf(const QString &setting)
 {
@@ -32,12 +70,32 @@ TcpServer::TcpServer(QObject *parent)
     , m_useServer(isIntegerOne(netCfg.value(QStringLiteral("USE_SERVER"), QStringLiteral("1"))))
     , m_port(netCfg.value(QStringLiteral("TcpServer_PORT"), QStringLiteral("6078")).toInt())
     , m_address(listenAddressOf(netCfg.value(QStringLiteral("TcpServer_IP"), QString())))
-    , m_clock([] {
-        using namespace std::chrono;
-        return qint64(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-    })
+    , m_clock(&BurstLines::steadyNow)
+    , m_refusedLines([this] { return now(); },
+                     [this](qint64 count) {
+                         qDebug() << "TcpServer :" << m_sockets.size() << "peers are connected; closed" << count
+                                  << "more new" << (count == 1 ? "connection" : "connections")
+                                  << "in the last second, the last from port" << m_lastRefusedPort;
+                     })
+    , m_endedLines([this] { return now(); },
+                   [this](qint64 count) {
+                       QDebug line = qDebug();
+                       line << "tcpServer : disconnecting" << count << "more"
+                            << (count == 1 ? "connection" : "connections") << "of the last second, the last"
+                            << m_lastEnded;
+                       if (m_endedUnread > 0)
+                           line << ";" << m_endedUnread
+                                << "let go with input unread, as new connections took their places";
+                       if (m_endedRefused > 0)
+                           line << ";" << m_endedRefused << (m_endedRefused == 1 ? "line" : "lines")
+                                << "of theirs refused";
+                       m_endedUnread = m_endedRefused = 0;
+                   })
 {
     connect(&m_server, &QTcpServer::newConnection, this, &TcpServer::newConnection);
+    // Past its turn's connections, the listening socket stops accepting once
+    // this many wait for it; the rest wait in the system's queue.
+    m_server.setMaxPendingConnections(maxPeers);
     m_turn.setSingleShot(true);
     m_turn.setInterval(0);
     connect(&m_turn, &QTimer::timeout, this, &TcpServer::nextTurn);
@@ -94,6 +152,36 @@ TcpSocket *TcpServer::recordOf(quint64 serial) const
 
 bool TcpServer::freePlaceFor(const QTcpSocket &sc)
 {
+    // A connection that has ended holds no place, whether or not its
+    // disconnect has been handled yet. One with nothing left to read only
+    // waits for that; one whose peer sent more before it went gives its place
+    // only when no other frees one, and what it sent then goes unread: nobody
+    // waits for its answers, and a new peer may not wait for them either.
+    bool freed = false;
+    TcpSocket *withInput = nullptr;
+    qint64 unreadOfIt = 0;
+    const QList<TcpSocket *> all = m_sockets; // letGo() takes records out
+    for (TcpSocket *s : all) {
+        const Unseen unseen = unseenOf(*s->sc);
+        if (!s->closing && !s->left && !unseen.ended)
+            continue;
+        const bool input =
+            !s->closing && (s->sc->bytesAvailable() > 0 || unseen.bytes > 0 || m_waiting.contains(s->serial));
+        if (!input) {
+            letGo(s);
+            freed = true;
+        } else if (!withInput) {
+            withInput = s;
+            unreadOfIt = s->sc->bytesAvailable() + unseen.bytes + s->lines.unfinished();
+        }
+    }
+    if (freed)
+        return true;
+    if (withInput) {
+        letGo(withInput, unreadOfIt);
+        return true;
+    }
+
     const qint64 t = now();
     TcpSocket *quiet = nullptr;
     for (TcpSocket *s : std::as_const(m_sockets)) {
@@ -107,20 +195,35 @@ bool TcpServer::freePlaceFor(const QTcpSocket &sc)
         return false;
     qDebug() << "TcpServer :" << lineHead(quiet->name) << "asked for nothing for" << (t - quiet->quietSince) / 1000
              << "s; its place goes to a new connection from port" << sc.peerPort();
-    // Its last signals must find no record: it is gone at once.
-    quiet->sc->disconnect(this);
-    quiet->sc->abort();
-    removeRecord(quiet);
+    letGo(quiet);
     return true;
+}
+
+void TcpServer::letGo(TcpSocket *qs, qint64 unread)
+{
+    // Its last signals must find no record: it is gone at once.
+    qs->sc->disconnect(this);
+    qs->sc->abort();
+    removeRecord(qs, unread);
 }
 
 void TcpServer::newConnection()
 {
-    while (QTcpSocket *sc = m_server.nextPendingConnection()) {
+    while (m_acceptedThisTurn < acceptsPerTurn) {
+        QTcpSocket *sc = m_server.nextPendingConnection();
+        if (!sc)
+            return;
+        // The count starts afresh on the next turn, which also takes those
+        // that wait by then.
+        if (m_acceptedThisTurn++ == 0 && !m_turn.isActive())
+            m_turn.start();
         if (m_sockets.size() >= maxPeers && !freePlaceFor(*sc)) {
             // Each would hold a file descriptor the program needs for its files.
-            qDebug() << "TcpServer :" << m_sockets.size() << "peers are connected; closing a new connection from port"
-                     << sc->peerPort();
+            if (m_refusedLines.take())
+                qDebug() << "TcpServer :" << m_sockets.size()
+                         << "peers are connected; closing a new connection from port" << sc->peerPort();
+            else
+                m_lastRefusedPort = sc->peerPort();
             sc->abort();
             sc->deleteLater();
             continue;
@@ -176,6 +279,8 @@ void TcpServer::waitForTurn(TcpSocket *qs)
 
 void TcpServer::nextTurn()
 {
+    m_acceptedThisTurn = 0;
+    newConnection();
     // One batch for every client with input left, in turn; those with still
     // more queue up again behind the others, a turn of the loop later.
     const QList<quint64> due = std::exchange(m_waiting, {});
@@ -206,6 +311,11 @@ void TcpServer::noteRefused(TcpSocket *qs, const QString &what)
 void TcpServer::tookRequest(TcpSocket *qs)
 {
     qs->quietSince = now();
+}
+
+bool TcpServer::peerHasGone(const TcpSocket &qs) const
+{
+    return qs.left || unseenOf(*qs.sc).ended;
 }
 
 void TcpServer::reportRefused()
@@ -267,13 +377,23 @@ void TcpServer::disconnected()
     removeRecord(record);
 }
 
-void TcpServer::removeRecord(TcpSocket *qs)
+void TcpServer::removeRecord(TcpSocket *qs, qint64 unread)
 {
     m_sockets.removeOne(qs);
     m_waiting.removeOne(qs->serial);
-    if (qs->refused > 0)
-        writeRefused(qs);
-    qDebug() << "tcpServer : disconnecting" << lineHead(qs->name);
+    // Peers open and close connections as often as they like.
+    if (m_endedLines.take()) {
+        if (qs->refused > 0)
+            writeRefused(qs);
+        if (unread > 0)
+            qDebug() << "TcpServer :" << lineHead(qs->name) << "has gone;" << unread
+                     << "bytes it sent are not read, as a new connection takes its place";
+        qDebug() << "tcpServer : disconnecting" << lineHead(qs->name);
+    } else {
+        m_lastEnded = lineHead(qs->name);
+        m_endedRefused += qs->refused;
+        m_endedUnread += unread > 0 ? 1 : 0;
+    }
     peerGone(*qs);
     emit disconnectedASocket(qs->sc);
     qs->sc->deleteLater();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "remote/burstlines.h"
 #include "remote/linebuffer.h"
 
 #include <QByteArray>
@@ -45,6 +46,13 @@ struct TcpSocket
 // maxUnreadInput, beyond which TCP holds the client back; a client that does
 // not read its replies is cut off past maxUnreadReplies.
 //
+// A connection that has ended holds no place: when all are taken, those whose
+// peer has closed (or reset) them, or that the server is cutting off, are let
+// go before a new connection is refused, also while their disconnect still
+// waits to be handled. What such a peer sent is read in turns as long as its
+// place is not needed; when it is, the place goes to the new connection and
+// the rest of what the gone peer sent is not read.
+//
 // Nor can clients that ask for nothing hold every place: when all are taken,
 // the client that has been quiet longest, for idleLimit at least, gives its
 // place to the new one. Quiet is a client that has had no request taken
@@ -77,6 +85,13 @@ public:
     quint16 serverPort() const { return m_server.serverPort(); }
 
     const QList<TcpSocket *> &sockets() const { return m_sockets; }
+    // Takes the connections that wait to be accepted, waiting up to waitMs for
+    // the first, as one turn of the event loop would, but without turning it
+    // (which would also hand on what the connected peers did meanwhile).
+    void acceptWaiting(int waitMs = 0) { m_server.waitForNewConnection(waitMs); }
+    // Events of connections (refused, ended) whose debug line waits for the
+    // once-a-second count.
+    qint64 heldConnectionLines() const { return m_refusedLines.held() + m_endedLines.held(); }
     // Position of the record that holds the connection; -1 when none does.
     int indexOf(QTcpSocket *sc) const;
     // The record of the client with this serial; null once it has gone.
@@ -104,6 +119,9 @@ public:
     static constexpr qsizetype maxUnreadReplies = 64 * 1024;
     // What one turn of the event loop reads of one client's input at most.
     static constexpr TurnBudget turnBudget{16 * 1024, 64};
+    // New connections taken (or refused) in one turn of the event loop at
+    // most: a storm of them cannot hold the loop.
+    static constexpr int acceptsPerTurn = 16;
 
 public slots:
     // Writes the message, encoded as Latin-1, to every connected client.
@@ -128,6 +146,9 @@ protected:
     void noteRefused(TcpSocket *qs, const QString &what);
     // A line of the client's was taken as a request: it is not quiet.
     void tookRequest(TcpSocket *qs);
+    // True once the client's peer has closed or reset the connection, also
+    // while what it sent before is still being read.
+    bool peerHasGone(const TcpSocket &qs) const;
     // True while the client waits for replies to what it asked: it is not
     // quiet then, however long it has sent nothing.
     virtual bool awaitsReplies(const TcpSocket &) const { return false; }
@@ -145,9 +166,13 @@ private:
     void waitForTurn(TcpSocket *qs);
     void cutOff(TcpSocket *qs, qint64 unread);
     void writeRefused(TcpSocket *qs);
-    void removeRecord(TcpSocket *qs);
-    // Closes the client quiet longest, for idleLimit at least, so that sc
-    // can take its place; false when there is none.
+    // The record goes; `unread` bytes the peer sent were not read.
+    void removeRecord(TcpSocket *qs, qint64 unread = 0);
+    // Ends the connection at once and removes its record.
+    void letGo(TcpSocket *qs, qint64 unread = 0);
+    // Frees a place for sc: lets go every connection that has ended and has
+    // nothing left to read, else one that has ended, else closes the client
+    // quiet longest, for idleLimit at least; false when none of them is there.
     bool freePlaceFor(const QTcpSocket &sc);
 
     bool m_useServer = true;
@@ -157,7 +182,16 @@ private:
     QList<TcpSocket *> m_sockets;
     quint64 m_lastSerial = 0;
     QList<quint64> m_waiting; // clients with input left, in the order they read next
-    QTimer m_turn;            // the next turn of the loop for them
+    QTimer m_turn;            // the next turn of the loop for them, and for connections left waiting
+    int m_acceptedThisTurn = 0;
     QTimer m_report;          // the counts of refused lines, once a second
     Clock m_clock;
+    // Told in the counts of connection events.
+    quint16 m_lastRefusedPort = 0;
+    QString m_lastEnded;
+    qint64 m_endedRefused = 0; // lines of theirs refused and not told yet
+    qint64 m_endedUnread = 0;  // of them, those let go with input unread
+    // Last: their counts are written while the rest is still there.
+    BurstLines m_refusedLines;
+    BurstLines m_endedLines;
 };

@@ -13,6 +13,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -50,6 +51,13 @@ private slots:
     void floodIsReadABatchAtATime();
     void refusedLinesAreReportedOnceASecond();
     void peersAreBounded();
+    void closedConnectionsHoldNoPlace_data();
+    void closedConnectionsHoldNoPlace();
+    void connectionLinesComeOnceASecond_data();
+    void connectionLinesComeOnceASecond();
+    void connectionsAreTakenAFewATurn();
+    void requestOfAPeerThatHasGone_data();
+    void requestOfAPeerThatHasGone();
     void peerThatReadsNothingIsCutOff();
     void whatALeavingPeerSentIsRead();
     void requestNobodyRunsEnds();
@@ -67,6 +75,9 @@ private:
     std::unique_ptr<CTLink> makeLink(bool dispatch = true);
     // Connects TcpServer::maxPeers peers, at m_now, one after the other.
     void fillPlaces(const CTLink &link, std::vector<std::unique_ptr<LinePeer>> &peers);
+    // Connects `count` more peers without turning the event loop: the link
+    // has not accepted them yet.
+    static void connectWithoutTurns(const CTLink &link, int count, std::vector<std::unique_ptr<LinePeer>> &peers);
 
     QList<quint64> m_tags;
     QList<QStringList> m_requests;
@@ -82,6 +93,30 @@ qint64 unread(QTcpSocket &atLink)
     if (::ioctl(int(atLink.socketDescriptor()), FIONREAD, &queued) != 0)
         queued = 0;
     return atLink.bytesAvailable() + queued;
+}
+
+// The link's record of the connection from this port; null when none.
+TcpSocket *recordFrom(const CTLink &link, quint16 port)
+{
+    for (TcpSocket *s : link.sockets()) {
+        if (s->sc->peerPort() == port)
+            return s;
+    }
+    return nullptr;
+}
+
+// Whether the system shows the far end of the connection closed or reset,
+// waiting up to `ms` for it; the event loop does not turn meanwhile.
+bool farEndClosed(int fd, int ms)
+{
+    pollfd p{fd, POLLRDHUP, 0};
+    return ::poll(&p, 1, ms) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+// The lines among messages that contain text.
+int linesWith(const MessageCapture &capture, const QString &text)
+{
+    return int(capture.messages().filter(text).size());
 }
 
 // The name peer i gave; empty while there is no such peer.
@@ -145,6 +180,14 @@ void TestCTLink::fillPlaces(const CTLink &link, std::vector<std::unique_ptr<Line
         peers.push_back(std::make_unique<LinePeer>());
         QVERIFY(peers.back()->connectTo(link.serverPort()));
         QTRY_COMPARE(link.sockets().size(), i + 1);
+    }
+}
+
+void TestCTLink::connectWithoutTurns(const CTLink &link, int count, std::vector<std::unique_ptr<LinePeer>> &peers)
+{
+    for (int i = 0; i < count; ++i) {
+        peers.push_back(std::make_unique<LinePeer>());
+        QVERIFY(peers.back()->connectTo(link.serverPort()));
     }
 }
 
@@ -627,6 +670,202 @@ void TestCTLink::peersAreBounded()
     next.send("analyzer_exec_2da\n");
     QTRY_COMPARE(next.received, QStringList{"IsBusy 1"});
     QCOMPARE(link->sockets().size(), TcpServer::maxPeers);
+}
+
+void TestCTLink::closedConnectionsHoldNoPlace_data()
+{
+    QTest::addColumn<int>("leaving");     // of the peers that hold every place, the first this many
+    QTest::addColumn<QByteArray>("sent"); // what each of them sends before it goes
+    QTest::addColumn<bool>("reset");      // it resets its connection rather than closing it
+    const int all = TcpServer::maxPeers;
+    QTest::newRow("all close") << all << QByteArray() << false;
+    QTest::newRow("all reset") << all << QByteArray() << true;
+    QTest::newRow("half of them close") << all / 2 << QByteArray() << false;
+    QTest::newRow("all send a request and close") << all << QByteArray("analyzer_exec_2da\n") << false;
+}
+
+// Peers that hold every place close their connections, and a new peer
+// connects before the link has handled any of those disconnects: a
+// connection that has ended holds no place, so the new peer is taken and
+// heard. Of peers that sent a request before they went, one gives its place
+// with what it sent unread; the others' are read as ever.
+void TestCTLink::closedConnectionsHoldNoPlace()
+{
+    QFETCH(int, leaving);
+    QFETCH(QByteArray, sent);
+    QFETCH(bool, reset);
+    MessageCapture capture;
+    const auto link = makeLink();
+    std::vector<std::unique_ptr<LinePeer>> peers;
+    fillPlaces(*link, peers);
+    std::vector<quint16> ports;
+    for (const auto &peer : peers)
+        ports.push_back(peer->socket.localPort());
+
+    // They go; the link hears of it only once its event loop turns.
+    for (int i = 0; i < leaving; ++i) {
+        QTcpSocket &socket = peers[size_t(i)]->socket;
+        if (!sent.isEmpty())
+            peers[size_t(i)]->send(sent);
+        if (reset) {
+            const linger now{1, 0};
+            ::setsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+            socket.abort();
+        } else {
+            socket.disconnectFromHost();
+        }
+        QVERIFY(!peers[size_t(i)]->isConnected());
+    }
+    for (int i = 0; i < leaving; ++i) {
+        const TcpSocket *record = recordFrom(*link, ports[size_t(i)]);
+        QVERIFY(record);
+        QVERIFY(farEndClosed(int(record->sc->socketDescriptor()), 30000));
+    }
+
+    LinePeer honest;
+    QVERIFY(honest.connectTo(link->serverPort()));
+    link->acceptWaiting(30000);
+    QVERIFY(recordFrom(*link, honest.socket.localPort()));
+    QVERIFY(link->sockets().size() <= TcpServer::maxPeers);
+    for (int i = leaving; i < TcpServer::maxPeers; ++i)
+        QVERIFY(recordFrom(*link, ports[size_t(i)]));
+
+    honest.send("analyzer_exec_2da honest\n");
+    const auto honestTaken = [&] {
+        return std::any_of(m_requests.cbegin(), m_requests.cend(),
+                           [](const QStringList &cmds) { return cmds.value(0) == "analyzer_exec_2da honest"; });
+    };
+    QTRY_VERIFY(honestTaken());
+    QTRY_COMPARE(link->sockets().size(), TcpServer::maxPeers - leaving + 1);
+    QVERIFY(honest.isConnected());
+    for (int i = leaving; i < TcpServer::maxPeers; ++i)
+        QVERIFY(recordFrom(*link, ports[size_t(i)]));
+    if (sent.isEmpty()) {
+        QCOMPARE(m_requests.size(), 1);
+    } else {
+        // Of the others, at most one request is taken: one that has gone
+        // is taken only while no other is open.
+        QVERIFY(m_requests.size() <= 2);
+        QCOMPARE(linesWith(capture, "bytes it sent are not read"), 1);
+    }
+}
+
+void TestCTLink::connectionLinesComeOnceASecond_data()
+{
+    QTest::addColumn<bool>("refused"); // the events: connections refused, else connections that end
+    QTest::addColumn<QString>("line"); // in the line of each event, and in the line of the count
+    QTest::addColumn<QString>("count");
+    QTest::newRow("refused") << true << "peers are connected; clos"
+                             << "peers are connected; closed (\\d+) more new connections in the last second";
+    QTest::newRow("ended") << false << "tcpServer : disconnecting"
+                           << "tcpServer : disconnecting (\\d+) more connections of the last second";
+}
+
+// A peer can open and close connections as fast as it likes; what they
+// cost is counted, and told in one line at once and then a line a second at
+// most, with the count. The server's clock stands still here: however long
+// the burst takes, it falls within one second.
+void TestCTLink::connectionLinesComeOnceASecond()
+{
+    QFETCH(bool, refused);
+    QFETCH(QString, line);
+    QFETCH(QString, count);
+    MessageCapture capture;
+    const auto link = makeLink();
+    std::vector<std::unique_ptr<LinePeer>> peers;
+    fillPlaces(*link, peers);
+    int events = TcpServer::maxPeers;
+    if (refused) {
+        events = 3 * TcpServer::maxPeers;
+        std::vector<std::unique_ptr<LinePeer>> extra;
+        connectWithoutTurns(*link, events, extra);
+        QTRY_VERIFY(std::none_of(extra.cbegin(), extra.cend(), [](const auto &p) { return p->isConnected(); }));
+    } else {
+        for (const auto &peer : peers)
+            peer->socket.disconnectFromHost();
+        QTRY_COMPARE(link->sockets().size(), 0);
+    }
+    QCOMPARE(linesWith(capture, line), 1);
+    QCOMPARE(link->heldConnectionLines(), events - 1);
+
+    m_now += 1000;
+    const QRegularExpression told(count);
+    QTRY_VERIFY(!capture.messages().filter(told).isEmpty());
+    QCOMPARE(told.match(capture.messages().filter(told).first()).captured(1).toInt(), events - 1);
+    QCOMPARE(linesWith(capture, line), 2);
+    // Nothing is left to tell, and no timer waits to tell it.
+    QCOMPARE(link->heldConnectionLines(), 0);
+}
+
+// A storm of connections cannot hold the event loop: a turn takes a few of
+// them, and those that wait meanwhile stay in the system's queue, to be taken
+// on later turns.
+void TestCTLink::connectionsAreTakenAFewATurn()
+{
+    MessageCapture capture;
+    const auto link = makeLink();
+    std::vector<std::unique_ptr<LinePeer>> peers;
+    fillPlaces(*link, peers);
+    // Fewer than the system queues for a listening socket that is not read.
+    constexpr int storm = 40;
+    std::vector<std::unique_ptr<LinePeer>> extra;
+    connectWithoutTurns(*link, storm, extra);
+    const auto refused = [&] {
+        return linesWith(capture, "peers are connected; closing") + link->heldConnectionLines();
+    };
+    // One turn's worth, as a turn of the event loop would take it.
+    link->acceptWaiting(30000);
+    QVERIFY2(refused() >= 1 && refused() <= TcpServer::acceptsPerTurn, qPrintable(QString::number(refused())));
+    QTRY_COMPARE(refused(), storm);
+    QTRY_VERIFY(std::none_of(extra.cbegin(), extra.cend(), [](const auto &p) { return p->isConnected(); }));
+    QCOMPARE(link->sockets().size(), TcpServer::maxPeers);
+}
+
+void TestCTLink::requestOfAPeerThatHasGone_data()
+{
+    QTest::addColumn<bool>("othersOpen"); // another peer's request is open meanwhile
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("nothing else open: it starts at once") << false << true;
+    QTest::newRow("another request open: it would only wait") << true << false;
+}
+
+// A peer sends a request and closes its connection before the link reads
+// it. Nobody waits for the answer: the request runs when it starts at once
+// (a program may send a request and go), but is not taken behind other open
+// requests, where it would only wait until the peer's leaving dropped it
+// while every other peer waited for its end.
+void TestCTLink::requestOfAPeerThatHasGone()
+{
+    QFETCH(bool, othersOpen);
+    QFETCH(bool, taken);
+    MessageCapture capture;
+    const auto link = makeLink();
+    LinePeer other, gone;
+    QVERIFY(other.connectTo(link->serverPort()));
+    if (othersOpen) {
+        other.send("analyzer_exec_2da other\n");
+        QTRY_COMPARE(m_requests.size(), 1);
+    }
+    QVERIFY(gone.connectTo(link->serverPort()));
+    QTRY_COMPARE(link->sockets().size(), 2);
+    const TcpSocket *record = recordFrom(*link, gone.socket.localPort());
+    QVERIFY(record);
+    gone.send("analyzer_exec_2da gone\n");
+    gone.socket.disconnectFromHost();
+    // The link reads the request only once its peer has gone.
+    QVERIFY(farEndClosed(int(record->sc->socketDescriptor()), 30000));
+
+    QTRY_COMPARE(link->sockets().size(), 1);
+    other.send("myName done\n");
+    QTRY_COMPARE(nameOf(*link, 0), "done");
+    const bool wasTaken = std::any_of(m_requests.cbegin(), m_requests.cend(), [](const QStringList &cmds) {
+        return cmds.value(0) == "analyzer_exec_2da gone";
+    });
+    QCOMPARE(wasTaken, taken);
+    // Either way one request is open, and the other peer heard of it.
+    QCOMPARE(link->pending(), 1);
+    QTRY_COMPARE(other.received, QStringList{"IsBusy 1"});
+    QCOMPARE(linesWith(capture, "the peer has gone, and other requests are open"), taken ? 0 : 1);
 }
 
 void TestCTLink::peerThatReadsNothingIsCutOff()

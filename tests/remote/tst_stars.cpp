@@ -49,6 +49,7 @@ private slots:
     void overlongKeyLine_data();
     void overlongKeyLine();
     void eventsOnlyWhenLoggedIn();
+    void eventsDroppedAreCountedOnceASecond();
     void connectButtonWhileConnecting();
     void overlongLineDisconnects();
     void floodIsHandledInTurns();
@@ -426,6 +427,31 @@ void TestStars::eventsOnlyWhenLoggedIn()
     m_stars->sendCmdV(QString(), "Motor", "SetValue", "12");
     m_stars->sendCmd("ch1", "Motor", "Stop");
     QCOMPARE(linesUpToSentinel(), (QStringList{"Vendrakola>Motor SetValue 12", "Vendrakola.ch1>Motor Stop"}));
+}
+
+// Events come as often as work is done, and peers of the line server ask for
+// work as often as they like: while the client is not logged in, the events
+// it drops are told in one line at once and then a line a second at most,
+// with their count. Its clock stands still here, so the burst falls within
+// one second however long it takes.
+void TestStars::eventsDroppedAreCountedOnceASecond()
+{
+    const auto now = std::make_shared<qint64>(0);
+    m_stars->setClock([now] { return *now; });
+    MessageCapture capture;
+    constexpr int loads = 50;
+    for (int i = 0; i < loads; ++i) {
+        m_stars->setActive(Stars::Activity::LoadI1, true);
+        m_stars->setActive(Stars::Activity::LoadI1, false);
+    }
+    QCOMPARE(capture.messages().filter("Stars is not ready").size(), 1);
+    QVERIFY(capture.messages().first().contains("ChangedIsBusy"));
+
+    *now += 1000;
+    QTRY_COMPARE(capture.messages().size(), 2);
+    QCOMPARE(capture.messages().last(),
+             QStringLiteral("Stars is not ready: dropped %1 more events in the last second, the last \"ChangedIsBusy\"")
+                 .arg(2 * loads - 1));
 }
 
 void TestStars::connectButtonWhileConnecting()
