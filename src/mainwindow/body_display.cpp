@@ -12,7 +12,9 @@
 #include "render/drawtext.h"
 #include "widgets/colorbar.h"
 #include "widgets/crosssview.h"
+#include "widgets/fieldtext.h"
 #include "widgets/imgdispa.h"
+#include "widgets/valuegate.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -372,7 +374,7 @@ void Body::deglitch()
     Analyzed2DRes *map = analyzer->currentResultMap();
     if (!map)
         return;
-    map->setDeglitchConds(DeGlitchFactor->text().toDouble(), DeGlitchRatio->text().toDouble());
+    map->setDeglitchConds(fieldDouble(deglitchFactorGate->usable()), fieldDouble(deglitchRatioGate->usable()));
     map->selectProcImg(true);
     map->genImg();
     map->deglitch();
