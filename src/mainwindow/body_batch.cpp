@@ -478,7 +478,7 @@ Completion execAnalyzerCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         break;
     case ANALYZER_SET_LCF_STD:
         // A row the panel does not have changes nothing, and says so.
-        if (!a.setLCFStd(intArg(cmd, 0), switchArg(cmd, 1), numArg(cmd, 2), cmd.arg(3), cmd.arg(4)))
+        if (!a.setLCFStd(intArg(cmd, 0), switchArg(cmd, 1), cmd.arg(2), cmd.arg(3), cmd.arg(4)))
             b.refuseCommand(cmd, Body::tr("no LCF reference row %1: the rows are 0 to %2")
                                      .arg(lineHead(cmd.arg(0)))
                                      .arg(a.lcfRefs().size() - 1));

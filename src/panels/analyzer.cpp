@@ -329,6 +329,8 @@ void Analyzer::addNewRef()
     auto *row = new LCFReference;
     m_lcfRefs << row;
     const int n = int(m_lcfRefs.size());
+    // What the row's notices name it.
+    row->setWindowTitle(tr("Ref%1").arg(n));
     row->XFS->Select->setText(tr("Select Ref%1").arg(n));
     row->XFS->setUse(n < 3);
     static_cast<QGridLayout *>(TwoDA_2_LCF_RefBase->layout())->addWidget(row, n - 1, 0);
@@ -372,7 +374,7 @@ void Analyzer::setLCFRange(double fromEV, double toEV)
     LCFRange2->setText(fieldText(toEV));
 }
 
-bool Analyzer::setLCFStd(int no, bool use, double dE, const QString &fname, const QString &isVic)
+bool Analyzer::setLCFStd(int no, bool use, const QString &dE, const QString &fname, const QString &isVic)
 {
     if (no < 0 || no >= m_lcfRefs.size())
         return false;

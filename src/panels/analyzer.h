@@ -192,7 +192,7 @@ public slots:
     void setLCFAsOld(bool f);
     void setLCFRange(double fromEV, double toEV);
     // False, changing nothing, when there is no LCF row `no` (from 0).
-    bool setLCFStd(int no, bool use, double dE, const QString &fname, const QString &isVic);
+    bool setLCFStd(int no, bool use, const QString &dE, const QString &fname, const QString &isVic);
     // Checks the radio of a batch image number: the map radios keep 4 to 10
     // ("ShowDEdge" to "SelZZImgProc1_SumUp"), other numbers name LCF rows.
     void selectImage(int id);

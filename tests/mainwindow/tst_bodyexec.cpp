@@ -1414,6 +1414,8 @@ void TestBodyExec::valuesThatMeanNothingAreRefused_data()
           "de Glitch factor inf not taken: not a finite number; de Glitch factor stays %1");
     typed("edge energy typed -1", "body:SuggestingEeV", "-1",
           "Edge eV -1 not taken: an edge energy is above 0 eV; Edge eV stays %1");
+    typed("LCF reference shift typed nan", "analyzer:DeltaE", "nan",
+          "Ref1: dE nan not taken: not a finite number; dE stays %1");
 }
 
 // A value that means nothing is refused where it is set, by a command (with
