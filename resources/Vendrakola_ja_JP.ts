@@ -1529,6 +1529,18 @@
         <source>no LCF reference row %1: the rows are 0 to %2</source>
         <translation>LCF 参照の行 %1 はありません: 行は 0 から %2 です</translation>
     </message>
+    <message>
+        <source>Sum up not made: no range holds an image (%1; %2)</source>
+        <translation>積算しませんでした: 画像を含む範囲がありません (%1; %2)</translation>
+    </message>
+    <message>
+        <source>Sum up: ranges that hold no image left out: %1; %2</source>
+        <translation>積算: 画像を含まない範囲を除きました: %1; %2</translation>
+    </message>
+    <message>
+        <source>the I1 images are 0 to %1</source>
+        <translation>I1 画像は 0 から %1 です</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>
@@ -2296,6 +2308,10 @@
     <message>
         <source>mut</source>
         <translation>mut</translation>
+    </message>
+    <message>
+        <source>dE</source>
+        <translation>dE</translation>
     </message>
 </context>
 <context>
