@@ -506,6 +506,14 @@
         <source>Maps not processed: %1; the processed map is emptied</source>
         <translation>マップを処理しませんでした: %1。処理済みマップは空になりました</translation>
     </message>
+    <message>
+        <source>a fraction of the edge jump is from 0 to 1</source>
+        <translation>吸収端の跳びに対する割合は 0 から 1 の値です</translation>
+    </message>
+    <message>
+        <source>dEdge mid point</source>
+        <translation>dEdge 中点</translation>
+    </message>
 </context>
 <context>
     <name>Analyzer2</name>
@@ -1497,6 +1505,54 @@
         <source>Bad-pixel list %1: %2</source>
         <translation>不良画素リスト %1: %2</translation>
     </message>
+    <message>
+        <source>an edge energy is above 0 eV</source>
+        <translation>吸収端エネルギーは 0 eV より大きい値です</translation>
+    </message>
+    <message>
+        <source>Edge eV</source>
+        <translation>吸収端 eV</translation>
+    </message>
+    <message>
+        <source>de Glitch factor</source>
+        <translation>グリッチ除去の係数</translation>
+    </message>
+    <message>
+        <source>de Glitch ratio</source>
+        <translation>グリッチ除去の比</translation>
+    </message>
+    <message>
+        <source>Edge</source>
+        <translation>吸収端</translation>
+    </message>
+    <message>
+        <source>no edge has that number (%1)</source>
+        <translation>その番号の吸収端はありません (%1)</translation>
+    </message>
+    <message>
+        <source>%1: Area %2 reaches past the map: held to %3</source>
+        <translation>%1: 範囲 %2 はマップの外にはみ出しています: %3 に収めました</translation>
+    </message>
+    <message>
+        <source>Dark check not made: %1 is no count of histogram bins of at least 1</source>
+        <translation>ダークチェックを行いませんでした: %1 は 1 以上のヒストグラムのビン数ではありません</translation>
+    </message>
+    <message>
+        <source>no LCF reference row %1: the rows are 0 to %2</source>
+        <translation>LCF 参照の行 %1 はありません: 行は 0 から %2 です</translation>
+    </message>
+    <message>
+        <source>Sum up not made: no range holds an image (%1; %2)</source>
+        <translation>積算しませんでした: 画像を含む範囲がありません (%1; %2)</translation>
+    </message>
+    <message>
+        <source>Sum up: ranges that hold no image left out: %1; %2</source>
+        <translation>積算: 画像を含まない範囲を除きました: %1; %2</translation>
+    </message>
+    <message>
+        <source>the I1 images are 0 to %1</source>
+        <translation>I1 画像は 0 から %1 です</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>
@@ -1616,6 +1672,10 @@
         <source>Select Std.</source>
         <translation>標準選択</translation>
     </message>
+    <message>
+        <source>Edge eV</source>
+        <translation>吸収端 eV</translation>
+    </message>
 </context>
 <context>
     <name>ChosenFile</name>
@@ -1708,6 +1768,54 @@
     <message>
         <source>%1: energy reference %2: %3</source>
         <translation>%1: エネルギー参照ファイル %2: %3</translation>
+    </message>
+    <message>
+        <source>Factor</source>
+        <translation>係数</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>開始</translation>
+    </message>
+    <message>
+        <source>Delta</source>
+        <translation>刻み</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>Num</source>
+        <translation>分割数</translation>
+    </message>
+    <message>
+        <source>Sel. Unit</source>
+        <translation>単位</translation>
+    </message>
+    <message>
+        <source>a factor must be above 0</source>
+        <translation>係数は 0 より大きい値です</translation>
+    </message>
+    <message>
+        <source>a step of 0 gives every image one energy</source>
+        <translation>刻み 0 ではすべての画像が同じエネルギーになります</translation>
+    </message>
+    <message>
+        <source>at Start: a range of no width gives every image one energy</source>
+        <translation>開始と同じです: 幅のない範囲ではすべての画像が同じエネルギーになります</translation>
+    </message>
+    <message>
+        <source>no unit has that number (0 eV, 1 keV, 2 deg)</source>
+        <translation>その番号の単位はありません (0 eV, 1 keV, 2 deg)</translation>
+    </message>
+    <message>
+        <source>the energy reference lists %1 energies for %2 images; the last %2 are used</source>
+        <translation>エネルギー参照ファイルには画像 %2 枚に対してエネルギーが %1 個あります。最後の %2 個を使います</translation>
+    </message>
+    <message>
+        <source>the energy reference lists %1 energies for %2 images; the first %2 are used</source>
+        <translation>エネルギー参照ファイルには画像 %2 枚に対してエネルギーが %1 個あります。最初の %2 個を使います</translation>
     </message>
 </context>
 <context>
@@ -2225,6 +2333,10 @@
         <source>mut</source>
         <translation>mut</translation>
     </message>
+    <message>
+        <source>dE</source>
+        <translation>dE</translation>
+    </message>
 </context>
 <context>
     <name>MemoryBudget</name>
@@ -2574,6 +2686,10 @@
         <source>Statistics: %1 bins are more than %2; the bins stay %3</source>
         <translation>統計: ビン数 %1 は上限の %2 を超えます; ビン数は %3 のままです</translation>
     </message>
+    <message>
+        <source>Statistics: %1 is no count of bins of at least 1; the bins stay %2</source>
+        <translation>統計: %1 は 1 以上のビン数ではありません; ビン数は %2 のままです</translation>
+    </message>
 </context>
 <context>
     <name>SumUpCtrl</name>
@@ -2658,6 +2774,37 @@
     <message>
         <source>%1 could not be made</source>
         <translation>%1 を作成できませんでした</translation>
+    </message>
+</context>
+<context>
+    <name>ValueGate</name>
+    <message>
+        <source>not a whole number</source>
+        <translation>整数ではありません</translation>
+    </message>
+    <message>
+        <source>below %1</source>
+        <translation>%1 未満です</translation>
+    </message>
+    <message>
+        <source>more than %1</source>
+        <translation>%1 を超えます</translation>
+    </message>
+    <message>
+        <source>not a number</source>
+        <translation>数値ではありません</translation>
+    </message>
+    <message>
+        <source>not a finite number</source>
+        <translation>有限の数値ではありません</translation>
+    </message>
+    <message>
+        <source>%1 %2 not taken: %3; %1 stays %4</source>
+        <translation>%1 %2 は使えません: %3; %1 は %4 のままです</translation>
+    </message>
+    <message>
+        <source>%1: %2 %3 not taken: %4; %2 stays %5</source>
+        <translation>%1: %2 %3 は使えません: %4; %2 は %5 のままです</translation>
     </message>
 </context>
 <context>

@@ -105,6 +105,15 @@ QRectF areaHeldToImage(const QRectF& area, int width, int height)
     return QRectF(QPointF(std::min(xa, xb), std::min(ya, yb)), QPointF(std::max(xa, xb), std::max(ya, yb)));
 }
 
+QString areaCornersText(const QRectF& area)
+{
+    return QStringLiteral("(%1, %2)-(%3, %4)")
+        .arg(area.left(), 0, 'g', 10)
+        .arg(area.top(), 0, 'g', 10)
+        .arg(area.right(), 0, 'g', 10)
+        .arg(area.bottom(), 0, 'g', 10);
+}
+
 ClippedWindow clipWindow(int width, int height, int cx, int cy, int xw, int yw)
 {
     const qint64 hw = std::llabs(xw);

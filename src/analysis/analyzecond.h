@@ -3,6 +3,7 @@
 #include <QMetaType>
 #include <QRect>
 #include <QRectF>
+#include <QString>
 
 #include <span>
 
@@ -75,6 +76,9 @@ Q_DECLARE_METATYPE(AnalyzeCond)
 // 0. An area that misses the image comes out as a line on its border. Walks
 // over the held area never leave the image and grow with the image alone.
 QRectF areaHeldToImage(const QRectF& area, int width, int height);
+
+// An area by its corners, as notices name it: "(x0, y0)-(x1, y1)".
+QString areaCornersText(const QRectF& area);
 
 // The part of a window that lies in a width x height map: columns x0..x1 and
 // rows y0..y1, ends included; empty when the window misses the map. Half sizes

@@ -451,8 +451,9 @@ EMPLoadResult loadEMP(QByteArrayView bytes, const QString &fname, Analyzed2DRes 
     // deglitching) then never go beyond the values the file holds.
     AnalyzeCond cond;
     const QRectF area(h.areaX0, h.areaY0, double(h.areaX1) - h.areaX0, double(h.areaY1) - h.areaY0);
-    cond.setArea(h.width, h.height, h.binHalfWidth, h.binHalfHeight, areaHeldToImage(area, h.width, h.height), -1,
-                 -1);
+    result.headerArea = area.normalized();
+    result.heldArea = areaHeldToImage(area, h.width, h.height);
+    cond.setArea(h.width, h.height, h.binHalfWidth, h.binHalfHeight, result.heldArea, -1, -1);
     map.setAnalyzeCond(cond);
 
     GridReader grid(bytes.sliced(gridStart));

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
+#include <QRectF>
 #include <QString>
 
 #include <optional>
@@ -136,8 +137,14 @@ struct EMPLoadResult
     // The edge energy the angles were read with: the options' when above 0,
     // else the header's.
     double edgeEV = 0;
+    // The header's area, corners in order, and the area the map keeps: the
+    // header's held to the map (areaHeldToImage). They differ when the
+    // header's area reaches past its map.
+    QRectF headerArea;
+    QRectF heldArea;
 
     bool loaded() const { return status == Loaded; }
+    bool areaCut() const { return heldArea != headerArea; }
 };
 
 // Reads a map file's bytes into `map`. On success the map's grid is the

@@ -24,6 +24,7 @@
 #include "widgets/selectdatafiles.h"
 #include "widgets/selectdatafilesadditionalsetup.h"
 #include "widgets/squarelayout.h"
+#include "widgets/valuegate.h"
 #include "widgets/windowplace.h"
 
 #include <QCloseEvent>
@@ -107,6 +108,7 @@ Body::Body(RemoteLinks links, QWidget *parent)
     keepViewSquare();
     widenToolBox();
     wireForm();
+    makeGates();
 
     // The members start as their declarations say; the profiles take their sides.
     VCross->setVertical(true);
@@ -178,21 +180,43 @@ Body::Body(RemoteLinks links, QWidget *parent)
     bgView.Normalized->setChecked(false);
     wireBackground();
     wirePositions();
+    // Before the first command: a value it sets may be refused.
+    watchValues(this);
+    watchValues(analyzer);
+    for (QWidget *window : toolWindows())
+        watchValues(window);
 
     runStartupScript();
     fitToScreen();
     analyzer->minimizeUi();
     // The tool windows are made at their forms' sizes, some taller than a
     // laptop's screen: each opens within the room its screen has.
-    for (QWidget *window : std::initializer_list<QWidget *>{
-             batchCtrl, spektrane, calibCtrl, analyzer2, saveDataCfg, &imgProc, &stats, &bgFileSelect, &bgView,
-             analyzer->spektrane(), analyzer->fvView(), analyzer->twoDASaveConds.get(), SelectI1Files->eofSetup(),
-             SelectI0Files->eofSetup(), SelectI1Files->additionalSetup(), SelectI0Files->additionalSetup()})
+    for (QWidget *window : toolWindows())
         fitToRoom(window);
 
     // Attempted whatever "USE_STARS" says: that switch only decides whether
     // spectra go out as events.
     stars->connectToStars();
+}
+
+QList<QWidget *> Body::toolWindows()
+{
+    return {batchCtrl,
+            spektrane,
+            calibCtrl,
+            analyzer2,
+            saveDataCfg,
+            &imgProc,
+            &stats,
+            &bgFileSelect,
+            &bgView,
+            analyzer->spektrane(),
+            analyzer->fvView(),
+            analyzer->twoDASaveConds.get(),
+            SelectI1Files->eofSetup(),
+            SelectI0Files->eofSetup(),
+            SelectI1Files->additionalSetup(),
+            SelectI0Files->additionalSetup()};
 }
 
 Body::~Body()
@@ -263,29 +287,63 @@ double Body::darkExpTime() const
 
 int Body::eBins() const
 {
-    const int n = fieldInt(EBins->text());
-    return n >= 2 ? n : 1;
+    return std::max(1, fieldInt(eBinsGate->usable()));
 }
 
 void Body::eBinsEdited()
 {
-    // A group larger than the stack would make every spectrum one point.
-    const QString typed = EBins->text();
-    const qsizetype frames = i1Images.size();
-    if (!isIntegerAbove(typed, frames > 0 ? frames : std::numeric_limits<int>::max())) {
-        eBinsTaken = typed;
-        return;
-    }
-    EBins->setText(eBinsTaken);
-    tellUser(frames > 0 ? tr("E. Bins: %1 frames per energy point are more than the %2 I1 images loaded; E. Bins "
-                             "stays %3")
-                              .arg(lineHead(typed.trimmed()))
-                              .arg(frames)
-                              .arg(eBinsTaken)
-                        : tr("E. Bins: %1 frames per energy point are more than %2; E. Bins stays %3")
-                              .arg(lineHead(typed.trimmed()))
-                              .arg(std::numeric_limits<int>::max())
-                              .arg(eBinsTaken));
+    eBinsGate->offer(EBins->text());
+}
+
+void Body::makeGates()
+{
+    // The suggested edge and its ranges decide where every spectrum's edge is
+    // looked for; the deglitching limits decide which map values are replaced.
+    const auto number = [this](QLineEdit *field, const QString &label, bool energy) {
+        auto *gate = new ValueGate(field, [label, energy](const QString &asked, const QString &kept) {
+            QString why = numberRefusal(asked);
+            if (why.isEmpty() && energy && !(fieldDouble(asked) > 0))
+                why = tr("an edge energy is above 0 eV");
+            return why.isEmpty() ? QString() : valueNotTaken(QString(), label, asked, why, kept);
+        });
+        connect(field, &QLineEdit::editingFinished, gate, [gate, field] { gate->offer(field->text()); });
+        return gate;
+    };
+    edgeEVGate = number(SuggestingEeV, tr("Edge eV"), true);
+    preEndGate = number(DPreE, tr("dPreE"), false);
+    postStartGate = number(DPostS, tr("dPostS"), false);
+    jumpGate = number(ThJumpSigma, tr("Th. Jmp."), false);
+    deglitchFactorGate = number(DeGlitchFactor, tr("de Glitch factor"), false);
+    deglitchRatioGate = number(DeGlitchRatio, tr("de Glitch ratio"), false);
+    edgeGate = new ValueGate(SuggestingEdge);
+    connect(SuggestingEdge, &QComboBox::currentIndexChanged, edgeGate,
+            [this](int k) { edgeGate->take(QString::number(k)); });
+    gateEBins();
+}
+
+void Body::gateEBins()
+{
+    // A group larger than the stack would make every spectrum one point, and
+    // a group of no frame is none.
+    eBinsGate = new ValueGate(EBins, [this](const QString &asked, const QString &kept) {
+        const qsizetype frames = i1Images.size();
+        const qint64 most = frames > 0 ? frames : std::numeric_limits<int>::max();
+        const QString typed = lineHead(asked.trimmed());
+        switch (judgeCount(asked, 1, most)) {
+        case CountText::Taken:
+            return QString();
+        case CountText::Above:
+            return frames > 0 ? tr("E. Bins: %1 frames per energy point are more than the %2 I1 images loaded; "
+                                   "E. Bins stays %3")
+                                    .arg(typed, QString::number(frames), kept)
+                              : tr("E. Bins: %1 frames per energy point are more than %2; E. Bins stays %3")
+                                    .arg(typed, QString::number(most), kept);
+        case CountText::NotACount:
+        case CountText::Below:
+            break;
+        }
+        return valueNotTaken(QString(), tr("E. Bins"), asked, countRefusal(asked, 1, most), kept);
+    });
 }
 
 void Body::startLoaders()
@@ -426,6 +484,18 @@ void Body::tellUser(const QString &text)
 
 void Body::tellAbout(Told about, const QString &text, Weight weight)
 {
+    tellNotice({about, text, weight});
+}
+
+void Body::tellRefusal(const QObject *gate, const QString &text)
+{
+    tellNotice({Told::Other, text, Weight::Fault, gate});
+}
+
+void Body::tellNotice(const Notice &notice)
+{
+    const QString &text = notice.text;
+    const Weight weight = notice.weight;
     // A run, a calibration or a save that fails says why where the user
     // looks, not only in the debug stream: someone running a script reads
     // its log.
@@ -438,7 +508,7 @@ void Body::tellAbout(Told about, const QString &text, Weight weight)
     // Told alone, it is shown at once.
     const NoticeGroup group(*this);
     // A path from a peer may run to 64 KiB; its start says enough.
-    pendingNotices.append({about, lineHead(text, BatchCtrl::maxLogLineLength), weight});
+    pendingNotices.append({notice.about, lineHead(text, BatchCtrl::maxLogLineLength), weight, notice.gate});
 }
 
 Body::NoticeGroup::NoticeGroup(Body &body)
@@ -491,14 +561,32 @@ void Body::showNotices(QList<Notice> notices)
 
 void Body::toldDone(Told about)
 {
-    // Only the notices of that action, and only while the status bar still
-    // shows them: anything said since stays, and so does what the same
-    // text says about others.
-    if (about == Told::Other || shownNotices.isEmpty() || statusBar()->currentMessage() != shownNotice)
+    if (about != Told::Other)
+        dropShown([about](const Notice &n) { return n.about == about; });
+}
+
+void Body::refusalTaken(const QObject *gate)
+{
+    dropShown([gate](const Notice &n) { return n.gate == gate; });
+}
+
+void Body::watchValues(QObject *window)
+{
+    auto *notices = new ValueNotices(window);
+    connect(notices, &ValueNotices::refused, this, &Body::tellRefusal);
+    connect(notices, &ValueNotices::taken, this, &Body::refusalTaken);
+}
+
+void Body::dropShown(const std::function<bool(const Notice &)> &gone)
+{
+    // Only those notices, and only while the status bar still shows them:
+    // anything said since stays, and so does what the same text says about
+    // others.
+    if (shownNotices.isEmpty() || statusBar()->currentMessage() != shownNotice)
         return;
     QList<Notice> rest;
     for (const Notice &n : std::as_const(shownNotices)) {
-        if (n.about != about)
+        if (!gone(n))
             rest << n;
     }
     if (rest.size() == shownNotices.size())

@@ -48,6 +48,7 @@ class SaveDataCfg;
 struct MapTiff;
 class StackSpectra;
 class TiffData;
+class ValueGate;
 enum class SpectraKind;
 
 // The main window: the owner of the I1 and I0 image stacks and the dark image,
@@ -73,12 +74,13 @@ public:
 
     // Exposure time of the dark image in ms ("DarkExpTime"); 0 when not a number.
     double darkExpTime() const;
-    // Frames per energy point ("EBins"): the number when it is an integer of
-    // at least 2, else 1.
+    // Frames per energy point ("EBins"): the count in force (a text typed
+    // and not yet taken counts once it could be taken).
     int eBins() const;
-    // A count typed into "EBins" is taken when the field is left; one above
-    // the I1 images loaded (above the int range without images) is refused,
-    // the field gets back what it held, and the user hears of it.
+    // A count typed into "EBins" is taken when the field is left; one below 1,
+    // no whole number, or one above the I1 images loaded (above the int range
+    // without images) is refused, the field gets back what it held, and the
+    // user hears of it.
     void eBinsEdited();
 
     // Half sizes of the analysis windows ("aHWidth_", "aVWidth_") and of the
@@ -444,8 +446,21 @@ private:
     // when the window is destroyed can be drained and their images released.
     QObject loaderInbox;
     bool releasing = false;
-    // The last count "EBins" took, which a refused one gives back to the field.
-    QString eBinsTaken = QStringLiteral("1");
+    // The count "EBins" took last, which a refused one gives back to the field.
+    ValueGate *eBinsGate = nullptr;
+    // The gates of the numbers of the suggested edge, of the deglitching and
+    // of the edge box (ValueGate).
+    ValueGate *edgeEVGate = nullptr;
+    ValueGate *preEndGate = nullptr;
+    ValueGate *postStartGate = nullptr;
+    ValueGate *jumpGate = nullptr;
+    ValueGate *deglitchFactorGate = nullptr;
+    ValueGate *deglitchRatioGate = nullptr;
+    ValueGate *edgeGate = nullptr;
+    void makeGates();
+    void gateEBins();
+    // The windows of their own that the window makes.
+    QList<QWidget *> toolWindows();
 
     // The cursor (body_display.cpp): moves are gathered and handled once per
     // turn of the event loop, for the latest position.
@@ -622,7 +637,7 @@ private:
     enum class Told {
         Other, SumUp, SaveImage, SaveAllImages, SaveData, SaveScreen, SpectrumWindow, SaveFlatDark, SaveSpectra,
         DarkCheck, AutoSave, TwoDAnalysis, Calibration, ShiftMapSave, ShiftMapLoad, Standard, DarkImage,
-        StatsBins, FVPictures
+        FVPictures
     };
     // Where a notice stands among those its action tells: the reason the
     // action's results mean nothing first, what it did (files written under
@@ -632,6 +647,13 @@ private:
     // `about` succeeded: its notice goes, if the status bar still shows it;
     // what the same action told about others stays.
     void toldDone(Told about);
+    // Every refused value comes through here, from the gate of the field or
+    // command that refused it (ValueGate): told like a failure, and taken back
+    // when that gate takes a value.
+    void tellRefusal(const QObject *gate, const QString &text);
+    void refusalTaken(const QObject *gate);
+    // The gates of `window` and of the widgets in it report to this window.
+    void watchValues(QObject *window);
     // Opened by an action for its whole length: what it tells meanwhile is
     // shown as one status-bar text when the outermost group closes, so that
     // no notice of it hides another. A notice told with no group open is an
@@ -656,7 +678,11 @@ private:
         Told about = Told::Other;
         QString text;
         Weight weight = Weight::Fault;
+        const QObject *gate = nullptr; // the gate of a refused value
     };
+    void tellNotice(const Notice &notice);
+    // The notices shown that `gone` picks leave the status bar, while it still shows them.
+    void dropShown(const std::function<bool(const Notice &)> &gone);
     int openNoticeGroups = 0;
     QList<Notice> pendingNotices; // told in the open group
     QList<Notice> shownNotices;   // those the status bar shows, as shownNotice

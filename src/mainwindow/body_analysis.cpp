@@ -18,6 +18,7 @@
 #include "saving/savenames.h"
 #include "widgets/fieldtext.h"
 #include "widgets/imgdispa.h"
+#include "widgets/valuegate.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -63,10 +64,10 @@ SuggestElm Body::suggestElm() const
     s.use = UseSuggestElm->isChecked();
     s.z = elementZ(SuggestingElm->text());
     s.edge = SuggestingEdge->currentIndex();
-    s.edgeEV = fieldDouble(SuggestingEeV->text());
-    s.preEnd = fieldDouble(DPreE->text());
-    s.postStart = fieldDouble(DPostS->text());
-    s.thJumpSigma = fieldDouble(ThJumpSigma->text());
+    s.edgeEV = fieldDouble(edgeEVGate->usable());
+    s.preEnd = fieldDouble(preEndGate->usable());
+    s.postStart = fieldDouble(postStartGate->usable());
+    s.thJumpSigma = fieldDouble(jumpGate->usable());
     return s;
 }
 
@@ -95,7 +96,7 @@ void Body::newElmSuggested()
     const double keV = edgeEnergyKeV(z, SuggestingEdge->currentIndex());
     if (!(keV > 0))
         return;
-    SuggestingEeV->setText(fieldText(keV * 1000));
+    edgeEVGate->put(fieldText(keV * 1000));
 }
 
 void Body::newEdgeSuggested(int)

@@ -23,6 +23,7 @@
 #include "widgets/fieldtext.h"
 #include "widgets/imgdispa.h"
 #include "widgets/selectdatafiles.h"
+#include "widgets/valuegate.h"
 
 #include <QDebug>
 #include <QScopedValueRollback>
@@ -67,14 +68,20 @@ QString nameRefusal(const QString &name, const QString &longest)
     return {};
 }
 
-// A refused name is told with an "Err:" line naming what happens instead.
-bool acceptName(Body &b, const CmdLine &cmd, const QString &name, const QString &why, const QString &instead)
+// A refused name is told with an "Err:" line naming what happens instead;
+// one for a field goes through the field's gate, which the name it takes next
+// ends.
+bool acceptName(Body &b, const CmdLine &cmd, const QString &name, const QString &why, const QString &instead,
+                QLineEdit *field = nullptr)
 {
     if (why.isEmpty())
         return true;
     qDebug().noquote() << QStringLiteral("Err: %1 : %2:").arg(cmd.command, why) << lineHead(name);
-    b.batchCtrl->Log(
-        QStringLiteral("Err: %1 : \"%2\" refused, %3; %4\n").arg(cmd.command, lineHead(name), why, instead));
+    const QString told = QStringLiteral("%1 : \"%2\" refused, %3; %4").arg(cmd.command, lineHead(name), why, instead);
+    if (ValueGate *gate = ValueGate::of(field))
+        gate->refuse(told);
+    else
+        b.batchCtrl->logErr(told);
     return false;
 }
 
@@ -108,7 +115,8 @@ void elemRowRefused(Body &b, const CmdLine &cmd, bool found)
 }
 
 // Ids 0 to 40: the image series (and "Use_I0"). The words come in pairs, one
-// per series.
+// per series. Numbers go to the panels as given: their gates judge the text,
+// so that a word is refused as what it is, not as the 0 it reads as.
 Completion execSeriesCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
 {
     const auto panel = [&](EX_CMD_ID i1Id) { return id == i1Id ? b.SelectI1Files : b.SelectI0Files; };
@@ -162,15 +170,15 @@ Completion execSeriesCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         break;
     case CUT_F_I1:
     case CUT_F_I0:
-        panel(CUT_F_I1)->setCutF(intArg(cmd));
+        panel(CUT_F_I1)->setCutF(cmd.arg(0));
         break;
     case CUT_L_I1:
     case CUT_L_I0:
-        panel(CUT_L_I1)->setCutL(intArg(cmd));
+        panel(CUT_L_I1)->setCutL(cmd.arg(0));
         break;
     case SKIP_I1:
     case SKIP_I0:
-        panel(SKIP_I1)->setSkip(intArg(cmd));
+        panel(SKIP_I1)->setSkip(cmd.arg(0));
         break;
     case SHOW_LATEST_I1:
     case SHOW_LATEST_I0:
@@ -186,7 +194,7 @@ Completion execSeriesCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         break;
     case ENG_BY_NAME_FACTOR_I1:
     case ENG_BY_NAME_FACTOR_I0:
-        panel(ENG_BY_NAME_FACTOR_I1)->setEngByNameFactor(numArg(cmd));
+        panel(ENG_BY_NAME_FACTOR_I1)->setEngByNameFactor(cmd.arg(0));
         break;
     case ENG_BY_CALC_I1:
     case ENG_BY_CALC_I0:
@@ -194,19 +202,19 @@ Completion execSeriesCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         break;
     case ENG_CALC_BASE_I1:
     case ENG_CALC_BASE_I0:
-        panel(ENG_CALC_BASE_I1)->setEngCalcStart(numArg(cmd));
+        panel(ENG_CALC_BASE_I1)->setEngCalcStart(cmd.arg(0));
         break;
     case ENG_CALC_DELTA_I1:
     case ENG_CALC_DELTA_I0:
-        panel(ENG_CALC_DELTA_I1)->setEngCalcDelta(numArg(cmd));
+        panel(ENG_CALC_DELTA_I1)->setEngCalcDelta(cmd.arg(0));
         break;
     case ENG_CALC_END_I1:
     case ENG_CALC_END_I0:
-        panel(ENG_CALC_END_I1)->setEngCalcEnd(numArg(cmd));
+        panel(ENG_CALC_END_I1)->setEngCalcEnd(cmd.arg(0));
         break;
     case ENG_CALC_NUM_I1:
     case ENG_CALC_NUM_I0:
-        panel(ENG_CALC_NUM_I1)->setEngCalcNum(intArg(cmd));
+        panel(ENG_CALC_NUM_I1)->setEngCalcNum(cmd.arg(0));
         break;
     case ENG_CALC_EVEN_IN_ENG_I1:
     case ENG_CALC_EVEN_IN_ENG_I0:
@@ -218,7 +226,7 @@ Completion execSeriesCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         break;
     case ENG_CALC_DISP_UNIT_I1:
     case ENG_CALC_DISP_UNIT_I0:
-        panel(ENG_CALC_DISP_UNIT_I1)->setDispUnit(intArg(cmd));
+        panel(ENG_CALC_DISP_UNIT_I1)->setDispUnit(cmd.arg(0));
         break;
     case ENG_BY_REF_I1:
     case ENG_BY_REF_I0:
@@ -247,22 +255,33 @@ Completion execMainCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         b.newElmSuggested();
         break;
     case SUGGESTING_EDGE: {
-        // An edge the box does not have changes nothing.
-        const int edge = intArg(cmd);
-        if (edge >= 0 && edge < b.SuggestingEdge->count()) {
+        // An edge the box does not have changes nothing, and says so.
+        bool ok = false;
+        const int edge = cmd.arg(0).trimmed().toInt(&ok, 10);
+        if (ok && edge >= 0 && edge < b.SuggestingEdge->count()) {
             b.SuggestingEdge->setCurrentIndex(edge);
             b.newEdgeSuggested(edge);
+        } else {
+            QStringList edges;
+            for (int k = 0; k < b.SuggestingEdge->count(); ++k)
+                edges << QStringLiteral("%1 %2").arg(k).arg(b.SuggestingEdge->itemText(k));
+            ValueGate::of(b.SuggestingEdge)
+                ->refuse(valueNotTaken(QString(), Body::tr("Edge"), cmd.arg(0),
+                                       Body::tr("no edge has that number (%1)").arg(edges.join(QStringLiteral(", "))),
+                                       QString::number(b.SuggestingEdge->currentIndex())));
         }
         break;
     }
+    // Texts as typed: their gates refuse what is no finite number (and an
+    // edge energy of 0 eV or below).
     case SUGGESTING_EDGE_EV:
-        b.SuggestingEeV->setText(cmd.firstArg());
+        ValueGate::of(b.SuggestingEeV)->offer(cmd.firstArg());
         break;
     case SUGGESTING_PRE_END_EV:
-        b.DPreE->setText(cmd.firstArg());
+        ValueGate::of(b.DPreE)->offer(cmd.firstArg());
         break;
     case SUGGESTING_POST_START_EV:
-        b.DPostS->setText(cmd.firstArg());
+        ValueGate::of(b.DPostS)->offer(cmd.firstArg());
         break;
     case SET_I0_DARK_AREA:
         b.setI0DarkArea();
@@ -433,7 +452,7 @@ Completion execAnalyzerCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         a.setDEdgeSelectMode(1);
         break;
     case ANALYZER_DEDGE_MID_POINT_RATIO:
-        a.DEdgeMidRatio->setText(numText(cmd));
+        ValueGate::of(a.DEdgeMidRatio)->offer(cmd.arg(0), numText(cmd));
         break;
     case ANALYZER_DEDGE_COMP_TARGET:
         a.setDEdgeCompTarget(intArg(cmd));
@@ -458,7 +477,11 @@ Completion execAnalyzerCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         a.DEdgeCWMinDEeV->setText(numText(cmd, 2));
         break;
     case ANALYZER_SET_LCF_STD:
-        a.setLCFStd(intArg(cmd, 0), switchArg(cmd, 1), numArg(cmd, 2), cmd.arg(3), cmd.arg(4));
+        // A row the panel does not have changes nothing, and says so.
+        if (!a.setLCFStd(intArg(cmd, 0), switchArg(cmd, 1), cmd.arg(2), cmd.arg(3), cmd.arg(4)))
+            b.refuseCommand(cmd, Body::tr("no LCF reference row %1: the rows are 0 to %2")
+                                     .arg(lineHead(cmd.arg(0)))
+                                     .arg(a.lcfRefs().size() - 1));
         break;
     case ANALYZER_SET_LCF_MODE:
     case ANALYZER_SET_MLCF:
@@ -539,20 +562,20 @@ Completion execAnalyzerCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
                        fitsNameComponents(cmd.firstArg())
                            ? QString()
                            : QStringLiteral("a folder name in it is longer than %1 bytes").arg(maxNameComponentBytes),
-                       QStringLiteral("left unchanged")))
+                       QStringLiteral("left unchanged"), a.twoDASaveConds->BaseFolder))
             a.twoDASaveConds->setBaseFolder(cmd.firstArg());
         break;
     case ANALYZER_2DA_SAVE_BASE_NAME: {
         const QString name = cmd.firstArg();
         if (acceptName(b, cmd, name, nameRefusal(name, SaveNames::autoSaveLongestName(name, autoSaveTag(b))),
-                       QStringLiteral("left unchanged")))
+                       QStringLiteral("left unchanged"), a.twoDASaveConds->BaseName))
             a.twoDASaveConds->setBaseName(name);
         break;
     }
     case ANALYZER_2DA_SAVE_ADDITIONAL_TAG: {
         const QString tag = cmd.firstArg();
         if (acceptName(b, cmd, tag, nameRefusal(tag, SaveNames::autoSaveLongestName(autoSaveBaseName(b), tag)),
-                       QStringLiteral("left unchanged")))
+                       QStringLiteral("left unchanged"), a.twoDASaveConds->AdditionalTag))
             a.twoDASaveConds->setAdditionalTag(tag);
         break;
     }
@@ -607,11 +630,8 @@ Completion execPanelCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         b.stats.setVisible(cmd.firstArg().isEmpty() || switchArg(cmd));
         break;
     case STATS_BINS:
-        // A count beyond 32 bits is too many, not the 0 its reading gives.
-        if (isIntegerAbove(cmd.firstArg(), maxHistogramBins))
-            b.stats.refuseBins(cmd.firstArg().trimmed());
-        else
-            b.stats.setBins(intArg(cmd));
+        // As typed: a count beyond 32 bits is too many, not the 0 its reading gives.
+        b.stats.setBins(cmd.firstArg());
         break;
     case STATS_OVER_IMAGE:
         b.stats.setOverImage(switchArg(cmd));

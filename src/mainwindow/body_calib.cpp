@@ -351,6 +351,12 @@ void Body::loadMap(const QString &fname, Analyzed2DRes &map, EMPHeader &header)
     if (shiftMap)
         calibCtrl->EMPFileName->setText(fname);
     tellMapReadShort(fname, r);
+    // Its statistics and a save go over the held area: a map saved again
+    // would record the held area as if the file had it.
+    if (r.areaCut())
+        tellAbout(Told::ShiftMapLoad, tr("%1: Area %2 reaches past the map: held to %3")
+                                          .arg(lineHead(fname), areaCornersText(r.headerArea),
+                                               areaCornersText(r.heldArea)));
 }
 
 void Body::tellMapReadShort(const QString &fname, const EMPLoadResult &r)

@@ -12,7 +12,9 @@
 #include "render/drawtext.h"
 #include "widgets/colorbar.h"
 #include "widgets/crosssview.h"
+#include "widgets/fieldtext.h"
 #include "widgets/imgdispa.h"
+#include "widgets/valuegate.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -339,14 +341,7 @@ void Body::selAreaFull()
 void Body::areaHeldToImage(const QRectF &asked, const QRectF &held)
 {
     // A command that set it gets an "Err:" line and goes on with the held area.
-    const auto corners = [](const QRectF &r) {
-        return QStringLiteral("(%1, %2)-(%3, %4)")
-            .arg(r.left(), 0, 'g', 10)
-            .arg(r.top(), 0, 'g', 10)
-            .arg(r.right(), 0, 'g', 10)
-            .arg(r.bottom(), 0, 'g', 10);
-    };
-    tellUser(tr("Area %1 reaches past the image: held to %2").arg(corners(asked), corners(held)));
+    tellUser(tr("Area %1 reaches past the image: held to %2").arg(areaCornersText(asked), areaCornersText(held)));
 }
 
 void Body::selectedBG(const QString &fname)
@@ -379,7 +374,7 @@ void Body::deglitch()
     Analyzed2DRes *map = analyzer->currentResultMap();
     if (!map)
         return;
-    map->setDeglitchConds(DeGlitchFactor->text().toDouble(), DeGlitchRatio->text().toDouble());
+    map->setDeglitchConds(fieldDouble(deglitchFactorGate->usable()), fieldDouble(deglitchRatioGate->usable()));
     map->selectProcImg(true);
     map->genImg();
     map->deglitch();

@@ -405,7 +405,7 @@ bool Body::takeImage(TiffData *data, int fNo, int totalFiles, quint64 serial, Lo
                 tr("%1 (%2 eV)").arg(QFileInfo(data->fileName).fileName(), QString::number(data->energy)));
         // Told once: every image of the load meets the same reference.
         if (notes->energyShortfall.isEmpty())
-            notes->energyShortfall = panel->energyShortfall(totalFiles);
+            notes->energyShortfall = panel->energyCountNotice(totalFiles);
     }
     stack.append(data);
     if (!before || before->size != size) {

@@ -603,6 +603,26 @@ void Body::doSumUp()
         tellAbout(Told::SumUp, tr("Sum up not made: no range has been added (From, To, then Add)"));
         return;
     }
+    // A range past the stack, or of no image (From at To), adds nothing: a
+    // sum of such ranges alone would be a blank picture that looks like one.
+    if (!images.isEmpty()) {
+        QStringList empty;
+        for (const SumUpRange &r : ranges) {
+            const SumUpRange in = sumUpRangeIn(r, images.size());
+            if (in.from >= in.to)
+                empty << sumUpRangeText(r);
+        }
+        const QString stack = tr("the I1 images are 0 to %1").arg(images.size() - 1);
+        if (empty.size() == ranges.size()) {
+            qDebug() << "sum-up: no range holds an image";
+            tellAbout(Told::SumUp, tr("Sum up not made: no range holds an image (%1; %2)")
+                                       .arg(itemsHead(empty).join(QStringLiteral(", ")), stack));
+            return;
+        }
+        if (!empty.isEmpty())
+            tellAbout(Told::SumUp, tr("Sum up: ranges that hold no image left out: %1; %2")
+                                       .arg(itemsHead(empty).join(QStringLiteral(", ")), stack));
+    }
     Analyzed2DRes *map = &analyzer->sumUpMap;
     // The sums of the windows are held beside the last map, which goes before
     // the new one is made.

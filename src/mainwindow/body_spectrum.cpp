@@ -13,6 +13,7 @@
 #include "stack/darkcheck.h"
 #include "stack/darkfiles.h"
 #include "widgets/imgdispa.h"
+#include "widgets/valuegate.h"
 
 #include <QDebug>
 #include <QDir>
@@ -256,18 +257,30 @@ bool Body::runLongPass(const QString &label, const std::function<void(const Pass
 
 void Body::darkCheck()
 {
+    // Each refusal goes with the next check that is made.
     if (i1Images.isEmpty()) {
-        tellUser(tr("Dark check not made: no I1 image"));
+        tellAbout(Told::DarkCheck, tr("Dark check not made: no I1 image"));
         return;
     }
     const auto tooManyBins = [this](const QString &bins) {
-        tellUser(tr("Dark check not made: %1 histogram bins are more than %2").arg(bins).arg(maxHistogramBins));
+        tellAbout(Told::DarkCheck, tr("Dark check not made: %1 histogram bins are more than %2")
+                                       .arg(bins, QString::number(maxHistogramBins)));
     };
-    // A count beyond 32 bits is too many, not the 0 its reading gives.
+    // A count beyond 32 bits is too many, not the 0 its reading gives; no
+    // bin at all would count every pixel in one.
     const QString binsText = analyzer2->HistgBins->text().trimmed();
-    if (isIntegerAbove(binsText, maxHistogramBins)) {
+    switch (judgeCount(binsText, 1, maxHistogramBins)) {
+    case CountText::Taken:
+        break;
+    case CountText::Above:
         qDebug() << "dark check:" << binsText << "histogram bins are more than" << maxHistogramBins;
         tooManyBins(binsText);
+        return;
+    case CountText::NotACount:
+    case CountText::Below:
+        qDebug() << "dark check:" << binsText << "is no count of histogram bins";
+        tellAbout(Told::DarkCheck, tr("Dark check not made: %1 is no count of histogram bins of at least 1")
+                                       .arg(lineHead(binsText)));
         return;
     }
     DarkCheckSettings settings;

@@ -275,9 +275,6 @@ void Body::wireTools()
     connect(ShowStatistics, &QPushButton::clicked, this, &Body::showStatistics);
     bringToFrontOnClick(ShowStatistics, &stats);
     connect(&stats, &Stats::rangeSelected, this, &Body::selectedRangeInStats);
-    // A count refused is told until one is taken.
-    connect(&stats, &Stats::notice, this, [this](const QString &text) { tellAbout(Told::StatsBins, text); });
-    connect(&stats, &Stats::binsTaken, this, [this] { toldDone(Told::StatsBins); });
     connect(&stats, &Stats::shown, this, &Body::showStatistics);
     connect(dispA, &ImgDispA::mouseMoved, &stats, &Stats::pointedAt);
 }

@@ -15,6 +15,7 @@
 #include "widgets/fieldwidth.h"
 #include "widgets/filedialog.h"
 #include "widgets/spektrane.h"
+#include "widgets/valuegate.h"
 #include "widgets/windowplace.h"
 
 #include <QButtonGroup>
@@ -164,6 +165,15 @@ void Analyzer::wireImageSelection()
 
 void Analyzer::wireDEdge()
 {
+    // The edge is where the spectrum crosses this fraction of its jump: a
+    // fraction outside 0 to 1 is crossed nowhere.
+    auto *ratio = new ValueGate(DEdgeMidRatio, [](const QString &asked, const QString &kept) {
+        QString why = numberRefusal(asked);
+        if (why.isEmpty() && !(fieldDouble(asked) >= 0 && fieldDouble(asked) <= 1))
+            why = tr("a fraction of the edge jump is from 0 to 1");
+        return why.isEmpty() ? QString() : valueNotTaken(QString(), tr("dEdge mid point"), asked, why, kept);
+    });
+    connect(DEdgeMidRatio, &QLineEdit::editingFinished, ratio, [this, ratio] { ratio->offer(DEdgeMidRatio->text()); });
     dEdgeModeGroup = std::make_unique<QButtonGroup>();
     dEdgeModeGroup->addButton(DEdgeMidPoint);
     dEdgeModeGroup->addButton(DEdgeCompWith);
@@ -189,6 +199,16 @@ void Analyzer::initAElems()
     connect(this, &Analyzer::setNewCorrelation, this, &Analyzer::setCorrelation);
     connect(CorTh, &QLineEdit::editingFinished, this, &Analyzer::newCorTh);
     connect(ReCalcCor, &QPushButton::clicked, this, &Analyzer::recalcCorMap);
+    // Thousands of rows named would build thousands of widget rows. The
+    // form's list is empty: no rows are made before one is named.
+    new ValueGate(AElemNames, [](const QString &asked, const QString &) {
+        const qsizetype rows = parseElementNames(asked).size();
+        return rows <= maxElementRows
+                   ? QString()
+                   : tr("Element rows not made: %1 rows named, more than %2; the rows stay as they were")
+                         .arg(rows)
+                         .arg(maxElementRows);
+    });
     connect(AElemNames, &QLineEdit::editingFinished, this, &Analyzer::newElems);
 
     // Read at every paint, so edits of the rows show at once.
@@ -309,6 +329,8 @@ void Analyzer::addNewRef()
     auto *row = new LCFReference;
     m_lcfRefs << row;
     const int n = int(m_lcfRefs.size());
+    // What the row's notices name it.
+    row->setWindowTitle(tr("Ref%1").arg(n));
     row->XFS->Select->setText(tr("Select Ref%1").arg(n));
     row->XFS->setUse(n < 3);
     static_cast<QGridLayout *>(TwoDA_2_LCF_RefBase->layout())->addWidget(row, n - 1, 0);
@@ -321,10 +343,14 @@ void Analyzer::addNewRef()
     connect(row, &LCFReference::newFileSelected, m_specView.get(), &Spektrane::update);
     connect(row, &LCFReference::newDeltaE, this, &Analyzer::reAnalyzeSpectrum);
     connect(row, &LCFReference::notice, this, &Analyzer::notice);
-    connect(row, &LCFReference::fileUnusable, this, [this, n, row](const QString &, const QString &why) {
-        emit notice(notTakenNotice(tr("Ref%1").arg(n), why,
-                                   row->points.isEmpty() ? QString() : tr("the previous reference stays in use")));
+    // A file that gives nothing is refused as a value of the row's selector,
+    // and the next file the row takes ends the refusal.
+    connect(row, &LCFReference::fileUnusable, this, [n, row](const QString &, const QString &why) {
+        ValueGate::on(row->XFS)->refuse(notTakenNotice(
+            tr("Ref%1").arg(n), why, row->points.isEmpty() ? QString() : tr("the previous reference stays in use")));
     });
+    connect(row, &LCFReference::newFileSelected, row,
+            [row] { ValueGate::on(row->XFS)->take(row->XFS->Selected->text()); });
 }
 
 void Analyzer::selectedNewRef(int)
@@ -348,11 +374,12 @@ void Analyzer::setLCFRange(double fromEV, double toEV)
     LCFRange2->setText(fieldText(toEV));
 }
 
-void Analyzer::setLCFStd(int no, bool use, double dE, const QString &fname, const QString &isVic)
+bool Analyzer::setLCFStd(int no, bool use, const QString &dE, const QString &fname, const QString &isVic)
 {
     if (no < 0 || no >= m_lcfRefs.size())
-        return;
+        return false;
     m_lcfRefs[no]->setStd(use, dE, fname, isVic);
+    return true;
 }
 
 void Analyzer::selectImage(int id)
@@ -402,6 +429,7 @@ void Analyzer::selectedNewDEdgeCWFile(const QString &fname)
         ref.normalize(ref.preMode, ref.postMode);
         DEdgeCWFileSelect->fileNameValid(true);
         m_cwRef = ref;
+        ValueGate::on(DEdgeCWFileSelect)->take(fname);
         if (defects.any())
             emit notice(spectrumReadNotice(fname, defects));
         return;
@@ -412,22 +440,28 @@ void Analyzer::selectedNewDEdgeCWFile(const QString &fname)
         DEdgeCWFileSelect->putBack();
     else
         DEdgeCWFileSelect->fileNameValid(false);
-    emit notice(notTakenNotice(tr("Comparison spectrum for dEdge"), spectrumGivesNothingWhy(fname, defects),
-                               kept ? tr("the previous comparison spectrum stays in use") : QString()));
+    ValueGate::on(DEdgeCWFileSelect)
+        ->refuse(notTakenNotice(tr("Comparison spectrum for dEdge"), spectrumGivesNothingWhy(fname, defects),
+                                kept ? tr("the previous comparison spectrum stays in use") : QString()));
 }
 
 bool Analyzer::genDEdgeStepRef()
 {
     QString why;
     const std::optional<XafsSpectrum> step = ::genDEdgeStepRef(stepAtEV(), stepWidthEV(), stepDEeV(), &why);
+    // Refused where it is used: the three numbers are set one after the
+    // other, and only together they make a step spectrum or none. The step
+    // taken next ends the refusal.
+    ValueGate *gate = ValueGate::on(DEdgeCWStepDEeV);
     if (!step) {
         qDebug().noquote() << "step spectrum refused:" << why;
-        emit notice(tr("Step spectrum for dEdge not made from step %1 eV across %2 eV (more than 0 and at most %3 "
-                       "points); the comparison spectrum stays as it was")
-                        .arg(DEdgeCWStepDEeV->text().trimmed(), DEdgeCWStepWeV->text().trimmed())
-                        .arg(maxStepPoints));
+        gate->refuse(tr("Step spectrum for dEdge not made from step %1 eV across %2 eV (more than 0 and at most %3 "
+                        "points); the comparison spectrum stays as it was")
+                         .arg(DEdgeCWStepDEeV->text().trimmed(), DEdgeCWStepWeV->text().trimmed())
+                         .arg(maxStepPoints));
         return false;
     }
+    gate->take(QStringLiteral("%1 %2 %3").arg(stepAtEV()).arg(stepWidthEV()).arg(stepDEeV()));
     m_cwRef = *step;
     // The run's driver builds it for the run it is starting.
     if (contAccess)
@@ -544,7 +578,7 @@ double Analyzer::lcfRangeTo() const
 
 double Analyzer::dEdgeMidRatio() const
 {
-    return fieldDouble(DEdgeMidRatio->text());
+    return fieldDouble(ValueGate::of(DEdgeMidRatio)->usable());
 }
 
 double Analyzer::cwFullRangeEV() const
@@ -1017,15 +1051,9 @@ void Analyzer::newElems()
 
 void Analyzer::rebuildElems()
 {
-    QList<ElementEdge> items = parseElementNames(AElemNames->text());
-    if (items.size() > maxElementRows) {
-        emit notice(tr("Element rows not made: %1 rows named, more than %2; the rows stay as they were")
-                        .arg(items.size())
-                        .arg(maxElementRows));
-        AElemNames->setText(m_elemNamesTaken);
+    if (!ValueGate::of(AElemNames)->offer(AElemNames->text()))
         return;
-    }
-    m_elemNamesTaken = AElemNames->text();
+    QList<ElementEdge> items = parseElementNames(AElemNames->text());
 
     elemsTargetGroup = std::make_unique<QButtonGroup>();
     elemsShowGroup = std::make_unique<QButtonGroup>();

@@ -191,7 +191,8 @@ public slots:
     void setLCFMode(int f);
     void setLCFAsOld(bool f);
     void setLCFRange(double fromEV, double toEV);
-    void setLCFStd(int no, bool use, double dE, const QString &fname, const QString &isVic);
+    // False, changing nothing, when there is no LCF row `no` (from 0).
+    bool setLCFStd(int no, bool use, const QString &dE, const QString &fname, const QString &isVic);
     // Checks the radio of a batch image number: the map radios keep 4 to 10
     // ("ShowDEdge" to "SelZZImgProc1_SumUp"), other numbers name LCF rows.
     void selectImage(int id);
@@ -353,6 +354,4 @@ private:
     bool inSetCorrelation = false;
     // An element list edited during a run, to be built when the run is over.
     bool elemsRebuildDeferred = false;
-    // The element list the rows were last made from.
-    QString m_elemNamesTaken;
 };

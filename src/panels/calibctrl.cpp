@@ -3,6 +3,7 @@
 #include "core/chosenfile.h"
 #include "panels/eshiftmapdialog.h"
 #include "widgets/fieldtext.h"
+#include "widgets/valuegate.h"
 
 #include <QFileInfo>
 
@@ -46,6 +47,17 @@ CalibCtrl::CalibCtrl(QWidget *parent)
     connect(SaveMap, &QPushButton::clicked, m_saveDialog.get(), &QWidget::show);
     connect(m_saveDialog.get(), &QFileDialog::fileSelected, this, &CalibCtrl::saveEMap);
 
+    // The edge energy a map file's angles are read with: empty (or 0 and
+    // below) for the one its header records; a word or a number that is not
+    // finite would read every map as the header's, in silence.
+    auto *edge = new ValueGate(EdgeEeV, [](const QString &asked, const QString &kept) {
+        if (asked.trimmed().isEmpty())
+            return QString();
+        const QString why = numberRefusal(asked);
+        return why.isEmpty() ? QString() : valueNotTaken(tr("Calibration"), tr("Edge eV"), asked, why, kept);
+    });
+    connect(EdgeEeV, &QLineEdit::editingFinished, edge, [this, edge] { edge->offer(EdgeEeV->text()); });
+
     SelectStd->Select->setText(tr("Select Std."));
     connect(SelectStd, &XafsFileSelect::newFile, this, &CalibCtrl::newFile);
     connect(ExecCalib, &QPushButton::clicked, this, &CalibCtrl::execCalibration);
@@ -62,7 +74,7 @@ double CalibCtrl::crystalD() const
 
 double CalibCtrl::edgeEV() const
 {
-    return fieldDouble(EdgeEeV->text());
+    return fieldDouble(ValueGate::of(EdgeEeV)->usable());
 }
 
 QString CalibCtrl::progressText(double p)
@@ -108,7 +120,7 @@ void CalibCtrl::takeStandard()
     m_standard->postMode = mode;
     m_standard->sElm = SuggestElm();
     m_standard->normalize(mode, mode);
-    EdgeEeV->setText(fieldText(m_standard->midx));
+    ValueGate::of(EdgeEeV)->put(fieldText(m_standard->midx));
     emit newStdFileLoaded();
 }
 
@@ -119,7 +131,7 @@ void CalibCtrl::loadStd(const QString &fname)
 
 void CalibCtrl::setEdgeEV(const QString &eV)
 {
-    EdgeEeV->setText(eV);
+    ValueGate::of(EdgeEeV)->offer(eV);
 }
 
 void CalibCtrl::loadEShiftMap(const QString &fname)

@@ -4,6 +4,7 @@
 #include "core/savefile.h"
 #include "saving/mapsave.h"
 #include "widgets/fieldtext.h"
+#include "widgets/valuegate.h"
 
 #include <QDebug>
 #include <QDir>
@@ -92,13 +93,22 @@ void FVView::updateVHMap()
 
 bool FVView::refusedKernel()
 {
+    // Judged where it is used: the three numbers are typed one after the
+    // other, and only together they make a kernel. The kernel used next ends
+    // the refusal.
+    ValueGate *gate = ValueGate::on(kernelHW_);
+    const QString hw = kernelHW_->text().trimmed();
+    const QString b = kernelBVal_->text().trimmed();
+    const QString c = cRange_->text().trimmed();
     const std::optional<QString> why = fvKernelRefusal(kernelParams());
-    if (!why)
+    if (!why) {
+        gate->take(QStringLiteral("%1 %2 %3").arg(hw, b, c));
         return false;
+    }
     qDebug().noquote() << "FV pictures kept:" << *why;
-    emit notice(tr("FV pictures kept: HW %1, B %2, C %3 (HW 1 to %4, B between 0 and 1, C above 0)")
-                    .arg(kernelHW_->text().trimmed(), kernelBVal_->text().trimmed(), cRange_->text().trimmed())
-                    .arg(fvMaxKernelHalfWidth));
+    gate->refuse(tr("FV pictures kept: HW %1, B %2, C %3 (HW 1 to %4, B between 0 and 1, C above 0)")
+                     .arg(hw, b, c)
+                     .arg(fvMaxKernelHalfWidth));
     return true;
 }
 

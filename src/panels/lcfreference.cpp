@@ -3,6 +3,7 @@
 #include "analysis/analyzed2dres.h"
 #include "spectrum/victline.h"
 #include "widgets/fieldtext.h"
+#include "widgets/valuegate.h"
 #include "widgets/fieldwidth.h"
 
 LCFReference::LCFReference(QWidget *parent)
@@ -21,6 +22,11 @@ LCFReference::LCFReference(QWidget *parent)
     keepRoomFor(XFS->Selected, QStringLiteral("reference-spectrum.dat"));
 
     useOffset = true;
+    // The reference is shifted by dE before every fit.
+    new ValueGate(DeltaE, [this](const QString &asked, const QString &kept) {
+        const QString why = numberRefusal(asked);
+        return why.isEmpty() ? QString() : valueNotTaken(windowTitle(), tr("dE"), asked, why, kept);
+    });
     setDeltaE(fieldDouble(DeltaE->text()));
     fraction = 0;
 
@@ -127,15 +133,22 @@ void LCFReference::toggledIsVictreen(bool)
 
 void LCFReference::editedDeltaE()
 {
+    if (!ValueGate::of(DeltaE)->offer(DeltaE->text()))
+        return;
     setDeltaE(fieldDouble(DeltaE->text()));
     emit newDeltaE();
 }
 
-void LCFReference::setStd(bool use, double dE, const QString &fname, const QString &isVic)
+void LCFReference::setStd(bool use, const QString &dE, const QString &fname, const QString &isVic)
 {
     IsVictreen->setChecked(isVictoreenArg(isVic));
     XFS->load(fname);
     XFS->setUse(use);
-    setDeltaE(dE);
-    DeltaE->setText(fieldText(dE));
+    if (ValueGate::of(DeltaE)->offer(dE, fieldText(fieldDouble(dE))))
+        setDeltaE(fieldDouble(dE));
+}
+
+void LCFReference::setStd(bool use, double dE, const QString &fname, const QString &isVic)
+{
+    setStd(use, fieldText(dE), fname, isVic);
 }

@@ -49,6 +49,10 @@ public slots:
     void newFile(const QString &fname);
     void toggledIsVictreen(bool f);
     void editedDeltaE();
+    // As a command sets the row; a dE that is no finite number is refused
+    // with a notice (the row's window title names it) and the one in force
+    // stays, while the rest is set.
+    void setStd(bool use, const QString &dE, const QString &fname, const QString &isVic);
     void setStd(bool use, double dE, const QString &fname, const QString &isVic);
 
 signals:

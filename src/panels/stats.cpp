@@ -3,9 +3,11 @@
 #include "analysis/analyzed2dres.h"
 #include "core/countlimits.h"
 #include "render/chcoord.h"
+#include "core/textitems.h"
 #include "render/drawtext.h"
 #include "widgets/fieldtext.h"
 #include "widgets/mousec.h"
+#include "widgets/valuegate.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -23,7 +25,22 @@ Stats::Stats(QWidget *parent)
     DA->panEnabled = false;
     dashPen = QPen(Qt::red);
     dashPen.setDashPattern({8, 2});
-    m_binsText = Bins->text();
+    m_binsGate = new ValueGate(Bins, [](const QString &asked, const QString &kept) {
+        const QString shown = lineHead(asked.trimmed());
+        const QString stay = QString::number(MapStatistics::binsFromText(kept).value_or(100));
+        switch (judgeCount(asked, 1, maxHistogramBins)) {
+        case CountText::Taken:
+            return QString();
+        case CountText::Above:
+            return tr("Statistics: %1 bins are more than %2; the bins stay %3")
+                .arg(shown, QString::number(maxHistogramBins), stay);
+        case CountText::NotACount:
+        case CountText::Below:
+            break;
+        }
+        // No bin at all, or a word: not the hundred that such a text used to give.
+        return tr("Statistics: %1 is no count of bins of at least 1; the bins stay %2").arg(shown, stay);
+    });
     m_stats.bins = acceptedBins();
     m_stats.binWidth = 1.0 / m_stats.bins;
     m_stats.histogram = QList<int>(m_stats.bins, 0);
@@ -45,7 +62,7 @@ Stats::~Stats()
 
 int Stats::acceptedBins() const
 {
-    return MapStatistics::binsFromText(m_binsText).value_or(100);
+    return MapStatistics::binsFromText(m_binsGate->inForce()).value_or(100);
 }
 
 bool Stats::Inputs::operator==(const Inputs &o) const
@@ -69,7 +86,7 @@ Stats::Inputs Stats::inputsOf(const Analyzed2DRes *map, const AnalyzeCond &c) co
     in.yw = c.yw;
     in.xStep = c.xStep;
     in.yStep = c.yStep;
-    in.bins = MapStatistics::binsFromText(Bins->text()).value_or(acceptedBins());
+    in.bins = MapStatistics::binsFromText(m_binsGate->usable()).value_or(acceptedBins());
     in.filter.fixScale = FixScale->isChecked();
     // A range typed from its upper end holds the same values.
     const double lo = fieldDouble(MinVal->text());
@@ -269,39 +286,20 @@ void Stats::toggledShowOverImage(bool)
 
 void Stats::setBins(int bins)
 {
-    if (bins > maxHistogramBins) {
-        refuseBins(QString::number(bins));
-        return;
-    }
-    Bins->setText(QString::number(bins));
-    takeBins(Bins->text());
+    setBins(QString::number(bins));
 }
 
-void Stats::takeBins(const QString &text)
+void Stats::setBins(const QString &count)
 {
-    m_binsText = text;
-    // Shown at once, not only when the statistics are asked for again.
-    if (m_map)
+    if (m_binsGate->offer(count) && m_map) {
+        // Shown at once, not only when the statistics are asked for again.
         calcStatistics(m_map, cond);
-    emit binsTaken();
-}
-
-void Stats::refuseBins(const QString &asked)
-{
-    Bins->setText(m_binsText);
-    emit notice(tr("Statistics: %1 bins are more than %2; the bins stay %3")
-                    .arg(asked)
-                    .arg(maxHistogramBins)
-                    .arg(acceptedBins()));
+    }
 }
 
 void Stats::binsEdited()
 {
-    const QString typed = Bins->text();
-    if (!MapStatistics::binsFromText(typed))
-        refuseBins(typed.trimmed());
-    else
-        takeBins(typed);
+    setBins(Bins->text());
 }
 
 void Stats::setOverImage(bool f)

@@ -12,6 +12,7 @@
 
 class Analyzed2DRes;
 class ChCoord;
+class ValueGate;
 class MouseC;
 
 // The statistics panel of the shown map: the distribution of its values over
@@ -50,21 +51,17 @@ public slots:
     // The cursor of the image view moved to image point (x, y).
     void pointedAt(double x, double y);
     void toggledShowOverImage(bool f);
-    // Writes the count into "Bins"; more than maxHistogramBins is refused.
-    // A count taken is in use at once.
+    // Writes the count into "Bins"; no whole number, a count below 1 and
+    // more than maxHistogramBins are refused (ValueGate), and "Bins" keeps
+    // the count in force. A count taken is in use at once.
     void setBins(int bins);
-    // Says that `asked` bins are refused, and leaves "Bins" as it was.
-    void refuseBins(const QString &asked);
+    void setBins(const QString &count);
     void setOverImage(bool f);
     void setCalcInSelectedRegion(bool f);
 
 signals:
     // The committed range changed, or "Show Over Image" was toggled.
     void rangeSelected();
-    // A refusal, said where the user looks.
-    void notice(const QString &text);
-    // A count of bins was taken: a refusal told before no longer holds.
-    void binsTaken();
     // The panel came on screen: its statistics are due (none are taken while
     // it is closed).
     void shown();
@@ -84,11 +81,8 @@ private:
         bool operator==(const Inputs &o) const;
     };
     Inputs inputsOf(const Analyzed2DRes *map, const AnalyzeCond &cond) const;
-    // A count typed into "Bins" is taken when the field is left; too many
-    // are refused and the field gets back the text it held before.
+    // A count typed into "Bins" is offered when the field is left.
     void binsEdited();
-    // The statistics of the map and area last given, over the bins taken.
-    void takeBins(const QString &text);
     int acceptedBins() const;
     void showFields();
     void showCursorFields();
@@ -102,7 +96,7 @@ private:
     MapStatistics m_stats;
     double *dragged = nullptr;
     std::optional<Inputs> m_last;
-    // The last text of "Bins" that was taken; the field's text is read
+    // Holds the last text of "Bins" that was taken; the field's text is read
     // meanwhile, while it gives a count that is not refused.
-    QString m_binsText;
+    ValueGate *m_binsGate = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "panels/twodasaveconds.h"
 
 #include "widgets/filedialog.h"
+#include "widgets/valuegate.h"
 
 TwoDASaveConds::TwoDASaveConds(QWidget *parent)
     : QFrame(parent)
@@ -11,6 +12,12 @@ TwoDASaveConds::TwoDASaveConds(QWidget *parent)
     m_folderDialog->setAcceptMode(QFileDialog::AcceptOpen);
     m_folderDialog->setNameFilter(QStringLiteral("Any Files (* *.*)"));
     BaseFolder->setText(m_folderDialog->directory().absolutePath());
+    // Names a command sets are judged where it is run; a name taken, typed
+    // or set, ends the refusal of the one before.
+    for (QLineEdit *field : {BaseFolder, BaseName, AdditionalTag}) {
+        auto *gate = new ValueGate(field, nullptr);
+        connect(field, &QLineEdit::editingFinished, gate, [gate, field] { gate->offer(field->text()); });
+    }
     connect(SelBaseFolderB, &QPushButton::clicked, m_folderDialog.get(), &QWidget::show);
     connect(m_folderDialog.get(), &QFileDialog::fileSelected, this, &TwoDASaveConds::setBaseFolder);
 }
@@ -24,17 +31,17 @@ void TwoDASaveConds::setAutoSaveAfterAnalysis(bool f)
 
 void TwoDASaveConds::setBaseFolder(const QString &folder)
 {
-    BaseFolder->setText(folder);
+    ValueGate::of(BaseFolder)->offer(folder);
 }
 
 void TwoDASaveConds::setBaseName(const QString &name)
 {
-    BaseName->setText(name);
+    ValueGate::of(BaseName)->offer(name);
 }
 
 void TwoDASaveConds::setAdditionalTag(const QString &tag)
 {
-    AdditionalTag->setText(tag);
+    ValueGate::of(AdditionalTag)->offer(tag);
 }
 
 void TwoDASaveConds::setAsTiff(bool f)

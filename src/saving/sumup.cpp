@@ -23,6 +23,11 @@ QString sumUpRangeText(const SumUpRange &r)
     return QStringLiteral("%1-%2").arg(r.from).arg(r.to);
 }
 
+SumUpRange sumUpRangeIn(const SumUpRange &r, qsizetype images)
+{
+    return {int(std::clamp<qsizetype>(r.from, 0, images)), int(std::clamp<qsizetype>(r.to, 0, images))};
+}
+
 qint64 sumUpBytes(const AnalyzeCond &cond, qint64 heldByMap)
 {
     if (cond.width <= 0 || cond.height <= 0)
@@ -40,10 +45,9 @@ bool sumUp(const AnalyzeCond &cond, const QList<TiffData *> &images, const QList
     const qsizetype n = images.size();
     QList<SumUpRange> clamped;
     for (const SumUpRange &r : ranges) {
-        const int from = int(std::clamp<qsizetype>(r.from, 0, n));
-        const int to = int(std::clamp<qsizetype>(r.to, 0, n));
-        if (from < to)
-            clamped.append({from, to});
+        const SumUpRange in = sumUpRangeIn(r, n);
+        if (in.from < in.to)
+            clamped.append(in);
     }
     // With no image there is nothing to add up: the map only takes the empty grid.
     const bool hasImage = cond.width > 0 && cond.height > 0;

@@ -24,6 +24,9 @@ struct SumUpRange
 SumUpRange sumUpRangeOf(const QString &from, const QString &to);
 // "from-to", as the range list shows it.
 QString sumUpRangeText(const SumUpRange &r);
+// The part of a range that numbers images of a stack of `images`; empty
+// (from not below to) when the range numbers none of them.
+SumUpRange sumUpRangeIn(const SumUpRange &r, qsizetype images);
 
 // Called after each row of windows with the windows summed and the whole;
 // returning false stops the sum-up.

@@ -3,9 +3,14 @@
 #include "core/textitems.h"
 #include "widgets/fieldtext.h"
 #include "widgets/filedialog.h"
+#include "widgets/valuegate.h"
 
 #include <QButtonGroup>
 #include <QDebug>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
 
 EOFSetup::EOFSetup(QWidget *parent)
     : QFrame(parent)
@@ -24,6 +29,7 @@ EOFSetup::EOFSetup(QWidget *parent)
     spacingGroup->addButton(EvenInAngle);
     EvenInAngle->setChecked(true);
 
+    makeGates();
     for (const QString &p : presetEnergyPatterns())
         addPattern(p);
     Pattern->setText(PatternList->itemText(0));
@@ -33,8 +39,11 @@ EOFSetup::EOFSetup(QWidget *parent)
     connect(Delta, &QLineEdit::editingFinished, this, &EOFSetup::newDelta);
     connect(End, &QLineEdit::editingFinished, this, &EOFSetup::newEnd);
     connect(NumOfPoints, &QLineEdit::editingFinished, this, &EOFSetup::newNumOfPoints);
+    connect(Factor, &QLineEdit::editingFinished, this, &EOFSetup::newFactor);
     connect(Pattern, &QLineEdit::editingFinished, this, &EOFSetup::newPattern);
     connect(PatternList, &QComboBox::currentTextChanged, this, &EOFSetup::newPatternSelected);
+    connect(DisplayUnit, &QComboBox::currentIndexChanged, this,
+            [this](int k) { m_unitGate->take(QString::number(k)); });
     connect(SelRefFile, &QPushButton::clicked, m_refFileDialog.get(), &QWidget::show);
     connect(m_refFileDialog.get(), &QFileDialog::fileSelected, this, &EOFSetup::refFileSelected);
 
@@ -45,16 +54,57 @@ EOFSetup::EOFSetup(QWidget *parent)
 
 EOFSetup::~EOFSetup() = default;
 
+void EOFSetup::makeGates()
+{
+    // Every value here decides the energy of every image loaded next: one
+    // that gives no energies (all images at one energy, energies running
+    // backwards past the start, or none at all) is refused where it is set.
+    const auto number = [this](QLineEdit *field, const QString &label,
+                                const std::function<QString(double)> &meaningless) {
+        return new ValueGate(field, [this, label, meaningless](const QString &asked, const QString &kept) {
+            QString why = numberRefusal(asked);
+            if (why.isEmpty() && meaningless)
+                why = meaningless(fieldDouble(asked));
+            return why.isEmpty() ? QString() : valueNotTaken(windowTitle(), label, asked, why, kept);
+        });
+    };
+    m_factorGate = number(Factor, tr("Factor"),
+                          [](double v) { return v > 0 ? QString() : tr("a factor must be above 0"); });
+    m_startGate = number(Start, tr("Start"), nullptr);
+    m_deltaGate = number(Delta, tr("Delta"),
+                         [](double v) { return v != 0 ? QString() : tr("a step of 0 gives every image one energy"); });
+    m_endGate = number(End, tr("End"), [this](double v) {
+        return v != fieldDouble(m_startGate->usable())
+                   ? QString()
+                   : tr("at Start: a range of no width gives every image one energy");
+    });
+    m_stepsGate = new ValueGate(NumOfPoints, [this](const QString &asked, const QString &kept) {
+        const QString why = countRefusal(asked, 1, std::numeric_limits<int>::max());
+        return why.isEmpty() ? QString() : valueNotTaken(windowTitle(), tr("Num"), asked, why, kept);
+    });
+    m_patternGate = new ValueGate(Pattern, [this](const QString &asked, const QString &kept) {
+        // Every file of every load would meet it: refused here, once.
+        const QString fault = energyPatternFault(asked);
+        return fault.isEmpty() ? QString()
+                               : notTakenNotice(tr("%1: energy pattern").arg(windowTitle()), fault,
+                                                tr("the pattern %1 stays in use").arg(lineHead(kept)));
+    });
+    m_unitGate = new ValueGate(DisplayUnit);
+    m_unitGate->take(QString::number(DisplayUnit->currentIndex()));
+    m_refGate = new ValueGate(RefFilePath);
+}
+
 EnergyRule EOFSetup::rule() const
 {
+    // A text typed and not yet taken counts once it could be taken.
     EnergyRule r;
     r.method = method();
     r.pattern = patternInForce();
-    r.factor = fieldDouble(Factor->text());
-    r.start = fieldDouble(Start->text());
-    r.delta = fieldDouble(Delta->text());
-    r.end = fieldDouble(End->text());
-    r.steps = fieldInt(NumOfPoints->text());
+    r.factor = fieldDouble(m_factorGate->usable());
+    r.start = fieldDouble(m_startGate->usable());
+    r.delta = fieldDouble(m_deltaGate->usable());
+    r.end = fieldDouble(m_endGate->usable());
+    r.steps = fieldInt(m_stepsGate->usable());
     r.unit = DisplayUnit->currentIndex();
     r.evenInEnergy = EvenInEnergy->isChecked();
     r.refEnergies = m_refEnergies;
@@ -83,33 +133,78 @@ void EOFSetup::addPattern(const QString &pattern)
     PatternList->setCurrentIndex(PatternList->count() - 1);
 }
 
+bool EOFSetup::offerNumber(ValueGate *gate, const QString &asked)
+{
+    // Shown as the field shows numbers: six significant digits.
+    return gate->offer(asked, fieldText(fieldDouble(asked)));
+}
+
+void EOFSetup::setFactor(const QString &factor)
+{
+    offerNumber(m_factorGate, factor);
+}
+
+void EOFSetup::setStart(const QString &start)
+{
+    if (offerNumber(m_startGate, start))
+        updateEnd();
+}
+
+void EOFSetup::setDelta(const QString &delta)
+{
+    if (offerNumber(m_deltaGate, delta))
+        updateEnd();
+}
+
+void EOFSetup::setEnd(const QString &end)
+{
+    if (offerNumber(m_endGate, end))
+        updateDelta();
+}
+
+void EOFSetup::setNumOfPoints(const QString &n)
+{
+    if (m_stepsGate->offer(n, QString::number(fieldInt(n))))
+        updateDelta();
+}
+
 void EOFSetup::setFactor(double factor)
 {
-    Factor->setText(fieldText(factor));
+    setFactor(fieldText(factor));
 }
 
 void EOFSetup::setStart(double start)
 {
-    Start->setText(fieldText(start));
-    newStart();
+    setStart(fieldText(start));
 }
 
 void EOFSetup::setDelta(double delta)
 {
-    Delta->setText(fieldText(delta));
-    newDelta();
+    setDelta(fieldText(delta));
 }
 
 void EOFSetup::setEnd(double end)
 {
-    End->setText(fieldText(end));
-    newEnd();
+    setEnd(fieldText(end));
 }
 
 void EOFSetup::setNumOfPoints(int n)
 {
-    NumOfPoints->setText(QString::number(n));
-    newNumOfPoints();
+    setNumOfPoints(QString::number(n));
+}
+
+void EOFSetup::setDisplayUnit(const QString &index)
+{
+    bool ok = false;
+    const int k = index.trimmed().toInt(&ok, 10);
+    if (!ok || k >= DisplayUnit->count()) {
+        m_unitGate->refuse(valueNotTaken(windowTitle(), tr("Sel. Unit"), index,
+                                         tr("no unit has that number (0 eV, 1 keV, 2 deg)"),
+                                         QString::number(DisplayUnit->currentIndex())));
+        return;
+    }
+    // Below 0: no unit, and the rule is plain Start + Delta * i.
+    DisplayUnit->setCurrentIndex(std::max(k, -1));
 }
 
 void EOFSetup::setRefFile(const QString &name)
@@ -125,34 +220,43 @@ void EOFSetup::setRefFile(const QString &name)
 
 void EOFSetup::newStart()
 {
-    updateEnd();
+    if (m_startGate->offer(Start->text()))
+        updateEnd();
 }
 
 void EOFSetup::newDelta()
 {
-    updateEnd();
+    if (m_deltaGate->offer(Delta->text()))
+        updateEnd();
 }
 
 void EOFSetup::newEnd()
 {
-    updateDelta();
+    if (m_endGate->offer(End->text()))
+        updateDelta();
 }
 
 void EOFSetup::newNumOfPoints()
 {
-    updateDelta();
+    if (m_stepsGate->offer(NumOfPoints->text()))
+        updateDelta();
+}
+
+void EOFSetup::newFactor()
+{
+    m_factorGate->offer(Factor->text());
 }
 
 void EOFSetup::updateEnd()
 {
-    End->setText(fieldText(rule().endOfSteps()));
+    m_endGate->put(fieldText(rule().endOfSteps()));
 }
 
 void EOFSetup::updateDelta()
 {
     double delta = 0;
     if (rule().deltaOfRange(&delta))
-        Delta->setText(fieldText(delta));
+        m_deltaGate->put(fieldText(delta));
     else
         qDebug() << "NumOfPoints is 0: Delta kept";
 }
@@ -166,23 +270,12 @@ QString EOFSetup::patternInForce() const
         m_checkedText = text;
         m_checkedUsable = energyPatternFault(text).isEmpty();
     }
-    return m_checkedUsable ? text : m_pattern;
+    return m_checkedUsable ? text : m_patternGate->inForce();
 }
 
 bool EOFSetup::takePattern(const QString &pattern)
 {
-    const QString fault = energyPatternFault(pattern);
-    if (!fault.isEmpty()) {
-        // Every file of every load would meet it: refused here, once.
-        qDebug().noquote() << "Energy pattern refused:" << lineHead(fault);
-        Pattern->setText(m_pattern);
-        emit notice(notTakenNotice(tr("%1: energy pattern").arg(windowTitle()), fault,
-                                   tr("the pattern %1 stays in use").arg(lineHead(m_pattern))));
-        return false;
-    }
-    m_pattern = pattern;
-    Pattern->setText(pattern);
-    return true;
+    return m_patternGate->offer(pattern);
 }
 
 void EOFSetup::setPattern(const QString &pattern)
@@ -194,7 +287,7 @@ void EOFSetup::newPattern()
 {
     if (!takePattern(Pattern->text()))
         return;
-    Factor->setText(fieldText(patternFactor(Pattern->text())));
+    m_factorGate->put(fieldText(patternFactor(Pattern->text())));
     const int idx = PatternList->findText(Pattern->text(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (idx >= 0)
         PatternList->setCurrentIndex(idx);
@@ -216,26 +309,36 @@ bool EOFSetup::refFileSelected(const QString &fname)
     FileYield yield;
     readRefAngleFile(fname, m_units.D, &energies, &yield);
     if (yield.givesNothing()) {
-        emit notice(notTakenNotice(tr("%1: energy reference").arg(windowTitle()),
-                                   givesNothingWhy(yield, fname, tr("angles")),
-                                   m_refEnergies.isEmpty() ? QString() : tr("the previous reference stays in use")));
+        const QString kept = m_refEnergies.isEmpty() ? QString() : tr("the previous reference stays in use");
+        m_refGate->refuse(notTakenNotice(tr("%1: energy reference").arg(windowTitle()),
+                                         givesNothingWhy(yield, fname, tr("angles")), kept));
         return false;
     }
     m_refEnergies = energies;
     RefFilePath->setText(fname);
+    m_refGate->take(fname);
     if (yield.longLine > 0)
         emit notice(tr("%1: energy reference %2: %3").arg(windowTitle(), fname, longLineWhy(yield)));
     return true;
 }
 
-QString EOFSetup::refShortfall(int n) const
+QString EOFSetup::refCountNotice(int n) const
 {
     if (method() != EnergyRule::ByRefFile)
         return {};
-    const FileYield reference{FileYield::State::Read, m_refEnergies.size()};
-    if (reference.verdict(n) == FileYield::Verdict::Whole)
+    const qsizetype listed = m_refEnergies.size();
+    if (listed == n)
         return {};
-    if (m_refEnergies.isEmpty())
+    if (listed == 0)
         return tr("no energy reference read: image i of the series takes 8000 + i eV");
-    return tr("the energy reference lists %1 energies for %2 images").arg(m_refEnergies.size()).arg(n);
+    if (listed < n)
+        return tr("the energy reference lists %1 energies for %2 images").arg(listed).arg(n);
+    // A longer list is taken from its end or its start, and the images get
+    // other energies than a list of their own count would give them.
+    return (CorrespondFromEnd->isChecked() ? tr("the energy reference lists %1 energies for %2 images; the last %2 are "
+                                                "used")
+                                           : tr("the energy reference lists %1 energies for %2 images; the first %2 "
+                                                "are used"))
+        .arg(listed)
+        .arg(n);
 }

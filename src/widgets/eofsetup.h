@@ -10,6 +10,7 @@
 #include <memory>
 
 class _FileDialog;
+class ValueGate;
 
 // The energy-of-files window of one image series: how every image gets its
 // X-ray energy (from the file name, from its position in the series, or from
@@ -35,11 +36,11 @@ public:
     const Units &units() const { return m_units; }
     _FileDialog *refFileDialog() const { return m_refFileDialog.get(); }
 
-    // With the reference file in force: for a series of n images, the
-    // reference's shortfall in words (it lists fewer energies than images,
-    // so that images share its first or last one); empty when it has enough
-    // or another rule is in force.
-    QString refShortfall(int n) const;
+    // With the reference file in force: for a series of n images, a count of
+    // energies other than n in words (fewer: images share its first or last
+    // one; more: which of them are used); empty when it lists n or another
+    // rule is in force.
+    QString refCountNotice(int n) const;
 
     // Appends a pattern to the list and makes it current.
     void addPattern(const QString &pattern);
@@ -49,25 +50,36 @@ public:
     // list stay); a pattern that cannot be used is refused with a notice,
     // and the one in force stays.
     void setPattern(const QString &pattern);
+    // The numbers, as a command gives them or as numbers. Each goes through
+    // the gate of its field (ValueGate): a value that gives no energies is
+    // refused with a notice, and the one in force stays. Refused are texts
+    // that are no finite number, a factor of 0 or below, a Delta of 0, an End
+    // at Start (a range of no width), and a Num that is no whole number of at
+    // least 1.
+    void setFactor(const QString &factor);
+    void setStart(const QString &start);
+    void setDelta(const QString &delta);
+    void setEnd(const QString &end);
+    void setNumOfPoints(const QString &n);
     void setFactor(double factor);
     void setStart(double start);
     void setDelta(double delta);
     void setEnd(double end);
     void setNumOfPoints(int n);
+    // The unit by its index in "Sel. Unit" (below 0: none); an index beyond
+    // the units, or no whole number, is refused with a notice.
+    void setDisplayUnit(const QString &index);
     // Chooses and reads the reference file; an empty name only empties the
     // shown name. A file that gives no energies leaves the rule and the
     // reference as they were.
     void setRefFile(const QString &name);
-
-signals:
-    // A reference file that gave no energies, in words for the user.
-    void notice(const QString &text);
 
 private slots:
     void newStart();
     void newDelta();
     void newEnd();
     void newNumOfPoints();
+    void newFactor();
     void newPattern();
     void newPatternSelected(const QString &pattern);
     // Reads the reference file; one that gives no energies is not taken
@@ -81,11 +93,23 @@ private:
     // Takes a pattern into the field and into force; one that cannot be used
     // is refused with a notice (false), and the field shows the one in force.
     bool takePattern(const QString &pattern);
+    // The gates of the fields, made with the window; `where` names the window.
+    void makeGates();
+    // A number typed into a field or given by a command: judged by the
+    // field's gate, and shown in the field's notation when taken.
+    static bool offerNumber(ValueGate *gate, const QString &asked);
     void updateEnd();
     void updateDelta();
 
     Units m_units;
-    QString m_pattern; // the last pattern taken
+    ValueGate *m_patternGate = nullptr;
+    ValueGate *m_factorGate = nullptr;
+    ValueGate *m_startGate = nullptr;
+    ValueGate *m_deltaGate = nullptr;
+    ValueGate *m_endGate = nullptr;
+    ValueGate *m_stepsGate = nullptr;
+    ValueGate *m_unitGate = nullptr;
+    ValueGate *m_refGate = nullptr;
     mutable QString m_checkedText;
     mutable bool m_checkedUsable = false;
     QList<double> m_refEnergies;

@@ -3,11 +3,13 @@
 #include "widgets/eofsetup.h"
 #include "widgets/fieldtext.h"
 #include "widgets/filedialog.h"
+#include "widgets/valuegate.h"
 
 #include <QButtonGroup>
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <limits>
 
 SelectDataFiles::SelectDataFiles(QWidget *parent)
     : QFrame(parent)
@@ -34,11 +36,28 @@ SelectDataFiles::SelectDataFiles(QWidget *parent)
             &SelectDataFiles::updateDarkArea);
     connect(&m_additionalSetup, &SelectDataFilesAdditionalSetup::clearDarkArea, this,
             &SelectDataFiles::clearDarkArea);
-    connect(m_eofSetup.get(), &EOFSetup::notice, this, &SelectDataFiles::notice);
     connect(&m_additionalSetup, &SelectDataFilesAdditionalSetup::notice, this, &SelectDataFiles::notice);
+    makeGates();
     // What the label adds to its text (frame, indent), read before it is given a width.
     m_countFrame = Count->minimumSizeHint().width() - Count->fontMetrics().horizontalAdvance(Count->text());
     showCount();
+}
+
+void SelectDataFiles::makeGates()
+{
+    // Every n-th file, and the files left out at either end: a Skip of 0 or
+    // below, or a negative cut, would load what nobody asked for.
+    const auto count = [this](QLineEdit *field, const QString &label, int least) {
+        auto *gate = new ValueGate(field, [this, label, least](const QString &asked, const QString &kept) {
+            const QString why = countRefusal(asked, least, std::numeric_limits<int>::max());
+            return why.isEmpty() ? QString() : valueNotTaken(Select->text(), label, asked, why, kept);
+        });
+        connect(field, &QLineEdit::editingFinished, gate, [gate, field] { gate->offer(field->text()); });
+        return gate;
+    };
+    m_skipGate = count(Skip, tr("Skip"), 1);
+    m_cutFirstGate = count(CutFirst, tr("Cut F."), 0);
+    m_cutLastGate = count(CutLast, tr("Cut L."), 0);
 }
 
 void SelectDataFiles::showCount()
@@ -77,24 +96,24 @@ bool SelectDataFiles::energyFromPlace(const QString &name) const
     return m_eofSetup->rule().placeIsEnergy(name);
 }
 
-QString SelectDataFiles::energyShortfall(int n) const
+QString SelectDataFiles::energyCountNotice(int n) const
 {
-    return m_eofSetup->refShortfall(n);
+    return m_eofSetup->refCountNotice(n);
 }
 
 int SelectDataFiles::skip() const
 {
-    return std::max(1, fieldInt(Skip->text()));
+    return std::max(1, fieldInt(m_skipGate->usable()));
 }
 
 int SelectDataFiles::cutFirst() const
 {
-    return std::max(0, fieldInt(CutFirst->text()));
+    return std::max(0, fieldInt(m_cutFirstGate->usable()));
 }
 
 int SelectDataFiles::cutLast() const
 {
-    return std::max(0, fieldInt(CutLast->text()));
+    return std::max(0, fieldInt(m_cutLastGate->usable()));
 }
 
 double SelectDataFiles::expTimeMS() const
@@ -154,19 +173,34 @@ void SelectDataFiles::select(int idx)
         Selected->setCurrentIndex(idx);
 }
 
+void SelectDataFiles::setSkip(const QString &skip)
+{
+    m_skipGate->offer(skip, QString::number(fieldInt(skip)));
+}
+
+void SelectDataFiles::setCutF(const QString &cutF)
+{
+    m_cutFirstGate->offer(cutF, QString::number(fieldInt(cutF)));
+}
+
+void SelectDataFiles::setCutL(const QString &cutL)
+{
+    m_cutLastGate->offer(cutL, QString::number(fieldInt(cutL)));
+}
+
 void SelectDataFiles::setSkip(int skip)
 {
-    Skip->setText(QString::number(skip));
+    setSkip(QString::number(skip));
 }
 
 void SelectDataFiles::setCutF(int cutF)
 {
-    CutFirst->setText(QString::number(cutF));
+    setCutF(QString::number(cutF));
 }
 
 void SelectDataFiles::setCutL(int cutL)
 {
-    CutLast->setText(QString::number(cutL));
+    setCutL(QString::number(cutL));
 }
 
 void SelectDataFiles::setShowLatest(bool f)
@@ -184,6 +218,26 @@ void SelectDataFiles::setEngByName(bool f)
 void SelectDataFiles::setEngByCalc(bool f)
 {
     m_eofSetup->FromFileNum->setChecked(f);
+}
+
+void SelectDataFiles::setEngCalcStart(const QString &start)
+{
+    m_eofSetup->setStart(start);
+}
+
+void SelectDataFiles::setEngCalcDelta(const QString &delta)
+{
+    m_eofSetup->setDelta(delta);
+}
+
+void SelectDataFiles::setEngCalcEnd(const QString &end)
+{
+    m_eofSetup->setEnd(end);
+}
+
+void SelectDataFiles::setEngCalcNum(const QString &n)
+{
+    m_eofSetup->setNumOfPoints(n);
 }
 
 void SelectDataFiles::setEngCalcStart(double start)
@@ -216,15 +270,24 @@ void SelectDataFiles::setEvenInDeg(bool f)
     m_eofSetup->EvenInAngle->setChecked(f);
 }
 
+void SelectDataFiles::setDispUnit(const QString &idx)
+{
+    m_eofSetup->setDisplayUnit(idx);
+}
+
 void SelectDataFiles::setDispUnit(int idx)
 {
-    if (idx < m_eofSetup->DisplayUnit->count())
-        m_eofSetup->DisplayUnit->setCurrentIndex(idx);
+    m_eofSetup->setDisplayUnit(QString::number(idx));
 }
 
 void SelectDataFiles::setEngByNameRegExp(const QString &pattern)
 {
     m_eofSetup->setPattern(pattern);
+}
+
+void SelectDataFiles::setEngByNameFactor(const QString &factor)
+{
+    m_eofSetup->setFactor(factor);
 }
 
 void SelectDataFiles::setEngByNameFactor(double factor)

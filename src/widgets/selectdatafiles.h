@@ -10,6 +10,7 @@
 
 class EOFSetup;
 class SelectImgDialog;
+class ValueGate;
 
 // The file panel of one image series (I1 or I0): the user picks image files,
 // chooses whether they replace or extend the series and sets the load options;
@@ -33,11 +34,12 @@ public:
     // The rule in force reads energies from names, and this name gives none:
     // the file's energy is its position in the series.
     bool energyFromPlace(const QString &name) const;
-    // The energy reference in force lists fewer energies than a series of n
-    // images: that in words; else empty.
-    QString energyShortfall(int n) const;
+    // The energy reference in force lists another count of energies than a
+    // series of n images has: that in words; else empty.
+    QString energyCountNotice(int n) const;
 
-    // The load options, read afresh from the fields.
+    // The load options, read afresh from the fields (a text typed and not yet
+    // taken counts once it could be taken).
     int skip() const;     // at least 1
     int cutFirst() const; // at least 0
     int cutLast() const;  // at least 0
@@ -62,7 +64,8 @@ signals:
     void setDarkArea();
     void updateDarkArea();
     void clearDarkArea();
-    // A setting of the panel's windows that was not taken, in words for the user.
+    // What the panel's windows tell beside their refused values (those go
+    // through their gates, ValueGate), in words for the user.
     void notice(const QString &text);
 
 private slots:
@@ -73,22 +76,37 @@ public slots:
     void prev();
     void next();
     void select(int idx);
+    // The counts of the load options, as a command gives them or as
+    // numbers: a Skip below 1 and a cut below 0 (or no whole number) are
+    // refused with a notice, and the count in force stays.
+    void setSkip(const QString &skip);
+    void setCutF(const QString &cutF);
+    void setCutL(const QString &cutL);
     void setSkip(int skip);
     void setCutF(int cutF);
     void setCutL(int cutL);
     void setShowLatest(bool f);
     void setEngByName(bool f);
     void setEngByCalc(bool f);
+    // The numbers of the energy rule, as EOFSetup judges them.
+    void setEngCalcStart(const QString &start);
+    void setEngCalcDelta(const QString &delta);
+    void setEngCalcEnd(const QString &end);
+    void setEngCalcNum(const QString &n);
     void setEngCalcStart(double start);
     void setEngCalcDelta(double delta);
     void setEngCalcEnd(double end);
     void setEngCalcNum(int n);
     void setEvenInEng(bool f);
     void setEvenInDeg(bool f);
+    // A negative index leaves no unit chosen; one beyond the units is refused
+    // with a notice.
+    void setDispUnit(const QString &idx);
     void setDispUnit(int idx);
     // Sets the pattern text only: the factor and the pattern list stay. A
     // pattern that cannot be used is refused with a notice.
     void setEngByNameRegExp(const QString &pattern);
+    void setEngByNameFactor(const QString &factor);
     void setEngByNameFactor(double factor);
     // Shows the exposure time of the loaded images; pink when they differ.
     void setExpTimeMS(double ms, bool ok);
@@ -98,6 +116,10 @@ public slots:
 private:
     // Shows the number of listed files in `Count`.
     void showCount();
+    void makeGates();
+    ValueGate *m_skipGate = nullptr;
+    ValueGate *m_cutFirstGate = nullptr;
+    ValueGate *m_cutLastGate = nullptr;
 
     SelectDataFilesAdditionalSetup m_additionalSetup;
     // Width the count label adds to its text.

@@ -3,6 +3,7 @@
 #include "core/chosenfile.h"
 #include "core/paramstore.h"
 #include "widgets/filedialog.h"
+#include "widgets/valuegate.h"
 
 #include <cmath>
 
@@ -30,6 +31,7 @@ SelectDataFilesAdditionalSetup::SelectDataFilesAdditionalSetup(QWidget *parent)
     , m_errPsDialog(std::make_unique<_FileDialog>(QString(), nullptr))
 {
     setupUi(this);
+    m_listGate = new ValueGate(ErrPsFile);
     connect(SetDA, &QPushButton::clicked, this, &SelectDataFilesAdditionalSetup::setDarkArea);
     connect(UpDateDA, &QPushButton::clicked, this, &SelectDataFilesAdditionalSetup::updateDarkArea);
     connect(ClearDA, &QPushButton::clicked, this, &SelectDataFilesAdditionalSetup::clearDarkArea);
@@ -55,14 +57,15 @@ void SelectDataFilesAdditionalSetup::errPsDefSelected(const QString &fname)
     if (yield.givesNothing()) {
         // The list in use stays: the images loaded next are repaired as before.
         const QString kept = ErrPsFile->text();
-        emit notice(notTakenNotice(tr("%1: bad-pixel list").arg(windowTitle()),
-                                   givesNothingWhy(yield, fname, errPointsEntryWords()),
-                                   kept.isEmpty() ? QString() : tr("the list %1 stays in use").arg(kept)));
+        m_listGate->refuse(notTakenNotice(tr("%1: bad-pixel list").arg(windowTitle()),
+                                          givesNothingWhy(yield, fname, errPointsEntryWords()),
+                                          kept.isEmpty() ? QString() : tr("the list %1 stays in use").arg(kept)));
         return;
     }
     read.use = UseErrPs->isChecked();
     m_errPoints = read;
     ErrPsFile->setText(fname);
+    m_listGate->take(fname);
     // Such a line marks a pixel of row or column 0 as bad, which nobody asked for.
     if (notNumbers > 0)
         emit notice(tr("%1: bad-pixel list %2: lines with items that are not whole numbers, read as 0: %3")

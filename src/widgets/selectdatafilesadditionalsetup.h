@@ -8,6 +8,7 @@
 #include <memory>
 
 class _FileDialog;
+class ValueGate;
 
 // The additional settings of one image series: show the latest image while
 // loading, skip live-view files, the dark-area buttons and the series' list of
@@ -28,7 +29,8 @@ signals:
     void setDarkArea();
     void updateDarkArea();
     void clearDarkArea();
-    // A bad-pixel list that could not be read, in words for the user.
+    // A bad-pixel list read with lines that are no pixels, in words for the
+    // user (a list that gives nothing is refused through its gate, ValueGate).
     void notice(const QString &text);
 
 private slots:
@@ -42,6 +44,7 @@ public slots:
 private:
     std::unique_ptr<_FileDialog> m_errPsDialog;
     ErrPoints m_errPoints;
+    ValueGate *m_listGate = nullptr;
 };
 
 // The text of a dark area: "(x,y)-(x+w,y+h)", each sum formed in double and

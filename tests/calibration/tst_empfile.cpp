@@ -408,10 +408,14 @@ void TestEmpFile::headerAreaIsHeldToTheMap_data()
 {
     QTest::addColumn<QByteArray>("area"); // x0, x1, y0, y1
     QTest::addColumn<QList<int>>("bounds");
-    QTest::newRow("on the map") << QByteArray("1 3 0 2") << QList<int>{1, 3, 0, 2};
-    QTest::newRow("the int range") << QByteArray("0 2147483647 0 2147483647") << QList<int>{0, 4, 0, 3};
-    QTest::newRow("around the map") << QByteArray("-2147483648 2147483647 -70000 70000") << QList<int>{0, 4, 0, 3};
-    QTest::newRow("beside the map") << QByteArray("100 200 50 60") << QList<int>{4, 4, 3, 3};
+    QTest::addColumn<bool>("cut"); // the result says the area was held
+    QTest::newRow("on the map") << QByteArray("1 3 0 2") << QList<int>{1, 3, 0, 2} << false;
+    QTest::newRow("on the map, corners the other way") << QByteArray("3 1 2 0") << QList<int>{1, 3, 0, 2} << false;
+    QTest::newRow("the whole map") << QByteArray("0 4 0 3") << QList<int>{0, 4, 0, 3} << false;
+    QTest::newRow("the int range") << QByteArray("0 2147483647 0 2147483647") << QList<int>{0, 4, 0, 3} << true;
+    QTest::newRow("around the map") << QByteArray("-2147483648 2147483647 -70000 70000") << QList<int>{0, 4, 0, 3}
+                                    << true;
+    QTest::newRow("beside the map") << QByteArray("100 200 50 60") << QList<int>{4, 4, 3, 3} << true;
 }
 
 // The map's walks (statistics, deglitching) follow the area its header names:
@@ -420,6 +424,7 @@ void TestEmpFile::headerAreaIsHeldToTheMap()
 {
     QFETCH(QByteArray, area);
     QFETCH(QList<int>, bounds);
+    QFETCH(bool, cut);
     const QList<QByteArray> v = area.split(' ');
     const QByteArray text = header("Std Edge Energy [eV]    : 8979\nSpacing [nm]            : 3.13553\n"
                                    "Width [pix]             : 4\nHeight [pix]            : 3\n"
@@ -429,10 +434,14 @@ void TestEmpFile::headerAreaIsHeldToTheMap()
                                    + "\nArea Y1                 : " + v[3] + "\n")
         + "0 0 0 0\n0 0 0 0\n0 0 0 0\n";
     Analyzed2DRes map;
-    QVERIFY(loadEMP(text, QString(), map, {}).loaded());
+    const EMPLoadResult r = loadEMP(text, QString(), map, {});
+    QVERIFY(r.loaded());
     const AnalyzeCond &c = map.cond();
     QCOMPARE((QList<int>{c.x0, c.x1, c.y0, c.y1}), bounds);
     QVERIFY(c.windowCount() <= 12);
+    // The cut is the caller's to tell: the header's area and the one held.
+    QCOMPARE(r.areaCut(), cut);
+    QCOMPARE(r.heldArea, QRectF(QPointF(bounds[0], bounds[2]), QPointF(bounds[1], bounds[3])));
 }
 
 void TestEmpFile::shortGridRunsOutOnce()

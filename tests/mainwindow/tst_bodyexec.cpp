@@ -21,6 +21,7 @@
 #include "widgets/imgdispa.h"
 #include "widgets/selectdatafiles.h"
 #include "widgets/selectdatafilesadditionalsetup.h"
+#include "widgets/valuegate.h"
 
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -67,6 +68,12 @@ private slots:
     void unusableEnergyPatternIsRefusedOnce();
     void shortfallsAreToldWithTheLoad_data();
     void shortfallsAreToldWithTheLoad();
+    void valuesThatMeanNothingAreRefused_data();
+    void valuesThatMeanNothingAreRefused();
+    void stepCountBelowOneLeavesTheEnergies_data();
+    void stepCountBelowOneLeavesTheEnergies();
+    void refusalGoesWhenAValueIsTaken_data();
+    void refusalGoesWhenAValueIsTaken();
 
 private:
     // Runs one line as the interpreter sends it; returns the completions.
@@ -375,7 +382,8 @@ void TestBodyExec::effects_data()
     row("calib_load_std missing", "calib_load_std " + QDir::current().filePath("none.dat"), 147);
     row("calib_save_map", "calib_save_map " + QDir::current().filePath("map"), 152);
     row("stats_bins", "stats_bins 10", 155, "stats:Bins", text, "10");
-    row("stats_bins not a number", "stats_bins x", 155, "stats:Bins", text, "0");
+    // No count of bins: refused, the count in force stays.
+    row("stats_bins not a number", "stats_bins x", 155, "stats:Bins", text, "10");
     row("stats_over_image 1", "stats_over_image 1", 156, "stats:ShowOverImage", checked, true);
     row("stats_over_image 0", "stats_over_image 0", 156, "stats:ShowOverImage", checked, false);
     row("stats_in_selected_region 1", "stats_in_selected_region 1", 157, "stats:ShowStatsInSelectedArea", checked,
@@ -1272,30 +1280,42 @@ void TestBodyExec::shortfallsAreToldWithTheLoad_data()
 {
     QTest::addColumn<QString>("what"); // "reference": energies from it; "totals": a total I0 of I1 file
     QTest::addColumn<int>("entries");  // angles, or I0 rows of the totals
+    QTest::addColumn<bool>("fromEnd"); // "Correspond from End"
     QTest::addColumn<QString>("notice"); // of the load of 3 images; empty: none
-    QTest::newRow("energy reference of 2 angles") << "reference" << 2
+    QTest::newRow("energy reference of 2 angles") << "reference" << 2 << true
                                                   << "I1 series: the energy reference lists 2 energies for 3 images";
-    QTest::newRow("energy reference of 3 angles") << "reference" << 3 << "";
-    QTest::newRow("totals of 2 rows") << "totals" << 2
+    QTest::newRow("energy reference of 3 angles") << "reference" << 3 << true << "";
+    // A longer list is taken from one end: the images get other energies
+    // than a list of their own would give them.
+    QTest::newRow("energy reference of 5 angles")
+        << "reference" << 5 << true
+        << "I1 series: the energy reference lists 5 energies for 3 images; the last 3 are used";
+    QTest::newRow("energy reference of 5 angles, from the start")
+        << "reference" << 5 << false
+        << "I1 series: the energy reference lists 5 energies for 3 images; the first 3 are used";
+    QTest::newRow("totals of 2 rows") << "totals" << 2 << true
                                       << "I1 series: the total I0 of I1 lists 2 I0 values for 3 images; the images "
                                          "past them take an I0 of 0";
-    QTest::newRow("totals of 3 rows") << "totals" << 3 << "";
+    QTest::newRow("totals of 3 rows") << "totals" << 3 << true << "";
 }
 
 void TestBodyExec::shortfallsAreToldWithTheLoad()
 {
     QFETCH(QString, what);
     QFETCH(int, entries);
+    QFETCH(bool, fromEnd);
     QFETCH(QString, notice);
     Body &b = *m_body;
     b.clearI1Files();
     b.totalI0ofI1 = XafsSpectrum();
     energiesByFileNumber(b.SelectI1Files);
+    b.SelectI1Files->eofSetup()->CorrespondFromEnd->setChecked(fromEnd);
     const QStringList files = writeSeries(QStringLiteral("short"), 3, 2, 2, [](int i, int, int) { return 100 + i; });
     const QString name = m_dir.filePath(QStringLiteral("short.dat"));
     QByteArray text = what == u"reference" ? "angles\n" : "9809 scan\nOffset\n";
+    // Angles from 12.6 degrees down, a hundredth each: energies rising.
     for (int i = 0; i < entries; ++i)
-        text += what == u"reference" ? "12.6\n" : "0 14 0 1500 700\n";
+        text += what == u"reference" ? QByteArray::number(12.6 - 0.01 * i, 'f', 2) + "\n" : "0 14 0 1500 700\n";
     QVERIFY(fixtures::writeFile(name, text));
     const MessageCapture quiet;
     if (what == u"reference")
@@ -1311,11 +1331,255 @@ void TestBodyExec::shortfallsAreToldWithTheLoad()
     QCOMPARE(b.i1Images.size(), qsizetype(3));
     QCOMPARE(errLines(b), notice.isEmpty() ? QStringList() : QStringList{"Err: " + notice});
     QCOMPARE(b.statusBar()->currentMessage(), notice);
+    if (what == u"reference" && entries >= 3) {
+        // The images take the part the notice names.
+        const QList<double> &listed = b.SelectI1Files->eofSetup()->refEnergies();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(b.i1Images.at(i)->energy, listed.at(fromEnd ? entries - 3 + i : i));
+    }
 
+    b.SelectI1Files->eofSetup()->CorrespondFromEnd->setChecked(true);
     b.SelectI1Files->setEngByName(true);
     b.totalI0ofI1 = XafsSpectrum();
     b.TotalI0ofI1XAFS->clear();
     b.clearI1Files();
+}
+
+// The energies by number of both series at a few images, as their rules
+// stand: what a refused value must leave as it was.
+static QList<double> energiesByNumber(Body &b)
+{
+    QList<double> energies;
+    for (SelectDataFiles *panel : {b.SelectI1Files, b.SelectI0Files}) {
+        EnergyRule rule = panel->eofSetup()->rule();
+        rule.method = EnergyRule::ByNumber;
+        for (const int i : {0, 59, 119})
+            energies << rule.energyOfFile(QString(), i, 120);
+    }
+    return energies;
+}
+
+void TestBodyExec::valuesThatMeanNothingAreRefused_data()
+{
+    QTest::addColumn<QString>("line");   // a command; empty: typed into the field
+    QTest::addColumn<QString>("target"); // the field that keeps its value
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("notice"); // %1: the value in force
+    const auto command = [](const char *line, const char *target, const QString &notice) {
+        QTest::newRow(line) << QString::fromLatin1(line) << QString::fromLatin1(target) << QString() << notice;
+    };
+    const auto typed = [](const char *name, const char *target, const char *text, const QString &notice) {
+        QTest::newRow(name) << QString() << QString::fromLatin1(target) << QString::fromLatin1(text) << notice;
+    };
+    command("eng_calc_num_i1 0", "i1eof:NumOfPoints", "I1 Data: Num 0 not taken: below 1; Num stays %1");
+    command("eng_calc_num_i1 -1", "i1eof:NumOfPoints", "I1 Data: Num -1 not taken: below 1; Num stays %1");
+    command("eng_calc_num_i0 many", "i0eof:NumOfPoints",
+            "I0 Data: Num many not taken: not a whole number; Num stays %1");
+    command("eng_calc_num_i1 5000000000", "i1eof:NumOfPoints",
+            "I1 Data: Num 5000000000 not taken: more than 2147483647; Num stays %1");
+    command("eng_calc_delta_i1 0", "i1eof:Delta",
+            "I1 Data: Delta 0 not taken: a step of 0 gives every image one energy; Delta stays %1");
+    command("eng_calc_delta_i0 x", "i0eof:Delta", "I0 Data: Delta x not taken: not a number; Delta stays %1");
+    command("eng_calc_base_i1 inf", "i1eof:Start", "I1 Data: Start inf not taken: not a finite number; Start stays %1");
+    command("eng_calc_end_i1 nan", "i1eof:End", "I1 Data: End nan not taken: not a finite number; End stays %1");
+    command("eng_by_name_factor_i1 0", "i1eof:Factor",
+            "I1 Data: Factor 0 not taken: a factor must be above 0; Factor stays %1");
+    command("eng_calc_disp_unit_i1 3", "i1eof:DisplayUnit",
+            "I1 Data: Sel. Unit 3 not taken: no unit has that number (0 eV, 1 keV, 2 deg); Sel. Unit stays %1");
+    command("skip_i1 0", "i1:Skip", "I1 Data: Skip 0 not taken: below 1; Skip stays %1");
+    command("skip_i0 -4", "i0:Skip", "I0 Data: Skip -4 not taken: below 1; Skip stays %1");
+    command("cut_f_i1 -2", "i1:CutFirst", "I1 Data: Cut F. -2 not taken: below 0; Cut F. stays %1");
+    command("cut_l_i0 -1", "i0:CutLast", "I0 Data: Cut L. -1 not taken: below 0; Cut L. stays %1");
+    command("stats_bins 0", "stats:Bins", "Statistics: 0 is no count of bins of at least 1; the bins stay %1");
+    command("Suggesting_Edge 9", "body:SuggestingEdge",
+            "Edge 9 not taken: no edge has that number (0 K, 1 L1, 2 L2, 3 L3); Edge stays %1");
+    command("Suggesting_Edge_eV 0", "body:SuggestingEeV",
+            "Edge eV 0 not taken: an edge energy is above 0 eV; Edge eV stays %1");
+    command("Suggesting_Edge_eV Cu", "body:SuggestingEeV", "Edge eV Cu not taken: not a number; Edge eV stays %1");
+    command("Suggesting_Pre_End_eV nan", "body:DPreE", "dPreE nan not taken: not a finite number; dPreE stays %1");
+    command("Suggesting_Post_Start_eV", "body:DPostS", "dPostS \"\" not taken: not a number; dPostS stays %1");
+    command("calib_set_edge_eV x", "calib:EdgeEeV",
+            "Calibration: Edge eV x not taken: not a number; Edge eV stays %1");
+    command("analyzer_dEdge_mid_point_ratio 1.5", "analyzer:DEdgeMidRatio",
+            "dEdge mid point 1.5 not taken: a fraction of the edge jump is from 0 to 1; dEdge mid point stays %1");
+    // A row the panel does not have: nothing changes, the command says so.
+    command("analyzer_set_LCF_std 99 1 0 x.dat 0", "",
+            "analyzer_set_LCF_std: no LCF reference row 99: the rows are 0 to 3");
+    typed("E. Bins 0", "body:EBins", "0", "E. Bins 0 not taken: below 1; E. Bins stays %1");
+    typed("E. Bins a word", "body:EBins", "abc", "E. Bins abc not taken: not a whole number; E. Bins stays %1");
+    typed("Num typed 0", "i1eof:NumOfPoints", "0", "I1 Data: Num 0 not taken: below 1; Num stays %1");
+    typed("Skip typed 0", "i0:Skip", "0", "I0 Data: Skip 0 not taken: below 1; Skip stays %1");
+    typed("statistics bins typed -5", "stats:Bins", "-5",
+          "Statistics: -5 is no count of bins of at least 1; the bins stay %1");
+    typed("deglitch factor typed inf", "body:DeGlitchFactor", "inf",
+          "de Glitch factor inf not taken: not a finite number; de Glitch factor stays %1");
+    typed("edge energy typed -1", "body:SuggestingEeV", "-1",
+          "Edge eV -1 not taken: an edge energy is above 0 eV; Edge eV stays %1");
+    typed("LCF reference shift typed nan", "analyzer:DeltaE", "nan",
+          "Ref1: dE nan not taken: not a finite number; dE stays %1");
+}
+
+// A value that means nothing is refused where it is set, by a command (with
+// an "Err:" line) or typed: the notice names it and the value in force, which
+// stays in the field and in the energies of both series.
+void TestBodyExec::valuesThatMeanNothingAreRefused()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, target);
+    QFETCH(QString, typed);
+    QFETCH(QString, notice);
+    Body &b = *m_body;
+    QObject *widget = target.isEmpty() ? m_body : find(target);
+    QVERIFY2(widget, qPrintable(target));
+    auto *edit = qobject_cast<QLineEdit *>(widget);
+    const QByteArray property = edit ? "text" : target.isEmpty() ? "windowTitle" : "currentIndex";
+    const QString before = widget->property(property).toString();
+    const QList<double> energies = energiesByNumber(b);
+    b.batchCtrl->clearLog();
+    b.statusBar()->clearMessage();
+    const MessageCapture quiet;
+    if (!line.isEmpty()) {
+        QCOMPARE(exec(line).size(), 1);
+    } else {
+        QVERIFY(edit);
+        edit->setText(typed);
+        emit edit->editingFinished();
+    }
+    const QString told = notice.arg(before.isEmpty() ? QStringLiteral("\"\"") : before);
+    QCOMPARE(b.statusBar()->currentMessage(), told);
+    QCOMPARE(errLines(b), line.isEmpty() ? QStringList() : QStringList{"Err: " + told});
+    QCOMPARE(widget->property(property).toString(), before);
+    QCOMPARE(energiesByNumber(b), energies);
+}
+
+void TestBodyExec::stepCountBelowOneLeavesTheEnergies_data()
+{
+    QTest::addColumn<QString>("spacing"); // the word that sets how the energies are spaced
+    QTest::addColumn<QString>("count");
+    QTest::newRow("no step, even in angle") << "eng_calc_even_in_deg_i1 1" << "0";
+    QTest::newRow("a step back, even in angle") << "eng_calc_even_in_deg_i1 1" << "-1";
+    QTest::newRow("no step, even in energy") << "eng_calc_even_in_eng_i1 1" << "0";
+}
+
+// Energies by number from 8000 to 9000 eV: a count of steps below 1 gave
+// every image 8000 eV, or energies running far past the range, in silence.
+// Refused, the images of the next load get the energies of the count in force.
+void TestBodyExec::stepCountBelowOneLeavesTheEnergies()
+{
+    QFETCH(QString, spacing);
+    QFETCH(QString, count);
+    Body &b = *m_body;
+    b.clearI1Files();
+    const MessageCapture quiet;
+    for (const QString &set : {QStringLiteral("eng_by_calc_i1 1"), spacing, QStringLiteral("eng_calc_disp_unit_i1 0"),
+                               QStringLiteral("eng_calc_base_i1 8000"), QStringLiteral("eng_calc_num_i1 4"),
+                               QStringLiteral("eng_calc_end_i1 9000")})
+        exec(set);
+    const QStringList files = writeSeries(QStringLiteral("steps"), 5, 2, 2, [](int i, int, int) { return 100 + i; });
+    // The energies of a new load; none when it did not end.
+    const auto load = [&](QList<double> &energies) {
+        energies.clear();
+        QSignalSpy ended(&b, &Body::finishBatchExec);
+        exec("load_I1_files NEW " + files.join(u' '));
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 30000);
+        for (const TiffData *image : b.i1Images)
+            energies << image->energy;
+    };
+    QList<double> before;
+    load(before);
+    QCOMPARE(before.size(), 5);
+    QCOMPARE(before.first(), 8000.0);
+    QVERIFY(qAbs(before.last() - 9000) < 1e-6);
+
+    b.batchCtrl->clearLog();
+    exec("eng_calc_num_i1 " + count);
+    QCOMPARE(errLines(b),
+             QStringList{"Err: I1 Data: Num " + count + " not taken: below 1; Num stays 4"});
+    QList<double> after;
+    load(after);
+    QCOMPARE(after, before);
+    b.clearI1Files();
+    for (const QString &set : {QStringLiteral("eng_calc_num_i1 1000"), QStringLiteral("eng_calc_end_i1 9000"),
+                               QStringLiteral("eng_calc_even_in_deg_i1 1"), QStringLiteral("eng_by_name_i1")})
+        exec(set);
+}
+
+void TestBodyExec::refusalGoesWhenAValueIsTaken_data()
+{
+    QTest::addColumn<QString>("refuse"); // a command, or "target=text" typed into a field
+    QTest::addColumn<QString>("take");
+    QTest::addColumn<QString>("notice"); // the refusal, as the status bar showed it
+    QTest::addColumn<bool>("goes");      // whether the refusal leaves the status bar
+    QTest::newRow("E. Bins above the images, then a count")
+        << "body:EBins=300" << "body:EBins=3"
+        << "E. Bins: 300 frames per energy point are more than the 4 I1 images loaded; E. Bins stays 2" << true;
+    QTest::newRow("E. Bins below 1, then a count")
+        << "body:EBins=0" << "body:EBins=4" << "E. Bins 0 not taken: below 1; E. Bins stays 2" << true;
+    QTest::newRow("E. Bins refused, the same count again")
+        << "body:EBins=300" << "body:EBins=2"
+        << "E. Bins: 300 frames per energy point are more than the 4 I1 images loaded; E. Bins stays 2" << false;
+    QTest::newRow("steps by command, then typed")
+        << "eng_calc_num_i1 0" << "i1eof:NumOfPoints=200" << "I1 Data: Num 0 not taken: below 1; Num stays 1000"
+        << true;
+    QTest::newRow("steps refused, another field taken")
+        << "eng_calc_num_i1 0" << "i1:Skip=2" << "I1 Data: Num 0 not taken: below 1; Num stays 1000" << false;
+    QTest::newRow("Skip typed, then by command")
+        << "i1:Skip=0" << "skip_i1 3" << "I1 Data: Skip 0 not taken: below 1; Skip stays 1" << true;
+    QTest::newRow("energy pattern") << "eng_by_name_reg_exp_i0 (" << "eng_by_name_reg_exp_i0 E(\\d+)"
+                                    << "I0 Data: energy pattern not taken: " + energyPatternFault(QStringLiteral("("))
+                                           + "; the pattern \\d+ stays in use"
+                                    << true;
+    QTest::newRow("element rows") << "analyzer_target_elements " + QStringLiteral("Fe,").repeated(101)
+                                  << "analyzer_target_elements Zn-K"
+                                  << "Element rows not made: 101 rows named, more than 100; the rows stay as they were"
+                                  << true;
+    QTest::newRow("base name") << "analyzer_2da_save_base_name a/b" << "analyzer_2da_save_base_name scan"
+                               << "analyzer_2da_save_base_name : \"a/b\" refused, not a plain file name; left "
+                                  "unchanged"
+                               << true;
+    QTest::newRow("edge energy") << "Suggesting_Edge_eV 0" << "Suggesting_Edge_eV 8979"
+                                 << "Edge eV 0 not taken: an edge energy is above 0 eV; Edge eV stays 8333" << true;
+}
+
+// A refusal's notice says which value stays: once another value is taken
+// there, by a command or typed, the notice goes; a value taken elsewhere, or
+// the same value again, leaves it.
+void TestBodyExec::refusalGoesWhenAValueIsTaken()
+{
+    QFETCH(QString, refuse);
+    QFETCH(QString, take);
+    QFETCH(QString, notice);
+    QFETCH(bool, goes);
+    Body &b = *m_body;
+    b.clearI1Files();
+    for (int i = 0; i < 4; ++i)
+        b.i1Images.append(newRecord(2, 2, [](int, int) { return 1; }));
+    const MessageCapture quiet;
+    // Known values in force.
+    for (const char *set : {"eng_calc_num_i1 1000", "skip_i1 1", "eng_by_name_reg_exp_i0 \\d+",
+                            "analyzer_2da_save_base_name keep", "Suggesting_Edge_eV 8333",
+                            "analyzer_target_elements Fe-K"})
+        exec(QString::fromLatin1(set));
+    b.EBins->setText(QStringLiteral("2"));
+    emit b.EBins->editingFinished();
+    const auto act = [&](const QString &what) {
+        const qsizetype eq = what.indexOf(u'=');
+        if (eq < 0 || what.contains(u' ')) {
+            exec(what);
+            return;
+        }
+        auto *field = qobject_cast<QLineEdit *>(find(what.left(eq)));
+        QVERIFY(field);
+        field->setText(what.mid(eq + 1));
+        emit field->editingFinished();
+    };
+    const NoticeAfter n = noticeAfter(b, [&] { act(refuse); }, [&] { act(take); });
+    QCOMPARE(n.notice, notice);
+    QCOMPARE(n.shownAfter, goes ? QString() : notice);
+    b.clearI1Files();
+    b.EBins->setText(QStringLiteral("1"));
+    emit b.EBins->editingFinished();
+    b.batchCtrl->clearLog();
 }
 
 QTEST_MAIN(TestBodyExec)

@@ -83,7 +83,10 @@ void TestBodyFields::eBinsAboveTheStackAreRefused_data()
     QTest::addColumn<QString>("kept"); // the field afterwards
     QTest::addColumn<QString>("told"); // the status bar; empty: nothing
     QTest::newRow("within the stack") << 4 << "4" << "4" << "";
-    QTest::newRow("a word") << 4 << "abc" << "abc" << "";
+    // No count of frames at all: refused as well.
+    QTest::newRow("a word") << 4 << "abc" << "2" << "E. Bins abc not taken: not a whole number; E. Bins stays 2";
+    QTest::newRow("zero") << 4 << "0" << "2" << "E. Bins 0 not taken: below 1; E. Bins stays 2";
+    QTest::newRow("negative, no images") << 0 << "-3" << "2" << "E. Bins -3 not taken: below 1; E. Bins stays 2";
     QTest::newRow("above the stack")
         << 4 << "5" << "2" << "E. Bins: 5 frames per energy point are more than the 4 I1 images loaded; E. Bins stays 2";
     QTest::newRow("two billion") << 4 << " 2000000000" << "2"
@@ -193,7 +196,8 @@ void TestBodyFields::suggestElm()
     s = m_body->suggestElm();
     QCOMPARE(s.use, false);
     QCOMPARE(s.z, -1);
-    QCOMPARE(s.preEnd, 0.0);
+    // A word typed and not yet taken: the value in force, the form's.
+    QCOMPARE(s.preEnd, -20.0);
 }
 
 void TestBodyFields::newElmSuggested_data()

@@ -122,8 +122,10 @@ void TestBodyMaps::darkCheckFields_data()
     QTest::addColumn<QList<QByteArray>>("histogram"); // the lines of "dark-hg-all.dat"
     // 16 pixels of 10 in the first image, 16 of 0 in the second.
     QTest::newRow("plain") << "2" << "20" << QList<QByteArray>{"# min, max = (0, 20)  bins = 2", "0\t0\t16", "1\t10\t16", "2\t20\t0", ""};
-    QTest::newRow("bins a word") << "abc" << "20" << QList<QByteArray>{"# min, max = (0, 20)  bins = 0", "0\t0\t32", ""};
-    QTest::newRow("bins negative") << "-4" << "20" << QList<QByteArray>{"# min, max = (0, 20)  bins = 0", "0\t0\t32", ""};
+    // No count of bins: the check is not made (a histogram of one bin told
+    // nothing), and no file is written.
+    QTest::newRow("bins a word") << "abc" << "20" << QList<QByteArray>{""};
+    QTest::newRow("bins negative") << "-4" << "20" << QList<QByteArray>{""};
     QTest::newRow("max 0") << "2" << "0" << QList<QByteArray>{"# min, max = (0, 0)  bins = 2", "0\t0\t16", "1\t0\t0", "2\t0\t16", ""};
     QTest::newRow("max a word") << "2" << "x" << QList<QByteArray>{"# min, max = (0, 0)  bins = 2", "0\t0\t16", "1\t0\t0", "2\t0\t16", ""};
 }

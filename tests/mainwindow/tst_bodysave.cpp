@@ -59,6 +59,8 @@ private slots:
     void sumUpWithoutImages();
     void sumUp();
     void sumUpWithoutRangeIsRefused();
+    void sumUpOfRangesWithoutImagesIsTold_data();
+    void sumUpOfRangesWithoutImagesIsTold();
     void sumUpPass_data();
     void sumUpPass();
     void commandDuringSumUpCompletesOnce();
@@ -466,6 +468,52 @@ void TestBodySave::sumUpWithoutRangeIsRefused()
     QCOMPARE(contents(picture), summed);
     QCOMPARE(m_body->analyzer->sumUpMap.valueAt(2, 2), 25.0 * 104);
     QVERIFY(!m_body->findChild<QProgressDialog *>());
+}
+
+void TestBodySave::sumUpOfRangesWithoutImagesIsTold_data()
+{
+    QTest::addColumn<QList<SumUpRange>>("ranges");
+    QTest::addColumn<QStringList>("told"); // the notices, their order as shown
+    QTest::addColumn<double>("sum");       // of window (2, 2) afterwards
+    QTest::newRow("past the stack") << QList<SumUpRange>{{50, 60}}
+                                    << QStringList{"Sum up not made: no range holds an image (50-60; the I1 images "
+                                                   "are 0 to 3)"}
+                                    << 25.0 * 104;
+    QTest::newRow("of no image, and past it") << QList<SumUpRange>{{2, 2}, {-9, 0}}
+                                              << QStringList{"Sum up not made: no range holds an image (2-2, -9-0; the "
+                                                             "I1 images are 0 to 3)"}
+                                              << 25.0 * 104;
+    QTest::newRow("one of two past the stack")
+        << QList<SumUpRange>{{1, 2}, {4, 8}}
+        << QStringList{"Sum up: ranges that hold no image left out: 4-8; the I1 images are 0 to 3"} << 25.0 * 114;
+}
+
+// A range that holds no image adds nothing: a sum of such ranges alone is
+// refused (the last sum and its picture stay), and one beside others is told.
+void TestBodySave::sumUpOfRangesWithoutImagesIsTold()
+{
+    QFETCH(QList<SumUpRange>, ranges);
+    QFETCH(QStringList, told);
+    QFETCH(double, sum);
+    loadStacks();
+    selectAllWith(2, 0);
+    SumUpCtrl *ctrl = m_body->analyzer->SumUpC;
+    ctrl->ranges = {{0, 1}};
+    m_body->doSumUp();
+    const QString picture = m_dir.filePath("sumUpImg.png");
+    const QByteArray summed = contents(picture);
+    QVERIFY(!summed.isEmpty());
+
+    ctrl->ranges = ranges;
+    m_body->statusBar()->clearMessage();
+    m_body->doSumUp();
+    ctrl->ranges.clear();
+    const QStringList shown = m_body->statusBar()->currentMessage().split(QStringLiteral(" | "));
+    QCOMPARE(shown.mid(0, told.size()), told);
+    QCOMPARE(m_body->analyzer->sumUpMap.valueAt(2, 2), sum);
+    // Refused: the last picture stays, still the pair of the last map.
+    if (sum == 25.0 * 104)
+        QCOMPARE(contents(picture), summed);
 }
 
 void TestBodySave::sumUpWith(const std::function<void(QProgressDialog &)> &during)

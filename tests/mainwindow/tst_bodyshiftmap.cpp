@@ -6,6 +6,7 @@
 #include "support/messagecapture.h"
 #include "widgets/fieldtext.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -30,6 +31,8 @@ private slots:
     void mapReadShortIsTold();
     void edgelessStandardIsTold_data();
     void edgelessStandardIsTold();
+    void areaPastTheMapIsTold_data();
+    void areaPastTheMapIsTold();
 
 private:
     // A map file of a 6 x 4 map with a row of zeros, as a run leaves outside
@@ -235,6 +238,57 @@ void TestBodyShiftMap::edgelessStandardIsTold()
     QCOMPARE(log, byCommand ? "Err: " + notice + "\n" : QString());
 }
 
+
+void TestBodyShiftMap::areaPastTheMapIsTold_data()
+{
+    QTest::addColumn<QString>("how"); // "command", "panel" (the calibration panel's Load), "map1"
+    QTest::addColumn<QByteArray>("x1"); // "Area X1" of the file; empty: as saved
+    QTest::newRow("int range, command") << "command" << QByteArray("2147483647");
+    QTest::newRow("int range, panel") << "panel" << QByteArray("2147483647");
+    QTest::newRow("int range, map 1") << "map1" << QByteArray("2147483647");
+    QTest::newRow("one past, command") << "command" << QByteArray("7");
+    QTest::newRow("on the map, command") << "command" << QByteArray();
+}
+
+// A map file whose header area reaches past its map is held to the map, as an
+// area set by a command is, and the cut is told ("Err:" for a command): saved
+// again, the file records the held area.
+void TestBodyShiftMap::areaPastTheMapIsTold()
+{
+    QFETCH(QString, how);
+    QFETCH(QByteArray, x1);
+    const QString name = savedMapFile(QStringLiteral("wide.emp"));
+    QByteArray bytes = contents(name);
+    const auto areaValue = [&bytes](const char *key) {
+        const QRegularExpression line(QStringLiteral("%1\\s*: (-?\\d+)").arg(QLatin1StringView(key)));
+        return line.match(QString::fromLatin1(bytes)).captured(1);
+    };
+    const QString x0 = areaValue("Area X0");
+    const QString y0 = areaValue("Area Y0");
+    const QString y1 = areaValue("Area Y1");
+    QVERIFY(!x0.isEmpty() && !y0.isEmpty() && !y1.isEmpty());
+    if (!x1.isEmpty()) {
+        bytes.replace(QByteArray("Area X1                 : ") + areaValue("Area X1").toLatin1(),
+                      QByteArray("Area X1                 : ") + x1);
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    m_body->batchCtrl->clearLog();
+    const QStringList told = calibbody::loadMapAs(*m_body, how, name);
+    if (x1.isEmpty()) {
+        QCOMPARE(told, QStringList());
+        QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), QString());
+        return;
+    }
+    const QString notice = QStringLiteral("%1: Area (%2, %3)-(%4, %5) reaches past the map: held to (%2, %3)-(6, %5)")
+                               .arg(name, x0, y0, QString::fromLatin1(x1), y1);
+    QCOMPARE(told, QStringList{notice});
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), how == u"command" ? "Err: " + notice + "\n" : QString());
+    const Analyzed2DRes &map = how == u"map1" ? m_body->analyzer->eShiftMap1 : m_body->eShiftMap;
+    QCOMPARE(map.width(), 6);
+    QVERIFY(map.cond().x1 <= 6);
+}
 
 QTEST_MAIN(TestBodyShiftMap)
 #include "tst_bodyshiftmap.moc"

@@ -8,6 +8,7 @@
 #include "core/victoreen.h"
 #include "panels/analyzer.h"
 #include "panels/elemctrl.h"
+#include "widgets/valuegate.h"
 #include "panels/lcfreference.h"
 #include "support/imagefixtures.h"
 #include "support/messagecapture.h"
@@ -682,7 +683,7 @@ void TestAnalyzer::comparisonSpectrum()
     QCOMPARE(a.cwRef().points, referenceMu(0).points);
     QVERIFY(a.cwRef().dMut > 0);
     QCOMPARE(a.DEdgeCWFileSelect->Selected->styleSheet(), "background-color: rgb(255, 255, 224);");
-    QSignalSpy told(&a, &Analyzer::notice);
+    QSignalSpy told(ValueGate::on(a.DEdgeCWFileSelect), &ValueGate::refused);
     const QString missing = m_dir.filePath("missing.dat");
     a.DEdgeCWFileSelect->load(missing);
     QCOMPARE(a.cwRef().points, referenceMu(0).points);

@@ -187,20 +187,24 @@ void TestCalibCtrl::progress()
 void TestCalibCtrl::edgeEVReadsNumbers_data()
 {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown"); // the field afterwards
     QTest::addColumn<double>("eV");
-    QTest::newRow("number") << "8979.5" << 8979.5;
-    QTest::newRow("exponent") << "8.98e3" << 8980.0;
-    QTest::newRow("word") << "abc" << 0.0;
-    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("number") << "8979.5" << "8979.5" << 8979.5;
+    QTest::newRow("exponent") << "8.98e3" << "8.98e3" << 8980.0;
+    // A word is refused: the edge in force (none: the header's) stays.
+    QTest::newRow("word") << "abc" << "" << 0.0;
+    QTest::newRow("not finite") << "inf" << "" << 0.0;
+    QTest::newRow("empty") << "" << "" << 0.0;
 }
 
 void TestCalibCtrl::edgeEVReadsNumbers()
 {
     QFETCH(QString, text);
+    QFETCH(QString, shown);
     QFETCH(double, eV);
     CalibCtrl c;
     c.setEdgeEV(text);
-    QCOMPARE(c.EdgeEeV->text(), text);
+    QCOMPARE(c.EdgeEeV->text(), shown);
     QCOMPARE(c.edgeEV(), eV);
 }
 

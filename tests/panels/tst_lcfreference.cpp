@@ -188,10 +188,13 @@ void TestLCFReference::dEFromCommandEqualsEdited()
     const LcfOutcome f0 = fitter.fit(LcfKind::Lcf, target, LcfReferenceSet({unshifted.refInput()}), 8870, 9150);
     QVERIFY(f0.z != fa.z);
 
-    // A dE that is no number counts 0.
+    // A dE that is no number is refused: the one in force stays, in the
+    // field and in the fits.
     edited.DeltaE->setText("x");
     emit edited.DeltaE->editingFinished();
-    QCOMPARE(edited.offset, 0.0);
+    QCOMPARE(edited.offset, 1.5);
+    QCOMPARE(edited.DeltaE->text(), "1.5");
+    QCOMPARE(changed.size(), 1);
 }
 
 void TestLCFReference::toggledBackgroundKeepsShownValues()

@@ -4,6 +4,7 @@
 #include "panels/fvview.h"
 #include "support/failingwrites.h"
 #include "support/messagecapture.h"
+#include "widgets/valuegate.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -248,7 +249,7 @@ void TestMapPanel::fvRefusedKernelKeepsTheDensity()
     // Points of a later run, which the scatter picture alone would show.
     stats.add(FeatureValue{3, 9000, 9010});
     const MessageCapture log;
-    QSignalSpy told(&v, &FVView::notice);
+    QSignalSpy told(ValueGate::on(v.kernelHW_), &ValueGate::refused);
     QSignalSpy written(&v, &FVView::written);
     for (const char *hw : {"0", "-1", "abc", "100000"}) {
         v.kernelHW_->setText(QLatin1String(hw));

@@ -3,6 +3,7 @@
 #include "panels/stats.h"
 #include "support/paintcounter.h"
 #include "support/turns.h"
+#include "widgets/valuegate.h"
 
 #include <QPaintEngine>
 #include <QSignalSpy>
@@ -237,7 +238,7 @@ void TestStats::tooManyBinsAreRefused()
     Analyzed2DRes map;
     const AnalyzeCond c = columnMap(map);
     s.setBins(7);
-    QSignalSpy notice(&s, &Stats::notice);
+    QSignalSpy notice(ValueGate::of(s.Bins), &ValueGate::refused);
     if (typed.isEmpty()) {
         s.setBins(2000000000);
     } else {
@@ -277,8 +278,8 @@ void TestStats::takenBinsAreUsedAtOnce()
     Analyzed2DRes map;
     s.calcStatistics(&map, columnMap(map));
     QCOMPARE(s.statistics().bins, 100);
-    QSignalSpy notice(&s, &Stats::notice);
-    QSignalSpy taken(&s, &Stats::binsTaken);
+    QSignalSpy notice(ValueGate::of(s.Bins), &ValueGate::refused);
+    QSignalSpy taken(ValueGate::of(s.Bins), &ValueGate::taken);
     s.setBins(2000000000);
     QCOMPARE(notice.count(), 1);
     QCOMPARE(taken.count(), 0);

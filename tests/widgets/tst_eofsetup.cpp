@@ -1,6 +1,7 @@
 #include "core/globals.h"
 #include "widgets/eofsetup.h"
 #include "widgets/filedialog.h"
+#include "widgets/valuegate.h"
 #include "support/imagefixtures.h"
 #include "support/messagecapture.h"
 
@@ -34,7 +35,9 @@ private slots:
     void freshWindow();
     void freshEnergies();
     void editingEndOrStepsChangesDelta();
-    void zeroStepsKeepDelta();
+    void numbersGivingNoEnergiesAreRefused_data();
+    void numbersGivingNoEnergiesAreRefused();
+    void untakenTextCountsOnceItCouldBeTaken();
     void setters_data();
     void setters();
     void methodButtonsAreExclusive();
@@ -51,8 +54,8 @@ private slots:
     void dialogPickReadsTheList();
     void unusablePatternIsRefusedOnce_data();
     void unusablePatternIsRefusedOnce();
-    void referenceShortfall_data();
-    void referenceShortfall();
+    void referenceCount_data();
+    void referenceCount();
 
 private:
     QString writeFile(const QString &name, const QString &text);
@@ -162,22 +165,87 @@ void TestEOFSetup::editingEndOrStepsChangesDelta()
     QCOMPARE(m_eof->Delta->text(), QStringLiteral("0.333333"));
 }
 
-void TestEOFSetup::zeroStepsKeepDelta()
+void TestEOFSetup::numbersGivingNoEnergiesAreRefused_data()
 {
-    QTest::ignoreMessage(QtDebugMsg, "NumOfPoints is 0: Delta kept");
-    typeInto(m_eof->NumOfPoints, QStringLiteral("0"));
-    QCOMPARE(m_eof->Delta->text(), QStringLiteral("1"));
-    QTest::ignoreMessage(QtDebugMsg, "NumOfPoints is 0: Delta kept");
-    typeInto(m_eof->End, QStringLiteral("9500"));
-    QCOMPARE(m_eof->Delta->text(), QStringLiteral("1"));
-    QCOMPARE(m_eof->End->text(), QStringLiteral("9500"));
-    // Not a number reads as 0 too.
-    QTest::ignoreMessage(QtDebugMsg, "NumOfPoints is 0: Delta kept");
-    m_eof->NumOfPoints->setText(QStringLiteral("many"));
-    m_eof->setEnd(9000);
-    QCOMPARE(m_eof->Delta->text(), QStringLiteral("1"));
+    QTest::addColumn<QString>("field");  // Start, Delta, End, Num, Factor
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("typed");     // else set as a command sets it
+    QTest::addColumn<QString>("why");
+    const auto row = [](const char *name, const char *field, const QString &text, const QString &why) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, typed").arg(QLatin1StringView(name)))) << field << text << true
+                                                                                              << why;
+        QTest::newRow(name) << field << text << false << why;
+    };
+    row("no step", "Num", "0", "below 1");
+    row("a step backwards", "Num", "-1", "below 1");
+    row("a word for steps", "Num", "many", "not a whole number");
+    row("steps beyond 32 bits", "Num", "5000000000", "more than 2147483647");
+    row("steps as a fraction", "Num", "2.5", "not a whole number");
+    row("a step of 0", "Delta", "0", "a step of 0 gives every image one energy");
+    row("a step that is no number", "Delta", "nan", "not a finite number");
+    row("a word for the step", "Delta", "fast", "not a number");
+    row("an end at the start", "End", "8000", "at Start: a range of no width gives every image one energy");
+    row("an endless end", "End", "inf", "not a finite number");
+    row("a word for the start", "Start", "low", "not a number");
+    row("an endless start", "Start", "-inf", "not a finite number");
+    row("a factor of 0", "Factor", "0", "a factor must be above 0");
+    row("a negative factor", "Factor", "-1000", "a factor must be above 0");
+}
+
+// A value that gives every image one energy, or none, is refused where it is
+// set: the field shows the value in force again, the notice names both, and
+// the energies stay those of the values in force.
+void TestEOFSetup::numbersGivingNoEnergiesAreRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, typed);
+    QFETCH(QString, why);
+    m_eof->setWindowTitle(QStringLiteral("I1 Data"));
     m_eof->FromFileNum->setChecked(true);
-    QCOMPARE(m_eof->energyOfFile(QString(), 5, 10), 8000.0);
+    const QMap<QString, QLineEdit *> fields{{"Start", m_eof->Start}, {"Delta", m_eof->Delta}, {"End", m_eof->End},
+                                            {"Num", m_eof->NumOfPoints}, {"Factor", m_eof->Factor}};
+    QLineEdit *edit = fields.value(field);
+    const QStringList before{m_eof->Start->text(), m_eof->Delta->text(), m_eof->End->text(),
+                             m_eof->NumOfPoints->text(), m_eof->Factor->text()};
+    const QList<double> energies{m_eof->energyOfFile(QString(), 0, 120), m_eof->energyOfFile(QString(), 59, 120),
+                                 m_eof->energyOfFile(QString(), 119, 120)};
+    const MessageCapture quiet;
+    QSignalSpy told(ValueGate::of(edit), &ValueGate::refused);
+    if (typed) {
+        typeInto(edit, text);
+    } else {
+        const QMap<QString, std::function<void(const QString &)>> set{
+            {"Start", [&](const QString &t) { m_eof->setStart(t); }},
+            {"Delta", [&](const QString &t) { m_eof->setDelta(t); }},
+            {"End", [&](const QString &t) { m_eof->setEnd(t); }},
+            {"Num", [&](const QString &t) { m_eof->setNumOfPoints(t); }},
+            {"Factor", [&](const QString &t) { m_eof->setFactor(t); }}};
+        set.value(field)(text);
+    }
+    QCOMPARE(told.size(), 1);
+    const QStringList names{"Start", "Delta", "End", "Num", "Factor"};
+    const QString kept = before.at(names.indexOf(field));
+    QCOMPARE(told.at(0).at(0).toString(),
+             QStringLiteral("I1 Data: %1 %2 not taken: %3; %1 stays %4").arg(field, text, why, kept));
+    QCOMPARE((QStringList{m_eof->Start->text(), m_eof->Delta->text(), m_eof->End->text(), m_eof->NumOfPoints->text(),
+                          m_eof->Factor->text()}),
+             before);
+    QCOMPARE((QList<double>{m_eof->energyOfFile(QString(), 0, 120), m_eof->energyOfFile(QString(), 59, 120),
+                            m_eof->energyOfFile(QString(), 119, 120)}),
+             energies);
+}
+
+// Typed and not yet taken, a value that would be refused is not used; one
+// that may be taken is.
+void TestEOFSetup::untakenTextCountsOnceItCouldBeTaken()
+{
+    m_eof->FromFileNum->setChecked(true);
+    m_eof->NumOfPoints->setText(QStringLiteral("0"));
+    QCOMPARE(m_eof->rule().steps, 1000);
+    QCOMPARE(m_eof->energyOfFile(QString(), 1000, 1001), 9000.0);
+    m_eof->NumOfPoints->setText(QStringLiteral("500"));
+    QCOMPARE(m_eof->rule().steps, 500);
 }
 
 void TestEOFSetup::setters_data()
@@ -270,8 +338,10 @@ void TestEOFSetup::ruleReadsTheForm()
     QCOMPARE(r.start, 8.0);
     QCOMPARE(r.delta, 0.001);
     QCOMPARE(r.end, 9.0);
-    QCOMPARE(r.steps, 0); // outside 32 bits
-    QCOMPARE(r.factor, 0.0);
+    // Texts that would be refused, typed and not yet taken: the values in
+    // force (a count outside 32 bits, a word for the factor).
+    QCOMPARE(r.steps, 1000);
+    QCOMPARE(r.factor, 1.0);
     QVERIFY(!r.correspondFromEnd);
     QCOMPARE(r.d, 3.13553);
     QCOMPARE(m_eof->energyOfFile(QString(), 10, 20), 8010.0);
@@ -391,7 +461,7 @@ void TestEOFSetup::refFileWithoutEnergiesKeepsTheList()
         QVERIFY(fixtures::writeFile(bad, bytes));
     const QString notice = "Setup: energy reference not taken: " + why + "; the previous reference stays in use";
     const MessageCapture quiet;
-    QSignalSpy told(m_eof, &EOFSetup::notice);
+    QSignalSpy told(ValueGate::of(m_eof->RefFilePath), &ValueGate::refused);
     if (byDialog)
         emit m_eof->refFileDialog()->fileSelected(bad);
     else
@@ -444,7 +514,7 @@ void TestEOFSetup::unusablePatternIsRefusedOnce()
     m_eof->setFactor(2);
     const int items = m_eof->PatternList->count();
     const MessageCapture log;
-    QSignalSpy told(m_eof, &EOFSetup::notice);
+    QSignalSpy told(ValueGate::of(m_eof->Pattern), &ValueGate::refused);
     if (how == u"command")
         m_eof->setPattern(pattern);
     else if (how == u"typed")
@@ -474,28 +544,33 @@ void TestEOFSetup::unusablePatternIsRefusedOnce()
              qPrintable(log.messages().join(u'\n').left(500)));
 }
 
-void TestEOFSetup::referenceShortfall_data()
+void TestEOFSetup::referenceCount_data()
 {
     QTest::addColumn<int>("angles");    // in the reference file; -1: none read
     QTest::addColumn<QString>("method"); // "ref", "name", "number"
+    QTest::addColumn<bool>("fromEnd");   // "Correspond from End"
     QTest::addColumn<int>("images");
-    QTest::addColumn<QString>("shortfall");
-    QTest::newRow("10 energies for 120 images") << 10 << "ref" << 120
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("10 energies for 120 images") << 10 << "ref" << true << 120
                                                 << "the energy reference lists 10 energies for 120 images";
-    QTest::newRow("as many as images") << 3 << "ref" << 3 << "";
-    QTest::newRow("more than images") << 5 << "ref" << 3 << "";
-    QTest::newRow("no reference read") << -1 << "ref" << 3
+    QTest::newRow("as many as images") << 3 << "ref" << true << 3 << "";
+    QTest::newRow("more than images, from the end")
+        << 5 << "ref" << true << 3 << "the energy reference lists 5 energies for 3 images; the last 3 are used";
+    QTest::newRow("more than images, from the start")
+        << 5 << "ref" << false << 3 << "the energy reference lists 5 energies for 3 images; the first 3 are used";
+    QTest::newRow("no reference read") << -1 << "ref" << true << 3
                                        << "no energy reference read: image i of the series takes 8000 + i eV";
-    QTest::newRow("energies from the names") << 1 << "name" << 120 << "";
-    QTest::newRow("energies from the numbers") << 1 << "number" << 120 << "";
+    QTest::newRow("energies from the names") << 1 << "name" << true << 120 << "";
+    QTest::newRow("energies from the numbers") << 1 << "number" << true << 120 << "";
 }
 
-void TestEOFSetup::referenceShortfall()
+void TestEOFSetup::referenceCount()
 {
     QFETCH(int, angles);
     QFETCH(QString, method);
+    QFETCH(bool, fromEnd);
     QFETCH(int, images);
-    QFETCH(QString, shortfall);
+    QFETCH(QString, notice);
     if (angles >= 0) {
         QString text = QStringLiteral("angles\n");
         for (int i = 0; i < angles; ++i)
@@ -505,7 +580,8 @@ void TestEOFSetup::referenceShortfall()
     m_eof->FromRefFile->setChecked(method == u"ref");
     m_eof->FromFileName->setChecked(method == u"name");
     m_eof->FromFileNum->setChecked(method == u"number");
-    QCOMPARE(m_eof->refShortfall(images), shortfall);
+    m_eof->CorrespondFromEnd->setChecked(fromEnd);
+    QCOMPARE(m_eof->refCountNotice(images), notice);
 }
 
 QTEST_MAIN(TestEOFSetup)

@@ -4,6 +4,7 @@
 #include "widgets/eofsetup.h"
 #include "widgets/filedialog.h"
 #include "widgets/selectdatafiles.h"
+#include "widgets/valuegate.h"
 #include "support/imagefixtures.h"
 
 #include <QSignalSpy>
@@ -38,7 +39,7 @@ private slots:
     void freshAdditionalSetup();
     void optionGetters_data();
     void optionGetters();
-    void settersWriteWithoutRangeCheck();
+    void settersRefuseCountsThatMeanNothing();
     void setExpTimeMS_data();
     void setExpTimeMS();
     void addFileListsTheEnergy();
@@ -221,17 +222,38 @@ void TestSelectDataFiles::optionGetters()
     QCOMPARE(m_panel->expTimeMS(), expValue);
 }
 
-void TestSelectDataFiles::settersWriteWithoutRangeCheck()
+// A Skip below 1 and a negative cut load what nobody asked for: refused where
+// they are set, as a command sets them and as they are typed, with a word; the
+// count in force stays.
+void TestSelectDataFiles::settersRefuseCountsThatMeanNothing()
 {
+    m_panel->setTitle(QStringLiteral("I1 Data"));
+    m_panel->setSkip(2);
+    QSignalSpy skipTold(ValueGate::of(m_panel->Skip), &ValueGate::refused);
+    QSignalSpy lastTold(ValueGate::of(m_panel->CutLast), &ValueGate::refused);
+    QSignalSpy firstTold(ValueGate::of(m_panel->CutFirst), &ValueGate::refused);
     m_panel->setSkip(-3);
     m_panel->setCutF(7);
     m_panel->setCutL(-1);
-    QCOMPARE(m_panel->Skip->text(), QStringLiteral("-3"));
+    QCOMPARE(m_panel->Skip->text(), QStringLiteral("2"));
     QCOMPARE(m_panel->CutFirst->text(), QStringLiteral("7"));
-    QCOMPARE(m_panel->CutLast->text(), QStringLiteral("-1"));
-    QCOMPARE(m_panel->skip(), 1);
+    QCOMPARE(m_panel->CutLast->text(), QStringLiteral("0"));
+    QCOMPARE(m_panel->skip(), 2);
     QCOMPARE(m_panel->cutFirst(), 7);
     QCOMPARE(m_panel->cutLast(), 0);
+    QCOMPARE(skipTold.size(), 1);
+    QCOMPARE(skipTold.at(0).at(0).toString(), "I1 Data: Skip -3 not taken: below 1; Skip stays 2");
+    QCOMPARE(lastTold.size(), 1);
+    QCOMPARE(lastTold.at(0).at(0).toString(), "I1 Data: Cut L. -1 not taken: below 0; Cut L. stays 0");
+    QCOMPARE(firstTold.size(), 0);
+
+    m_panel->setSkip(QStringLiteral("0"));
+    m_panel->Skip->setText(QStringLiteral("x"));
+    emit m_panel->Skip->editingFinished();
+    QCOMPARE(m_panel->Skip->text(), QStringLiteral("2"));
+    QCOMPARE(skipTold.size(), 3);
+    QCOMPARE(skipTold.at(2).at(0).toString(), "I1 Data: Skip x not taken: not a whole number; Skip stays 2");
+    QCOMPARE(m_panel->loadJob({}).skip, 2);
 
     m_panel->setShowLatest(false);
     QVERIFY(!m_panel->showLatest());
@@ -364,8 +386,13 @@ void TestSelectDataFiles::showLatestGate()
 void TestSelectDataFiles::setDispUnit()
 {
     QComboBox *unit = m_panel->eofSetup()->DisplayUnit;
+    m_panel->setTitle(QStringLiteral("I1 Data"));
+    QSignalSpy told(ValueGate::of(unit), &ValueGate::refused);
     m_panel->setDispUnit(3);
     QCOMPARE(unit->currentIndex(), 0);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.at(0).at(0).toString(),
+             "I1 Data: Sel. Unit 3 not taken: no unit has that number (0 eV, 1 keV, 2 deg); Sel. Unit stays 0");
     m_panel->setDispUnit(2);
     QCOMPARE(unit->currentText(), QStringLiteral("deg"));
     m_panel->setDispUnit(-1);
@@ -604,7 +631,7 @@ void TestSelectDataFiles::unreadableBadPixelList()
         QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Can't Open \"%1\"").arg(chosen)));
     else
         QVERIFY(fixtures::writeFile(chosen, bytes));
-    QSignalSpy told(m_panel, &SelectDataFiles::notice);
+    QSignalSpy told(ValueGate::of(a->ErrPsFile), &ValueGate::refused);
     emit a->errPsDialog()->fileSelected(chosen);
 
     // The images loaded next are repaired with the list in use before.
