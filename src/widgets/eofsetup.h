@@ -86,6 +86,11 @@ private slots:
     // (false), and the reference read before stays.
     bool refFileSelected(const QString &fname);
 
+signals:
+    // A reference file read only up to a line too long for it, in words for
+    // the user.
+    void notice(const QString &text);
+
 private:
     EnergyRule::Method method() const;
     // The pattern of the field when it may be used, else the last one taken.

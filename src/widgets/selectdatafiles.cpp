@@ -37,6 +37,7 @@ SelectDataFiles::SelectDataFiles(QWidget *parent)
     connect(&m_additionalSetup, &SelectDataFilesAdditionalSetup::clearDarkArea, this,
             &SelectDataFiles::clearDarkArea);
     connect(&m_additionalSetup, &SelectDataFilesAdditionalSetup::notice, this, &SelectDataFiles::notice);
+    connect(m_eofSetup.get(), &EOFSetup::notice, this, &SelectDataFiles::notice);
     makeGates();
     // What the label adds to its text (frame, indent), read before it is given a width.
     m_countFrame = Count->minimumSizeHint().width() - Count->fontMetrics().horizontalAdvance(Count->text());
