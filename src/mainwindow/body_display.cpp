@@ -353,10 +353,13 @@ void Body::selectedBG(const QString &fname)
         qDebug().noquote() << "Background spectrum not taken: no points read from" << lineHead(fname);
         if (bgLoaded)
             bgFileSelect.putBack();
-        tellUser(notTakenNotice(tr("Background"), spectrumGivesNothingWhy(QFileInfo(fname).fileName(), defects),
-                                bgLoaded ? tr("the previous background stays in use") : QString()));
+        // Told through the chooser's gate: the background taken next ends it.
+        ValueGate::on(&bgFileSelect)
+            ->refuse(notTakenNotice(tr("Background"), spectrumGivesNothingWhy(QFileInfo(fname).fileName(), defects),
+                                    bgLoaded ? tr("the previous background stays in use") : QString()));
         return;
     }
+    ValueGate::on(&bgFileSelect)->take(fname);
     tellSpectrumReadInPart(fname, defects);
     bgSpectrum = read;
     bgLoaded = true;

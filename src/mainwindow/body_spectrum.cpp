@@ -179,7 +179,10 @@ void Body::takeTotalI0File(const QString &fname, XafsSpectrum &totals, XafsFileS
 {
     XafsSpectrum::ReadDefects defects;
     const bool kept = !totals.points.isEmpty();
+    // Refusals go through the chooser's gate: the totals taken next end them.
+    ValueGate *gate = ValueGate::on(chooser);
     if (readTotalI0File(fname, totals, &defects)) {
+        gate->take(fname);
         tellSpectrumReadInPart(fname, defects);
         if (const QString shortfall = &totals == &totalI0ofI1 ? totalI0Shortfall(false) : QString();
             !shortfall.isEmpty())
@@ -190,9 +193,9 @@ void Body::takeTotalI0File(const QString &fname, XafsSpectrum &totals, XafsFileS
     qDebug().noquote() << "Total I0 not taken: no points read from" << lineHead(fname);
     if (kept)
         chooser->putBack();
-    tellUser(notTakenNotice(tr("Total I0 of %1").arg(series),
-                            spectrumGivesNothingWhy(QFileInfo(fname).fileName(), defects),
-                            kept ? tr("the previous totals stay in use") : QString()));
+    gate->refuse(notTakenNotice(tr("Total I0 of %1").arg(series),
+                                spectrumGivesNothingWhy(QFileInfo(fname).fileName(), defects),
+                                kept ? tr("the previous totals stay in use") : QString()));
 }
 
 QString Body::totalI0Shortfall(bool inLoadNotice) const

@@ -343,6 +343,11 @@ void TestBodyDark::unusableTotalsOrBackgroundKeepWhatWasRead()
     if (what == "BG")
         QCOMPARE(body.bgLoaded, earlier);
     QCOMPARE(body.statusBar()->currentMessage(), notice);
+
+    // A file taken there ends the refusal; what its reading tells may stand.
+    chooser->load(good);
+    QCOMPARE(read.points.size(), 3);
+    QVERIFY2(!body.statusBar()->currentMessage().contains(notice), qPrintable(body.statusBar()->currentMessage()));
 }
 
 void TestBodyDark::shortTotalsAreTold_data()
