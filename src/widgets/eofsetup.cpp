@@ -157,7 +157,7 @@ void EOFSetup::updateDelta()
         qDebug() << "NumOfPoints is 0: Delta kept";
 }
 
-QString EOFSetup::patternInForce() const
+const NamePattern &EOFSetup::patternInForce() const
 {
     // The field may hold a text typed and not yet taken: it counts once it
     // is a pattern that may be used.
@@ -165,8 +165,9 @@ QString EOFSetup::patternInForce() const
     if (text != m_checkedText) {
         m_checkedText = text;
         m_checkedUsable = energyPatternFault(text).isEmpty();
+        m_checkedPattern = m_checkedUsable ? NamePattern(text) : NamePattern();
     }
-    return m_checkedUsable ? text : m_pattern;
+    return m_checkedUsable ? m_checkedPattern : m_pattern;
 }
 
 bool EOFSetup::takePattern(const QString &pattern)
@@ -175,9 +176,9 @@ bool EOFSetup::takePattern(const QString &pattern)
     if (!fault.isEmpty()) {
         // Every file of every load would meet it: refused here, once.
         qDebug().noquote() << "Energy pattern refused:" << lineHead(fault);
-        Pattern->setText(m_pattern);
+        Pattern->setText(m_pattern.text());
         emit notice(notTakenNotice(tr("%1: energy pattern").arg(windowTitle()), fault,
-                                   tr("the pattern %1 stays in use").arg(lineHead(m_pattern))));
+                                   tr("the pattern %1 stays in use").arg(lineHead(m_pattern.text()))));
         return false;
     }
     m_pattern = pattern;

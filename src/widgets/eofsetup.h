@@ -76,8 +76,9 @@ private slots:
 
 private:
     EnergyRule::Method method() const;
-    // The pattern of the field when it may be used, else the last one taken.
-    QString patternInForce() const;
+    // The pattern of the field when it may be used, else the last one taken;
+    // compiled once for each text, not for each image.
+    const NamePattern &patternInForce() const;
     // Takes a pattern into the field and into force; one that cannot be used
     // is refused with a notice (false), and the field shows the one in force.
     bool takePattern(const QString &pattern);
@@ -85,9 +86,10 @@ private:
     void updateDelta();
 
     Units m_units;
-    QString m_pattern; // the last pattern taken
+    NamePattern m_pattern; // the last pattern taken
     mutable QString m_checkedText;
     mutable bool m_checkedUsable = false;
+    mutable NamePattern m_checkedPattern; // m_checkedText, when usable
     QList<double> m_refEnergies;
     std::unique_ptr<_FileDialog> m_refFileDialog;
 };
