@@ -29,12 +29,76 @@ double EnergyRule::energyOfFile(const QString &name, int i, int n) const
     return std::isfinite(e) ? e : 0;
 }
 
+namespace {
+
+// A file name has at most 255 characters: where the engine must bound each
+// place of a name on its own, each gets this share of the bound.
+constexpr int placesOfAName = 256;
+
+// How far the items the pattern sets at its very start reach; they must stay
+// first.
+qsizetype startItemsEnd(const QString &pattern)
+{
+    static const QRegularExpression startItems(
+        QStringLiteral("^(?:\\(\\*(?!(?:ACCEPT|COMMIT|F|FAIL|PRUNE|SKIP|THEN)\\))[A-Z_]+(?:=\\d+)?\\))*"));
+    return startItems.match(pattern).capturedLength();
+}
+
+// Verbs that act on the place where the engine starts a match, and calls of
+// the whole pattern: both mean something else once the places are walked
+// within the expression.
+bool needsOwnPlaces(const QString &body)
+{
+    static const QRegularExpression startBound(
+        QStringLiteral("\\(\\*(?:PRUNE|SKIP|THEN)[:)]|\\(\\?(?:R|[+-]?0)\\)|\\\\g(?:<\\+?0>|'\\+?0')"));
+    return startBound.match(body).hasMatch();
+}
+
+// The engine bounds its steps afresh at each place of a name where a match
+// may start, so a pattern that spends just under the bound at every place
+// would cost the bound times the length of the path. The places are walked
+// within the expression instead (the shortest lead first, as the engine
+// walks them, and \K keeps the lead out of the match), so that one bound
+// holds for the whole name. "\E(?x)\n" ends a \Q quote or a comment of the
+// pattern before the closing parenthesis, and is nothing otherwise. Whichever
+// of several limits the engine takes (the last or the lowest), the one put
+// after those the pattern sets itself holds.
+QString boundedExpression(const QString &pattern)
+{
+    const qsizetype at = startItemsEnd(pattern);
+    const QString body = pattern.mid(at);
+    if (needsOwnPlaces(body))
+        return pattern.left(at) + QStringLiteral("(*LIMIT_MATCH=%1)").arg(nameMatchLimit / placesOfAName) + body;
+    return pattern.left(at) + QStringLiteral("(*LIMIT_MATCH=%1)\\A(?s:.*?)\\K(?:").arg(nameMatchLimit) + body
+        + QStringLiteral("\\E(?x)\n)");
+}
+
+} // namespace
+
+NamePattern::NamePattern(const QString &text)
+    : m_text(text)
+    , m_expression(text)
+{
+    // The bounded form may compile where the pattern alone does not (a
+    // parenthesis too many): such a pattern matches nothing.
+    if (!m_expression.isValid())
+        return;
+    m_expression.setPattern(boundedExpression(text));
+    // Compiled here, once, rather than by the first image of a load.
+    m_expression.optimize();
+}
+
+QRegularExpressionMatch NamePattern::match(const QString &name) const
+{
+    if (!m_expression.isValid())
+        return {};
+    return m_expression.match(name);
+}
+
 double EnergyRule::energyByName(const QString &name, int i) const
 {
     double value = i;
-    // An invalid pattern matches nothing, without a warning for every file.
-    const QRegularExpression re(pattern);
-    const QRegularExpressionMatch m = re.isValid() ? re.match(name) : QRegularExpressionMatch();
+    const QRegularExpressionMatch m = pattern.match(name);
     if (m.hasMatch()) {
         static const QRegularExpression notNumber(QStringLiteral("[^\\d\\.]"));
         QString t = m.captured(0).toUpper();
@@ -51,8 +115,7 @@ bool EnergyRule::placeIsEnergy(const QString &name) const
 {
     if (method != ByName)
         return false;
-    const QRegularExpression re(pattern);
-    return !(re.isValid() && re.match(name).hasMatch());
+    return !pattern.match(name).hasMatch();
 }
 
 double EnergyRule::energyByNumber(int i) const

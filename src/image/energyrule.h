@@ -4,8 +4,38 @@
 #include "spectrum/units.h"
 
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+
+// A pattern for names, compiled once where it is set: the rule is copied for
+// every image and into loaders, and the copies share the compiled expression,
+// which is safe to match from several threads at once. Each match is bounded
+// (nameMatchLimit): one the engine gives up on is no match, like one that
+// finds nothing, and an invalid pattern matches nothing, without a warning.
+class NamePattern
+{
+public:
+    NamePattern() = default;
+    // Implicit, so that a rule's pattern is set from its text.
+    NamePattern(const QString &text);
+
+    const QString &text() const { return m_text; }
+    // The first match in `name`, or none.
+    QRegularExpressionMatch match(const QString &name) const;
+
+private:
+    QString m_text;
+    QRegularExpression m_expression;
+};
+
+// How many steps the expression engine may take over one name (the whole
+// path) before it gives up on it. The patterns offered need some hundreds
+// over a path with a name of 255 characters, loose ones (`(\d|_)+eV`) some
+// ten thousands; a pattern that would try every split of a name
+// (`(\w+\s?)*$`) gives up after about 0.3 ms (some ms where the engine
+// interprets the pattern rather than running it as machine code).
+inline constexpr int nameMatchLimit = 100000;
 
 // How the images of a series get their X-ray energy: the settings of the
 // energy-of-files window as plain values. Every energy is in eV and finite.
@@ -19,7 +49,7 @@ struct EnergyRule
 
     // From the file name: the first match of the pattern in the whole path,
     // read as a number, times the factor (factors of 0 or below count as 1).
-    QString pattern;
+    NamePattern pattern;
     double factor = 1;
 
     // From the position in the series: image i is at start + delta * i, or, even

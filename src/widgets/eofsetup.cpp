@@ -261,7 +261,7 @@ void EOFSetup::updateDelta()
         qDebug() << "NumOfPoints is 0: Delta kept";
 }
 
-QString EOFSetup::patternInForce() const
+const NamePattern &EOFSetup::patternInForce() const
 {
     // The field may hold a text typed and not yet taken: it counts once it
     // is a pattern that may be used.
@@ -269,8 +269,13 @@ QString EOFSetup::patternInForce() const
     if (text != m_checkedText) {
         m_checkedText = text;
         m_checkedUsable = energyPatternFault(text).isEmpty();
+        m_checkedPattern = m_checkedUsable ? NamePattern(text) : NamePattern();
     }
-    return m_checkedUsable ? text : m_patternGate->inForce();
+    if (m_checkedUsable)
+        return m_checkedPattern;
+    if (m_pattern.text() != m_patternGate->inForce())
+        m_pattern = NamePattern(m_patternGate->inForce());
+    return m_pattern;
 }
 
 bool EOFSetup::takePattern(const QString &pattern)

@@ -93,8 +93,9 @@ signals:
 
 private:
     EnergyRule::Method method() const;
-    // The pattern of the field when it may be used, else the last one taken.
-    QString patternInForce() const;
+    // The pattern of the field when it may be used, else the last one taken;
+    // compiled once for each text, not for each image.
+    const NamePattern &patternInForce() const;
     // Takes a pattern into the field and into force; one that cannot be used
     // is refused with a notice (false), and the field shows the one in force.
     bool takePattern(const QString &pattern);
@@ -115,8 +116,10 @@ private:
     ValueGate *m_stepsGate = nullptr;
     ValueGate *m_unitGate = nullptr;
     ValueGate *m_refGate = nullptr;
+    mutable NamePattern m_pattern; // the gate's pattern in force, compiled
     mutable QString m_checkedText;
     mutable bool m_checkedUsable = false;
+    mutable NamePattern m_checkedPattern; // m_checkedText, when usable
     QList<double> m_refEnergies;
     std::unique_ptr<_FileDialog> m_refFileDialog;
 };

@@ -38,6 +38,8 @@ class TestEnergyRule : public QObject
 private slots:
     void byName_data();
     void byName();
+    void byNameWithinBound_data();
+    void byNameWithinBound();
     void patternFactor_data();
     void patternFactor();
     void byNumber_data();
@@ -96,6 +98,63 @@ void TestEnergyRule::byName()
     r.factor = factor;
     QCOMPARE(r.energyByName(name, i), eV);
     QCOMPARE(r.energyOfFile(name, i, 10), eV);
+}
+
+void TestEnergyRule::byNameWithinBound_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("eV"); // the energy of image 6
+    QTest::addColumn<bool>("byPlace");
+
+    // Every split of the run of 16 letters is tried before the second
+    // alternative may take the energy: the engine gives up on the name.
+    const QString splits = QStringLiteral("(\\w+\\s?)*#|\\d\\d\\d\\d_\\d\\deV");
+    const QString tryingName = QStringLiteral("C:/Data/aaaaaaaaaaaaaaaa!x_8979_50eV.tif");
+    QTest::newRow("every split tried: no energy") << splits << tryingName << 6.0 << true;
+    QTest::newRow("a limit of its own does not lift the bound")
+        << "(*LIMIT_MATCH=10000000)" + splits << tryingName << 6.0 << true;
+    QTest::newRow("options of its own kept") << "(*UTF)(*NO_JIT)" + splits << tryingName << 6.0 << true;
+    QTest::newRow("a verb first is no option")
+        << QStringLiteral("(*FAIL)|\\d\\d\\d\\d_\\d\\deV") << tryingName << 8979.5 << false;
+    // Some thousand steps at each place of a run of 200 letters: the bound
+    // holds for the whole name, not afresh at each place.
+    QTest::newRow("a little at every place: no energy")
+        << QStringLiteral("(x?){10}x{10}\\d|\\d\\d\\d\\d_\\d\\deV") << "/data/" + QString(200, u'x') + "_8979_50eV.tif"
+        << 6.0 << true;
+    QTest::newRow("a parenthesis too many") << QStringLiteral("\\d\\d\\d\\d_\\d\\deV)") << tryingName << 6.0 << true;
+    // What the pattern means is kept: a comment or a quote to its end, and a
+    // verb that moves the place where a match starts.
+    QTest::newRow("comment to the end") << QStringLiteral("(?x) \\d{4} _ \\d\\d eV # the energy") << tryingName
+                                        << 8979.5 << false;
+    QTest::newRow("quote to the end") << QStringLiteral("\\d{4}\\Q_50eV") << tryingName << 8979.5 << false;
+    QTest::newRow("skipped date") << QStringLiteral("\\d{8}_\\d\\deV(*SKIP)(*F)|\\d{4}_\\d\\deV")
+                                  << QStringLiteral("/data/20240101_10eV_8979_50eV.tif") << 8979.5 << false;
+    // Honest patterns over names of about 250 characters keep their energy;
+    // the loose one takes some ten thousand steps over the name.
+    QTest::newRow("preset, long name") << presetEnergyPatterns().at(3)
+                                       << "scan_" + QStringLiteral("a_").repeated(115) + "8979_50eV.tif" << 8979.5
+                                       << false;
+    QTest::newRow("digits and point, long name")
+        << QStringLiteral("\\d+\\.\\d+eV") << QString(230, u'1') + "_8979.50eV.tif" << 8979.5 << false;
+    QTest::newRow("loose pattern, long name") << QStringLiteral("(\\d|_)+eV")
+                                              << "scan" + QStringLiteral("_1").repeated(115) + "x8979_50eV.tif"
+                                              << 8979.5 << false;
+}
+
+void TestEnergyRule::byNameWithinBound()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, name);
+    QFETCH(double, eV);
+    QFETCH(bool, byPlace);
+    EnergyRule r;
+    r.pattern = pattern;
+    QCOMPARE(r.energyByName(name, 6), eV);
+    QCOMPARE(r.placeIsEnergy(name), byPlace);
+    // A copy, as a loader holds it, reads the same.
+    const EnergyRule copy = r;
+    QCOMPARE(copy.energyOfFile(name, 6, 10), eV);
 }
 
 void TestEnergyRule::patternFactor_data()

@@ -54,6 +54,7 @@ private slots:
     void dialogPickReadsTheList();
     void unusablePatternIsRefusedOnce_data();
     void unusablePatternIsRefusedOnce();
+    void patternTryingEverySplitGivesNoEnergy();
     void referenceCount_data();
     void referenceCount();
 
@@ -537,11 +538,25 @@ void TestEOFSetup::unusablePatternIsRefusedOnce()
     QCOMPARE(m_eof->Factor->text(), QStringLiteral("2"));
     // Every file is read with the pattern in force, without a word from the
     // expression library.
-    QCOMPARE(m_eof->rule().pattern, presetEnergyPatterns().at(3));
+    QCOMPARE(m_eof->rule().pattern.text(), presetEnergyPatterns().at(3));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(m_eof->energyOfFile(QStringLiteral("x_8979_50eV.tif"), i, 3), 2 * 8979.5);
     QVERIFY2(log.messages().filter(QStringLiteral("QRegularExpression")).isEmpty(),
              qPrintable(log.messages().join(u'\n').left(500)));
+}
+
+void TestEOFSetup::patternTryingEverySplitGivesNoEnergy()
+{
+    // Taken, as it is a valid pattern; over a name with a run of letters it
+    // tries every split of the run before its second alternative may match.
+    m_eof->setPattern(QStringLiteral("(\\w+\\s?)*#|\\d\\d\\d\\d_\\d\\deV"));
+    const QString trying = QStringLiteral("/data/aaaaaaaaaaaaaaaa!x_8979_50eV.tif");
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(m_eof->energyOfFile(trying, i, 3), double(i));
+        QVERIFY(m_eof->rule().placeIsEnergy(trying));
+    }
+    QCOMPARE(m_eof->energyOfFile(QStringLiteral("/data/x_8979_50eV.tif"), 1, 3), 8979.5);
+    QVERIFY(!m_eof->rule().placeIsEnergy(QStringLiteral("/data/x_8979_50eV.tif")));
 }
 
 void TestEOFSetup::referenceCount_data()
