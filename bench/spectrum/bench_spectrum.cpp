@@ -1,8 +1,12 @@
 // Throughput of the per-pixel spectrum kernels: normalisation (run once per
 // pixel or bin of every 2-D analysis and calibration), the energy-shift search
-// and the interpolation it is built on.
+// and the interpolation it is built on; and a spectrum file that never ends,
+// chosen as the calibration standard.
 
 #include "spectrum/xafsspectrum.h"
+#include "support/readcount.h"
+
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -92,6 +96,37 @@ void BM_ValueAt(benchmark::State &state)
     state.counters["calls/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ValueAt)->ArgName("points")->Arg(200)->Arg(500);
+
+void dropMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+// A spectrum file of 20 GB whose first line never ends (a sparse file: 16 KiB
+// of text, no line end, and then NUL bytes), chosen as the calibration
+// standard: the reader that calib_load_std and the calibration panel's
+// chooser go through, up to its refusal. Counter: the bytes it read, in MiB.
+void BM_EndlessStandardLine(benchmark::State &state)
+{
+    const QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("endless.dat"));
+    if (!writeSparseFile(name, "9809 " + QByteArray(16 * 1024, '1'), qint64(20) << 30)) {
+        state.SkipWithError("cannot write a sparse file of 20 GB");
+        return;
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(dropMessage);
+    qint64 bytes = 0;
+    bool refused = true;
+    for (auto _ : state) {
+        const qint64 before = bytesReadSoFar();
+        XafsSpectrum standard;
+        XafsSpectrum::ReadDefects defects;
+        refused = !standard.readChosenFile(name, &defects) && refused;
+        bytes += bytesReadSoFar() - before;
+    }
+    qInstallMessageHandler(previous);
+    if (!refused)
+        state.SkipWithError("the file was taken");
+    state.counters["MiB_read"] = double(bytes) / double(state.iterations()) / double(1 << 20);
+}
+BENCHMARK(BM_EndlessStandardLine)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

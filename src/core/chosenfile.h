@@ -23,7 +23,7 @@ struct FileYield
         Read,       // read as text; `entries` says what it gave
         CannotOpen, // missing, no regular file, or not readable
         Empty,      // 0 bytes
-        NotText,    // its first bytes hold a NUL, as images and other binary files do
+        NotText,    // its first bytes hold a NUL, as images and other binary files do; read no further
     };
     State state = State::CannotOpen;
     qsizetype entries = 0;

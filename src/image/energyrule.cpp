@@ -237,12 +237,17 @@ bool readRefAngleFile(const QString &fname, double d, QList<double> *energies, F
         return report(false);
     }
     found.state = textStateOf(f);
+    // A file that is no text gives nothing: it is not read past the look at
+    // its first bytes.
+    const bool text = found.state == FileYield::State::Read;
     LineReader in(f, fname);
-    const QStringList first = itemsOf(in.readLine());
+    const QStringList first = text ? itemsOf(in.readLine()) : QStringList();
     const bool angleFormat = !first.isEmpty() && first.first() == QLatin1String("9809");
 
     qDebug() << "reading simple";
     energies->clear();
+    if (!text)
+        return report(true);
     QString line;
     if (angleFormat) {
         while (in.readLine(line)) {

@@ -33,7 +33,9 @@ bool ErrPoints::load(const QString &name, bool append, int *notNumbers, FileYiel
     LineReader in(file, name);
     QString line;
     // Items that are no 32-bit integer read 0, as QString::toInt gives them.
-    while (in.readLine(line)) {
+    // A file that is no text gives nothing: it is not read past the look at
+    // its first bytes.
+    while (found.state == FileYield::State::Read && in.readLine(line)) {
         QStringList items;
         if (parseKeyLine(line, 2, QStringLiteral("# Size"), items)) {
             sizeW = items.at(0).toInt();

@@ -47,8 +47,7 @@ bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
 {
     ReadDefects found;
     QFile file(fileName);
-    const bool opened = openRegularFile(file);
-    if (opened)
+    if (openRegularFile(file))
         found.yield.state = textStateOf(file);
     LineReader in(file, fileName);
     const auto report = [&] {
@@ -65,9 +64,11 @@ bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
         allNumbers = allNumbers && ok;
         return v;
     };
-    // The first line tells the format, and is read as every other line.
+    // The first line tells the format, and is read as every other line. A
+    // file that is no text gives nothing: it is not read past the look at its
+    // first bytes.
     QString line;
-    bool more = opened && in.readLine(line);
+    bool more = found.yield.state == FileYield::State::Read && in.readLine(line);
     fileFormat = more && line.simplified().startsWith(QLatin1String("9809")) ? AngleFormat : PlainText;
 
     emptyPoints(*this);

@@ -65,6 +65,16 @@ FileYield readAs(Reader reader, const QString &path)
     return yield;
 }
 
+// The same, with the bytes the reading took into `read` (-1 where the
+// system does not count them).
+FileYield readCounted(Reader reader, const QString &path, qint64 &read)
+{
+    const qint64 start = bytesReadSoFar();
+    const FileYield yield = readAs(reader, path);
+    read = start < 0 ? -1 : bytesReadSoFar() - start;
+    return yield;
+}
+
 // Two lines that each reader takes as two entries, after what comes first in
 // its format.
 QByteArray twoGoodLines(Reader reader)
@@ -95,6 +105,8 @@ private slots:
     void oneFileOneVerdict();
     void lineTooLongEndsTheReading_data();
     void lineTooLongEndsTheReading();
+    void notTextIsReadNoFurther_data();
+    void notTextIsReadNoFurther();
 
 private:
     QTemporaryDir m_dir;
@@ -163,10 +175,9 @@ void TestChosenReaders::lineTooLongEndsTheReading()
     QVERIFY(writeSparseFile(path, head, size));
 
     const MessageCapture log;
-    const qint64 start = bytesReadSoFar();
-    QVERIFY(start >= 0);
-    const FileYield yield = readAs(Reader(reader), path);
-    const qint64 read = bytesReadSoFar() - start;
+    qint64 read = -1;
+    const FileYield yield = readCounted(Reader(reader), path, read);
+    QVERIFY(read >= 0);
 
     QCOMPARE(yield.state, FileYield::State::Read);
     const qint64 lineNo = before.count('\n') + 1;
@@ -177,6 +188,37 @@ void TestChosenReaders::lineTooLongEndsTheReading()
         QStringLiteral("Line %1 longer than 1048576 bytes, the rest is not read: \"%2\"").arg(lineNo).arg(path)));
     // The bound and a line end, and what a buffered read takes beyond them.
     QVERIFY2(read <= maxTextLineBytes + 64 * 1024, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+}
+
+void TestChosenReaders::notTextIsReadNoFurther_data()
+{
+    QTest::addColumn<int>("reader");
+    for (const auto &[reader, name] : readers) {
+        if (reader != Reader::ShiftMap) // not judged as text: its header is bounded (tst_empfile)
+            QTest::addRow("%s", name) << int(reader);
+    }
+}
+
+// A file with a NUL among its first bytes (an image chosen by mistake) gives
+// nothing, and is not read on past that look: 4 MiB of lines that the reader
+// would take come after the NUL.
+void TestChosenReaders::notTextIsReadNoFurther()
+{
+    QFETCH(int, reader);
+    const QByteArray lines = twoGoodLines(Reader(reader));
+    const QByteArray bytes = QByteArray(1, '\0') + "\n" + lines.repeated(int((qint64(4) << 20) / lines.size()));
+    const QString path = m_dir.filePath(QStringLiteral("image"));
+    QVERIFY(fixtures::writeFile(path, bytes));
+
+    const MessageCapture quiet;
+    qint64 read = -1;
+    const FileYield yield = readCounted(Reader(reader), path, read);
+    QVERIFY(read >= 0);
+
+    QCOMPARE(yield.state, FileYield::State::NotText);
+    QVERIFY(yield.givesNothing());
+    // The look at the first bytes, and what a buffered read takes beyond it.
+    QVERIFY2(read <= textLookBytes + 64 * 1024, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
 }
 
 QTEST_GUILESS_MAIN(TestChosenReaders)

@@ -1,3 +1,4 @@
+#include "core/chosenfile.h"
 #include "core/textfile.h"
 #include "core/textitems.h"
 #include "spectrum/xafsspectrum.h"
@@ -235,14 +236,15 @@ void TestSpectrumFile::overlongLineEndsTheFile()
     QCOMPARE(spectrumReadNotice(longName, defects), lineHead(longName) + cut);
 }
 
-// A first line that never ends (a sparse file of 64 MiB, then of any size)
+// A first line that never ends (text past the bytes the look at a file's
+// head takes, then the NUL bytes of a sparse file of 64 MiB, then of any size)
 // tells no format and gives nothing: no more of it is read than a line may
 // run, once.
 void TestSpectrumFile::lineThatNeverEndsIsReadNoFurther()
 {
     const QString name = dir.filePath(QStringLiteral("endless.dat"));
     const qint64 size = qint64(64) << 20;
-    QVERIFY(writeSparseFile(name, "9809 ", size));
+    QVERIFY(writeSparseFile(name, "9809 " + QByteArray(textLookBytes, '1'), size));
     QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Line 1 longer than 1048576 bytes, the rest is not read: "
                                                                "\"%1\"")
                                                     .arg(name)));
