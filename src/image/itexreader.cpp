@@ -161,7 +161,8 @@ bool TiffData::readItexFrame(const QString &name, const ItexLayout &layout, int 
         readerDebug() << "Unknown ITEX file type" << lineHead(name);
         return false;
     }
-    if (frameIndex < 0) {
+    // A frame the header does not count is no frame, whatever bytes follow.
+    if (frameIndex < 0 || frameIndex >= layout.frames) {
         readerDebug() << "No frame" << frameIndex << lineHead(name);
         return false;
     }
