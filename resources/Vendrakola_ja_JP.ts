@@ -2762,21 +2762,6 @@
     </message>
 </context>
 <context>
-    <name>WholeFile</name>
-    <message>
-        <source>%1 cannot be written: %2</source>
-        <translation>%1 に書き込めません: %2</translation>
-    </message>
-    <message>
-        <source>%1 is a folder</source>
-        <translation>%1 はフォルダです</translation>
-    </message>
-    <message>
-        <source>%1 could not be made</source>
-        <translation>%1 を作成できませんでした</translation>
-    </message>
-</context>
-<context>
     <name>ValueGate</name>
     <message>
         <source>not a whole number</source>
@@ -2805,6 +2790,21 @@
     <message>
         <source>%1: %2 %3 not taken: %4; %2 stays %5</source>
         <translation>%1: %2 %3 は使えません: %4; %2 は %5 のままです</translation>
+    </message>
+</context>
+<context>
+    <name>WholeFile</name>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>%1 に書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>%1 is a folder</source>
+        <translation>%1 はフォルダです</translation>
+    </message>
+    <message>
+        <source>%1 could not be made</source>
+        <translation>%1 を作成できませんでした</translation>
     </message>
 </context>
 <context>
