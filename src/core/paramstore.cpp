@@ -6,18 +6,23 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <optional>
+
+#include <sys/stat.h>
 
 Cfg cfg;
 Cfg netCfg;
 
 void ParamStore::addParam(const QString &key, const QString &value, const QString &args, const QString &comment)
 {
-    const qsizetype i = m_keys.indexOf(key);
-    if (i >= 0) {
-        m_values[i] = value;
-        m_args[i] = args;
+    if (const auto i = m_rowOf.constFind(key); i != m_rowOf.cend()) {
+        m_values[*i] = value;
+        m_args[*i] = args;
     } else {
+        m_rowOf.insert(key, m_keys.size());
         m_keys << key;
         m_values << value;
         m_args << args;
@@ -25,11 +30,11 @@ void ParamStore::addParam(const QString &key, const QString &value, const QStrin
     }
 
     const QString upKey = key.toUpper();
-    const qsizetype u = m_upKeys.indexOf(upKey);
-    if (u >= 0) {
-        m_upValues[u] = value;
-        m_upArgs[u] = args;
+    if (const auto u = m_upRowOf.constFind(upKey); u != m_upRowOf.cend()) {
+        m_upValues[*u] = value;
+        m_upArgs[*u] = args;
     } else {
+        m_upRowOf.insert(upKey, m_upKeys.size());
         m_upKeys << upKey;
         m_upValues << value;
         m_upArgs << args;
@@ -45,24 +50,24 @@ void ParamStore::addParam(const QString &key, const QString &value, const QStrin
 
 QString ParamStore::valueExact(const QString &key, const QString &defaultValue) const
 {
-    const qsizetype i = m_keys.indexOf(key);
+    const qsizetype i = m_rowOf.value(key, -1);
     return i >= 0 ? m_values[i] : defaultValue;
 }
 
 QString ParamStore::value(const QString &key, const QString &defaultValue) const
 {
-    const qsizetype i = m_upKeys.indexOf(key.toUpper());
+    const qsizetype i = m_upRowOf.value(key.toUpper(), -1);
     return i >= 0 ? m_upValues[i] : defaultValue;
 }
 
 bool ParamStore::hasKeyExact(const QString &key) const
 {
-    return m_keys.contains(key);
+    return m_rowOf.contains(key);
 }
 
 bool ParamStore::hasKey(const QString &key) const
 {
-    return m_upKeys.contains(key.toUpper());
+    return m_upRowOf.contains(key.toUpper());
 }
 
 QStringList ParamStore::allArgs(const QString &key) const
@@ -138,11 +143,217 @@ void Cfg::init(int argc, const char *const *argv, bool read, const QString &defa
         readFile(name);
 }
 
-bool Cfg::readFile(const QString &name, FileYield *given)
+namespace {
+
+// A file by what it is on disk, whatever name reaches it: device and inode.
+using FileKey = QPair<quint64, quint64>;
+
+FileKey keyOf(const struct stat &info)
 {
-    QStringList chain;
+    return FileKey(quint64(info.st_dev), quint64(info.st_ino));
+}
+
+// The regular file that `name` names now, looked at without opening it.
+std::optional<FileKey> regularFileKey(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QChar(u'\0')))
+        return std::nullopt;
+    struct stat info {};
+    if (::stat(QFile::encodeName(name).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return keyOf(info);
+}
+
+struct ConfigLine
+{
+    QString key, value, args;
+    bool include = false; // `value` names the file
+};
+
+// A file as it was read, once: its key and INCLUDE lines in order.
+struct ReadConfigFile
+{
+    FileYield::State state = FileYield::State::Read;
+    QList<ConfigLine> lines;
+};
+
+// One reading of a configuration file with its INCLUDE files into one or
+// two stores. A file is read from disk when it is first taken, its lines
+// added as they come and kept; every later INCLUDE of it adds the lines kept.
+// So a file INCLUDEd again costs no reading, and the lines kept are never
+// more than those added.
+class ConfigReading
+{
+public:
+    ConfigReading(const ConfigBounds &bounds, Cfg &store, Cfg *also)
+        : m_bounds(bounds)
+    {
+        m_stores << &store;
+        if (also)
+            m_stores << also;
+    }
+
+    // Adds the entries of the file `name` names; `yield`, given for the file
+    // chosen, gets what it gave. False when it cannot be opened or is no text.
+    bool take(const QString &name, FileYield *yield);
+
+private:
+    // A file already read, or being read: true when taken so.
+    bool takeKnown(const FileKey &key, const QString &name);
+    bool readAndTake(QFile &file, const FileKey &key, const QString &name, FileYield *yield);
+    void add(const ConfigLine &line, const QString &from, FileYield *yield);
+    void stop(qint64 bound, const char *what, const QString &from);
+
+    const ConfigBounds m_bounds;
+    QList<Cfg *> m_stores;
+    QHash<FileKey, ReadConfigFile> m_files;
+    // Files being taken: an INCLUDE of one of them is cut, not followed for ever.
+    QSet<FileKey> m_chain;
+    qsizetype m_includeLines = 0;
+    qsizetype m_keyLines = 0;
+    qint64 m_bytes = 0;
+    bool m_stopped = false;
+};
+
+bool ConfigReading::take(const QString &name, FileYield *yield)
+{
+    if (const std::optional<FileKey> key = regularFileKey(name); key && takeKnown(*key, name))
+        return true;
+    QFile file(name);
+    // An empty name is a normal case at start-up (no file beside the program).
+    if (name.isEmpty() || !openRegularFile(file)) {
+        qDebug() << "Can't open config file : " << lineHead(name);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(file.handle(), &info) != 0) {
+        qDebug() << "Can't open config file : " << lineHead(name);
+        return false;
+    }
+    // Something else put under the name since it was looked at.
+    if (takeKnown(keyOf(info), name))
+        return true;
+    return readAndTake(file, keyOf(info), name, yield);
+}
+
+bool ConfigReading::takeKnown(const FileKey &key, const QString &name)
+{
+    if (m_chain.contains(key)) {
+        qDebug() << "INCLUDE of a config file already being read is skipped :" << lineHead(name);
+        return true;
+    }
+    const auto known = m_files.constFind(key);
+    if (known == m_files.cend())
+        return false;
+    // A copy that shares the lines: the table may grow while they are added.
+    const QList<ConfigLine> lines = known->lines;
+    m_chain.insert(key);
+    for (const ConfigLine &line : lines) {
+        if (m_stopped)
+            break;
+        add(line, name, nullptr);
+    }
+    m_chain.remove(key);
+    return true;
+}
+
+bool ConfigReading::readAndTake(QFile &file, const FileKey &key, const QString &name, FileYield *yield)
+{
+    if (m_bytes >= m_bounds.bytes) {
+        stop(m_bounds.bytes, "bytes read", name);
+        return true;
+    }
+    // An image or another binary file named by mistake would add keys made
+    // of its bytes; as every chosen file, it is judged by its first bytes
+    // and read no further.
+    ReadConfigFile &read = m_files[key];
+    read.state = textStateOf(file);
+    if (yield)
+        yield->state = read.state;
+    if (read.state != FileYield::State::Read) {
+        m_bytes += std::min<qint64>(file.size(), textLookBytes);
+        if (read.state == FileYield::State::NotText && !yield) {
+            FileYield included;
+            included.state = read.state;
+            qDebug().noquote() << "Config file gives nothing:"
+                               << givesNothingWhy(included, QStringLiteral("\"%1\"").arg(lineHead(name)),
+                                                  QStringLiteral("key lines"));
+        }
+        return read.state != FileYield::State::NotText;
+    }
+
+    m_chain.insert(key);
+    LineReader in(file, name);
+    qint64 at = 0;
+    QString line;
+    while (!m_stopped) {
+        // Files read meanwhile through INCLUDE lines took from the same bytes.
+        in.setReadLimit(at + std::max<qint64>(0, m_bounds.bytes - m_bytes));
+        const bool got = in.readLine(line);
+        m_bytes += file.pos() - at;
+        at = file.pos();
+        if (!got) {
+            if (in.cutAtLimit())
+                stop(m_bounds.bytes, "bytes read", name);
+            break;
+        }
+        const QString text = stripComment(line);
+        if (isBlankLine(text))
+            continue;
+        ConfigLine entry;
+        entry.args = nextItem(text, entry.key).toString();
+        nextItem(entry.args, entry.value);
+        entry.include = entry.key.toUpper() == QLatin1String("INCLUDE");
+        // Looked up again: the table may have grown.
+        m_files[key].lines << entry;
+        add(entry, name, yield);
+    }
+    // The key lines before a line too long are taken, as those of a file
+    // that ends there.
+    if (yield)
+        yield->longLine = in.longLine();
+    m_chain.remove(key);
+    return true;
+}
+
+void ConfigReading::add(const ConfigLine &line, const QString &from, FileYield *yield)
+{
+    if (line.include) {
+        if (m_includeLines >= m_bounds.includeLines)
+            return stop(m_bounds.includeLines, "INCLUDE lines", from);
+        ++m_includeLines;
+        if (yield)
+            ++yield->entries;
+        take(line.value, nullptr);
+        return;
+    }
+    if (m_keyLines >= m_bounds.keyLines)
+        return stop(m_bounds.keyLines, "key lines", from);
+    ++m_keyLines;
+    if (yield)
+        ++yield->entries;
+    for (Cfg *store : std::as_const(m_stores))
+        store->addParam(line.key, line.value, line.args, QString());
+}
+
+void ConfigReading::stop(qint64 bound, const char *what, const QString &from)
+{
+    m_stopped = true;
+    qDebug().noquote() << QStringLiteral("Config reading stopped at its bound of %1 %2, in \"%3\": the rest is not read")
+                              .arg(bound)
+                              .arg(QLatin1String(what), lineHead(from));
+}
+
+} // namespace
+
+bool Cfg::readFile(const QString &name, FileYield *given, Cfg *also)
+{
     FileYield yield;
-    const bool read = readFileInChain(name, chain, &yield);
+    ConfigReading reading(bounds, *this, also);
+    const bool read = reading.take(name, &yield);
+    fileName = read ? name : QString();
+    if (also)
+        also->fileName = fileName;
     if (given)
         *given = yield;
     // The file chosen is judged as every chosen file: one that gives no key
@@ -153,64 +364,4 @@ bool Cfg::readFile(const QString &name, FileYield *given)
     else if (yield.longLine > 0)
         qDebug().noquote() << "Config file read in part:" << shown << longLineWhy(yield);
     return read;
-}
-
-bool Cfg::readFileInChain(const QString &name, QStringList &chain, FileYield *yield)
-{
-    fileName = name;
-    QFile file(name);
-    // An empty name is a normal case at start-up (no file beside the program).
-    if (name.isEmpty() || !openRegularFile(file)) {
-        qDebug() << "Can't open config file : " << lineHead(name);
-        fileName.clear();
-        return false;
-    }
-    // An image or another binary file named by mistake would add keys made of
-    // its bytes. Only the file chosen is judged; the files it includes are read
-    // as they are.
-    if (yield) {
-        yield->state = textStateOf(file);
-        if (yield->state == FileYield::State::NotText) {
-            fileName.clear();
-            return false;
-        }
-    }
-
-    // Files being read in this INCLUDE chain, so that a chain leading back to
-    // one of them is cut instead of recursing for ever.
-    const QString canonical = QFileInfo(name).canonicalFilePath();
-    chain << canonical;
-
-    LineReader in(file, name);
-    QString line;
-    while (in.readLine(line)) {
-        const QString text = stripComment(line);
-        if (isBlankLine(text))
-            continue;
-        QString key;
-        const QString args = nextItem(text, key).toString();
-        QString value;
-        nextItem(args, value);
-        if (key.toUpper() == QLatin1String("INCLUDE")) {
-            const QString included = QFileInfo(value).canonicalFilePath();
-            if (!included.isEmpty() && chain.contains(included)) {
-                qDebug() << "INCLUDE of a config file already being read is skipped :" << lineHead(value);
-                continue;
-            }
-            readFileInChain(value, chain, nullptr);
-            fileName = name;
-            if (yield)
-                ++yield->entries;
-            continue;
-        }
-        addParam(key, value, args, QString());
-        if (yield)
-            ++yield->entries;
-    }
-    // The key lines before a line too long are taken, as those of a file
-    // that ends there.
-    if (yield)
-        yield->longLine = in.longLine();
-    chain.removeLast();
-    return true;
 }

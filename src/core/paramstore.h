@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -30,8 +31,20 @@ private:
     QStringList m_keys, m_values, m_args, m_comments;
     // Rows of distinct upper-cased keys, in order of first appearance.
     QStringList m_upKeys, m_upValues, m_upArgs, m_upComments;
+    // The row of each key, so that adding many keys is not quadratic.
+    QHash<QString, qsizetype> m_rowOf, m_upRowOf;
     // Every addition, repetitions included.
     QStringList m_histKeys, m_histUpKeys, m_histValues, m_histArgs, m_histComments;
+};
+
+// What one reading of a configuration (a file and its INCLUDE files) may
+// take. Past any of these the reading stops, with a debug line naming the
+// bound; what was added before stays.
+struct ConfigBounds
+{
+    qsizetype includeLines = 10000; // INCLUDE lines taken, repetitions included
+    qsizetype keyLines = 100000;    // key lines added, repetitions included
+    qint64 bytes = qint64(8) << 20; // read from disk, every file counted once
 };
 
 // A ParamStore filled from the command line and a configuration file.
@@ -42,14 +55,15 @@ public:
               const QStringList &optionNames);
     // Reads a configuration file the user chose (with its INCLUDE files);
     // what the chosen file gave goes into *yield, its entries its key lines.
-    bool readFile(const QString &fileName, FileYield *yield = nullptr);
+    // `also`, when given, gets the same entries in the same order from the
+    // same reading. Each file is read from disk once however often it is
+    // INCLUDEd; an INCLUDE adds its file's entries at that point every time.
+    // A file (chosen or INCLUDEd) with a NUL among its first bytes is no text
+    // and adds nothing.
+    bool readFile(const QString &fileName, FileYield *yield = nullptr, Cfg *also = nullptr);
 
     QString fileName;
-
-private:
-    // `yield`, given for the file chosen, gets what it gave; a binary file is
-    // then not read (false).
-    bool readFileInChain(const QString &fileName, QStringList &chain, FileYield *yield);
+    ConfigBounds bounds;
 };
 
 // The application's configuration, filled at start-up.

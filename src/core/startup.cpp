@@ -37,9 +37,9 @@ QString startupConfigFileName(const Cfg &c, const QString &appDir)
 void readStartupConfig(Cfg &c, Cfg &net, const QString &fileName)
 {
     qDebug() << "cfg file" << lineHead(fileName);
-    // The network switches are looked up in their own store; they come from the same file.
-    if (c.readFile(fileName))
-        net.readFile(fileName);
+    // The network switches are looked up in their own store; they come from
+    // the same file, read once for both.
+    c.readFile(fileName, nullptr, &net);
 }
 
 void applyStartupSettings(const Cfg &c)

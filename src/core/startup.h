@@ -21,8 +21,8 @@ void ignoreWriteSignals();
 // does not exist), replaced by "-c", then by "-config".
 QString startupConfigFileName(const Cfg &c, const QString &appDir);
 
-// Reads the configuration file into `c` (and into `net`, the network store) after
-// the debug line "cfg file".
+// Reads the configuration file into `c` and `net`, the network store, in one
+// reading, after the debug line "cfg file".
 void readStartupConfig(Cfg &c, Cfg &net, const QString &fileName);
 
 // Sets dataRoot, batchRoot and showAnalyzer2Button from exact-case keys and

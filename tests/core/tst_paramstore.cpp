@@ -1,10 +1,17 @@
+#include "core/chosenfile.h"
 #include "core/paramstore.h"
 #include "core/textfile.h"
 #include "support/fifowatch.h"
 #include "support/imagefixtures.h"
+#include "support/opencount.h"
+#include "support/readcount.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
+
+Q_DECLARE_METATYPE(ConfigBounds)
 
 namespace {
 
@@ -41,6 +48,10 @@ private slots:
     void chosenFileThatGivesNothingAddsNoKey_data();
     void chosenFileThatGivesNothingAddsNoKey();
     void cfgInitChoosesFile();
+    void includeFanOutReadsEachFileOnce();
+    void includedFileThatIsNoTextAddsNothing();
+    void boundStopsTheReading_data();
+    void boundStopsTheReading();
 
 private:
     QTemporaryDir m_dir;
@@ -270,7 +281,9 @@ void TestParamStore::overlongLineEndsTheFile()
 void TestParamStore::includeNameWithANulIsNotRead()
 {
     writeFile(path("main.cfg"), "INCLUDE inc.cfg\n");
-    writeFile(path("inc.cfg"), QByteArray("A 1\nINCLUDE inc.cfg\0x\nB 2\n", 26));
+    // Past the first bytes, which would make the file no text.
+    const QByteArray comment = "# " + QByteArray(textLookBytes, 'x') + "\n";
+    writeFile(path("inc.cfg"), comment + QByteArray("A 1\nINCLUDE inc.cfg\0x\nB 2\n", 26));
     Cfg c;
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Not a file name, not read: "));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Can't open config file : "));
@@ -316,6 +329,107 @@ void TestParamStore::cfgInitChoosesFile()
     parsedOnly.init(5, argv, false, "config.cfg", {"-c", "-config"});
     QVERIFY(!parsedOnly.hasKey("Which"));
     QVERIFY(parsedOnly.fileName.isEmpty());
+}
+
+// Each file INCLUDEs the next one twice, between key lines: the entries come
+// in the order the INCLUDE lines give, each time, but every file is read from
+// disk once. Read again for each INCLUDE, 20 such files took minutes.
+void TestParamStore::includeFanOutReadsEachFileOnce()
+{
+    const int depth = 5;
+    for (int i = 0; i < depth; ++i) {
+        QByteArray text = "K a" + QByteArray::number(i) + "\n";
+        if (i + 1 < depth) {
+            const QByteArray next = "INCLUDE f" + QByteArray::number(i + 1) + ".cfg\n";
+            text += next + "K b" + QByteArray::number(i) + "\n" + next + "K c" + QByteArray::number(i) + "\n";
+        }
+        writeFile(path(QStringLiteral("f%1.cfg").arg(i)), text);
+    }
+    // What INCLUDE means: the file's entries at that point, every time.
+    const std::function<QStringList(int)> entries = [&](int i) {
+        const QString n = QString::number(i);
+        if (i + 1 == depth)
+            return QStringList{" a" + n};
+        return QStringList{" a" + n} + entries(i + 1) + QStringList{" b" + n} + entries(i + 1) + QStringList{" c" + n};
+    };
+
+    const OpenCount opens;
+    Cfg c;
+    QVERIFY(c.readFile("f0.cfg"));
+    QCOMPARE(c.allArgs("K"), entries(0));
+    QCOMPARE(c.allArgs("K").size(), 61);
+    for (int i = 0; i < depth; ++i)
+        QCOMPARE(opens.of(QStringLiteral("f%1.cfg").arg(i)), 1);
+    QCOMPARE(c.fileName, QString("f0.cfg"));
+}
+
+// A file with a NUL among its first bytes is no text, INCLUDEd as chosen:
+// its keys are not taken, and it is read once, no further than that look,
+// however often it is named. 200 INCLUDEs of 20 GB of NUL bytes read
+// 426 MB when only a line too long ended each reading.
+void TestParamStore::includedFileThatIsNoTextAddsNothing()
+{
+    QVERIFY(writeSparseFile(path("nul.cfg"), QByteArray("\0\nX 1\n", 6), qint64(64) << 20));
+    writeFile(path("main.cfg"), "A 1\n" + QByteArray("INCLUDE nul.cfg\n").repeated(200) + "B 2\n");
+    const OpenCount opens;
+    Cfg c;
+    QTest::ignoreMessage(QtDebugMsg, "Config file gives nothing: \"nul.cfg\" is not a text file");
+    const qint64 before = bytesReadSoFar();
+    QVERIFY(c.readFile("main.cfg"));
+    const qint64 read = bytesReadSoFar() - before;
+    QCOMPARE(c.keys(), (QStringList{"A", "B"}));
+    QCOMPARE(opens.of("nul.cfg"), 1);
+    if (before >= 0)
+        QVERIFY2(read <= 256 * 1024, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+}
+
+void TestParamStore::boundStopsTheReading_data()
+{
+    QTest::addColumn<QByteArray>("main");
+    QTest::addColumn<QByteArray>("included");
+    QTest::addColumn<ConfigBounds>("bounds");
+    QTest::addColumn<QStringList>("k"); // the argument strings of K, in order
+    QTest::addColumn<QStringList>("i"); // and of I
+    QTest::addColumn<QString>("stopped");
+
+    ConfigBounds includes;
+    includes.includeLines = 3;
+    QTest::newRow("INCLUDE lines") << QByteArray("K 1\n") + QByteArray("INCLUDE inc.cfg\n").repeated(5) + "K 2\n"
+                                   << QByteArray("I 1\n") << includes << QStringList{" 1"} << QStringList{" 1", " 1", " 1"}
+                                   << "Config reading stopped at its bound of 3 INCLUDE lines, in \"main.cfg\": the "
+                                      "rest is not read";
+    ConfigBounds keys;
+    keys.keyLines = 4;
+    QTest::newRow("key lines") << QByteArray("K 1\nK 2\nINCLUDE inc.cfg\nK 3\n") << QByteArray("I 1\nI 2\nI 3\n")
+                               << keys << QStringList{" 1", " 2"} << QStringList{" 1", " 2"}
+                               << "Config reading stopped at its bound of 4 key lines, in \"inc.cfg\": the rest is "
+                                  "not read";
+    // The first two lines of main.cfg are 20 bytes.
+    ConfigBounds bytes;
+    bytes.bytes = 20;
+    QTest::newRow("bytes read") << QByteArray("K 1\nINCLUDE inc.cfg\nK 2\n") << QByteArray("I 1\n") << bytes
+                                << QStringList{" 1"} << QStringList{}
+                                << "Config reading stopped at its bound of 20 bytes read, in \"inc.cfg\": the rest is "
+                                   "not read";
+}
+
+// Past a bound the reading stops, says which, and what came before stays.
+void TestParamStore::boundStopsTheReading()
+{
+    QFETCH(QByteArray, main);
+    QFETCH(QByteArray, included);
+    QFETCH(ConfigBounds, bounds);
+    QFETCH(QStringList, k);
+    QFETCH(QStringList, i);
+    QFETCH(QString, stopped);
+    writeFile(path("main.cfg"), main);
+    writeFile(path("inc.cfg"), included);
+    Cfg c;
+    c.bounds = bounds;
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(stopped));
+    QVERIFY(c.readFile("main.cfg"));
+    QCOMPARE(c.allArgs("K"), k);
+    QCOMPARE(c.allArgs("I"), i);
 }
 
 QTEST_GUILESS_MAIN(TestParamStore)

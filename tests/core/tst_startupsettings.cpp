@@ -3,6 +3,7 @@
 #include "core/startup.h"
 #include "core/textitems.h"
 #include "support/messagecapture.h"
+#include "support/opencount.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,6 +21,7 @@ private slots:
     void flags_data();
     void flags();
     void networkStoreReadsTheSameFile();
+    void bothStoresFromOneReading();
     void debugLinesQuoteHeads_data();
     void debugLinesQuoteHeads();
 
@@ -172,6 +174,32 @@ void TestStartupSettings::networkStoreReadsTheSameFile()
     QTest::ignoreMessage(QtDebugMsg, "Can't open config file :  \"\"");
     readStartupConfig(c2, net2, QString());
     QCOMPARE(net2.value("TcpServer_PORT", "6078"), QString("6078"));
+}
+
+// The network store gets what the configuration gets, INCLUDE files too,
+// without the files being read a second time.
+void TestStartupSettings::bothStoresFromOneReading()
+{
+    QFile inc(m_dir.filePath("inc.cfg"));
+    QVERIFY(inc.open(QIODevice::WriteOnly));
+    inc.write("TcpServer_PORT 7000\nbatch seek_image 2\n");
+    inc.close();
+    QFile f(m_dir.filePath("both.cfg"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("USE_SERVER 0\nbatch seek_image 1\nINCLUDE inc.cfg\nbatch seek_image 3\n");
+    f.close();
+    const OpenCount opens;
+    Cfg c, net;
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^cfg file \".*both.cfg\"$"));
+    readStartupConfig(c, net, f.fileName());
+    QCOMPARE(opens.of("both.cfg"), 1);
+    QCOMPARE(opens.of("inc.cfg"), 1);
+    for (const Cfg *store : {&c, &net}) {
+        QCOMPARE(store->value("USE_SERVER", "1"), QString("0"));
+        QCOMPARE(store->value("TcpServer_PORT", "6078"), QString("7000"));
+        QCOMPARE(store->allArgs("batch"), (QStringList{" seek_image 1", " seek_image 2", " seek_image 3"}));
+        QCOMPARE(store->fileName, f.fileName());
+    }
 }
 
 // A name or keys of any length: every debug line quotes only their heads,
