@@ -20,6 +20,11 @@ QByteArray readBatchFileLines(QIODevice &device, const QString &source, int &lon
     return bytes;
 }
 
+bool batchLinesAreText(const QByteArray &lines)
+{
+    return !lines.contains('\0');
+}
+
 QString decodeBatchFile(const QByteArray &bytes, const QString &source)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

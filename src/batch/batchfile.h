@@ -19,6 +19,12 @@ class QIODevice;
 // file's, and `longLine` gets its number (0 when there was none).
 QByteArray readBatchFileLines(QIODevice &device, const QString &source, int &longLine);
 
+// A batch file is run, not only read, and the window reads it whole before
+// taking it: a NUL anywhere in its lines makes it no text (as one among the
+// first bytes does for every chosen file), so that none reaches the editor,
+// a run or the log.
+bool batchLinesAreText(const QByteArray &lines);
+
 // The file's text: UTF-8 when the bytes are valid UTF-8, else Latin-1 (older
 // files), with a debug line naming `source`.
 QString decodeBatchFile(const QByteArray &bytes, const QString &source);

@@ -149,6 +149,11 @@ void BatchCtrl::load(const QString &fname)
         logErr(tr("cannot read the batch file %1").arg(fname));
         return;
     }
+    if (!batchLinesAreText(bytes)) {
+        yield.state = FileYield::State::NotText;
+        notTaken();
+        return;
+    }
     const QString text = batchEditorText(decodeBatchFile(bytes, fname));
     for (const QStringView line : QStringView(text).split(u'\n'))
         yield.entries += line.trimmed().isEmpty() ? 0 : 1;

@@ -171,6 +171,13 @@ void TestBatchCtrl::fileThatGivesNothingKeepsTheScript_data()
     QTest::newRow("blank lines") << QByteArray("\n  \n\t\r\n") << "no lines read from %1";
     // Judged as every other chosen file judges the same bytes.
     QTest::newRow("one CR") << QByteArray("\r") << "no lines read from %1";
+    // Past the bytes every reader looks at first: the window reads the whole
+    // file before taking it, and a run would write the NUL into the log.
+    QTest::newRow("8000 CRs, then a NUL") << QByteArray(8000, '\r') + QByteArray(1, '\0')
+                                          << "%1 is not a text file";
+    QTest::newRow("commands, then a NUL far inside")
+        << "seek_image 3\n" + QByteArray(20000, 'x') + QByteArray(1, '\0') + "\nseek_image 4\n"
+        << "%1 is not a text file";
     QTest::newRow("a first line too long")
         << QByteArray(maxTextLineBytes + 1, 'x') + "\nseek_image 3\n"
         << "no lines read from %1: its line 1 is longer than 1048576 bytes";
