@@ -395,11 +395,12 @@ void TestSelectDataFiles::setDispUnit()
              "I1 Data: Sel. Unit 3 not taken: no unit has that number (0 eV, 1 keV, 2 deg); Sel. Unit stays 0");
     m_panel->setDispUnit(2);
     QCOMPARE(unit->currentText(), QStringLiteral("deg"));
+    // No unit has a negative number either: the unit in force stays.
     m_panel->setDispUnit(-1);
-    QCOMPARE(unit->currentIndex(), -1);
-    // Without a unit the position rule is plain Start + Delta * i.
-    m_panel->setEngByCalc(true);
-    QCOMPARE(m_panel->addFile(QStringLiteral("a.tif"), 5, 10), 8005.0);
+    QCOMPARE(unit->currentIndex(), 2);
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(told.at(1).at(0).toString(),
+             "I1 Data: Sel. Unit -1 not taken: no unit has that number (0 eV, 1 keV, 2 deg); Sel. Unit stays 2");
 }
 
 void TestSelectDataFiles::energySettersReachTheEnergyWindow()
