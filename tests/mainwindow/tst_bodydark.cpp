@@ -115,8 +115,9 @@ void TestBodyDark::spectrumReadsTheForm_data()
     const double unscaled = std::log(380.0 / 80);
     QTest::newRow("dark image, exposure 0") << "1" << true << false << true << "0" << ""
                                             << QList<QPointF>{{9000, unscaled}, {9001, unscaled}, {9002, unscaled}};
+    // A word is no exposure: the one in force (the dark file's, 100 ms) scales.
     QTest::newRow("dark image, exposure a word") << "1" << true << false << true << "abc" << ""
-                                                 << QList<QPointF>{{9000, unscaled}, {9001, unscaled}, {9002, unscaled}};
+                                                 << QList<QPointF>{{9000, scaled}, {9001, scaled}, {9002, scaled}};
     // A plain file has no I0 column: every I0 is 0.
     QTest::newRow("totals, plain file") << "1" << true << false << false << "" << "plain"
                                         << QList<QPointF>{{9000, 1}, {9001, 1}, {9002, 1}};
@@ -417,12 +418,12 @@ void TestBodyDark::unscaledDarkToldOncePerChange()
     body.DarkExpTime->setText(QStringLiteral("100"));
     move();
     QCOMPARE(told(), 2);
-    body.DarkExpTime->setText(QStringLiteral("abc"));
+    body.DarkExpTime->setText(QStringLiteral("0"));
     move();
     QCOMPARE(told(), 3);
     // So is another dark image, with the same exposure.
     body.selectedDark(darks.last());
-    body.DarkExpTime->setText(QStringLiteral("abc"));
+    body.DarkExpTime->setText(QStringLiteral("0"));
     move();
     QCOMPARE(told(), 4);
     body.ClearDark->click();

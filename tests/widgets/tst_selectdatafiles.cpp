@@ -199,9 +199,10 @@ void TestSelectDataFiles::optionGetters_data()
     QTest::newRow("plain") << "3" << "12" << "12.5" << 3 << 12 << 12.5;
     QTest::newRow("zero") << "0" << "0" << "0" << 1 << 0 << 0.0;
     QTest::newRow("negative") << "-3" << "-2" << "-4" << 1 << 0 << -4.0;
-    QTest::newRow("not numbers") << "abc" << "x1" << "fast" << 1 << 0 << 0.0;
+    // Texts that are no numbers: the values in force (the form's) count.
+    QTest::newRow("not numbers") << "abc" << "x1" << "fast" << 1 << 0 << 50.0;
     QTest::newRow("beyond 32 bits") << "5000000000" << "5000000000" << "5e3" << 1 << 0 << 5000.0;
-    QTest::newRow("decimal in an integer field") << "2.5" << "1.0" << "1,5" << 1 << 0 << 0.0;
+    QTest::newRow("decimal in an integer field") << "2.5" << "1.0" << "1,5" << 1 << 0 << 50.0;
 }
 
 void TestSelectDataFiles::optionGetters()
