@@ -282,7 +282,7 @@ void Body::closeEvent(QCloseEvent *event)
 
 double Body::darkExpTime() const
 {
-    return fieldDouble(DarkExpTime->text());
+    return fieldDouble(ValueGate::of(DarkExpTime)->usable());
 }
 
 int Body::eBins() const
@@ -319,6 +319,23 @@ void Body::makeGates()
     connect(SuggestingEdge, &QComboBox::currentIndexChanged, edgeGate,
             [this](int k) { edgeGate->take(QString::number(k)); });
     gateEBins();
+    // A half size that is no whole number read as 0: bins and windows of one
+    // pixel, in silence. A negative one counts by its size.
+    const qint64 least = std::numeric_limits<int>::min();
+    const qint64 most = std::numeric_limits<int>::max();
+    gateCountField(vHWidth_, QString(), tr("Sum R. width"), least, most);
+    gateCountField(vVWidth_, QString(), tr("Sum R. height"), least, most);
+    gateCountField(aHWidth_, QString(), tr("A. Step width"), least, most);
+    gateCountField(aVWidth_, QString(), tr("A. Step height"), least, most);
+    // A dark exposure that is no number subtracted the dark image unscaled.
+    gateNumberField(DarkExpTime, QString(), tr("Dark Exp."));
+    // A number past the images, or none, showed one number beside another image.
+    new ValueGate(ImgNo, [this](const QString &asked, const QString &kept) {
+        const ImageStack &stack = ShowI0->isChecked() ? i0Images : i1Images;
+        const qint64 last = stack.isEmpty() ? std::numeric_limits<int>::max() : stack.size() - 1;
+        const QString why = countRefusal(asked, 0, last);
+        return why.isEmpty() ? QString() : valueNotTaken(QString(), tr("Img. No."), asked, why, kept);
+    });
 }
 
 void Body::gateEBins()

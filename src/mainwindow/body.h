@@ -72,7 +72,9 @@ public:
     explicit Body(RemoteLinks links, QWidget *parent = nullptr);
     ~Body() override;
 
-    // Exposure time of the dark image in ms ("DarkExpTime"); 0 when not a number.
+    // Exposure time of the dark image in ms ("DarkExpTime"): the one in force
+    // (a text typed and not yet taken counts once it could be taken; a word
+    // or a number that is not finite is refused where it is set).
     double darkExpTime() const;
     // Frames per energy point ("EBins"): the count in force (a text typed
     // and not yet taken counts once it could be taken).
@@ -84,8 +86,8 @@ public:
     void eBinsEdited();
 
     // Half sizes of the analysis windows ("aHWidth_", "aVWidth_") and of the
-    // spectrum bin ("vHWidth_", "vVWidth_"), by absolute value; 0 when the
-    // field holds no integer.
+    // spectrum bin ("vHWidth_", "vVWidth_"), by absolute value: those in
+    // force (a text that is no whole number is refused where it is set).
     int analyzeHWidth() const;
     int analyzeVWidth() const;
     int viewHWidth() const;

@@ -29,33 +29,34 @@
 #include <limits>
 
 namespace {
-// A half size typed into a field: negative ones count by absolute value, so
-// every walk and every pixel count stays positive.
-int halfSize(const QString &text)
+// A half size typed into a field (the one in force while the field holds
+// none): negative ones count by absolute value, so every walk and every pixel
+// count stays positive.
+int halfSize(const QLineEdit *field)
 {
-    const qint64 v = fieldInt(text);
+    const qint64 v = fieldInt(ValueGate::of(field)->usable());
     return int(std::min<qint64>(v < 0 ? -v : v, std::numeric_limits<int>::max()));
 }
 }
 
 int Body::analyzeHWidth() const
 {
-    return halfSize(aHWidth_->text());
+    return halfSize(aHWidth_);
 }
 
 int Body::analyzeVWidth() const
 {
-    return halfSize(aVWidth_->text());
+    return halfSize(aVWidth_);
 }
 
 int Body::viewHWidth() const
 {
-    return halfSize(vHWidth_->text());
+    return halfSize(vHWidth_);
 }
 
 int Body::viewVWidth() const
 {
-    return halfSize(vVWidth_->text());
+    return halfSize(vVWidth_);
 }
 
 SuggestElm Body::suggestElm() const

@@ -241,7 +241,12 @@ Completion execSeriesCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
 // Ids 41 to 79: the main window's settings, display and saving.
 Completion execMainCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
 {
-    const auto setInt = [&](QLineEdit *field) { field->setText(QString::number(intArg(cmd))); };
+    // Half sizes go to their fields' gates, which refuse what is no whole
+    // number; a pair takes both or neither.
+    const auto setHalf = [&](QLineEdit *field, QLineEdit *also = nullptr) {
+        if (offerCount(field, cmd.arg(0)) && also)
+            offerCount(also, cmd.arg(0));
+    };
     switch (id) {
     case SET_FLUO_TYPE:
         b.FluoType->setChecked(switchArg(cmd));
@@ -296,37 +301,46 @@ Completion execMainCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         b.clearI1DarkArea();
         break;
     case SET_BAND_W:
-        setInt(b.vHWidth_);
-        setInt(b.aHWidth_);
+        setHalf(b.vHWidth_, b.aHWidth_);
         break;
     case SET_BAND_H:
-        setInt(b.vVWidth_);
-        setInt(b.aVWidth_);
+        setHalf(b.vVWidth_, b.aVWidth_);
         break;
     case SET_VIEW_W:
-        setInt(b.vHWidth_);
+        setHalf(b.vHWidth_);
         break;
     case SET_VIEW_H:
-        setInt(b.vVWidth_);
+        setHalf(b.vVWidth_);
         break;
     case SET_ANALYZE_W:
-        setInt(b.aHWidth_);
+        setHalf(b.aHWidth_);
         break;
     case SET_ANALYZE_H:
-        setInt(b.aVWidth_);
+        setHalf(b.aVWidth_);
         break;
     case SELECT_DISP_IMAGE:
     case SELECT_DISP_IMAGE_I1:
     case SELECT_DISP_IMAGE_I0:
     case SELECT_DISP_IMAGE_ESHIFT:
     case SELECT_DISP_IMAGE_ANALYZED: {
-        const int k = id == SELECT_DISP_IMAGE ? intArg(cmd) : int(id) - int(SELECT_DISP_IMAGE_I1);
-        if (QAbstractButton *radio = b.dispGroup.button(k))
+        // A word, or a number no button has, changes nothing and says so.
+        bool ok = id != SELECT_DISP_IMAGE;
+        const int k = ok ? int(id) - int(SELECT_DISP_IMAGE_I1) : cmd.arg(0).trimmed().toInt(&ok, 10);
+        if (QAbstractButton *radio = ok ? b.dispGroup.button(k) : nullptr) {
             radio->setChecked(true);
+        } else {
+            QStringList kinds;
+            for (QAbstractButton *button : b.dispGroup.buttons())
+                kinds << QStringLiteral("%1 %2").arg(b.dispGroup.id(button)).arg(button->text());
+            b.refuseCommand(cmd, Body::tr("no image to show has the number %1 (%2)")
+                                     .arg(lineHead(cmd.arg(0).trimmed()), kinds.join(QStringLiteral(", "))));
+        }
         break;
     }
     case SEEK_IMAGE:
-        b.seekImage(intArg(cmd));
+        // Through the field's gate: a word or a number past the images is refused.
+        if (offerCount(b.ImgNo, cmd.arg(0)))
+            b.seekImage(intArg(cmd));
         break;
     case SAVE_IMAGE:
         b.saveImage(cmd.firstArg());
@@ -349,10 +363,23 @@ Completion execMainCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
     case SAVE_SPECTRA:
         b.spektrane->saveData(cmd.firstArg());
         break;
-    case CBAR_SET_RANGE:
+    case CBAR_SET_RANGE: {
+        // Ends that are no numbers, or a range of no width, colour nothing.
+        QString why = numberRefusal(cmd.arg(0));
+        if (why.isEmpty())
+            why = numberRefusal(cmd.arg(1));
+        if (why.isEmpty() && numArg(cmd, 0) == numArg(cmd, 1))
+            why = Body::tr("a range of no width");
+        if (!why.isEmpty()) {
+            b.refuseCommand(cmd, Body::tr("range %1 to %2 not taken: %3; the range stays %4 to %5")
+                                     .arg(lineHead(cmd.arg(0).trimmed()), lineHead(cmd.arg(1).trimmed()), why,
+                                          fieldText(b.CBar->displayMin()), fieldText(b.CBar->displayMax())));
+            break;
+        }
         b.CBar->setDisplayRange(numArg(cmd, 0), numArg(cmd, 1));
         b.CBar->paintCBar();
         break;
+    }
     case CBAR_SET_ALL:
         b.cBarUpdated();
         break;
@@ -654,10 +681,10 @@ Completion execPanelCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         save.setSaveTiffScaleFixed(switchArg(cmd));
         break;
     case SAVEDATACFG_TIFF_SCALE_MIN:
-        save.setSaveTiffScaleMin(numArg(cmd));
+        save.setSaveTiffScaleMin(cmd.arg(0));
         break;
     case SAVEDATACFG_TIFF_SCALE_MAX:
-        save.setSaveTiffScaleMax(numArg(cmd));
+        save.setSaveTiffScaleMax(cmd.arg(0));
         break;
     case SAVEDATACFG_TIFF_AS_ANALYZED:
         save.setSaveTiffAsAnalyzed(switchArg(cmd));

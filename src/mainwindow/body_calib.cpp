@@ -27,9 +27,9 @@ CalibSettings Body::calibSettings() const
     CalibSettings s;
     s.method = calibCtrl->CalibTypeInnerP->isChecked() ? CalibMethod::InnerProduct : CalibMethod::DMidx;
     s.fitMode = calibCtrl->TargetBGVictreen->isChecked() ? VictLine::Victoreen : VictLine::Straight;
-    s.searchRange = fieldDouble(calibCtrl->DEw->text());
-    s.searchStep = fieldDouble(calibCtrl->DEs->text());
-    s.minSearchStep = fieldDouble(calibCtrl->MinDEs->text());
+    s.searchRange = calibCtrl->searchRange();
+    s.searchStep = calibCtrl->searchStep();
+    s.minSearchStep = calibCtrl->minSearchStep();
     s.suggestion = suggestElm();
     return s;
 }
@@ -240,8 +240,8 @@ void Body::saveEMap(const QString &fname, const Analyzed2DRes &map)
     }
     EMPWriteInput in;
     const double spacing = shiftMapStd.spacing > 0 ? shiftMapStd.spacing : calibCtrl->crystalD();
-    in.header = empHeaderOf(calibCond, fieldInt(calibCtrl->XOffset->text()), fieldInt(calibCtrl->YOffset->text()),
-                            shiftMapStd.edgeEV, spacing);
+    // The offsets in force, not their read-only fields read back.
+    in.header = empHeaderOf(calibCond, mapXOffset, mapYOffset, shiftMapStd.edgeEV, spacing);
     in.stdFileName = shiftMapStd.fileName;
     // A refused or failed save has written its debug line and left no file.
     const EMPSaveResult saved = saveEMPFile(fname, in, map);

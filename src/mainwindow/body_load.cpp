@@ -11,6 +11,7 @@
 #include "render/colorscale.h"
 #include "widgets/fieldtext.h"
 #include "widgets/imgdispa.h"
+#include "widgets/valuegate.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -559,7 +560,7 @@ void Body::showImage(TiffData *image)
 void Body::showData(int no)
 {
     SeekBar->setValue(no);
-    ImgNo->setText(QString::number(no));
+    ValueGate::of(ImgNo)->put(QString::number(no));
     // A map shown stays: the slider and the number follow the stack alone.
     if (!ShowData->isChecked() && !ShowI0->isChecked())
         return;
@@ -583,7 +584,8 @@ void Body::seekImage(int n)
 
 void Body::newImageNo()
 {
-    showData(fieldInt(ImgNo->text()));
+    if (offerCount(ImgNo, ImgNo->text()))
+        showData(fieldInt(ImgNo->text()));
 }
 
 void Body::prev()

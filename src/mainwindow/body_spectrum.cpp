@@ -102,7 +102,7 @@ void Body::selectedDark(const QString &fname)
     ++darkSerial;
     DarkFileName->setText(QFileInfo(fname).fileName());
     // The user may change it afterwards: spectra read the field.
-    DarkExpTime->setText(darkExpTimeText(*darkImage));
+    ValueGate::of(DarkExpTime)->put(darkExpTimeText(*darkImage));
     toldDone(Told::DarkImage);
 }
 
@@ -285,6 +285,16 @@ void Body::darkCheck()
         tellAbout(Told::DarkCheck, tr("Dark check not made: %1 is no count of histogram bins of at least 1")
                                        .arg(lineHead(binsText)));
         return;
+    }
+    // A threshold or an upper end that means nothing would list every pixel
+    // or bin every count into one: no check, and no file written.
+    {
+        const NoticeGroup told(*this);
+        if (!analyzer2->takeDarkCheckFields()) {
+            qDebug() << "dark check: a threshold or histogram end refused, no file written";
+            tellAbout(Told::DarkCheck, tr("Dark check not made: no file written"));
+            return;
+        }
     }
     DarkCheckSettings settings;
     settings.darkTh = analyzer2->darkTh();

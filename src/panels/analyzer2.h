@@ -20,10 +20,15 @@ public:
     ~Analyzer2() override;
 
     // The dark-check fields: numbers 0 when not a number; the bins 0 when not
-    // a decimal integer that fits in 32 bits.
+    // a decimal integer that fits in 32 bits. Their gates refuse such texts
+    // when typed (ValueGate).
     double darkTh() const;
     double histgMax() const;
     int histgBins() const;
+    // Offers what "DarkTh" and "HistgMax" hold to their gates, as the end of
+    // an editing does: false when one is refused (told by its gate), and the
+    // field shows the value in force again.
+    bool takeDarkCheckFields();
     // The mask box is checked and enabled.
     bool useErrPMask() const;
 

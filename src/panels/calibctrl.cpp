@@ -47,16 +47,23 @@ CalibCtrl::CalibCtrl(QWidget *parent)
     connect(SaveMap, &QPushButton::clicked, m_saveDialog.get(), &QWidget::show);
     connect(m_saveDialog.get(), &QFileDialog::fileSelected, this, &CalibCtrl::saveEMap);
 
-    // The edge energy a map file's angles are read with: empty (or 0 and
-    // below) for the one its header records; a word or a number that is not
-    // finite would read every map as the header's, in silence.
+    // The edge energy a map file's angles are read with: empty for the one
+    // its header records; a word, a number that is not finite, or an energy
+    // of 0 eV or below would read every map as the header's, in silence.
     auto *edge = new ValueGate(EdgeEeV, [](const QString &asked, const QString &kept) {
         if (asked.trimmed().isEmpty())
             return QString();
-        const QString why = numberRefusal(asked);
+        QString why = numberRefusal(asked);
+        if (why.isEmpty() && !(fieldDouble(asked) > 0))
+            why = tr("an edge energy is above 0 eV");
         return why.isEmpty() ? QString() : valueNotTaken(tr("Calibration"), tr("Edge eV"), asked, why, kept);
     });
     connect(EdgeEeV, &QLineEdit::editingFinished, edge, [this, edge] { edge->offer(EdgeEeV->text()); });
+    // The search's range and steps: a word read as 0, which the run refused
+    // only as a step of 0.
+    gateNumberField(DEw, tr("Calibration"), tr("Initial E-range"));
+    gateNumberField(DEs, tr("Calibration"), tr("E-step"));
+    gateNumberField(MinDEs, tr("Calibration"), tr("Min. E-step"));
 
     SelectStd->Select->setText(tr("Select Std."));
     connect(SelectStd, &XafsFileSelect::newFile, this, &CalibCtrl::newFile);
@@ -75,6 +82,21 @@ double CalibCtrl::crystalD() const
 double CalibCtrl::edgeEV() const
 {
     return fieldDouble(ValueGate::of(EdgeEeV)->usable());
+}
+
+double CalibCtrl::searchRange() const
+{
+    return fieldDouble(ValueGate::of(DEw)->usable());
+}
+
+double CalibCtrl::searchStep() const
+{
+    return fieldDouble(ValueGate::of(DEs)->usable());
+}
+
+double CalibCtrl::minSearchStep() const
+{
+    return fieldDouble(ValueGate::of(MinDEs)->usable());
 }
 
 QString CalibCtrl::progressText(double p)

@@ -32,6 +32,11 @@ public:
     double crystalD() const;
     // "EdgeEeV" as a number; 0 when it is none.
     double edgeEV() const;
+    // The search's "DEw", "DEs" and "MinDEs" in force (a text typed and not
+    // yet taken counts once it could be taken).
+    double searchRange() const;
+    double searchStep() const;
+    double minSearchStep() const;
 
     EShiftMapDialog *saveDialog() const { return m_saveDialog.get(); }
     EShiftMapDialog *loadDialog() const { return m_loadDialog.get(); }

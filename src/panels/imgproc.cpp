@@ -4,6 +4,7 @@
 #include "core/textutil.h"
 #include "render/colortables.h"
 #include "widgets/fieldtext.h"
+#include "widgets/valuegate.h"
 
 #include <QDebug>
 
@@ -38,12 +39,30 @@ ImgProc::ImgProc(QWidget *parent)
     // a drag does; positions the panel sets from a typed threshold do not.
     connect(BinThVSlider, &QSlider::actionTriggered, this,
             [this](int) { movedBinThVSlider(BinThVSlider->sliderPosition()); });
+    // A word read as 0 binarised at 0 and shifted by 0, in silence: such a
+    // text is refused, and the value in force stays.
+    constexpr qint64 least = std::numeric_limits<int>::min();
+    constexpr qint64 most = std::numeric_limits<int>::max();
+    new ValueGate(BinThV, [](const QString &asked, const QString &kept) {
+        const QString why = numberRefusal(asked);
+        return why.isEmpty() ? QString() : valueNotTaken(tr("Img. Proc."), tr("Th."), asked, why, kept);
+    });
+    for (auto [field, label] : {std::pair{ShiftX, tr("Shift X")}, std::pair{ShiftY, tr("Shift Y")}}) {
+        new ValueGate(field, [label](const QString &asked, const QString &kept) {
+            const QString why = countRefusal(asked, least, most);
+            return why.isEmpty() ? QString() : valueNotTaken(tr("Img. Proc."), label, asked, why, kept);
+        });
+    }
     connect(BinThV, &QLineEdit::editingFinished, this, &ImgProc::setBinThV);
     connect(SetRef, &QPushButton::clicked, this, &ImgProc::setRefBin);
     for (QCheckBox *box : {EdgeDetect, BinaryImage, Compare})
         connect(box, &QCheckBox::toggled, this, &ImgProc::toggledEdgeDetect);
-    for (QLineEdit *field : {ShiftX, ShiftY})
-        connect(field, &QLineEdit::editingFinished, this, &ImgProc::drawOnImage);
+    for (QLineEdit *field : {ShiftX, ShiftY}) {
+        connect(field, &QLineEdit::editingFinished, this, [this, field] {
+            if (offerCount(field, field->text()))
+                drawOnImage();
+        });
+    }
     for (QToolButton *arrow : {ShiftU, ShiftD, ShiftL, ShiftR})
         connect(arrow, &QToolButton::clicked, this, &ImgProc::shiftBinImg);
     connect(ShiftAuto, &QPushButton::clicked, this, &ImgProc::autoShiftBinImg);
@@ -71,13 +90,23 @@ void ImgProc::setImgData(const TiffData *img)
 
 QPoint ImgProc::trialShift() const
 {
-    return QPoint(fieldInt(ShiftX->text()), fieldInt(ShiftY->text()));
+    return QPoint(fieldInt(ValueGate::of(ShiftX)->usable()), fieldInt(ValueGate::of(ShiftY)->usable()));
 }
 
 void ImgProc::setTrialShift(QPoint shift)
 {
-    ShiftX->setText(QString::number(shift.x()));
-    ShiftY->setText(QString::number(shift.y()));
+    ValueGate::of(ShiftX)->put(QString::number(shift.x()));
+    ValueGate::of(ShiftY)->put(QString::number(shift.y()));
+}
+
+double ImgProc::threshold() const
+{
+    return fieldDouble(ValueGate::of(BinThV)->usable());
+}
+
+void ImgProc::showThreshold(double v)
+{
+    ValueGate::of(BinThV)->put(fieldText(v));
 }
 
 // The threshold maps onto the range as the fields show it.
@@ -93,20 +122,22 @@ double ImgProc::edgeMax() const
 
 void ImgProc::movedBinThVSlider(int position)
 {
-    BinThV->setText(fieldText(thresholdAtSlider(position, edgeMin(), edgeMax())));
+    showThreshold(thresholdAtSlider(position, edgeMin(), edgeMax()));
     if (!m_thresholdTimer.isActive())
         m_thresholdTimer.start();
 }
 
 void ImgProc::newBinThV()
 {
-    BinThV->setText(fieldText(thresholdAtSlider(BinThVSlider->value(), edgeMin(), edgeMax())));
+    showThreshold(thresholdAtSlider(BinThVSlider->value(), edgeMin(), edgeMax()));
     binarizeAndDraw();
 }
 
 void ImgProc::setBinThV()
 {
-    BinThVSlider->setValue(sliderAtThreshold(fieldDouble(BinThV->text()), edgeMin(), edgeMax()));
+    if (!ValueGate::of(BinThV)->offer(BinThV->text()))
+        return;
+    BinThVSlider->setValue(sliderAtThreshold(threshold(), edgeMin(), edgeMax()));
     binarizeAndDraw();
 }
 
@@ -161,7 +192,7 @@ void ImgProc::edgeDetect()
 
 void ImgProc::binarize()
 {
-    m_model.binarize(fieldDouble(BinThV->text()));
+    m_model.binarize(threshold());
 }
 
 void ImgProc::drawOnImage()
@@ -214,9 +245,9 @@ void ImgProc::shiftBinImg()
 {
     const QObject *arrow = sender();
     if (arrow == ShiftU || arrow == ShiftD)
-        ShiftY->setText(QString::number(stepped(fieldInt(ShiftY->text()), arrow == ShiftU ? -1 : 1)));
+        setTrialShift(QPoint(trialShift().x(), stepped(trialShift().y(), arrow == ShiftU ? -1 : 1)));
     else if (arrow == ShiftL || arrow == ShiftR)
-        ShiftX->setText(QString::number(stepped(fieldInt(ShiftX->text()), arrow == ShiftL ? -1 : 1)));
+        setTrialShift(QPoint(stepped(trialShift().x(), arrow == ShiftL ? -1 : 1), trialShift().y()));
     else
         return;
     drawOnImage();

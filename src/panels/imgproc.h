@@ -39,8 +39,11 @@ public:
     const ImageAlignModel &model() const { return m_model; }
     // The picture drawn last; null before any.
     const QImage &drawnImage() const { return m_drawnImage; }
-    // The trial shift of "ShiftX" and "ShiftY"; texts that are no whole number count 0.
+    // The trial shift of "ShiftX" and "ShiftY", and the threshold of
+    // "BinThV": the values in force (a text typed and not yet taken counts
+    // once it could be taken).
     QPoint trialShift() const;
+    double threshold() const;
 
 signals:
     void askGiveData();
@@ -69,6 +72,7 @@ private:
     double edgeMin() const;
     double edgeMax() const;
     void setTrialShift(QPoint shift);
+    void showThreshold(double v);
     bool comparable() const;
     void drawComparison();
     void drawPlain();

@@ -1,6 +1,7 @@
 #include "savedatacfg.h"
 
 #include "widgets/fieldtext.h"
+#include "widgets/valuegate.h"
 
 SaveDataCfg::SaveDataCfg(QWidget *parent)
     : QFrame(parent)
@@ -14,16 +15,19 @@ SaveDataCfg::SaveDataCfg(QWidget *parent)
     DataXYVal->setChecked(true);
     toggledSaveAs(SaveAsTiff->isChecked());
     connect(SaveAsTiff, &QRadioButton::toggled, this, &SaveDataCfg::toggledSaveAs);
+    // A word read as 0 moved an end of the scale every map is saved with.
+    gateNumberField(TiffScaleMin, tr("Save Data Cfg."), tr("Min"));
+    gateNumberField(TiffScaleMax, tr("Save Data Cfg."), tr("Max"));
 }
 
 double SaveDataCfg::tiffScaleMin() const
 {
-    return fieldDouble(TiffScaleMin->text());
+    return fieldDouble(ValueGate::of(TiffScaleMin)->usable());
 }
 
 double SaveDataCfg::tiffScaleMax() const
 {
-    return fieldDouble(TiffScaleMax->text());
+    return fieldDouble(ValueGate::of(TiffScaleMax)->usable());
 }
 
 void SaveDataCfg::toggledSaveAs(bool f)
@@ -47,14 +51,24 @@ void SaveDataCfg::setSaveTiffScaleFixed(bool f)
     TiffFixedScale->setChecked(f);
 }
 
+void SaveDataCfg::setSaveTiffScaleMin(const QString &min)
+{
+    offerNumber(TiffScaleMin, min);
+}
+
+void SaveDataCfg::setSaveTiffScaleMax(const QString &max)
+{
+    offerNumber(TiffScaleMax, max);
+}
+
 void SaveDataCfg::setSaveTiffScaleMin(double min)
 {
-    TiffScaleMin->setText(fieldText(min));
+    setSaveTiffScaleMin(fieldText(min));
 }
 
 void SaveDataCfg::setSaveTiffScaleMax(double max)
 {
-    TiffScaleMax->setText(fieldText(max));
+    setSaveTiffScaleMax(fieldText(max));
 }
 
 void SaveDataCfg::setSaveTiffAsAnalyzed(bool f)

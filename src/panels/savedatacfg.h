@@ -15,7 +15,8 @@ class SaveDataCfg : public QFrame, public Ui::SaveDataCfg
 public:
     explicit SaveDataCfg(QWidget *parent = nullptr);
 
-    // The scale fields as numbers; text that is not a number counts as 0.
+    // The scale fields as numbers: the values in force (a text typed and not
+    // yet taken counts once it could be taken).
     double tiffScaleMin() const;
     double tiffScaleMax() const;
 
@@ -25,6 +26,10 @@ public slots:
     void setSaveAsTiff();
     void setSaveAsText();
     void setSaveTiffScaleFixed(bool f);
+    // As typed or given by a command: what is no finite number is refused
+    // with a notice (ValueGate), and the scale in force stays.
+    void setSaveTiffScaleMin(const QString &min);
+    void setSaveTiffScaleMax(const QString &max);
     void setSaveTiffScaleMin(double min);
     void setSaveTiffScaleMax(double max);
     void setSaveTiffAsAnalyzed(bool f);

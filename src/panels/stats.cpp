@@ -41,6 +41,9 @@ Stats::Stats(QWidget *parent)
         // No bin at all, or a word: not the hundred that such a text used to give.
         return tr("Statistics: %1 is no count of bins of at least 1; the bins stay %2").arg(shown, stay);
     });
+    // A word read as 0 moved an end of the range the statistics are limited to.
+    gateNumberField(MinVal, tr("Statistics"), tr("Min"));
+    gateNumberField(MaxVal, tr("Statistics"), tr("Max"));
     m_stats.bins = acceptedBins();
     m_stats.binWidth = 1.0 / m_stats.bins;
     m_stats.histogram = QList<int>(m_stats.bins, 0);
@@ -89,8 +92,8 @@ Stats::Inputs Stats::inputsOf(const Analyzed2DRes *map, const AnalyzeCond &c) co
     in.bins = MapStatistics::binsFromText(m_binsGate->usable()).value_or(acceptedBins());
     in.filter.fixScale = FixScale->isChecked();
     // A range typed from its upper end holds the same values.
-    const double lo = fieldDouble(MinVal->text());
-    const double hi = fieldDouble(MaxVal->text());
+    const double lo = fieldDouble(ValueGate::of(MinVal)->usable());
+    const double hi = fieldDouble(ValueGate::of(MaxVal)->usable());
     in.filter.lo = std::min(lo, hi);
     in.filter.hi = std::max(lo, hi);
     return in;

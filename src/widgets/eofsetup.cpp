@@ -197,14 +197,13 @@ void EOFSetup::setDisplayUnit(const QString &index)
 {
     bool ok = false;
     const int k = index.trimmed().toInt(&ok, 10);
-    if (!ok || k >= DisplayUnit->count()) {
+    if (!ok || k < 0 || k >= DisplayUnit->count()) {
         m_unitGate->refuse(valueNotTaken(windowTitle(), tr("Sel. Unit"), index,
                                          tr("no unit has that number (0 eV, 1 keV, 2 deg)"),
                                          QString::number(DisplayUnit->currentIndex())));
         return;
     }
-    // Below 0: no unit, and the rule is plain Start + Delta * i.
-    DisplayUnit->setCurrentIndex(std::max(k, -1));
+    DisplayUnit->setCurrentIndex(k);
 }
 
 void EOFSetup::setRefFile(const QString &name)

@@ -66,8 +66,8 @@ public:
     void setDelta(double delta);
     void setEnd(double end);
     void setNumOfPoints(int n);
-    // The unit by its index in "Sel. Unit" (below 0: none); an index beyond
-    // the units, or no whole number, is refused with a notice.
+    // The unit by its index in "Sel. Unit"; an index that no unit has (below
+    // 0 or beyond the units), or no whole number, is refused with a notice.
     void setDisplayUnit(const QString &index);
     // Chooses and reads the reference file; an empty name only empties the
     // shown name. A file that gives no energies leaves the rule and the

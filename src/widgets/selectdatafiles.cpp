@@ -59,6 +59,13 @@ void SelectDataFiles::makeGates()
     m_skipGate = count(Skip, tr("Skip"), 1);
     m_cutFirstGate = count(CutFirst, tr("Cut F."), 0);
     m_cutLastGate = count(CutLast, tr("Cut L."), 0);
+    // The exposure the dark image is scaled to: a word read as 0 took the
+    // dark image away from every value.
+    auto *exposure = new ValueGate(ExpTime, [this](const QString &asked, const QString &kept) {
+        const QString why = numberRefusal(asked);
+        return why.isEmpty() ? QString() : valueNotTaken(Select->text(), tr("Exp."), asked, why, kept);
+    });
+    connect(ExpTime, &QLineEdit::editingFinished, exposure, [this, exposure] { exposure->offer(ExpTime->text()); });
 }
 
 void SelectDataFiles::showCount()
@@ -119,7 +126,7 @@ int SelectDataFiles::cutLast() const
 
 double SelectDataFiles::expTimeMS() const
 {
-    return fieldDouble(ExpTime->text());
+    return fieldDouble(ValueGate::of(ExpTime)->usable());
 }
 
 bool SelectDataFiles::ignoreLive() const
@@ -298,7 +305,7 @@ void SelectDataFiles::setEngByNameFactor(double factor)
 
 void SelectDataFiles::setExpTimeMS(double ms, bool ok)
 {
-    ExpTime->setText(fieldText(ms));
+    ValueGate::of(ExpTime)->put(fieldText(ms));
     // The field is narrow: show the leading digits rather than the last ones.
     ExpTime->setCursorPosition(0);
     ExpTime->setStyleSheet(ok ? QStringLiteral("background-color: rgb(255, 255, 255);")

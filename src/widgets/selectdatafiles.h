@@ -99,8 +99,8 @@ public slots:
     void setEngCalcNum(int n);
     void setEvenInEng(bool f);
     void setEvenInDeg(bool f);
-    // A negative index leaves no unit chosen; one beyond the units is refused
-    // with a notice.
+    // An index that no unit has (below 0, beyond the units, a word) is
+    // refused with a notice.
     void setDispUnit(const QString &idx);
     void setDispUnit(int idx);
     // Sets the pattern text only: the factor and the pattern list stay. A

@@ -2,6 +2,7 @@
 
 #include "core/textitems.h"
 #include "core/textutil.h"
+#include "widgets/fieldtext.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -133,6 +134,43 @@ QString numberRefusal(const QString &text)
         return QCoreApplication::translate("ValueGate", "not a finite number");
     return {};
 }
+
+// ---- Gates of plain number fields
+
+ValueGate *gateNumberField(QLineEdit *field, const QString &where, const QString &label,
+                           std::function<QString(double)> meaningless)
+{
+    auto *gate = new ValueGate(field, [where, label, meaningless](const QString &asked, const QString &kept) {
+        QString why = numberRefusal(asked);
+        if (why.isEmpty() && meaningless)
+            why = meaningless(fieldDouble(asked));
+        return why.isEmpty() ? QString() : valueNotTaken(where, label, asked, why, kept);
+    });
+    QObject::connect(field, &QLineEdit::editingFinished, gate, [gate, field] { gate->offer(field->text()); });
+    return gate;
+}
+
+ValueGate *gateCountField(QLineEdit *field, const QString &where, const QString &label, qint64 least, qint64 most)
+{
+    auto *gate = new ValueGate(field, [where, label, least, most](const QString &asked, const QString &kept) {
+        const QString why = countRefusal(asked, least, most);
+        return why.isEmpty() ? QString() : valueNotTaken(where, label, asked, why, kept);
+    });
+    QObject::connect(field, &QLineEdit::editingFinished, gate, [gate, field] { gate->offer(field->text()); });
+    return gate;
+}
+
+bool offerNumber(QLineEdit *field, const QString &asked)
+{
+    return ValueGate::of(field)->offer(asked, fieldText(fieldDouble(asked)));
+}
+
+bool offerCount(QLineEdit *field, const QString &asked)
+{
+    return ValueGate::of(field)->offer(asked, QString::number(asked.trimmed().toLongLong(nullptr, 10)));
+}
+
+// ---- end of the gates of plain number fields
 
 QString valueNotTaken(const QString &where, const QString &label, const QString &asked, const QString &why,
                       const QString &kept)

@@ -99,6 +99,23 @@ QString countRefusal(const QString &text, qint64 least, qint64 most);
 // its text by fieldDouble.
 QString numberRefusal(const QString &text);
 
+// ---- Gates of plain number fields
+// A field whose text is a finite number: a word, an empty text or a number
+// that is not finite is refused, and so is one for which `meaningless` (when
+// given) says why it means nothing for the field's use. The notice is that of
+// valueNotTaken(where, label, ...). The gate takes what the user typed when
+// the editing ends.
+ValueGate *gateNumberField(QLineEdit *field, const QString &where, const QString &label,
+                           std::function<QString(double)> meaningless = {});
+// The same for a whole number from `least` to `most`.
+ValueGate *gateCountField(QLineEdit *field, const QString &where, const QString &label, qint64 least,
+                          qint64 most);
+// Offers `asked` to the gate of a field made by one of the two above, shown
+// in the field's own notation (six digits for a number); true when taken.
+bool offerNumber(QLineEdit *field, const QString &asked);
+bool offerCount(QLineEdit *field, const QString &asked);
+// ---- end of the gates of plain number fields
+
 // The common notice of a refused value: "<where>: <label> <asked> not taken:
 // <why>; <label> stays <kept>" (without "<where>: " when `where` is empty).
 QString valueNotTaken(const QString &where, const QString &label, const QString &asked, const QString &why,

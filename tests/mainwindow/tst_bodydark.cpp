@@ -45,6 +45,8 @@ private slots:
     void darkCheckRefusalIsTold_data();
     void darkCheckRefusalIsTold();
     void darkCheckWithoutHotPixelsSaysSo();
+    void darkCheckValuesThatMeanNothingWriteNothing_data();
+    void darkCheckValuesThatMeanNothingWriteNothing();
 
 private:
     std::unique_ptr<BodyInFolder> m_env;
@@ -113,8 +115,9 @@ void TestBodyDark::spectrumReadsTheForm_data()
     const double unscaled = std::log(380.0 / 80);
     QTest::newRow("dark image, exposure 0") << "1" << true << false << true << "0" << ""
                                             << QList<QPointF>{{9000, unscaled}, {9001, unscaled}, {9002, unscaled}};
+    // A word is no exposure: the one in force (the dark file's, 100 ms) scales.
     QTest::newRow("dark image, exposure a word") << "1" << true << false << true << "abc" << ""
-                                                 << QList<QPointF>{{9000, unscaled}, {9001, unscaled}, {9002, unscaled}};
+                                                 << QList<QPointF>{{9000, scaled}, {9001, scaled}, {9002, scaled}};
     // A plain file has no I0 column: every I0 is 0.
     QTest::newRow("totals, plain file") << "1" << true << false << false << "" << "plain"
                                         << QList<QPointF>{{9000, 1}, {9001, 1}, {9002, 1}};
@@ -415,12 +418,12 @@ void TestBodyDark::unscaledDarkToldOncePerChange()
     body.DarkExpTime->setText(QStringLiteral("100"));
     move();
     QCOMPARE(told(), 2);
-    body.DarkExpTime->setText(QStringLiteral("abc"));
+    body.DarkExpTime->setText(QStringLiteral("0"));
     move();
     QCOMPARE(told(), 3);
     // So is another dark image, with the same exposure.
     body.selectedDark(darks.last());
-    body.DarkExpTime->setText(QStringLiteral("abc"));
+    body.DarkExpTime->setText(QStringLiteral("0"));
     move();
     QCOMPARE(told(), 4);
     body.ClearDark->click();
@@ -588,7 +591,7 @@ void TestBodyDark::darkCheckWithoutHotPixelsSaysSo()
     feed(3, [](int, int, int) { return 30000; }, [](int, int, int) { return 0; });
     const MessageCapture log;
     QSignalSpy shown(body.statusBar(), &QStatusBar::messageChanged);
-    for (const QString th : {"nan", "40000"}) {
+    for (const QString th : {"1e300", "40000"}) {
         body.analyzer2->DarkTh->setText(th);
         body.analyzer2->DarkCheck->click();
         QCOMPARE(filesHere(), QStringList{"dark-hg-all.dat"});
@@ -598,6 +601,49 @@ void TestBodyDark::darkCheckWithoutHotPixelsSaysSo()
     }
     QCOMPARE(shownTexts(shown).size(), 2);
     QVERIFY(log.messages().filter(QStringLiteral("files written")).isEmpty());
+}
+
+void TestBodyDark::darkCheckValuesThatMeanNothingWriteNothing_data()
+{
+    QTest::addColumn<QString>("field"); // "DarkTh" or "HistgMax"
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("refusal");
+    const QString th = QStringLiteral("Dark check: Th %1 not taken: %2; Th stays 20000");
+    const QString max = QStringLiteral("Dark check: Histg. Max. %1 not taken: %2; Histg. Max. stays 60000");
+    // Read as 0, a word listed every pixel as hot.
+    QTest::newRow("threshold a word") << "DarkTh" << "abc" << th.arg("abc", "not a number");
+    QTest::newRow("threshold not finite") << "DarkTh" << "inf" << th.arg("inf", "not a finite number");
+    // A histogram up to 0 or below put every count into one counter.
+    QTest::newRow("histogram up to 0")
+        << "HistgMax" << "0" << max.arg("0", "a histogram from 0 needs an upper end above 0");
+    QTest::newRow("histogram up to below 0")
+        << "HistgMax" << "-5" << max.arg("-5", "a histogram from 0 needs an upper end above 0");
+    QTest::newRow("histogram end a word") << "HistgMax" << "x" << max.arg("x", "not a number");
+}
+
+// A threshold or a histogram end that means nothing makes no check: the
+// files of an earlier check stay, the field shows the value in force, and the
+// status bar says why.
+void TestBodyDark::darkCheckValuesThatMeanNothingWriteNothing()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
+    Body &body = *m_body;
+    feed(2, [](int, int x, int) { return x == 1 ? 30000 : 10; }, [](int, int, int) { return 0; });
+    QVERIFY(fixtures::writeFile(QStringLiteral("dark-hg-all.dat"), "earlier"));
+    auto *edit = body.analyzer2->findChild<QLineEdit *>(field);
+    QVERIFY(edit);
+    const QString kept = edit->text();
+    edit->setText(text);
+    const MessageCapture quiet;
+    QSignalSpy shown(body.statusBar(), &QStatusBar::messageChanged);
+    body.analyzer2->DarkCheck->click();
+    QCOMPARE(shownTexts(shown), QStringList{refusal + " | Dark check not made: no file written"});
+    QCOMPARE(filesHere(), QStringList{"dark-hg-all.dat"});
+    QCOMPARE(contents(QStringLiteral("dark-hg-all.dat")), "earlier");
+    QCOMPARE(edit->text(), kept);
+    QVERIFY(!body.findChild<QProgressDialog *>());
 }
 
 VK_TEST_MAIN_PRIVATE_CONFIG(TestBodyDark)

@@ -5,6 +5,7 @@
 #include "batch/cmdtables.h"
 #include "panels/aelemsconds.h"
 #include "panels/analyzer.h"
+#include "panels/analyzer2.h"
 #include "panels/batchctrl.h"
 #include "panels/calibctrl.h"
 #include "panels/elemctrl.h"
@@ -137,6 +138,10 @@ QObject *TestBodyExec::find(const QString &target) const
         base = &b.stats;
     else if (root == u"autosave")
         base = b.analyzer->twoDASaveConds.get();
+    else if (root == u"imgproc")
+        base = &b.imgProc;
+    else if (root == u"a2")
+        base = b.analyzer2;
     if (!base || name.isEmpty())
         return base;
     return base->objectName() == name ? base : base->findChild<QObject *>(name);
@@ -236,8 +241,11 @@ void TestBodyExec::effects_data()
     row("Suggesting_Post_Start_eV", "Suggesting_Post_Start_eV 50", 47, "body:DPostS", text, "50");
     row("clear_i0_dark_area", "clear_i0_dark_area", 50);
     row("clear_i1_dark_area", "clear_i1_dark_area", 51);
-    row("set_band_w view", "set_band_w abc", 52, "body:vHWidth_", text, "0");
-    row("set_band_w analysis", "set_band_w abc", 52, "body:aHWidth_", text, "0");
+    row("set_band_w view", "set_band_w 2", 52, "body:vHWidth_", text, "2");
+    row("set_band_w analysis", "set_band_w 2", 52, "body:aHWidth_", text, "2");
+    // A word is no half size: both stay.
+    row("set_band_w a word, view", "set_band_w abc", 52, "body:vHWidth_", text, "2");
+    row("set_band_w a word, analysis", "set_band_w abc", 52, "body:aHWidth_", text, "2");
     row("set_band_h view", "set_band_h 3", 53, "body:vVWidth_", text, "3");
     row("set_band_h analysis", "set_band_h 3", 53, "body:aVWidth_", text, "3");
     row("set_view_w", "set_view_w 4", 54, "body:vHWidth_", text, "4");
@@ -492,6 +500,33 @@ void TestBodyExec::viewCommands()
     QCOMPARE(exec(QStringLiteral("cbar_set_range 10 200")).at(0).at(0).toInt(), 72);
     QCOMPARE(b.CBar->displayMin(), 10.0);
     QCOMPARE(b.CBar->displayMax(), 200.0);
+    // Ends that are no numbers, or a range of no width, leave the range in force.
+    b.batchCtrl->clearLog();
+    QCOMPARE(exec(QStringLiteral("cbar_set_range 10 abc")).at(0).at(0).toInt(), 72);
+    QCOMPARE(exec(QStringLiteral("cbar_set_range nan 5")).at(0).at(0).toInt(), 72);
+    QCOMPARE(exec(QStringLiteral("cbar_set_range 5 5")).at(0).at(0).toInt(), 72);
+    QCOMPARE(b.CBar->displayMin(), 10.0);
+    QCOMPARE(b.CBar->displayMax(), 200.0);
+    QCOMPARE(b.batchCtrl->BatchLogs->toPlainText(),
+             "Err: cbar_set_range: range 10 to abc not taken: not a number; the range stays 10 to 200\n"
+             "Err: cbar_set_range: range nan to 5 not taken: not a finite number; the range stays 10 to 200\n"
+             "Err: cbar_set_range: range 5 to 5 not taken: a range of no width; the range stays 10 to 200\n");
+
+    // A word, or a number no button has, leaves the image shown.
+    exec(QStringLiteral("select_disp_image_i0"));
+    b.batchCtrl->clearLog();
+    for (const char *k : {"abc", "7", "-1"}) {
+        QCOMPARE(exec(QStringLiteral("select_disp_image %1").arg(QLatin1StringView(k))).at(0).at(0).toInt(), 59);
+        QVERIFY(b.ShowI0->isChecked());
+    }
+    QCOMPARE(b.batchCtrl->BatchLogs->toPlainText().split(u'\n', Qt::SkipEmptyParts),
+             (QStringList{"Err: select_disp_image: no image to show has the number abc (0 Data, 1 I0, 2 Eng. "
+                          "Shift, 3 Res. Analysis)",
+                          "Err: select_disp_image: no image to show has the number 7 (0 Data, 1 I0, 2 Eng. Shift, "
+                          "3 Res. Analysis)",
+                          "Err: select_disp_image: no image to show has the number -1 (0 Data, 1 I0, 2 Eng. "
+                          "Shift, 3 Res. Analysis)"}));
+    exec(QStringLiteral("select_disp_image_i1"));
 
     QCOMPARE(exec(QStringLiteral("move_position 5 7")).at(0).at(0).toInt(), 70);
     QCOMPARE(b.dispA->cursorPos(), QPointF(5, 7));
@@ -1400,6 +1435,23 @@ void TestBodyExec::valuesThatMeanNothingAreRefused_data()
     command("Suggesting_Post_Start_eV", "body:DPostS", "dPostS \"\" not taken: not a number; dPostS stays %1");
     command("calib_set_edge_eV x", "calib:EdgeEeV",
             "Calibration: Edge eV x not taken: not a number; Edge eV stays %1");
+    // Numbers of the main window's side that a word, or a number of no use,
+    // once set in silence.
+    command("calib_set_edge_eV -5", "calib:EdgeEeV",
+            "Calibration: Edge eV -5 not taken: an edge energy is above 0 eV; Edge eV stays %1");
+    command("calib_set_edge_eV 0", "calib:EdgeEeV",
+            "Calibration: Edge eV 0 not taken: an edge energy is above 0 eV; Edge eV stays %1");
+    command("eng_calc_disp_unit_i1 -1", "i1eof:DisplayUnit",
+            "I1 Data: Sel. Unit -1 not taken: no unit has that number (0 eV, 1 keV, 2 deg); Sel. Unit stays %1");
+    command("set_view_w abc", "body:vHWidth_", "Sum R. width abc not taken: not a whole number; Sum R. width stays %1");
+    command("set_band_h nan", "body:vVWidth_", "Sum R. height nan not taken: not a whole number; Sum R. height stays %1");
+    command("set_analyze_w 2.5", "body:aHWidth_",
+            "A. Step width 2.5 not taken: not a whole number; A. Step width stays %1");
+    command("seek_image abc", "body:ImgNo", "Img. No. abc not taken: not a whole number; Img. No. stays %1");
+    command("saveDataCfg_tiff_scale_min x", "save:TiffScaleMin",
+            "Save Data Cfg.: Min x not taken: not a number; Min stays %1");
+    command("saveDataCfg_tiff_scale_max inf", "save:TiffScaleMax",
+            "Save Data Cfg.: Max inf not taken: not a finite number; Max stays %1");
     command("analyzer_dEdge_mid_point_ratio 1.5", "analyzer:DEdgeMidRatio",
             "dEdge mid point 1.5 not taken: a fraction of the edge jump is from 0 to 1; dEdge mid point stays %1");
     // A row the panel does not have: nothing changes, the command says so.
@@ -1417,6 +1469,29 @@ void TestBodyExec::valuesThatMeanNothingAreRefused_data()
           "Edge eV -1 not taken: an edge energy is above 0 eV; Edge eV stays %1");
     typed("LCF reference shift typed nan", "analyzer:DeltaE", "nan",
           "Ref1: dE nan not taken: not a finite number; dE stays %1");
+    typed("dark exposure typed a word", "body:DarkExpTime", "abc",
+          "Dark Exp. abc not taken: not a number; Dark Exp. stays %1");
+    typed("I1 exposure typed nan", "i1:ExpTime", "nan", "I1 Data: Exp. nan not taken: not a finite number; Exp. stays %1");
+    typed("half width typed a word", "body:aVWidth_", "wide",
+          "A. Step height wide not taken: not a whole number; A. Step height stays %1");
+    typed("image number typed a word", "body:ImgNo", "x", "Img. No. x not taken: not a whole number; Img. No. stays %1");
+    typed("processor threshold typed a word", "imgproc:BinThV", "abc",
+          "Img. Proc.: Th. abc not taken: not a number; Th. stays %1");
+    typed("processor shift typed 1.5", "imgproc:ShiftX", "1.5",
+          "Img. Proc.: Shift X 1.5 not taken: not a whole number; Shift X stays %1");
+    typed("statistics range typed a word", "stats:MinVal", "abc",
+          "Statistics: Min abc not taken: not a number; Min stays %1");
+    typed("TIFF scale typed empty", "save:TiffScaleMax", "",
+          "Save Data Cfg.: Max \"\" not taken: not a number; Max stays %1");
+    typed("calibration step typed a word", "calib:DEs", "abc",
+          "Calibration: E-step abc not taken: not a number; E-step stays %1");
+    typed("calibration edge typed -5", "calib:EdgeEeV", "-5",
+          "Calibration: Edge eV -5 not taken: an edge energy is above 0 eV; Edge eV stays %1");
+    typed("dark threshold typed a word", "a2:DarkTh", "abc", "Dark check: Th abc not taken: not a number; Th stays %1");
+    typed("histogram end typed 0", "a2:HistgMax", "0",
+          "Dark check: Histg. Max. 0 not taken: a histogram from 0 needs an upper end above 0; Histg. Max. stays %1");
+    typed("histogram bins typed a word", "a2:HistgBins", "many",
+          "Dark check: Bins many not taken: not a whole number; Bins stays %1");
 }
 
 // A value that means nothing is refused where it is set, by a command (with

@@ -130,8 +130,9 @@ void TestBodyFields::darkExpTime_data()
     QTest::addColumn<double>("ms");
     QTest::newRow("default") << "50" << 50.0;
     QTest::newRow("fraction") << "12.5" << 12.5;
-    QTest::newRow("word") << "abc" << 0.0;
-    QTest::newRow("empty") << "" << 0.0;
+    // No number: the exposure in force (the form's) counts until one is taken.
+    QTest::newRow("word") << "abc" << 50.0;
+    QTest::newRow("empty") << "" << 50.0;
 }
 
 void TestBodyFields::darkExpTime()
@@ -151,9 +152,10 @@ void TestBodyFields::halfSizes_data()
     // Negative half sizes count by their size, so walks and pixel counts stay positive.
     QTest::newRow("negative") << "-3" << 3;
     QTest::newRow("most negative int") << "-2147483648" << 2147483647;
-    QTest::newRow("word") << "abc" << 0;
-    QTest::newRow("fraction") << "2.5" << 0;
-    QTest::newRow("beyond int") << "99999999999" << 0;
+    // No whole number: the half size in force (the form's) counts until one is taken.
+    QTest::newRow("word") << "abc" << 10;
+    QTest::newRow("fraction") << "2.5" << 10;
+    QTest::newRow("beyond int") << "99999999999" << 10;
 }
 
 void TestBodyFields::halfSizes()

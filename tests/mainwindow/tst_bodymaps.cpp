@@ -126,8 +126,10 @@ void TestBodyMaps::darkCheckFields_data()
     // nothing), and no file is written.
     QTest::newRow("bins a word") << "abc" << "20" << QList<QByteArray>{""};
     QTest::newRow("bins negative") << "-4" << "20" << QList<QByteArray>{""};
-    QTest::newRow("max 0") << "2" << "0" << QList<QByteArray>{"# min, max = (0, 0)  bins = 2", "0\t0\t16", "1\t0\t0", "2\t0\t16", ""};
-    QTest::newRow("max a word") << "2" << "x" << QList<QByteArray>{"# min, max = (0, 0)  bins = 2", "0\t0\t16", "1\t0\t0", "2\t0\t16", ""};
+    // A histogram up to 0, or a word: every count went into one counter. No
+    // check is made, and no file is written.
+    QTest::newRow("max 0") << "2" << "0" << QList<QByteArray>{""};
+    QTest::newRow("max a word") << "2" << "x" << QList<QByteArray>{""};
 }
 
 void TestBodyMaps::darkCheckFields()
@@ -139,7 +141,7 @@ void TestBodyMaps::darkCheckFields()
     Analyzer2 &a2 = *m_body->analyzer2;
     a2.HistgBins->setText(bins);
     a2.HistgMax->setText(max);
-    a2.DarkTh->setText(QStringLiteral("abc")); // 0: the pixels are hot in the first image only
+    a2.DarkTh->setText(QStringLiteral("0")); // the pixels are hot in the first image only
     const MessageCapture log;
     a2.DarkCheck->click();
     QCOMPARE(contents(QStringLiteral("dark-hg-all.dat")).split('\n'), histogram);

@@ -1387,8 +1387,7 @@ void TestBodySave::unusableFixedScaleIsRefused_data()
     QTest::addColumn<bool>("fixed");
     QTest::newRow("empty") << "-5" << "-5" << "save_data" << true;
     QTest::newRow("reversed") << "-5" << "-6" << "save_data" << true;
-    QTest::newRow("no number") << "nan" << "10" << "save_data" << true;
-    QTest::newRow("no ends") << "-inf" << "inf" << "save_data" << true;
+    // Ends that are no finite numbers are refused where they are set (below).
     QTest::newRow("reversed, the TIFF alone") << "-5" << "-6" << "save_data_as_tiff" << true;
     // Over the map's own range the fields are not read.
     QTest::newRow("reversed, not in use") << "-5" << "-6" << "save_data" << false;
@@ -1409,6 +1408,14 @@ void TestBodySave::unusableFixedScaleIsRefused()
     exec("saveDataCfg_tiff_scale_min " + min);
     exec("saveDataCfg_tiff_scale_max " + max);
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), QString());
+    // Ends that are no finite numbers are not taken: the ends in force stay.
+    for (const char *end : {"min nan", "max inf", "max -inf"}) {
+        exec(QStringLiteral("saveDataCfg_tiff_scale_%1").arg(QLatin1StringView(end)));
+        QCOMPARE(m_body->saveDataCfg->TiffScaleMin->text(), min);
+        QCOMPARE(m_body->saveDataCfg->TiffScaleMax->text(), max);
+    }
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText().count(u"Err: Save Data Cfg.: "), 3);
+    m_body->batchCtrl->clearLog();
 
     QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
     exec(command + " " + m_dir.filePath("map.tif"));

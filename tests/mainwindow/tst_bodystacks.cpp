@@ -633,9 +633,15 @@ void TestBodyStacks::browsing()
     body.showData(-1);
     QCOMPARE(body.dispA->data(), body.i1Images.at(2));
 
+    // A number typed is taken; a word is refused, and the view and the number stay.
+    body.ImgNo->setText(QStringLiteral("3"));
+    body.newImageNo();
+    QCOMPARE(body.dispA->data(), body.i1Images.at(3));
     body.ImgNo->setText(QStringLiteral("abc"));
     body.newImageNo();
-    QCOMPARE(body.dispA->data(), body.i1Images.at(0));
+    QCOMPARE(body.dispA->data(), body.i1Images.at(3));
+    QCOMPARE(body.ImgNo->text(), "3");
+    body.showData(0);
 
     body.sliderMoved(1);
     QCOMPARE(body.SelectI1Files->Selected->currentIndex(), 1);

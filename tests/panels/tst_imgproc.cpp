@@ -434,7 +434,7 @@ void TestImgProc::thresholdMapping_data()
     QTest::addColumn<QString>("max");
     QTest::addColumn<QString>("typed"); // empty: the slider is dragged
     QTest::addColumn<int>("position");
-    QTest::addColumn<QString>("threshold");
+    QTest::addColumn<QString>("threshold"); // empty: the one in force before
     QTest::addColumn<bool>("anyEdge");
 
     // The fields as shown are the range, whatever the edge image holds.
@@ -444,7 +444,8 @@ void TestImgProc::thresholdMapping_data()
     QTest::newRow("typed above the maximum") << "0" << "1000" << "1e9" << 999 << "1e9" << false;
     QTest::newRow("typed below the minimum") << "20" << "1000" << "-5" << 0 << "-5" << true;
     QTest::newRow("typed into an empty range") << "7" << "7" << "7" << 999 << "7" << true;
-    QTest::newRow("typed word") << "0" << "1000" << "abc" << 0 << "abc" << true;
+    // A word is no threshold: refused, the threshold in force stays, and so does the handle.
+    QTest::newRow("typed word") << "0" << "1000" << "abc" << 100 << "" << true;
 }
 
 void TestImgProc::thresholdMapping()
@@ -460,6 +461,7 @@ void TestImgProc::thresholdMapping()
     ImgProc &p = a.panel;
     p.MinEdgeV->setText(min);
     p.MaxEdgeV->setText(max);
+    const QString before = p.BinThV->text();
     if (typed.isEmpty()) {
         drag(p.BinThVSlider, {position});
         QCoreApplication::processEvents();
@@ -468,7 +470,7 @@ void TestImgProc::thresholdMapping()
         emit p.BinThV->editingFinished();
     }
     QCOMPARE(p.BinThVSlider->value(), position);
-    QCOMPARE(p.BinThV->text(), threshold);
+    QCOMPARE(p.BinThV->text(), threshold.isEmpty() ? before : threshold);
     QCOMPARE(p.model().binImage().count() > 0, anyEdge);
 }
 

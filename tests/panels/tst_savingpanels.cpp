@@ -74,8 +74,9 @@ void TestSavingPanels::scaleFields()
     QCOMPARE(c.TiffScaleMax->text(), text);
     QCOMPARE(c.TiffScaleMin->text(), text);
     QCOMPARE(c.tiffScaleMax(), text.toDouble());
+    // A word typed and not taken: the value in force counts.
     c.TiffScaleMin->setText("abc");
-    QCOMPARE(c.tiffScaleMin(), 0.0);
+    QCOMPARE(c.tiffScaleMin(), text.toDouble());
 }
 
 void TestSavingPanels::textPairsAreExclusive()

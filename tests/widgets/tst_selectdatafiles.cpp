@@ -199,9 +199,10 @@ void TestSelectDataFiles::optionGetters_data()
     QTest::newRow("plain") << "3" << "12" << "12.5" << 3 << 12 << 12.5;
     QTest::newRow("zero") << "0" << "0" << "0" << 1 << 0 << 0.0;
     QTest::newRow("negative") << "-3" << "-2" << "-4" << 1 << 0 << -4.0;
-    QTest::newRow("not numbers") << "abc" << "x1" << "fast" << 1 << 0 << 0.0;
+    // Texts that are no numbers: the values in force (the form's) count.
+    QTest::newRow("not numbers") << "abc" << "x1" << "fast" << 1 << 0 << 50.0;
     QTest::newRow("beyond 32 bits") << "5000000000" << "5000000000" << "5e3" << 1 << 0 << 5000.0;
-    QTest::newRow("decimal in an integer field") << "2.5" << "1.0" << "1,5" << 1 << 0 << 0.0;
+    QTest::newRow("decimal in an integer field") << "2.5" << "1.0" << "1,5" << 1 << 0 << 50.0;
 }
 
 void TestSelectDataFiles::optionGetters()
@@ -395,11 +396,12 @@ void TestSelectDataFiles::setDispUnit()
              "I1 Data: Sel. Unit 3 not taken: no unit has that number (0 eV, 1 keV, 2 deg); Sel. Unit stays 0");
     m_panel->setDispUnit(2);
     QCOMPARE(unit->currentText(), QStringLiteral("deg"));
+    // No unit has a negative number either: the unit in force stays.
     m_panel->setDispUnit(-1);
-    QCOMPARE(unit->currentIndex(), -1);
-    // Without a unit the position rule is plain Start + Delta * i.
-    m_panel->setEngByCalc(true);
-    QCOMPARE(m_panel->addFile(QStringLiteral("a.tif"), 5, 10), 8005.0);
+    QCOMPARE(unit->currentIndex(), 2);
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(told.at(1).at(0).toString(),
+             "I1 Data: Sel. Unit -1 not taken: no unit has that number (0 eV, 1 keV, 2 deg); Sel. Unit stays 2");
 }
 
 void TestSelectDataFiles::energySettersReachTheEnergyWindow()
