@@ -1655,6 +1655,8 @@ void TestBodyExec::darkAreaWithoutPixelsIsRefused()
     b.imageW = 64;
     b.imageH = 48;
     QCOMPARE(exec(QStringLiteral("select_disp_image_i1")).size(), 1);
+    exec(QStringLiteral("clear_i1_dark_area"));
+    exec(QStringLiteral("clear_i0_dark_area"));
     // Right pressed: nothing selected.
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent e(type, QPointF(3, 3), QPointF(3, 3), Qt::RightButton,
