@@ -35,6 +35,19 @@ int windowsAlong(int begin, int end, int half, int step)
     return static_cast<int>((span - 1) / std::max(step, 1) + 1);
 }
 
+// Some of `windows` centres begin + half + i * step lies in 0..size-1.
+bool anyCentreWithin(int begin, int half, int step, int windows, int size)
+{
+    const qint64 first = qint64(begin) + half;
+    if (first >= size)
+        return false;
+    if (first >= 0)
+        return true;
+    const qint64 s = std::max(step, 1);
+    const qint64 i = (-first + s - 1) / s; // the first centre at 0 or beyond
+    return i < windows && first + i * s < size;
+}
+
 } // namespace
 
 void AnalyzeCond::reset()
@@ -142,6 +155,12 @@ void fillMapWindow(std::span<double> map, int width, int height, int cx, int cy,
 int AnalyzeCond::windowsPerRow() const
 {
     return windowsAlong(x0, x1, xw, xStep);
+}
+
+bool AnalyzeCond::anyCentreInMap() const
+{
+    return anyCentreWithin(x0, xw, xStep, windowsPerRow(), width)
+           && anyCentreWithin(y0, yw, yStep, windowRows(), height);
 }
 
 int AnalyzeCond::windowRows() const

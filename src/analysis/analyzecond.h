@@ -63,6 +63,10 @@ struct AnalyzeCond
 
     // The current centre lies inside the width x height map.
     bool centreInMap() const { return cx >= 0 && cx < width && cy >= 0 && cy < height; }
+    // Some window of the walk has its centre inside the map: without one the
+    // walk records nothing (an area past the image, or too thin for the
+    // half sizes, at its far border).
+    bool anyCentreInMap() const;
 
     // The largest coordinate and half size a record holds; larger inputs are
     // cut to it so that no step of a walk can overflow.

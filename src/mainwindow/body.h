@@ -99,6 +99,10 @@ public:
     // window when none is selected, with windows tiling it; false, with ac
     // untouched, while no I1 image is loaded.
     bool setupAnalyzeCond(AnalyzeCond &ac);
+    // Sets up the grid as setupAnalyzeCond does, for an action that walks it
+    // and writes what it finds: why the action is refused (no I1 image, or no
+    // window of the area lies in the images), or empty when it may go on.
+    QString analysisAreaRefusal(AnalyzeCond &ac);
     // Energy shift in eV at image pixel (x, y) from the energy-shift map, or
     // its fitted surface with "QuadSurfFittedEShift"; 0 outside the map.
     double eShiftAt(int x, int y) const;
@@ -305,6 +309,9 @@ public slots:
     // ---- Dark corrections and total I0 (body_spectrum.cpp)
     void clearDark();
     void selectedDark(const QString &fname);
+    // The selected area becomes the series' dark area; refused with a notice
+    // (the dark area in use stays) when none is selected or it holds no pixel
+    // of the images.
     void setI0DarkArea();
     void setI1DarkArea();
     void clearUpdateI0DarkArea();
@@ -461,6 +468,10 @@ private:
     ValueGate *edgeGate = nullptr;
     void makeGates();
     void gateEBins();
+    // Why the selected area cannot be a dark area; empty when it can.
+    QString darkAreaRefusal() const;
+    // The selected area may become the dark area of `series`; else it says why.
+    bool darkAreaTaken(const QString &series);
     // The windows of their own that the window makes.
     QList<QWidget *> toolWindows();
 

@@ -86,6 +86,17 @@ bool Body::setupAnalyzeCond(AnalyzeCond &ac)
     return true;
 }
 
+QString Body::analysisAreaRefusal(AnalyzeCond &ac)
+{
+    if (!setupAnalyzeCond(ac))
+        return tr("no I1 image");
+    // A walk takes at least one window, which may lie past the image: its
+    // results would be made of nothing.
+    if (!ac.anyCentreInMap())
+        return tr("no window of the area %1 lies in the images").arg(areaCornersText(ac.area));
+    return {};
+}
+
 void Body::newElmSuggested()
 {
     const int z = elementZ(SuggestingElm->text());
@@ -187,10 +198,13 @@ void Body::start2DAnalysis(const QString &additionalTag)
         completeCalibCommand(cmd);
         return;
     }
-    if (!setupAnalyzeCond(analyzeCond)) {
-        refuse2DAnalysis(tr("no I1 image"), cmd);
+    // An area with no window in the images leaves the grid of the run before.
+    AnalyzeCond cond;
+    if (const QString why = analysisAreaRefusal(cond); !why.isEmpty()) {
+        refuse2DAnalysis(why, cmd);
         return;
     }
+    analyzeCond = cond;
     // The tag goes into the field only when the run starts, and only when
     // the file names it makes can be made: a refused run or tag leaves the
     // field as it was for the runs after it.

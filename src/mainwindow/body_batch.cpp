@@ -3,6 +3,7 @@
 // reaches, so that a script and the GUI cannot drift apart.
 #include "body.h"
 
+#include "analysis/analyzecond.h"
 #include "batch/cmdtables.h"
 #include "batch/patternfiles.h"
 #include "core/countlimits.h"
@@ -27,6 +28,10 @@
 
 #include <QDebug>
 #include <QScopedValueRollback>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -66,6 +71,33 @@ QString nameRefusal(const QString &name, const QString &longest)
     if (!isPlainNameComponent(name))
         return QStringLiteral("not a plain file name");
     return {};
+}
+
+// The first `count` arguments as numbers, each judged whole: a word, an empty
+// argument or one that is not finite refuses the command (`label` and `kept`
+// name what stays in force), never reads as 0.
+std::optional<QList<double>> numberArgs(Body &b, const CmdLine &cmd, qsizetype count, const QString &label,
+                                        const QString &kept)
+{
+    QList<double> values;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString arg = cmd.arg(i);
+        if (const QString why = numberRefusal(arg); !why.isEmpty()) {
+            const QString shown = arg.trimmed().isEmpty() ? QStringLiteral("\"\"") : lineHead(arg.trimmed());
+            b.refuseCommand(cmd, valueNotTaken(QString(), label, cmd.args.mid(0, count).join(u' '),
+                                               Body::tr("argument %1 (%2) is %3").arg(i + 1).arg(shown, why), kept));
+            return std::nullopt;
+        }
+        values << fieldDouble(arg);
+    }
+    return values;
+}
+
+// A finite image coordinate as the whole pixel it lies in, far ones held to a
+// defined int.
+int pixelOf(double v)
+{
+    return int(std::clamp(std::trunc(v), -1e9, 1e9));
 }
 
 // A refused name is told with an "Err:" line naming what happens instead;
@@ -358,7 +390,10 @@ Completion execMainCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         b.saveDataAsTiff(cmd.firstArg(), b.analyzer->shownRefNo());
         break;
     case MOVE_POSITION:
-        b.dispA->setRealMousePos(intArg(cmd, 0), intArg(cmd, 1));
+        // A position that is no number leaves the cursor where it is.
+        if (const auto at = numberArgs(b, cmd, 2, Body::tr("Position"),
+                                       QStringLiteral("(%1, %2)").arg(b.curX).arg(b.curY)))
+            b.dispA->setRealMousePos(at->at(0), at->at(1));
         break;
     case SAVE_SPECTRA:
         b.spektrane->saveData(cmd.firstArg());
@@ -383,9 +418,14 @@ Completion execMainCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
     case CBAR_SET_ALL:
         b.cBarUpdated();
         break;
-    case SELECT_REGION:
-        b.dispA->setSelectedArea(intArg(cmd, 0), intArg(cmd, 1), intArg(cmd, 2), intArg(cmd, 3));
+    case SELECT_REGION: {
+        // An area that is no number leaves the selection in force.
+        const QString kept =
+            b.dispA->isAreaSelected() ? areaCornersText(b.dispA->selectedArea()) : Body::tr("none selected");
+        if (const auto c = numberArgs(b, cmd, 4, Body::tr("Area"), kept))
+            b.dispA->setSelectedArea(pixelOf(c->at(0)), pixelOf(c->at(1)), pixelOf(c->at(2)), pixelOf(c->at(3)));
         break;
+    }
     case SCALE_RESET:
         b.dispA->resetImageViewWindow();
         break;

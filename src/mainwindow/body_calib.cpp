@@ -78,8 +78,9 @@ void Body::execCalibration()
     // The grid becomes the map's, and the one a saved map file records, only
     // when the run starts: a refused start leaves both as they were.
     AnalyzeCond cond;
-    if (!setupAnalyzeCond(cond)) {
-        tellAbout(Told::Calibration, tr("Calibration not started: no I1 image"));
+    if (const QString why = analysisAreaRefusal(cond); !why.isEmpty()) {
+        qDebug().noquote() << QStringLiteral("Calibration refused:") << why;
+        tellAbout(Told::Calibration, tr("Calibration not started: %1").arg(why));
         reportActivity(Stars::Activity::Calibration, false);
         completeCalibCommand(cmd);
         return;

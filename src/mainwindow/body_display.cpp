@@ -323,6 +323,19 @@ void Body::newCurPos()
 {
     if (i1Images.isEmpty())
         return;
+    // A position that is no number leaves the cursor where it is, and the
+    // fields show it again.
+    for (const QString &typed : {PosX->text(), PosY->text()}) {
+        if (const QString why = numberRefusal(typed); !why.isEmpty()) {
+            tellUser(valueNotTaken(QString(), tr("Position"),
+                                   QStringLiteral("%1 %2").arg(PosX->text().trimmed(), PosY->text().trimmed()),
+                                   tr("%1 is %2").arg(lineHead(typed.trimmed()), why),
+                                   QStringLiteral("(%1, %2)").arg(curX).arg(curY)));
+            PosX->setText(QString::asprintf("% 4d", curX));
+            PosY->setText(QString::asprintf("% 4d", curY));
+            return;
+        }
+    }
     const TiffData *first = i1Images.first();
     const int x = truncated(PosX->text().toDouble());
     const int y = truncated(PosY->text().toDouble());
@@ -409,8 +422,10 @@ void Body::execFourierA()
     debugWithTime(QStringLiteral("2da FA 1:"));
     // The area is the same for every component: set up once.
     AnalyzeCond ac;
-    if (!setupAnalyzeCond(ac))
+    if (const QString why = analysisAreaRefusal(ac); !why.isEmpty()) {
+        tellUser(tr("Fourier check not made: %1").arg(why));
         return;
+    }
     // The pass lets events run: a load or a clear meanwhile must not reach
     // the sums half way, so they are taken over the stacks as they stand now.
     const std::shared_ptr<const StackSpectra> spectra = StackSpectra::snapshot(i1Images, i0Images, spectrumSettings());

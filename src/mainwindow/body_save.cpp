@@ -501,8 +501,9 @@ void Body::writeEachSpectrum(const QString &fname, SpectraKind kind)
 {
     SpectraFileSpec spec;
     spec.kind = kind;
-    if (!setupAnalyzeCond(spec.grid)) {
-        noteUnsaved(SaveNames::spectraFile(fname)); // no I1 image
+    if (const QString why = analysisAreaRefusal(spec.grid); !why.isEmpty()) {
+        qDebug().noquote() << "spectra not saved:" << why;
+        tellAbout(Told::SaveSpectra, tr("Could not save %1: %2").arg(SaveNames::spectraFile(fname), why));
         return;
     }
     spec.binHW = viewHWidth();
@@ -591,7 +592,7 @@ void Body::doSumUp()
     // one told meanwhile (a second sum-up asked for) stays.
     const quint64 noticesBefore = noticesTold;
     AnalyzeCond ac;
-    setupAnalyzeCond(ac); // with no I1 image the grid stays empty, and so does the map
+    const QString areaRefusal = analysisAreaRefusal(ac);
     // Copies: images loaded or cleared and ranges edited while the pass lets
     // events run do not reach it.
     const QList<TiffData *> images = i1Images.images();
@@ -622,6 +623,12 @@ void Body::doSumUp()
         if (!empty.isEmpty())
             tellAbout(Told::SumUp, tr("Sum up: ranges that hold no image left out: %1; %2")
                                        .arg(itemsHead(empty).join(QStringLiteral(", ")), stack));
+    }
+    // Sums of windows that lie past the images would be a blank picture too.
+    if (!areaRefusal.isEmpty()) {
+        qDebug().noquote() << "sum-up refused:" << areaRefusal;
+        tellAbout(Told::SumUp, tr("Sum up not made: %1").arg(areaRefusal));
+        return;
     }
     Analyzed2DRes *map = &analyzer->sumUpMap;
     // The sums of the windows are held beside the last map, which goes before

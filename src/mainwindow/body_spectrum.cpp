@@ -3,6 +3,7 @@
 // and the dark check.
 #include "body.h"
 
+#include "analysis/analyzecond.h"
 #include "core/chosenfile.h"
 #include "core/countlimits.h"
 #include "core/textitems.h"
@@ -20,6 +21,7 @@
 #include <QProgressDialog>
 
 #include <bit>
+#include <cmath>
 #include <utility>
 
 SpectrumSettings Body::spectrumSettings()
@@ -106,8 +108,32 @@ void Body::selectedDark(const QString &fname)
     toldDone(Told::DarkImage);
 }
 
+QString Body::darkAreaRefusal() const
+{
+    // Without a selection the area is no more than a point at the corner.
+    if (!dispA->isAreaSelected())
+        return tr("no area is selected");
+    const QRectF area = dispA->selectedArea();
+    // Held to the image, the area may still be a line on its far border.
+    if (imageW > 0 && imageH > 0 && (std::trunc(area.left()) >= imageW || std::trunc(area.top()) >= imageH))
+        return tr("the area %1 holds no pixel of the images").arg(areaCornersText(area));
+    return {};
+}
+
+bool Body::darkAreaTaken(const QString &series)
+{
+    const QString why = darkAreaRefusal();
+    if (why.isEmpty())
+        return true;
+    qDebug().noquote() << series << "dark area not set:" << why;
+    tellUser(tr("%1 dark area not set: %2; the dark area in use stays").arg(series, why));
+    return false;
+}
+
 void Body::setI0DarkArea()
 {
+    if (!darkAreaTaken(QStringLiteral("I0")))
+        return;
     useI0DarkArea = true;
     i0DarkArea = dispA->selectedArea();
     SelectI0Files->darkArea(i0DarkArea);
@@ -119,6 +145,8 @@ void Body::setI0DarkArea()
 
 void Body::setI1DarkArea()
 {
+    if (!darkAreaTaken(QStringLiteral("I1")))
+        return;
     useI1DarkArea = true;
     i1DarkArea = dispA->selectedArea();
     SelectI1Files->darkArea(i1DarkArea);

@@ -60,6 +60,8 @@ void Body::wireSpectrumWindow()
     bringToFrontOnClick(ShowSpektrane, spektrane);
     wireSpectrumSaves(spektrane);
     connect(spektrane, &Spektrane::sendXafsDataToStars, this, &Body::sendXafsDataToStars);
+    connect(spektrane, &Spektrane::notSent, this,
+            [this](const QString &why) { tellAbout(Told::SpectrumWindow, tr("Spectrum not sent: %1").arg(why)); });
     connect(this, &Body::currentPosition, spektrane, &Spektrane::currentPosition);
 }
 

@@ -1,5 +1,6 @@
 #include "analyzer.h"
 
+#include "analysis/analyzecond.h"
 #include "analysis/analyzeproc.h"
 #include "analysis/edgeposition.h"
 #include "analysis/elementrows.h"
@@ -1352,6 +1353,18 @@ void Analyzer::processMaps()
         return;
     AnalyzeCond ac;
     emit askAnalyzeCond(ac);
+    // Windows past the images hold no value of either map.
+    if (ac.width <= 0 || ac.height <= 0) {
+        qDebug() << "maps not processed: no I1 image";
+        emit notice(tr("Maps not processed: no I1 image"));
+        return;
+    }
+    if (!ac.anyCentreInMap()) {
+        qDebug() << "maps not processed: no window of the area lies in the images";
+        emit notice(tr("Maps not processed: no window of the area %1 lies in the images")
+                        .arg(areaCornersText(ac.area)));
+        return;
+    }
     // The processed map is made anew over the grid, once the last one has gone.
     const MemoryBudget::Ask memory =
         MemoryBudget::ask(Analyzed2DRes::bytesFor(ac.width, ac.height), processedMap.heldBytes());

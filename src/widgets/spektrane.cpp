@@ -538,6 +538,14 @@ bool Spektrane::saveData(const QString& fname)
                             .arg(QString::number(m_ix), QString::number(m_iy), QString::number(m_hw),
                                  QString::number(m_vw));
     const QString base = fileNameWithTag(fname, tag, true);
+    // A position whose bin lies past the images has no spectrum: a file of
+    // headers alone would pass for one, and the files saved before stay.
+    if (m_target.points.isEmpty()) {
+        const QString targetFile = spectrumFileName(base, QStringLiteral("T"));
+        qDebug() << "saveData: no spectrum at the position, nothing written:" << lineHead(targetFile);
+        emit notSaved({targetFile}, noSpectrumHere());
+        return false;
+    }
     // The target, the standard, the references and the picture of where
     // they were taken are one set: all are replaced, or none, so that a
     // standard or a picture never stands beside another save's target.
@@ -576,8 +584,19 @@ bool Spektrane::saveData(const QString& fname)
     return written;
 }
 
+QString Spektrane::noSpectrumHere() const
+{
+    return tr("the spectrum at (%1, %2) holds no point").arg(m_ix).arg(m_iy);
+}
+
 void Spektrane::toStars()
 {
+    // Peers take an empty spectrum for a measured one.
+    if (m_target.points.isEmpty()) {
+        qDebug() << "toStars: no spectrum at the position, nothing sent";
+        emit notSent(noSpectrumHere());
+        return;
+    }
     QByteArray data;
     m_target.writeData(data, false);
     emit sendXafsDataToStars(data);

@@ -98,10 +98,13 @@ public slots:
     // Saves the target (shift subtracted), the standard, every reference and
     // the screenPicture under names built from fname and the current
     // position, as one set: all are replaced or none. True when they were
-    // written; otherwise notSaved names them, once.
+    // written; otherwise notSaved names them, once. A target without a point
+    // (a position past the images) is refused: nothing is written.
     bool saveData(const QString& fname);
     void setNormalize(bool f);
     void setEnergyCorrection(bool f);
+    // Sends the target to the peers; a target without a point is refused
+    // with notSent.
     void toStars();
     void currentPosition(int ix, int iy, int hw, int vw);
 
@@ -114,8 +117,11 @@ signals:
     // Why: the member of the set in the way, and what stood in its way.
     void notSaved(const QStringList& files, const QString& why);
     void sendXafsDataToStars(const QByteArray& data);
+    void notSent(const QString& why);
 
 private:
+    // Why the target at the current position cannot be saved or sent.
+    QString noSpectrumHere() const;
     using Line = std::vector<QPoint>;
 
     void setPlotArea();

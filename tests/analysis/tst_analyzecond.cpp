@@ -75,6 +75,7 @@ private slots:
     void setArea();
     void walkEndsAndReplays();
     void windowCountsMatchTheWalk();
+    void centreInMapMatchesTheWalk();
     void hugeAndBrokenInputsStayBounded();
     void areaHeldToImage_data();
     void areaHeldToImage();
@@ -224,6 +225,28 @@ void TestAnalyzeCond::windowCountsMatchTheWalk()
         for (size_t k = 0; k < ws.size(); ++k)
             QCOMPARE(ws[k].newRow, k % c.windowsPerRow() == 0);
     }
+}
+
+// Whether some window's centre lies in the map is what the walk finds, for
+// areas beside, across and past the map, with steps of every kind.
+void TestAnalyzeCond::centreInMapMatchesTheWalk()
+{
+    QRandomGenerator gen(11);
+    int without = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const QRectF area(gen.bounded(-30, 30), gen.bounded(-30, 30), gen.bounded(-30, 30), gen.bounded(-30, 30));
+        AnalyzeCond c;
+        c.setArea(16, 12, gen.bounded(-4, 5), gen.bounded(-4, 5), area, gen.bounded(-2, 6), gen.bounded(-2, 6));
+        bool found = false;
+        c.start();
+        do
+            found = found || c.centreInMap();
+        while (c.next());
+        QCOMPARE(c.anyCentreInMap(), found);
+        without += found ? 0 : 1;
+    }
+    // Both answers were met.
+    QVERIFY(without > 100 && without < 3900);
 }
 
 void TestAnalyzeCond::hugeAndBrokenInputsStayBounded()

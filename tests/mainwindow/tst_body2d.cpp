@@ -49,6 +49,8 @@ private slots:
     void areaFromItsOtherCornersSavesItsPicture();
     void runOverAnAreaPastTheImageStaysOnIt_data();
     void runOverAnAreaPastTheImageStaysOnIt();
+    void runOverAnAreaWithoutWindowInTheImagesIsRefused_data();
+    void runOverAnAreaWithoutWindowInTheImagesIsRefused();
     void rangesWithoutPointsAreTold_data();
     void rangesWithoutPointsAreTold();
     void tagIsSetOnlyWhenPlain_data();
@@ -698,11 +700,72 @@ void TestBody2D::runOverAnAreaPastTheImageStaysOnIt()
     QVERIFY2(bytes.size() < 4096, qPrintable(QString::number(bytes.size())));
 }
 
+void TestBody2D::runOverAnAreaWithoutWindowInTheImagesIsRefused_data()
+{
+    QTest::addColumn<QString>("area");   // select_region's corners
+    QTest::addColumn<int>("half");       // of the analysis windows
+    QTest::addColumn<bool>("byCommand"); // the run word, else the user's start
+    QTest::addColumn<QString>("held");   // the area as the refusal names it
+    QTest::newRow("past the images, by command") << "30 30 40 40" << 0 << true << "(8, 6)-(8, 6)";
+    QTest::newRow("past the images, by the user") << "30 30 40 40" << 0 << false << "(8, 6)-(8, 6)";
+    QTest::newRow("a line on the far border") << "8 0 8 6" << 0 << true << "(8, 0)-(8, 6)";
+    // The first window stands at 7 + 1, past the last column.
+    QTest::newRow("thinner than a window at the far border") << "7 0 8 6" << 1 << true << "(7, 0)-(8, 6)";
+}
+
+// An area none of whose windows has its centre in the images is refused
+// where the run would start: no map is made, and the auto-save writes
+// nothing, so the file an earlier run saved stays byte for byte.
+void TestBody2D::runOverAnAreaWithoutWindowInTheImagesIsRefused()
+{
+    QFETCH(QString, area);
+    QFETCH(int, half);
+    QFETCH(bool, byCommand);
+    QFETCH(QString, held);
+    feed();
+    selectKinds(true, false);
+    m_body->aHWidth_->setText(QString::number(half));
+    m_body->aVWidth_->setText(QString::number(half));
+    TwoDASaveConds *conds = m_body->analyzer->twoDASaveConds.get();
+    conds->setBaseFolder(QStringLiteral("out"));
+    conds->setAutoSaveAfterAnalysis(true);
+    conds->setAsPng(false);
+    conds->setAsTiff(false);
+    conds->setAsText(true);
+    const QString saved = QStringLiteral("out/DEdge-Text/res2DA.dat");
+    QVERIFY(QDir().mkpath(QStringLiteral("out/DEdge-Text")));
+    const QByteArray before("# an earlier run\n");
+    {
+        QFile old(saved);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(before);
+    }
+    m_body->analyzer->dMutMap.clear();
+    exec("select_region " + area);
+    m_body->batchCtrl->clearLog();
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    const QString expected = "2-D analysis not started: no window of the area " + held + " lies in the images";
+    if (byCommand) {
+        execRunWord();
+        QCOMPARE(errLines(*m_body), QStringList{"Err: " + expected});
+    } else {
+        m_body->start2DAnalysis0();
+        QVERIFY(errLines(*m_body).isEmpty());
+    }
+    QVERIFY(!m_body->analyzing);
+    settle();
+    QCOMPARE(shownNotices(shown), QStringList{expected});
+    QVERIFY(!m_body->analyzer->dMutMap.hasData());
+    QCOMPARE(contents(saved), before);
+    QCOMPARE(QDir(QStringLiteral("out/DEdge-Text")).entryList(QDir::Files), QStringList{"res2DA.dat"});
+}
+
 void TestBody2D::rangesWithoutPointsAreTold_data()
 {
     // The data span 9000 to 9059 eV; the reference row is the spectrum of a
     // pixel unless "flat" (no edge); it is placed dE below its energies.
-    QTest::addColumn<QString>("kind"); // "lcf", "elems", "fv", "compare", "beside" (the area)
+    QTest::addColumn<QString>("kind"); // "lcf", "elems", "fv", "compare"
     QTest::addColumn<QString>("range"); // lcf: the fit range; elems: the rows; fv: the edge energy
     QTest::addColumn<QString>("reference"); // lcf: "pixel" or "flat" and dE; compare: "flat"
     QTest::addColumn<bool>("byCommand");
@@ -730,8 +793,6 @@ void TestBody2D::rangesWithoutPointsAreTold_data()
     QTest::newRow("feature values with points") << "fv" << "9025" << "" << true << "";
     QTest::newRow("comparison spectrum without an edge") << "compare" << "" << "flat" << true
                                                          << "the comparison spectrum for dEdge shows no edge";
-    QTest::newRow("area beside the images") << "beside" << "" << "" << true
-                                            << "no window of the area lies in the images";
 }
 
 void TestBody2D::rangesWithoutPointsAreTold()
@@ -757,9 +818,6 @@ void TestBody2D::rangesWithoutPointsAreTold()
     } else if (kind == u"fv") {
         m_body->SuggestingEeV->setText(range);
         a->Sel2DAFVA->setChecked(true);
-    } else if (kind == u"beside") {
-        m_body->dispA->setSelectedArea(40, 20, 48, 26);
-        a->Sel2DADEdgeA->setChecked(true);
     } else {
         exec(QStringLiteral("analyzer_dEdge_select_mode_comp"));
         exec("analyzer_dEdge_comp_file_name " + flatFile(QStringLiteral("flat.dat")));

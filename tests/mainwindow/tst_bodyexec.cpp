@@ -75,6 +75,10 @@ private slots:
     void stepCountBelowOneLeavesTheEnergies();
     void refusalGoesWhenAValueIsTaken_data();
     void refusalGoesWhenAValueIsTaken();
+    void positionOrAreaThatIsNoNumberIsRefused_data();
+    void positionOrAreaThatIsNoNumberIsRefused();
+    void darkAreaWithoutPixelsIsRefused_data();
+    void darkAreaWithoutPixelsIsRefused();
 
 private:
     // Runs one line as the interpreter sends it; returns the completions.
@@ -1655,6 +1659,100 @@ void TestBodyExec::refusalGoesWhenAValueIsTaken()
     b.EBins->setText(QStringLiteral("1"));
     emit b.EBins->editingFinished();
     b.batchCtrl->clearLog();
+}
+
+void TestBodyExec::positionOrAreaThatIsNoNumberIsRefused_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("told"); // after "Err: "
+    const QString area = QStringLiteral("select_region: Area %1 not taken: %2; Area stays (10, 20)-(30, 40)");
+    const QString position = QStringLiteral("move_position: Position %1 not taken: %2; Position stays (5, 7)");
+    QTest::newRow("area with nan and a word")
+        << "select_region nan 0 abc 5" << area.arg("nan 0 abc 5", "argument 1 (nan) is not a finite number");
+    QTest::newRow("area with a word") << "select_region 1 2 abc 5"
+                                      << area.arg("1 2 abc 5", "argument 3 (abc) is not a number");
+    QTest::newRow("area with inf") << "select_region 1 2 3 inf"
+                                   << area.arg("1 2 3 inf", "argument 4 (inf) is not a finite number");
+    QTest::newRow("area of three corners") << "select_region 1 2 3"
+                                           << area.arg("1 2 3", "argument 4 (\"\") is not a number");
+    QTest::newRow("position with a word") << "move_position abc 9"
+                                          << position.arg("abc 9", "argument 1 (abc) is not a number");
+    QTest::newRow("position with nan") << "move_position 9 nan"
+                                       << position.arg("9 nan", "argument 2 (nan) is not a finite number");
+    QTest::newRow("no position") << "move_position" << position.arg("\"\"", "argument 1 (\"\") is not a number");
+}
+
+// A position or an area that is no number was read as 0: the cursor jumped to
+// the corner, or a one-window area was analysed and saved, in silence. It is
+// refused where it is set, and what was in force stays.
+void TestBodyExec::positionOrAreaThatIsNoNumberIsRefused()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, told);
+    Body &b = *m_body;
+    b.i1Images.append(newRecord(64, 48, [](int x, int y) { return x + 100 * y; }));
+    b.imageW = 64;
+    b.imageH = 48;
+    QCOMPARE(exec(QStringLiteral("select_disp_image_i1")).size(), 1);
+    exec(QStringLiteral("select_region 10 20 30 40"));
+    exec(QStringLiteral("move_position 5 7"));
+    QCoreApplication::processEvents();
+    b.batchCtrl->clearLog();
+    const MessageCapture quiet;
+    QCOMPARE(exec(line).size(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(errLines(b), QStringList{"Err: " + told});
+    QCOMPARE(b.dispA->selectedArea(), QRectF(10, 20, 20, 20));
+    QCOMPARE(b.dispA->cursorPos(), QPointF(5, 7));
+    QCOMPARE(b.curX, 5);
+    QCOMPARE(b.curY, 7);
+    b.clearI1Files();
+}
+
+void TestBodyExec::darkAreaWithoutPixelsIsRefused_data()
+{
+    QTest::addColumn<QString>("area"); // select_region's corners; empty: none selected
+    QTest::addColumn<QString>("why");
+    QTest::newRow("none selected") << "" << "no area is selected";
+    QTest::newRow("a line on the far border")
+        << "64 0 64 48" << "the area (64, 0)-(64, 48) holds no pixel of the images";
+    QTest::newRow("past the images") << "70 50 80 60" << "the area (64, 48)-(64, 48) holds no pixel of the images";
+}
+
+// A dark area of no pixel of the images was taken as one (a point at the
+// corner, or a mean of nothing, 0): the spectra then took it for dark.
+void TestBodyExec::darkAreaWithoutPixelsIsRefused()
+{
+    QFETCH(QString, area);
+    QFETCH(QString, why);
+    Body &b = *m_body;
+    b.i1Images.append(newRecord(64, 48, [](int x, int y) { return x + 100 * y; }));
+    b.imageW = 64;
+    b.imageH = 48;
+    QCOMPARE(exec(QStringLiteral("select_disp_image_i1")).size(), 1);
+    exec(QStringLiteral("clear_i1_dark_area"));
+    exec(QStringLiteral("clear_i0_dark_area"));
+    // Right pressed: nothing selected.
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(3, 3), QPointF(3, 3), Qt::RightButton,
+                      type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(b.dispA, &e);
+    }
+    QVERIFY(!b.dispA->isAreaSelected());
+    if (!area.isEmpty())
+        exec("select_region " + area);
+    b.batchCtrl->clearLog();
+    const MessageCapture quiet;
+    for (const QString series : {"I1", "I0"}) {
+        QCOMPARE(exec("set_" + series.toLower() + "_dark_area").size(), 1);
+        QCOMPARE(errLines(b), QStringList{"Err: " + series + " dark area not set: " + why
+                                          + "; the dark area in use stays"});
+        b.batchCtrl->clearLog();
+    }
+    QVERIFY(!b.useI1DarkArea);
+    QVERIFY(!b.useI0DarkArea);
+    QVERIFY(b.i1DarkAreaVals.isEmpty());
+    b.clearI1Files();
 }
 
 QTEST_MAIN(TestBodyExec)

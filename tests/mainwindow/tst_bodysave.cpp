@@ -29,6 +29,9 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <span>
+#include <tuple>
+#include <vector>
 
 // The main window's saves: the files they write and the events they send,
 // only for files that were written, and the notice of a save that failed.
@@ -95,8 +98,14 @@ private slots:
     void unusableFixedScaleIsRefused();
     void laterSuccessReplacesRefusal_data();
     void laterSuccessReplacesRefusal();
+    void spectrumPastTheImagesIsNotSaved_data();
+    void spectrumPastTheImagesIsNotSaved();
+    void areaWithoutWindowInTheImagesWritesNothing_data();
+    void areaWithoutWindowInTheImagesWritesNothing();
 
 private:
+    // A spectrum in both spectrum views, as once the cursor stood on images.
+    void showSpectra();
     QStringList events() const;
     void loadStacks();
     // The whole image selected, analysis windows and spectrum bins of these half sizes.
@@ -148,6 +157,16 @@ void TestBodySave::init()
     QVERIFY(QDir::setCurrent(m_dir.path()));
     m_fixture.remote.stars->events.clear();
     m_fixture.remote.client->sent.clear();
+    showSpectra();
+}
+
+void TestBodySave::showSpectra()
+{
+    XafsSpectrum s;
+    for (int k = 0; k < 8; ++k)
+        s.append(8900 + 10 * k, 0.1 * k);
+    m_body->spektrane->setTargetSpectrum(s);
+    m_body->analyzer->spektrane()->setTargetSpectrum(s);
 }
 
 void TestBodySave::cleanup()
@@ -1511,6 +1530,113 @@ void TestBodySave::laterSuccessReplacesRefusal()
     const QString told = says.isEmpty() ? QString() : says.arg(QDir::current().absolutePath());
     QCOMPARE(n.shownMeanwhile, told.isEmpty() ? QStringList() : QStringList{told});
     QCOMPARE(n.shownAfter, !told.isEmpty() ? told : replaced ? QString() : n.notice);
+}
+
+void TestBodySave::spectrumPastTheImagesIsNotSaved_data()
+{
+    QTest::addColumn<QString>("position"); // move_position's arguments
+    QTest::addColumn<bool>("byCommand");    // save_spectra, else the spectrum window's Save
+    QTest::addColumn<bool>("written");
+    QTest::newRow("far past the images, by command") << "99999 99999" << true << false;
+    QTest::newRow("before the images, by command") << "-5 -5" << true << false;
+    QTest::newRow("far past the images, by the user") << "99999 99999" << false << false;
+    QTest::newRow("on the images") << "5 7" << true << true;
+}
+
+// The spectrum at a position whose bin holds no pixel of the images has no
+// point: its files held a header alone and passed for a spectrum. The save
+// is refused with the reason, and the files of an earlier save stay.
+void TestBodySave::spectrumPastTheImagesIsNotSaved()
+{
+    QFETCH(QString, position);
+    QFETCH(bool, byCommand);
+    QFETCH(bool, written);
+    loadStacks();
+    m_body->dispA->setData(m_body->i1Images.first());
+    selectAllWith(2, 2);
+    m_body->lastPaintSize = QSize(8, 8);
+    exec("move_position " + position);
+    // The spectrum follows the cursor once the events of the move are done.
+    QCoreApplication::processEvents();
+    const QString stem = m_dir.filePath("sp-" + position.split(u' ').join(u'-') + "-2x2");
+    const QByteArray old("old\n");
+    for (const QString end : {"-T.dat", "-std.dat", ".png"}) {
+        QFile f(stem + end);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    m_body->batchCtrl->clearLog();
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    if (byCommand)
+        exec("save_spectra " + m_dir.filePath("sp.dat"));
+    else
+        emit m_body->spektrane->saveDialog()->fileSelected(m_dir.filePath("sp.dat"));
+    if (written) {
+        QVERIFY(contents(stem + "-T.dat") != old);
+        QVERIFY(errLines(*m_body).isEmpty());
+        return;
+    }
+    const QString told = "Could not save " + stem + "-T.dat: the spectrum at ("
+                         + position.split(u' ').join(", ") + ") holds no point";
+    QCOMPARE(shownTexts(shown), QStringList{told});
+    QCOMPARE(errLines(*m_body), byCommand ? QStringList{"Err: " + told} : QStringList());
+    for (const QString end : {"-T.dat", "-std.dat", ".png"})
+        QCOMPARE(contents(stem + end), old);
+    QVERIFY(events().isEmpty());
+}
+
+void TestBodySave::areaWithoutWindowInTheImagesWritesNothing_data()
+{
+    QTest::addColumn<QString>("kind");  // "sumUp", "spectra" (per-pixel), "calibration"
+    QTest::addColumn<QString>("area");  // select_region's corners
+    QTest::addColumn<QString>("told");  // %1 the area held to the images
+    const QString why = QStringLiteral("no window of the area %1 lies in the images");
+    // The images are 100 x 60; the windows' half size is 2.
+    for (const auto &[name, area, held] : {std::tuple{"past the images", "200 200 300 300", "(100, 60)-(100, 60)"},
+                                          std::tuple{"thinner than a window at the far border", "99 0 100 60",
+                                                     "(99, 0)-(100, 60)"}}) {
+        const QString w = why.arg(QLatin1StringView(held));
+        QTest::addRow("sum-up, %s", name) << "sumUp" << area << "Sum up not made: " + w;
+        QTest::addRow("per-pixel spectra, %s", name) << "spectra" << area << "Could not save %1: " + w;
+        QTest::addRow("calibration, %s", name) << "calibration" << area << "Calibration not started: " + w;
+    }
+}
+
+// An area none of whose windows has its centre in the images gave a sum-up
+// picture, a per-pixel spectra file or an energy-shift map of one window past
+// the image, made of nothing. Each is refused, and what stood before stays.
+void TestBodySave::areaWithoutWindowInTheImagesWritesNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, area);
+    QFETCH(QString, told);
+    prepareSave(kind);
+    exec("select_region " + area);
+    const QString file = kind == u"sumUp" ? m_dir.filePath("sumUpImg.png") : m_dir.filePath("s.dat");
+    const QByteArray old("old\n");
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    const auto sums = [this] {
+        const std::span<const double> d = m_body->analyzer->sumUpMap.data();
+        return std::vector<double>(d.begin(), d.end());
+    };
+    const std::vector<double> sumsBefore = sums();
+    m_body->batchCtrl->clearLog();
+    const MessageCapture quiet;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    if (kind == u"calibration")
+        m_body->execCalibration();
+    else
+        runSave(kind, false, file);
+    QCOMPARE(shownNotices(shown), QStringList{kind == u"spectra" ? told.arg(file) : told});
+    QCOMPARE(contents(file), old);
+    QVERIFY(sums() == sumsBefore);
+    QVERIFY(!m_body->eShiftMap.hasData());
+    QVERIFY(!m_body->calibrating);
 }
 
 QTEST_MAIN(TestBodySave)

@@ -23,6 +23,7 @@ private slots:
     void processThroughTheButtons_data();
     void processThroughTheButtons();
     void processWithoutSlotDataAsksNothing();
+    void processOverAnAreaWithoutWindowIsRefused();
     void capture();
     void loadKeepsTheNameOfAnInvalidFile();
     void fvWindowWritesBothPictures();
@@ -149,6 +150,25 @@ void TestMapPanel::processWithoutSlotDataAsksNothing()
     a.processMaps();
     QCOMPARE(asked.count(), 1);
     QCOMPARE(a.processedMap.width(), 0);
+}
+
+// A processed map over an area whose windows all lie past the images was
+// one window of nothing, saved as a map: refused, the last one stays.
+void TestMapPanel::processOverAnAreaWithoutWindowIsRefused()
+{
+    Analyzer a;
+    QObject::connect(
+        &a, &Analyzer::askAnalyzeCond, &a,
+        [](AnalyzeCond &ac) { ac.setArea(6, 3, 1, 1, QRectF(5, 0, 1, 3), -1, -1); }, Qt::DirectConnection);
+    mapfixtures::pixelMap(a.eShiftMap1, 6, 3, [](int, int) { return 2; });
+    mapfixtures::pixelMap(a.eShiftMap2, 6, 3, [](int, int) { return 1; });
+    QSignalSpy told(&a, &Analyzer::notice);
+    const MessageCapture quiet;
+    a.processMaps();
+    QVERIFY(!a.processedMap.hasData());
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.at(0).at(0).toString(),
+             QStringLiteral("Maps not processed: no window of the area (5, 0)-(6, 3) lies in the images"));
 }
 
 void TestMapPanel::capture()
