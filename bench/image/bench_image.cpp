@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -219,6 +220,68 @@ void BM_BoxSumAtEnergy(benchmark::State &state)
     deleteImages(stack);
 }
 BENCHMARK(BM_BoxSumAtEnergy)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The reads of a multi-frame file of 65,535 frames of 1 x 1 pixels of four
+// bytes (4.3 MB), as the loader makes them: its frame count, its header once,
+// then every frame. read_MB is what the process read meanwhile ("rchar" of
+// /proc/self/io).
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+void BM_ItexTinyFrames(benchmark::State &state)
+{
+    constexpr int frames = 65535;
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("tiny.his"));
+    {
+        QByteArray bytes(64, '\0');
+        bytes[0] = 'I';
+        bytes[1] = 'M';
+        bytes[4] = 1;   // 1 x 1
+        bytes[6] = 1;
+        bytes[12] = 3;  // 4 bytes a pixel
+        bytes[14] = char(frames & 0xFF);
+        bytes[15] = char(frames >> 8);
+        for (int k = 0; k < frames; ++k) {
+            if (k > 0)
+                bytes.append(64, '\0');
+            const quint32 v = quint32(k);
+            bytes.append(reinterpret_cast<const char *>(&v), 4);
+        }
+        QFile f(name);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+            state.SkipWithError("cannot write the file");
+            return;
+        }
+    }
+    qint64 read = 0;
+    for (auto _ : state) {
+        const qint64 before = bytesReadSoFar();
+        const int count = itexFrameCount(name);
+        const ItexLayout layout = readItexLayout(name);
+        const int present = std::min(layout.framesPresent(), count);
+        for (int k = 0; k < present; ++k) {
+            TiffData img;
+            if (!img.readItexFrame(name, layout, k)) {
+                state.SkipWithError("frame not read");
+                return;
+            }
+            benchmark::DoNotOptimize(img.maxValue);
+        }
+        read = bytesReadSoFar() - before;
+    }
+    state.counters["read_MB"] = double(read) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_ItexTinyFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Rebuilding one display image, as every colour-bar change does per image.
 void BM_DisplayImage(benchmark::State &state)

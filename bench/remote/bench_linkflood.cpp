@@ -1054,6 +1054,8 @@ BENCHMARK(BM_PatternLine)
 //   4  "load_I1_files NEW" of one multi-frame file cut short: 90 KB, a comment
 //      of 65,535 bytes and 3 frames of 64 x 64 pixels, its header counting
 //      60,000 frames
+//   5  "load_I1_files_of_pattern NEW <folder> *" over a folder of 300,000
+//      symbolic links that lead nowhere
 // Counters:
 //   one_s      from the second peer's line to its "IsBusy 0" (the run's cap,
 //              120 s, when it has not come by then)
@@ -1074,6 +1076,20 @@ QString filledFolder(const QString &key, int count, const std::function<QString(
             QFile f(dir->filePath(name(i)));
             f.open(QIODevice::WriteOnly);
         }
+    }
+    return dir->path();
+}
+
+// A folder of `count` symbolic links that lead nowhere, made once a run.
+QString danglingLinks(int count)
+{
+    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
+    std::unique_ptr<QTemporaryDir> &dir = folders[count];
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
+        const QByteArray base = QFile::encodeName(dir->path()) + "/l_";
+        for (int i = 0; i < count; ++i)
+            ::symlink("nowhere", (base + QByteArray::number(i) + ".tif").constData());
     }
     return dir->path();
 }
@@ -1110,6 +1126,8 @@ qint64 bytesRead()
 QByteArray heldLoaderLine(int kind, const QString &scratch)
 {
     switch (kind) {
+    case 5:
+        return "load_I1_files_of_pattern NEW " + danglingLinks(300000).toUtf8() + " *\n";
     case 4: {
         const QString cut = scratch + QStringLiteral("/cut.his");
         QByteArray bytes = itexHead(64, 64, 60000, 65535);
@@ -1248,6 +1266,7 @@ BENCHMARK(BM_LoaderHeld)
     ->Arg(2)
     ->Arg(3)
     ->Arg(4)
+    ->Arg(5)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -1257,8 +1276,10 @@ BENCHMARK(BM_LoaderHeld)
 // BM_LoaderStopped/kind:K, the whole main window with its line server. The
 // batch window runs one long load (Exec): a walk of a folder of 300,000
 // names that all match (K = 0, "load_I1_files_of_pattern NEW <folder> *",
-// the folder of BM_PatternLine), or 600 images of 1024 x 1024 pixels (K = 1,
-// "load_I1_files NEW", sparse ITEX files of 2 MiB). 0.3 s later Stop is
+// the folder of BM_PatternLine), 600 images of 1024 x 1024 pixels (K = 1,
+// "load_I1_files NEW", sparse ITEX files of 2 MiB), or a walk of a folder of
+// 600,000 symbolic links that lead nowhere (K = 2, "load_I1_files_of_pattern
+// NEW <folder> *"). 0.3 s later Stop is
 // clicked in the batch window. Once the I1 loader has ended its work, and 2 s
 // after the Stop at the latest, a peer sends a one-file load
 // ("load_I1_files ADD <one 16 x 16 TIFF>").
@@ -1277,6 +1298,8 @@ void BM_LoaderStopped(benchmark::State &state)
     QString script;
     if (kind == 0) {
         script = QStringLiteral("load_I1_files_of_pattern NEW %1 *").arg(patternFolder(300000));
+    } else if (kind == 2) {
+        script = QStringLiteral("load_I1_files_of_pattern NEW %1 *").arg(danglingLinks(600000));
     } else {
         const QByteArray head = itexHead(1024, 1024, 1, 0);
         QStringList files;
@@ -1359,6 +1382,7 @@ BENCHMARK(BM_LoaderStopped)
     ->ArgNames({"kind"})
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -1,7 +1,6 @@
 #include "batch/patternfiles.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -56,8 +55,10 @@ PatternWalk::PatternWalk(const QString &folder, const QStringList &filters)
     }
     // Walked entry by entry, keeping only the names that match: a full
     // listing holds what it learnt of every entry of a folder of hundreds of
-    // thousands at once.
-    entries_ = std::make_unique<QDirIterator>(folder.isEmpty() ? QStringLiteral(".") : folder, QDir::Files);
+    // thousands at once. Every entry comes back here, so that each counts,
+    // whatever it is; a listing that kept only files would pass over any
+    // number of others within one step.
+    entries_ = std::make_unique<FolderEntries>(folder);
 }
 
 qint64 PatternWalk::maxWork()
@@ -74,19 +75,27 @@ bool PatternWalk::step()
 {
     const qint64 stepEnd = work_ + stepWork;
     for (qsizetype looked = 0; !done_ && looked < stepEntries && work_ < stepEnd; ++looked) {
-        if (!entries_->hasNext()) {
+        const std::optional<FolderEntries::Entry> entry = entries_->next();
+        if (!entry) {
             done_ = true;
             break;
         }
-        const QString name = entries_->nextFileInfo().fileName();
-        ++work_;
-        bool matches = matchAll_;
-        for (qsizetype f = 0; !matches && f < filters_.size(); ++f)
+        work_ += entryWork;
+        const QString &name = entry->name;
+        // The name first (hidden ones are not taken): what a link names is
+        // looked at only for a name that would be taken.
+        const bool hidden = name.startsWith(u'.');
+        bool matches = !hidden && matchAll_;
+        for (qsizetype f = 0; !hidden && !matches && f < filters_.size(); ++f)
             matches = filters_[f].matches(name, &work_);
-        if (matches)
-            names_ << name;
+        if (matches) {
+            if (entry->kind == FolderEntries::Kind::LinkOrUnknown)
+                work_ += lookWork;
+            if (entries_->leadsToFile())
+                names_ << name;
+        }
         if (work_ > maxWork_) {
-            qDebug() << "walk of the folder given up after" << work_ << "of matching," << names_.size() << "names found";
+            qDebug() << "walk of the folder given up after" << work_ << "of work," << names_.size() << "names found";
             tooMuchWork_ = true;
             done_ = true;
         }

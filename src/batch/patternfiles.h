@@ -1,8 +1,8 @@
 #pragma once
 
 #include "batch/wildcard.h"
+#include "core/folderentries.h"
 
-#include <QDirIterator>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,9 +33,12 @@ std::optional<QString> invalidFilter(const QStringList &filters);
 // text lacks one, and an empty folder is the working one, its names given
 // bare. Invalid filters match nothing (refuse them first, with invalidFilter).
 //
-// The work of matching is counted as WildcardFilter::matches spends it (the
-// characters taken, times the words of each filter, and the look-ups of
-// characters beyond ASCII), with one for each entry. Each step looks at no
+// The work of a walk is counted as it is spent: the matching as
+// WildcardFilter::matches spends it (the characters taken, times the words of
+// each filter, and the look-ups of characters beyond ASCII); each entry of
+// the folder, whatever it turns out to be (hidden, a folder, a fifo, a link
+// that leads nowhere), as entryWork; and a look at what a link names, which
+// only an entry whose name matches costs, as lookWork. Each step looks at no
 // more than stepEntries entries and stepWork of work, so that whoever walks a
 // large folder can do other things in between; the whole walk spends no more
 // than maxWork(): a walk that reaches it ends there, tooMuchWork(), its names
@@ -47,6 +50,15 @@ public:
 
     static constexpr qsizetype stepEntries = 1024;
     static constexpr qint64 stepWork = qint64(1) << 20;
+    // Beside the matching (about 1.2 ns a word). A look at where a link
+    // leads is taken at what it costs, 3 to 5 us: a folder of 300,000 links
+    // that lead nowhere, walked with "*", reaches the bound after about
+    // 185,000 of them. An entry is taken at 64 words, under what listing it
+    // costs (0.3 to 0.8 us), so that an honest walk over 300,000 names of
+    // 255 bytes stays within a third of the bound; a folder of entries that
+    // are no files reaches it after 12 million.
+    static constexpr qint64 entryWork = 64;
+    static constexpr qint64 lookWork = 4096;
     // About a second of matching (0.7 to 1.1 s measured on a busy machine of
     // 2026). Requests wait for each other in one queue, so it is what one
     // request may hold the others: the worst line of 64 KiB over 300,000
@@ -73,7 +85,7 @@ private:
     QList<WildcardFilter> filters_;
     bool matchAll_ = false;
     std::optional<QString> invalid_;
-    std::unique_ptr<QDirIterator> entries_;
+    std::unique_ptr<FolderEntries> entries_;
     QStringList names_;
     qint64 work_ = 0;
     qint64 maxWork_ = maxWork();

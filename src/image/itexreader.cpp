@@ -52,7 +52,10 @@ ItexLayout readItexLayout(const QString &name)
 {
     ItexLayout layout;
     QFile file(name);
-    if (!openRegularFile(file)) {
+    // Unbuffered here and below: each read takes what it asks for, where a
+    // buffered one would read 16 KiB for a field of a few bytes, or for each
+    // frame of a file of thousands of tiny frames.
+    if (!openRegularFile(file, QIODevice::Unbuffered)) {
         readerDebug() << "Can not open" << lineHead(name) << "[" << int(file.error()) << "]";
         return layout;
     }
@@ -168,7 +171,7 @@ bool TiffData::readItexFrame(const QString &name, const ItexLayout &layout, int 
     }
 
     QFile file(name);
-    if (!openRegularFile(file)) {
+    if (!openRegularFile(file, QIODevice::Unbuffered)) {
         readerDebug() << "Can not open (2)" << lineHead(name);
         return false;
     }
@@ -213,7 +216,7 @@ bool TiffData::readItexFrame(const QString &name, const ItexLayout &layout, int 
 int itexFrameCount(const QString &name)
 {
     QFile file(name);
-    if (!openRegularFile(file)) {
+    if (!openRegularFile(file, QIODevice::Unbuffered)) {
         readerDebug() << "Check File Type (ITEX):: Can not open" << lineHead(name);
         return 1;
     }

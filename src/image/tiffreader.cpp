@@ -44,7 +44,8 @@ enum class FileKind { Unknown, Tiff, Itex, Text };
 FileKind kindOfFile(const QString &name)
 {
     QFile file(name);
-    if (!openRegularFile(file)) {
+    // The head alone: a buffered read would take 16 KiB of every file.
+    if (!openRegularFile(file, QIODevice::Unbuffered)) {
         readerDebug() << "Can not open (1)" << lineHead(name);
         return FileKind::Unknown;
     }

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 // The files a "_of_pattern" load takes: plain, visible files in name order,
 // whatever order they were written in; the work of matching them, counted as
 // it is spent and bounded for the whole walk.
@@ -24,6 +27,8 @@ private slots:
     void charactersBeyondLatin1Count();
     void walkStaysWithinItsBound_data();
     void walkStaysWithinItsBound();
+    void everyEntryCounts_data();
+    void everyEntryCounts();
     void cleanup();
 
 private:
@@ -40,6 +45,15 @@ void TestPatternFiles::initTestCase()
         QFile f(d.filePath(QString::fromLatin1(name)));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
+    // One of each kind of entry: only a file and a link to one are taken.
+    QVERIFY(d.mkpath(QStringLiteral("kinds/folder.tif")));
+    const QByteArray kinds = QFile::encodeName(d.filePath(QStringLiteral("kinds/")));
+    QVERIFY(QFile(d.filePath(QStringLiteral("kinds/file.tif"))).open(QIODevice::WriteOnly));
+    QCOMPARE(::symlink("file.tif", kinds + "link.tif"), 0);
+    QCOMPARE(::symlink("file.tif", kinds + ".hiddenlink.tif"), 0);
+    QCOMPARE(::symlink("gone.tif", kinds + "dangling.tif"), 0);
+    QCOMPARE(::symlink("folder.tif", kinds + "folderlink.tif"), 0);
+    QCOMPARE(::mkfifo(kinds + "fifo.tif", 0600), 0);
     QVERIFY(m_long.isValid());
     for (const QChar letter : QStringLiteral("aéα")) {
         const QString folder = m_long.filePath(letter);
@@ -67,6 +81,8 @@ void TestPatternFiles::listsByName_data()
     QTest::newRow("filter leaving the folder") << "" << QStringList{"../*.tif"} << QStringList{};
     QTest::newRow("case ignored") << "" << QStringList{"P_B.TIF"} << QStringList{"p_b.tif"};
     QTest::newRow("character classes") << "" << QStringList{"p_[ac].tif"} << QStringList{"p_a.tif", "p_c.tif"};
+    QTest::newRow("every kind of entry") << "/kinds" << QStringList{}
+                                         << QStringList{"kinds/file.tif", "kinds/link.tif"};
     // Thousands of copies of one filter, and an invalid one beside them.
     QTest::newRow("a filter many times") << "" << QStringList(20000, QStringLiteral("p_?.tif")) + QStringList{"["}
                                          << tifs;
@@ -206,6 +222,74 @@ void TestPatternFiles::walkStaysWithinItsBound()
         QVERIFY2(walk.work() <= bound / 3, qPrintable(QStringLiteral("%1 of %2").arg(walk.work()).arg(bound)));
         QCOMPARE(walk.files().size(), 300);
     }
+}
+
+namespace {
+
+// Makes `count` entries of one kind in `folder`, named e_00000 on.
+bool makeEntries(const QString &folder, const QString &kind, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("%1/e_%2").arg(folder).arg(i, 5, 10, QChar(u'0'));
+        const QByteArray path = QFile::encodeName(name);
+        bool made = false;
+        if (kind == QLatin1String("dangling links"))
+            made = ::symlink("nowhere/at/all", path.constData()) == 0;
+        else if (kind == QLatin1String("links to folders"))
+            made = ::symlink(".", path.constData()) == 0;
+        else if (kind == QLatin1String("folders"))
+            made = QDir().mkpath(name);
+        else if (kind == QLatin1String("fifos"))
+            made = ::mkfifo(path.constData(), 0600) == 0;
+        else if (kind == QLatin1String("hidden files"))
+            made = QFile(QStringLiteral("%1/.e_%2").arg(folder).arg(i)).open(QIODevice::WriteOnly);
+        if (!made)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Every entry a walk looks at counts toward its bound, whatever it turns out
+// to be, and a look at where a link leads costs more than a name: a folder of
+// entries that are no files is refused at the bound as matching is. The
+// links are taken at the scale of 300 for 300,000; the other kinds, that cost
+// no look, against a bound of 200 entries.
+void TestPatternFiles::everyEntryCounts_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("filters");
+    QTest::addColumn<qint64>("bound");
+    QTest::addColumn<bool>("reachesIt");
+    const qint64 scaled = PatternWalk::defaultMaxWork / 1000;
+    const qint64 entries200 = 200 * PatternWalk::entryWork;
+    QTest::newRow("dangling links, every name") << "dangling links" << QStringList{} << scaled << true;
+    QTest::newRow("dangling links, *") << "dangling links" << QStringList{"*"} << scaled << true;
+    QTest::newRow("links to folders, *") << "links to folders" << QStringList{"*"} << scaled << true;
+    // Where a link leads is looked at only for a name that is taken.
+    QTest::newRow("dangling links, a filter that takes none")
+        << "dangling links" << QStringList{"x_*"} << scaled << false;
+    QTest::newRow("folders") << "folders" << QStringList{"*"} << entries200 << true;
+    QTest::newRow("fifos") << "fifos" << QStringList{"*"} << entries200 << true;
+    QTest::newRow("hidden files") << "hidden files" << QStringList{"*"} << entries200 << true;
+    QTest::newRow("fifos cost no look") << "fifos" << QStringList{"*"} << 2 * scaled / 3 << false;
+}
+
+void TestPatternFiles::everyEntryCounts()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, filters);
+    QFETCH(qint64, bound);
+    QFETCH(bool, reachesIt);
+    QTemporaryDir dir;
+    QVERIFY(makeEntries(dir.path(), kind, 300));
+    PatternWalk::setMaxWorkForTests(bound);
+    PatternWalk walk(dir.path(), filters);
+    while (!walk.step()) {
+    }
+    QCOMPARE(walk.tooMuchWork(), reachesIt);
+    QCOMPARE(walk.files(), QStringList{});
 }
 
 QTEST_GUILESS_MAIN(TestPatternFiles)

@@ -23,6 +23,9 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // The names the file readers opened while a hook was set, for tests that
@@ -465,10 +468,18 @@ private slots:
         QTest::addColumn<int>("counted");
         QTest::addColumn<int>("skip");
         QTest::addColumn<QList<int>>("fNos");
-        QTest::newRow("3 of 2000") << 3 << 2000 << 1 << QList<int>{0, 1, 2};
-        QTest::newRow("every second of 5 present") << 5 << 2000 << 2 << QList<int>{0, 2, 4};
-        QTest::newRow("none present") << 0 << 2000 << 1 << QList<int>{};
-        QTest::newRow("all present") << 4 << 4 << 1 << QList<int>{0, 1, 2, 3};
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("fileType");
+        const QSize small(4, 3);
+        QTest::newRow("3 of 2000") << 3 << 2000 << 1 << QList<int>{0, 1, 2} << small << 1;
+        QTest::newRow("every second of 5 present") << 5 << 2000 << 2 << QList<int>{0, 2, 4} << small << 1;
+        QTest::newRow("none present") << 0 << 2000 << 1 << QList<int>{} << small << 1;
+        QTest::newRow("all present") << 4 << 4 << 1 << QList<int>{0, 1, 2, 3} << small << 1;
+        // Each frame is read for the few bytes it holds, not for a buffer.
+        QList<int> all;
+        for (int f = 0; f < 2000; ++f)
+            all << f;
+        QTest::newRow("2000 frames of one pixel") << 2000 << 2000 << 1 << all << QSize(1, 1) << 3;
     }
 
     void framesPastTheEndAreNotTried()
@@ -477,7 +488,12 @@ private slots:
         QFETCH(int, counted);
         QFETCH(int, skip);
         QFETCH(QList<int>, fNos);
+        QFETCH(QSize, size);
+        QFETCH(int, fileType);
         fixtures::ItexSpec spec;
+        spec.width = size.width();
+        spec.height = size.height();
+        spec.fileType = fileType;
         spec.frames = present;
         spec.frameCountField = counted;
         // A long comment: each frame tried used to read it again.
@@ -780,20 +796,41 @@ private slots:
     }
 
     // A large folder is walked a step a turn: a stop and a new request sent
-    // while it is walked are taken before the walk is over, which ends there.
+    // while it is walked are taken before the walk is over, which ends there;
+    // whatever its entries are, also when none is a file.
+    void stopReachesAWalkBetweenTwoSteps_data()
+    {
+        QTest::addColumn<QString>("entries");
+        QTest::addColumn<QStringList>("filters");
+        QTest::newRow("files no filter takes") << "files" << QStringList{"nothing*"};
+        QTest::newRow("dangling links") << "dangling links" << QStringList{"*"};
+        QTest::newRow("folders") << "folders" << QStringList{"*"};
+        QTest::newRow("fifos") << "fifos" << QStringList{"*"};
+    }
+
     void stopReachesAWalkBetweenTwoSteps()
     {
-        const QString folder = path(QStringLiteral("walked"));
-        QVERIFY(QDir().mkpath(folder));
+        QFETCH(QString, entries);
+        QFETCH(QStringList, filters);
+        QTemporaryDir walkedDir;
+        const QString folder = walkedDir.path();
         // More entries than two steps look at.
         for (qsizetype i = 0; i <= 2 * PatternWalk::stepEntries; ++i) {
-            QFile f(QStringLiteral("%1/e_%2.tif").arg(folder).arg(i, 5, 10, QChar(u'0')));
-            QVERIFY(f.open(QIODevice::WriteOnly));
+            const QString name = QStringLiteral("%1/e_%2.tif").arg(folder).arg(i, 5, 10, QChar(u'0'));
+            const QByteArray raw = QFile::encodeName(name);
+            if (entries == "files")
+                QVERIFY(QFile(name).open(QIODevice::WriteOnly));
+            else if (entries == "dangling links")
+                QCOMPARE(::symlink("nowhere.tif", raw.constData()), 0);
+            else if (entries == "folders")
+                QVERIFY(QDir().mkpath(name));
+            else
+                QCOMPARE(::mkfifo(raw.constData(), 0600), 0);
         }
         LoadJob walked = job({}, 1);
         walked.ofPattern = true;
         walked.folder = folder;
-        walked.filters = {QStringLiteral("nothing*")};
+        walked.filters = filters;
         walked.needsFile = true;
         RunGate gate;
         holdAfterFirstWalkStep(gate);
@@ -810,15 +847,38 @@ private slots:
         QCOMPARE(receiver->fNos(2), QList<int>{0});
     }
 
-    // A walk whose matching reaches the bound of one request refuses the
-    // request there, once: it reads nothing, and the requests behind it go
-    // on. An honest filter over the same names is not refused. The bound is
-    // taken at the scale of 300 names for 300,000.
+    // A walk whose work reaches the bound of one request refuses the request
+    // there, once: it reads nothing, and the requests behind it go on. An
+    // honest filter over the same folder is not refused. The bound is taken
+    // at the scale of 300 entries for 300,000: names of 255 bytes matched
+    // against the costliest filters, or links that lead nowhere, each of
+    // which a filter that takes every name makes the walk look at.
+    void walkReachingItsBoundIsRefusedOnce_data()
+    {
+        QTest::addColumn<QString>("entries");
+        QTest::addColumn<QStringList>("costly");
+        QTest::addColumn<QStringList>("honest");
+        QTest::newRow("matching long names")
+            << "long names" << patternlines::costliest(patternlines::Filters::ManyStars)
+            << QStringList{"x_*_*.tif", "*.tif"};
+        QTest::newRow("dangling links") << "dangling links" << QStringList{"*"} << QStringList{"x_*"};
+    }
+
     void walkReachingItsBoundIsRefusedOnce()
     {
-        const QString folder = path(QStringLiteral("long"));
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(patternlines::writeLongNames(folder, 300, QChar(0xE9)));
+        QFETCH(QString, entries);
+        QFETCH(QStringList, costly);
+        QFETCH(QStringList, honest);
+        QTemporaryDir walkedDir;
+        const QString folder = walkedDir.path();
+        if (entries == "long names") {
+            QVERIFY(patternlines::writeLongNames(folder, 300, QChar(0xE9)));
+        } else {
+            for (int i = 0; i < 300; ++i) {
+                const QByteArray link = QFile::encodeName(QStringLiteral("%1/l_%2.tif").arg(folder).arg(i));
+                QCOMPARE(::symlink("nowhere.tif", link.constData()), 0);
+            }
+        }
         QVERIFY(QFile::copy(tiffs[0], folder + QStringLiteral("/x_0.tif")));
         PatternWalk::setMaxWorkForTests(PatternWalk::defaultMaxWork / 1000);
         const auto pattern = [&folder](const QStringList &filters, quint64 serial) {
@@ -832,8 +892,8 @@ private slots:
         const MessageCapture quiet;
         RunGate gate;
         holdLoader(gate);
-        emit sendJob(pattern(patternlines::costliest(patternlines::Filters::ManyStars), 1));
-        emit sendJob(pattern({QStringLiteral("x_*_*.tif"), QStringLiteral("*.tif")}, 2));
+        emit sendJob(pattern(costly, 1));
+        emit sendJob(pattern(honest, 2));
         emit sendJob(job(tiffs.mid(1, 1), 3));
         gate.open();
         QVERIFY(waitForCompletions(1));
@@ -841,7 +901,7 @@ private slots:
         QCOMPARE(receiver->events.filter(QStringLiteral("refused")), QStringList{"refused 6 for 1"});
         QCOMPARE(receiver->events.first(), QStringLiteral("refused 6 for 1"));
         QCOMPARE(receiver->fNos(1), QList<int>{});
-        // The one image among the empty files.
+        // The one image among the other entries.
         QCOMPARE(receiver->fNos(2), QList<int>{0});
         QCOMPARE(receiver->fNos(3), QList<int>{0});
     }
