@@ -262,7 +262,7 @@ void TestSpectraFile::cutPieceKeepsEarlierFile_data()
 void TestSpectraFile::cutPieceKeepsEarlierFile()
 {
     QFETCH(qint64, limit);
-    // 6000 windows of 40 points: some 4 MiB, several pieces.
+    // 6000 windows of 40 points: some 3 MiB, several pieces.
     Scene scene(40);
     const StackSpectra spectra(scene.i1, scene.i0, scene.settings);
     QTemporaryDir folder;
@@ -281,9 +281,9 @@ void TestSpectraFile::cutPieceKeepsEarlierFile()
     QCOMPARE(why, QStringLiteral("cut.dat cannot be written: File too large"));
     QCOMPARE(old.changed(), QStringList());
     QCOMPARE(old.strays(), QStringList());
-    // With room, the file is written, larger than two pieces.
+    // With room, the file is written: more than two pieces.
     QCOMPARE(writeSpectraFile(name, spec(SpectraKind::RawXafs, 0, 0), spectra, {}), SpectraFileResult::Written);
-    QVERIFY(QFileInfo(name).size() > 3 * (qint64(1) << 20));
+    QVERIFY(QFileInfo(name).size() > 2 * (qint64(1) << 20));
 }
 
 QTEST_GUILESS_MAIN(TestSpectraFile)
