@@ -63,8 +63,16 @@ bool WholeSaveFile::openForWriting(QIODevice::OpenMode mode)
 
 void WholeSaveFile::failed(int error)
 {
-    if (m_why.isEmpty())
+    if (m_why.isEmpty()) {
+        // A piece that fell short may leave no error behind: one more try at
+        // what is left meets what stopped it.
+        if (error == 0) {
+            errno = 0;
+            flush();
+            error = errno;
+        }
         m_why = writeRefusal(*this, error);
+    }
     cancelWriting();
 }
 
