@@ -585,8 +585,8 @@
         <translation>停止</translation>
     </message>
     <message>
-        <source>cannot write the batch file %1</source>
-        <translation>バッチファイル %1 に書き込めません</translation>
+        <source>cannot write the batch file (%1): %2</source>
+        <translation>バッチファイルに書き込めません (%1): %2</translation>
     </message>
     <message>
         <source>cannot read the batch file %1</source>
@@ -1138,16 +1138,16 @@
         <translation>較正を開始できません: ユーザーが開始した較正が実行中です</translation>
     </message>
     <message>
-        <source>Could not save %1: the edge energy, the crystal spacing or a shift gives no Bragg angle</source>
-        <translation>%1 を保存できませんでした: 吸収端エネルギー、結晶の面間隔またはシフトからブラッグ角が求まりません</translation>
+        <source>Could not save (the edge energy, the crystal spacing or a shift gives no Bragg angle): %1</source>
+        <translation>保存できませんでした (吸収端エネルギー、結晶の面間隔またはシフトからブラッグ角が求まりません): %1</translation>
     </message>
     <message>
-        <source>Could not save %1: the map is larger than %2 pixels a side</source>
-        <translation>%1 を保存できませんでした: マップが一辺 %2 ピクセルを超えています</translation>
+        <source>Could not save (the map is larger than %1 pixels a side): %2</source>
+        <translation>保存できませんでした (マップが一辺 %1 ピクセルを超えています): %2</translation>
     </message>
     <message>
         <source>Could not save %1</source>
-        <translation>%1 を保存できませんでした</translation>
+        <translation>保存できませんでした: %1</translation>
     </message>
     <message>
         <source>not loaded: %1</source>
@@ -1210,8 +1210,8 @@
         <translation>ダーク画像 %1 を読み込みませんでした: %2。ダーク画像 %3 はそのままです</translation>
     </message>
     <message>
-        <source>Could not save %1: there is no energy-shift map</source>
-        <translation>%1 を保存できませんでした: エネルギーシフトマップがありません</translation>
+        <source>Could not save (there is no energy-shift map): %1</source>
+        <translation>保存できませんでした (エネルギーシフトマップがありません): %1</translation>
     </message>
     <message>
         <source>%1 not loaded: the file cannot be opened</source>
@@ -1226,8 +1226,8 @@
         <translation>%1 を読み込めませんでした: マップは %2 x %3 ピクセル、画像は %4 x %5 ピクセルです (サイズ確認)</translation>
     </message>
     <message>
-        <source>Could not save %1: there is no result map</source>
-        <translation>%1 を保存できませんでした: 解析結果のマップがありません</translation>
+        <source>Could not save (there is no result map): %1</source>
+        <translation>保存できませんでした (解析結果のマップがありません): %1</translation>
     </message>
     <message>
         <source>Sum up not made: no range has been added (From, To, then Add)</source>
@@ -1382,8 +1382,8 @@
         <translation>%1 を読み込みませんでした: %2</translation>
     </message>
     <message>
-        <source>Could not save %1: %2</source>
-        <translation>%1 を保存できませんでした: %2</translation>
+        <source>Could not save (%1): %2</source>
+        <translation>保存できませんでした (%1): %2</translation>
     </message>
     <message>
         <source>Sum up not made: %1</source>
@@ -1410,8 +1410,8 @@
         <translation>%1: %2 を %3 に書き込みました</translation>
     </message>
     <message>
-        <source>Could not save the LCF reference maps as %1: no reference that takes part has a map</source>
-        <translation>LCF 参照のマップを %1 として保存できませんでした: 使われる参照にマップがありません</translation>
+        <source>Could not save the LCF reference maps (no reference that takes part has a map): %1</source>
+        <translation>LCF 参照のマップを保存できませんでした (使われる参照にマップがありません): %1</translation>
     </message>
     <message>
         <source>FV pictures</source>

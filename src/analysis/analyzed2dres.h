@@ -128,8 +128,10 @@ public:
 
     // Writes the map's values, one per window of its grid, as a text file.
     // Returns the name of the file written, or an empty text when it cannot
-    // be opened (or there is no map).
-    static QString saveAsText(const Analyzed2DRes* map, const QFileInfo& fileInfo, bool csv, bool xyz);
+    // be opened or written (or there is no map); `why` (if given) then says
+    // what stood in the way of the file.
+    static QString saveAsText(const Analyzed2DRes* map, const QFileInfo& fileInfo, bool csv, bool xyz,
+                              QString* why = nullptr);
     // The nine header lines of the text file.
     void writeTextHeader(QTextStream& out, bool csv, bool xyz) const;
 

@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <algorithm>
@@ -50,16 +49,19 @@ void Analyzed2DRes::writeTextHeader(QTextStream& out, bool csv, bool xyz) const
         << "## End of Header ##\n";
 }
 
-QString Analyzed2DRes::saveAsText(const Analyzed2DRes* map, const QFileInfo& fileInfo, bool csv, bool xyz)
+QString Analyzed2DRes::saveAsText(const Analyzed2DRes* map, const QFileInfo& fileInfo, bool csv, bool xyz,
+                                  QString* why)
 {
     if (!map)
         return {};
     const QString path = fileInfo.filePath();
     // Written aside and put in place at the end, so that a failed write leaves
     // no truncated file behind and is not reported as saved.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    WholeSaveFile file(path);
+    if (!file.openForWriting(QIODevice::Text)) {
         qDebug() << "Can't open" << lineHead(path);
+        if (why)
+            *why = file.why();
         return {};
     }
     QTextStream out(&file);
@@ -80,8 +82,14 @@ QString Analyzed2DRes::saveAsText(const Analyzed2DRes* map, const QFileInfo& fil
         out << '\n';
 
     out.flush();
-    if (out.status() != QTextStream::Ok || !commitWhole(file)) {
-        qDebug() << "Can't write" << lineHead(path);
+    // The stream takes a piece that reached the file only in part as
+    // written; the file itself does not.
+    if (out.status() != QTextStream::Ok)
+        file.failed(0);
+    if (!commitWhole(file)) {
+        qDebug() << "Can't write" << lineHead(path) << file.why();
+        if (why)
+            *why = file.why();
         return {};
     }
     return path;

@@ -10,7 +10,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <charconv>
@@ -651,16 +650,21 @@ EMPSaveResult saveEMPFile(const QString &fname, const EMPWriteInput &in, const A
         result.status = *refusal;
         return result;
     }
-    QSaveFile file(result.path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    WholeSaveFile file(result.path);
+    if (!file.openForWriting(QIODevice::Text)) {
         qDebug().noquote() << "Can not open" << lineHead(fname);
         result.status = EMPSaveStatus::CannotOpen;
+        result.why = file.why();
         return result;
     }
     result.status = writeChecked(file, in, map);
-    if (result.status == EMPSaveStatus::Saved && !commitWhole(file))
+    if (result.status != EMPSaveStatus::Saved)
+        file.failed(0);
+    else if (!commitWhole(file))
         result.status = EMPSaveStatus::WriteFailed;
-    if (result.status == EMPSaveStatus::WriteFailed)
-        qDebug().noquote() << "Can not write" << lineHead(fname);
+    if (result.status == EMPSaveStatus::WriteFailed) {
+        result.why = file.why();
+        qDebug().noquote() << "Can not write" << lineHead(fname) << result.why;
+    }
     return result;
 }

@@ -195,6 +195,8 @@ struct EMPSaveResult
 {
     EMPSaveStatus status = EMPSaveStatus::CannotOpen;
     QString path; // the file name with its suffix, absolute
+    // CannotOpen, WriteFailed: what stood in the way ("s.emp is a folder").
+    QString why;
 
     bool saved() const { return status == EMPSaveStatus::Saved; }
 };

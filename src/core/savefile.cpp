@@ -9,30 +9,6 @@
 #include <system_error>
 #include <vector>
 
-bool commitWhole(QSaveFile &file)
-{
-    // commit() flushes the last buffered bytes itself but does not notice
-    // when that fails (a full disk, a size limit), and would put the cut
-    // file in place.
-    if (!file.flush())
-        file.cancelWriting();
-    return file.commit();
-}
-
-bool writeWhole(const QString &name, const QByteArray &bytes, QIODevice::OpenMode mode)
-{
-    return writeWhole(name, [&bytes](QIODevice &out) { return out.write(bytes) == bytes.size(); }, mode);
-}
-
-bool writeWhole(const QString &name, const std::function<bool(QIODevice &)> &write, QIODevice::OpenMode mode)
-{
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly | mode))
-        return false;
-    // Not committed, the file written aside goes with `file`.
-    return write(file) && commitWhole(file);
-}
-
 namespace {
 
 QStringList namesOf(const QList<WholeFile> &files)
@@ -71,19 +47,91 @@ QString openRefusal(const QSaveFile &file, int error)
 
 } // namespace
 
+WholeSaveFile::WholeSaveFile(const QString &name)
+    : QSaveFile(name)
+{
+}
+
+bool WholeSaveFile::openForWriting(QIODevice::OpenMode mode)
+{
+    errno = 0;
+    if (open(QIODevice::WriteOnly | mode))
+        return true;
+    m_why = openRefusal(*this, errno);
+    return false;
+}
+
+void WholeSaveFile::failed(int error)
+{
+    if (m_why.isEmpty()) {
+        // A piece that fell short may leave no error behind: one more try at
+        // what is left meets what stopped it.
+        if (error == 0) {
+            errno = 0;
+            flush();
+            error = errno;
+        }
+        m_why = writeRefusal(*this, error);
+    }
+    cancelWriting();
+}
+
+qint64 WholeSaveFile::writeData(const char *data, qint64 len)
+{
+    errno = 0;
+    const qint64 written = QSaveFile::writeData(data, len);
+    if (written == len)
+        return written;
+    // The bytes that did reach the file are of no use without the rest.
+    failed(errno);
+    return -1;
+}
+
+bool commitWhole(WholeSaveFile &file)
+{
+    // commit() flushes the last buffered bytes itself but does not notice
+    // when that falls short (a full disk, a size limit), and would put the
+    // cut file in place.
+    errno = 0;
+    if (!file.flush())
+        file.failed(errno);
+    errno = 0;
+    if (file.commit())
+        return true;
+    file.failed(errno);
+    return false;
+}
+
+bool writeWhole(const QString &name, const QByteArray &bytes, QIODevice::OpenMode mode, QString *why)
+{
+    return writeWhole(name, [&bytes](QIODevice &out) { return out.write(bytes) == bytes.size(); }, mode, why);
+}
+
+bool writeWhole(const QString &name, const std::function<bool(QIODevice &)> &write, QIODevice::OpenMode mode,
+                QString *why)
+{
+    WholeSaveFile file(name);
+    // Not committed, the file written aside goes with `file`.
+    const bool written = file.openForWriting(mode) && write(file) && commitWhole(file);
+    if (!written && why)
+        *why = !file.why().isEmpty() ? file.why() : writeRefusal(file, 0);
+    return written;
+}
+
 SetWritten writeWholeSet(const QList<WholeFile> &files)
 {
     // Every file reaches the disk, flushed, before the first is put in
     // place; those not committed go with their QSaveFile.
-    std::vector<std::unique_ptr<QSaveFile>> aside;
+    std::vector<std::unique_ptr<WholeSaveFile>> aside;
     for (const WholeFile &f : files) {
-        auto file = std::make_unique<QSaveFile>(f.name);
+        auto file = std::make_unique<WholeSaveFile>(f.name);
+        if (!file->openForWriting(f.mode))
+            return {namesOf(files), file->why()};
         errno = 0;
-        if (!file->open(QIODevice::WriteOnly | f.mode))
-            return {namesOf(files), openRefusal(*file, errno)};
-        errno = 0;
-        if (file->write(f.bytes) != f.bytes.size() || !file->flush())
-            return {namesOf(files), writeRefusal(*file, errno)};
+        if (file->write(f.bytes) != f.bytes.size() || !file->flush()) {
+            file->failed(errno);
+            return {namesOf(files), file->why()};
+        }
         aside.push_back(std::move(file));
     }
     SetWritten done;
@@ -94,10 +142,9 @@ SetWritten writeWholeSet(const QList<WholeFile> &files)
             done.unwritten << files[qsizetype(i)].name;
             continue;
         }
-        errno = 0;
-        if (!aside[i]->commit()) {
+        if (!commitWhole(*aside[i])) {
             done.unwritten << files[qsizetype(i)].name;
-            done.why = writeRefusal(*aside[i], errno);
+            done.why = aside[i]->why();
         }
     }
     return done;

@@ -379,8 +379,8 @@ public slots:
     void saveEachRawSpectrum(const QString &fname);
     void doSumUp();
     // A file that a save could not write: told once the save is done (see
-    // SaveReport), at once when no save is open.
-    void noteUnsaved(const QString &file);
+    // SaveReport), at once when no save is open; `why` is what stood in its way.
+    void noteUnsaved(const QString &file, const QString &why = QString());
     // A set not written: `why` names its member in the way and why.
     void noteUnsaved(const QStringList &files, const QString &why = QString());
     void noteUnsaved(const SetWritten &set);

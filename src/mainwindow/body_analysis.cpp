@@ -640,13 +640,14 @@ void Body::autoSaveAsPng(const QDir &dir, const QString &subDir, const QString &
     ++autoSaves.tried;
     const QString path = autoSavePath(dir, subDir, baseName, addTag, QStringLiteral("png"));
     if (!dir.mkpath(subDir)) {
-        noteUnsaved(path);
+        noteUnsaved(path, tr("cannot make the folder %1").arg(subDir));
         return;
     }
     // The run's area in whole pixels; parts beyond the image come out black.
-    if (!savePicture(img->copy(analyzeCond.iArea), path)) {
-        qDebug() << "Can't write" << lineHead(path);
-        noteUnsaved(path);
+    QString why;
+    if (!savePicture(img->copy(analyzeCond.iArea), path, &why)) {
+        qDebug() << "Can't write" << lineHead(path) << why;
+        noteUnsaved(path, why);
         return;
     }
     ++autoSaves.written;
@@ -667,13 +668,17 @@ void Body::autoSaveAsTiff(const QDir &dir, const QString &subDir, const QString 
         noteScale(scaleSetIn, min, max, path, refused);
         return;
     }
-    const MapTiff saved = dir.mkpath(subDir) ? saveMapTiff(path, a2dr, true, true, min, max) : MapTiff{};
+    const bool folder = dir.mkpath(subDir);
+    const MapTiff saved = folder ? saveMapTiff(path, a2dr, true, true, min, max) : MapTiff{};
     if (saved) {
         ++autoSaves.written;
         noteScale(scaleSetIn, min, max, path, saved);
     } else {
-        qDebug().noquote() << "Can't save the map" << lineHead(path) << saved.memoryRefusal;
-        noteUnsaved(path);
+        const QString why = !folder                        ? tr("cannot make the folder %1").arg(subDir)
+                            : !saved.memoryRefusal.isEmpty() ? saved.memoryRefusal
+                                                             : saved.why;
+        qDebug().noquote() << "Can't save the map" << lineHead(path) << why;
+        noteUnsaved(path, why);
     }
 }
 
@@ -683,7 +688,7 @@ void Body::autoSaveAsText(const QDir &dir, const QString &subDir, const QString 
     ++autoSaves.tried;
     const QString path = autoSavePath(dir, subDir, baseName, addTag, QStringLiteral("dat"));
     if (!dir.mkpath(subDir)) {
-        noteUnsaved(path);
+        noteUnsaved(path, tr("cannot make the folder %1").arg(subDir));
         return;
     }
     // The text saver writes aside itself.

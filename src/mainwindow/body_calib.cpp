@@ -236,7 +236,8 @@ void Body::saveEMap(const QString &fname, const Analyzed2DRes &map)
     // the map that was.
     if (map.width() <= 0 || map.height() <= 0) {
         qDebug() << "No energy-shift map: nothing saved";
-        tellAbout(Told::ShiftMapSave, tr("Could not save %1: there is no energy-shift map").arg(empFilePath(fname)));
+        tellAbout(Told::ShiftMapSave,
+                  tr("Could not save (there is no energy-shift map): %1").arg(empFilePath(fname)));
         return;
     }
     EMPWriteInput in;
@@ -253,18 +254,18 @@ void Body::saveEMap(const QString &fname, const Analyzed2DRes &map)
         break;
     case EMPSaveStatus::UndefinedAngle:
         tellAbout(Told::ShiftMapSave,
-                  tr("Could not save %1: the edge energy, the crystal spacing or a shift gives no Bragg angle")
+                  tr("Could not save (the edge energy, the crystal spacing or a shift gives no Bragg angle): %1")
                       .arg(saved.path));
         break;
     case EMPSaveStatus::TooLarge:
-        tellAbout(Told::ShiftMapSave, tr("Could not save %1: the map is larger than %2 pixels a side")
-                                          .arg(saved.path)
-                                          .arg(EMPHeader::maxSide));
+        tellAbout(Told::ShiftMapSave, tr("Could not save (the map is larger than %1 pixels a side): %2")
+                                          .arg(EMPHeader::maxSide)
+                                          .arg(saved.path));
         break;
     case EMPSaveStatus::CannotOpen:
     case EMPSaveStatus::WriteFailed: {
         const SaveReport report(*this, Told::ShiftMapSave);
-        noteUnsaved(saved.path);
+        noteUnsaved(saved.path, saved.why);
         break;
     }
     }

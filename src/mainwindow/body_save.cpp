@@ -133,8 +133,10 @@ Body::SaveReport::~SaveReport()
         m_body.toldDone(m_about);
 }
 
-void Body::noteUnsaved(const QString &file)
+void Body::noteUnsaved(const QString &file, const QString &why)
 {
+    if (!why.isEmpty() && !unsavedWhy.contains(why))
+        unsavedWhy << why;
     unsavedFiles << file;
     if (openSaveReports == 0)
         tellUnsaved(Told::Other);
@@ -201,7 +203,7 @@ void Body::tellUnsaved(Told about)
                              .arg(QString::number(files.size()), why.join(QStringLiteral("; ")),
                                   tr("%1 in %2").arg(names.join(QStringLiteral(", ")), commonFolder(files))));
     } else if (files.size() == 1 && !why.isEmpty()) {
-        tellAbout(about, tr("Could not save %1: %2").arg(files.first(), why.join(QStringLiteral("; "))));
+        tellAbout(about, tr("Could not save (%1): %2").arg(why.join(QStringLiteral("; ")), files.first()));
     } else if (!files.isEmpty()) {
         tellAbout(about, tr("Could not save %1").arg(filesInFolder(files, namedInNotice)));
     }
@@ -253,7 +255,7 @@ void Body::saveImage(const QString &fname)
     const QString info = SaveNames::imageInfo(name);
     const MemoryBudget::Ask memory = MemoryBudget::ask(dispA->viewImageBytes());
     if (!memory.fits()) {
-        tellAbout(Told::SaveImage, tr("Could not save %1: %2").arg(name, memory.refusal()));
+        tellAbout(Told::SaveImage, tr("Could not save (%1): %2").arg(memory.refusal(), name));
         return;
     }
     // The picture, its colour bar and the window it shows are one set: all
@@ -293,8 +295,8 @@ void Body::saveAllImages(const QString &fname)
     }
     if (set.isEmpty()) {
         qDebug() << "No LCF reference map: nothing saved";
-        tellAbout(Told::SaveAllImages, tr("Could not save the LCF reference maps as %1: no reference that takes "
-                                          "part has a map")
+        tellAbout(Told::SaveAllImages, tr("Could not save the LCF reference maps (no reference that takes part has "
+                                          "a map): %1")
                                            .arg(lineHead(QFileInfo(fname).absoluteFilePath())));
         return;
     }
@@ -309,7 +311,7 @@ bool Body::refusedWithoutResultMap(const QString &file)
     if (map && map->hasData() && !map->data().empty())
         return false;
     qDebug() << "No result map: nothing saved";
-    tellAbout(Told::SaveData, tr("Could not save %1: there is no result map").arg(file));
+    tellAbout(Told::SaveData, tr("Could not save (there is no result map): %1").arg(file));
     return true;
 }
 
@@ -352,12 +354,13 @@ void Body::saveDataAsTiff(const QString &fname, int ext)
 bool Body::saveDataAsText(const QFileInfo &fo, Analyzed2DRes *a2dr, bool, bool csv, bool xyv)
 {
     // No map, nothing written: the save failed all the same.
+    QString why;
     const QString written =
-        a2dr && !a2dr->data().empty() ? Analyzed2DRes::saveAsText(a2dr, fo, csv, xyv) : QString();
+        a2dr && !a2dr->data().empty() ? Analyzed2DRes::saveAsText(a2dr, fo, csv, xyv, &why) : QString();
     if (!written.isEmpty())
         stars->sendEvent(QString(), eventText(QStringLiteral("SavedDataAsText"), written));
     else
-        noteUnsaved(fo.filePath());
+        noteUnsaved(fo.filePath(), why);
     return !written.isEmpty();
 }
 
@@ -378,7 +381,7 @@ void Body::saveDataAsTiff(const QString &fname, Analyzed2DRes *a2dr, bool asAnal
     }
     if (tiff.status == MapTiff::Status::NoMemory) {
         qDebug().noquote() << "map not saved:" << tiff.memoryRefusal;
-        tellAbout(Told::SaveData, tr("Could not save %1: %2").arg(fname, tiff.memoryRefusal));
+        tellAbout(Told::SaveData, tr("Could not save (%1): %2").arg(tiff.memoryRefusal, fname));
         return;
     }
     // The map and its colour bar are one set, put in place together or not
@@ -413,11 +416,12 @@ void Body::saveScreenAs(const QString &fname)
 {
     const SaveReport report(*this, Told::SaveScreen);
     const QString name = SaveNames::screenPicture(fname);
-    if (savePicture(screenImage(), name)) {
+    QString why;
+    if (savePicture(screenImage(), name, &why)) {
         savedScreen(name);
     } else {
-        qDebug() << "Can't save the screen picture" << lineHead(name);
-        noteUnsaved(name);
+        qDebug() << "Can't save the screen picture" << lineHead(name) << why;
+        noteUnsaved(name, why);
     }
 }
 
@@ -471,7 +475,7 @@ void Body::saveFlatDark()
     if (!memory.fits()) {
         qDebug().noquote() << "flat.dat and dark.dat not written:" << memory.refusal();
         tellAbout(Told::SaveFlatDark,
-                  tr("Could not save %1: %2").arg(filesInFolder({flat, dark}, namedInNotice), memory.refusal()));
+                  tr("Could not save (%1): %2").arg(memory.refusal(), filesInFolder({flat, dark}, namedInNotice)));
         return;
     }
     TiffWriter writer;
@@ -483,8 +487,8 @@ void Body::saveFlatDark()
     });
     if (!made) {
         qDebug() << "flat.dat and dark.dat not written: not enough memory";
-        tellAbout(Told::SaveFlatDark, tr("Could not save %1: %2")
-                                          .arg(filesInFolder({flat, dark}, namedInNotice), MemoryBudget::failedText()));
+        tellAbout(Told::SaveFlatDark, tr("Could not save (%1): %2")
+                                          .arg(MemoryBudget::failedText(), filesInFolder({flat, dark}, namedInNotice)));
         return;
     }
     for (const QString &name : written.unwritten)
@@ -503,7 +507,7 @@ void Body::writeEachSpectrum(const QString &fname, SpectraKind kind)
     spec.kind = kind;
     if (const QString why = analysisAreaRefusal(spec.grid); !why.isEmpty()) {
         qDebug().noquote() << "spectra not saved:" << why;
-        tellAbout(Told::SaveSpectra, tr("Could not save %1: %2").arg(SaveNames::spectraFile(fname), why));
+        tellAbout(Told::SaveSpectra, tr("Could not save (%1): %2").arg(why, SaveNames::spectraFile(fname)));
         return;
     }
     spec.binHW = viewHWidth();
@@ -519,7 +523,7 @@ void Body::writeEachSpectrum(const QString &fname, SpectraKind kind)
         MemoryBudget::ask(kind == SpectraKind::Raw ? 0 : MemoryBudget::times(grid.count(), sizeof(double)));
     if (!memory.fits()) {
         qDebug().noquote() << "spectra not saved:" << memory.refusal();
-        tellAbout(Told::SaveSpectra, tr("Could not save %1: %2").arg(name, memory.refusal()));
+        tellAbout(Told::SaveSpectra, tr("Could not save (%1): %2").arg(memory.refusal(), name));
         return;
     }
     // The pass lets events run: a load, a clear or a new energy-shift map
@@ -528,6 +532,7 @@ void Body::writeEachSpectrum(const QString &fname, SpectraKind kind)
     const std::shared_ptr<const StackSpectra> spectra =
         StackSpectra::snapshot(i1Images, i0Images, spectrumSettings());
     SpectraFileResult result = SpectraFileResult::Cancelled;
+    QString why;
     const bool completed =
         runLongPass(tr("Saving spectra to %1").arg(name), [&](const PassProgress &progress) {
             ShiftAt shift;
@@ -543,13 +548,14 @@ void Body::writeEachSpectrum(const QString &fname, SpectraKind kind)
                 };
             }
             result = writeSpectraFile(name, spec, *spectra, shift,
-                                      [&progress](qint64 done, qint64 total) { return progress(done, total); });
+                                      [&progress](qint64 done, qint64 total) { return progress(done, total); },
+                                      &why);
         });
     if (!completed)
-        tellAbout(Told::SaveSpectra, tr("Could not save %1: %2").arg(name, MemoryBudget::failedText()));
+        tellAbout(Told::SaveSpectra, tr("Could not save (%1): %2").arg(MemoryBudget::failedText(), name));
     // A pass the user cancelled is no failure.
     else if (result == SpectraFileResult::CantOpen || result == SpectraFileResult::WriteFailed)
-        noteUnsaved(name);
+        noteUnsaved(name, why);
 }
 
 void Body::saveEachSpectrum(const QString &fname)
@@ -662,9 +668,10 @@ void Body::doSumUp()
     map->genImg();
     const QString name = QDir::current().absoluteFilePath(QStringLiteral("sumUpImg.png"));
     // Replaced whole or not at all.
-    if (!map->img() || !savePicture(*map->img(), name)) {
-        qDebug() << "Can't save" << lineHead(name);
-        noteUnsaved(name);
+    QString why;
+    if (!map->img() || !savePicture(*map->img(), name, &why)) {
+        qDebug() << "Can't save" << lineHead(name) << why;
+        noteUnsaved(name, why);
     } else {
         tellWritten(Told::SumUp, tr("Sum up"), {name});
     }

@@ -114,8 +114,9 @@ void BatchCtrl::save(const QString &fname)
 {
     // Written aside and put in place whole, so a failed save never leaves a
     // cut script under the name.
-    if (!writeWhole(fname, batchFileBytes(BatchCmds->toPlainText()), QIODevice::Text))
-        logErr(tr("cannot write the batch file %1").arg(fname));
+    QString why;
+    if (!writeWhole(fname, batchFileBytes(BatchCmds->toPlainText()), QIODevice::Text, &why))
+        logErr(tr("cannot write the batch file (%1): %2").arg(why, fname));
 }
 
 void BatchCtrl::load(const QString &fname)

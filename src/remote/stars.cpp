@@ -451,7 +451,11 @@ bool Stars::appendHistory(const QString &text, const QString &path)
     }
     // The history with the new line, in place whole: an append cut short
     // would leave half a host or port as the last word.
-    return writeWhole(path, bytes + text.toUtf8(), QIODevice::Text);
+    QString why;
+    if (writeWhole(path, bytes + text.toUtf8(), QIODevice::Text, &why))
+        return true;
+    qDebug().noquote() << "History file not written:" << lineHead(path) << why;
+    return false;
 }
 
 void Stars::restoreHistory()

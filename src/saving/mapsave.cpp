@@ -73,7 +73,7 @@ MapTiff saveMapTiff(const QString &name, const Analyzed2DRes *map, bool asAnalyz
                     double max)
 {
     MapTiff t = mapTiffBytes(name, map, asAnalyzed, fixedScale, min, max);
-    if (t.status == MapTiff::Status::Saved && !writeWhole(name, t.bytes))
+    if (t.status == MapTiff::Status::Saved && !writeWhole(name, t.bytes, QIODevice::NotOpen, &t.why))
         t.status = MapTiff::Status::WriteFailed;
     t.bytes.clear();
     return t;
@@ -101,8 +101,11 @@ bool isPictureName(const QString &name)
            || (!suffix.isEmpty() && QImageWriter::supportedImageFormats().contains(suffix.toLatin1()));
 }
 
-bool savePicture(const QImage &picture, const QString &name)
+bool savePicture(const QImage &picture, const QString &name, QString *why)
 {
-    const QByteArray bytes = pictureBytes(picture, name);
-    return !bytes.isEmpty() && writeWhole(name, bytes);
+    // A set of one: a picture that could not be made is told as such.
+    const SetWritten written = writeMadeSet({{name, pictureBytes(picture, name)}});
+    if (why)
+        *why = written.why;
+    return written.unwritten.isEmpty();
 }

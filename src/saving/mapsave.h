@@ -22,6 +22,8 @@ struct MapTiff
     // NoMemory: what it would take against what is left ("not enough memory"
     // alone when an allocation failed).
     QString memoryRefusal;
+    // WriteFailed from saveMapTiff: what stood in the way, as WholeSaveFile::why.
+    QString why;
     QByteArray bytes; // the file, from mapTiffBytes only
     // Over a fixed scale: the values outside it (or no number), saved as its
     // nearer end (or 0); of `total` values saved. 0 over the map's own range.
@@ -49,8 +51,8 @@ MapTiff mapTiffBytes(const QString &name, const Analyzed2DRes *map, bool asAnaly
 // program's own TIFF writer, anything else through Qt's image writers.
 // False when nothing was written (a null picture, an unknown format, a
 // folder that cannot be written, a write that failed); a file already under
-// the name is then left as it was.
-bool savePicture(const QImage &picture, const QString &name);
+// the name is then left as it was, and `why` (if given) says why.
+bool savePicture(const QImage &picture, const QString &name, QString *why = nullptr);
 // The bytes savePicture would write under `name`; empty when it would write
 // nothing (a null picture, an unknown format).
 QByteArray pictureBytes(const QImage &picture, const QString &name);

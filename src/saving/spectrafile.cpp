@@ -6,7 +6,6 @@
 #include "stack/stackspectra.h"
 
 #include <QDebug>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <exception>
@@ -53,7 +52,9 @@ constexpr size_t flushAt = size_t(1) << 20;
 // Windows formatted at once, shared out among the threads.
 constexpr size_t batchWindows = 2048;
 
-bool flush(QSaveFile &file, std::string &buf)
+// A piece that does not reach the file whole ends the file: what follows it
+// would stand where the piece should have been.
+bool flush(WholeSaveFile &file, std::string &buf)
 {
     const bool ok = file.write(buf.data(), qint64(buf.size())) == qint64(buf.size());
     buf.clear();
@@ -154,14 +155,26 @@ void appendLines(std::string &out, const std::vector<Centre> &centres, unsigned 
         out += t;
 }
 
+// Ends a write that failed: nothing of it is kept.
+SpectraFileResult writeFailed(WholeSaveFile &file, const QString &name, QString *why)
+{
+    file.failed(0);
+    qDebug() << "Save Xafs Spectra : could not write" << lineHead(name) << file.why();
+    if (why)
+        *why = file.why();
+    return SpectraFileResult::WriteFailed;
+}
+
 } // namespace
 
 SpectraFileResult writeSpectraFile(const QString &name, const SpectraFileSpec &spec, const StackSpectra &spectra,
-                                   const ShiftAt &shiftAt, const SpectraProgress &progress)
+                                   const ShiftAt &shiftAt, const SpectraProgress &progress, QString *why)
 {
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    WholeSaveFile file(name);
+    if (!file.openForWriting(QIODevice::Text)) {
         qDebug() << "Can't open" << lineHead(name);
+        if (why)
+            *why = file.why();
         return SpectraFileResult::CantOpen;
     }
     std::string buf = spectraFileHeader(spec);
@@ -188,17 +201,14 @@ SpectraFileResult writeSpectraFile(const QString &name, const SpectraFileSpec &s
         appendLines(buf, batch, threads, spec, spectra, shiftAt);
         done += qint64(batch.size());
         if (buf.size() >= flushAt && !flush(file, buf))
-            break;
+            return writeFailed(file, name, why);
         if (progress && !progress(done, total)) {
             file.cancelWriting();
             qDebug() << "Save Xafs Spectra : stopped, nothing kept of" << lineHead(name);
             return SpectraFileResult::Cancelled;
         }
     }
-    if (!flush(file, buf) || !commitWhole(file)) {
-        qDebug() << "Save Xafs Spectra : could not write" << lineHead(name) << file.errorString();
-        file.cancelWriting();
-        return SpectraFileResult::WriteFailed;
-    }
+    if (!flush(file, buf) || !commitWhole(file))
+        return writeFailed(file, name, why);
     return SpectraFileResult::Written;
 }

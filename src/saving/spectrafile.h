@@ -52,7 +52,10 @@ void appendSpectraLine(std::string &out, const SpectraFileSpec &spec, const Stac
 // batch of rows built by several threads (the spectra are read concurrently,
 // as StackSpectra allows). The file appears under
 // its name only once it is complete: a stopped or failed write leaves no file
-// of that name behind (an earlier one stays as it was). Writes "Can't open"
-// and the name, or the failure, as a debug line.
+// of that name behind (an earlier one stays as it was); a piece that reaches
+// the file only in part fails the whole write. Writes "Can't open" and the
+// name, or the failure, as a debug line; `why` (if given) is set to what
+// stood in the way when it could not be opened or written.
 SpectraFileResult writeSpectraFile(const QString &name, const SpectraFileSpec &spec, const StackSpectra &spectra,
-                                   const ShiftAt &shiftAt, const SpectraProgress &progress = {});
+                                   const ShiftAt &shiftAt, const SpectraProgress &progress = {},
+                                   QString *why = nullptr);

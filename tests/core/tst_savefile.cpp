@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QtTest>
 
 #include <optional>
@@ -81,6 +82,73 @@ private slots:
         QCOMPARE(written.why, why.arg(names[failing]));
         QCOMPARE(old.changed(), QStringList());
         QCOMPARE(old.strays(), QStringList());
+    }
+
+    // A file that reaches a size limit part way (the system then takes only
+    // part of a piece, and says nothing wrong): however it is written, the
+    // file is not put in place, the old one stays byte for byte, and why()
+    // says what stood in the way.
+    void shortWriteFailsTheFile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("kib"); // written in all
+        QTest::newRow("one piece past the limit") << "one" << 36;
+        QTest::newRow("small pieces through the file's buffer") << "small" << 36;
+        // The stream hands the file pieces of 17 KiB: the second, its last,
+        // crosses the limit.
+        QTest::newRow("through a text stream") << "stream" << 34;
+    }
+
+    void shortWriteFailsTheFile()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, kib);
+        QTemporaryDir dir;
+        const OldFiles old(dir.path(), {"f.dat"}, 100);
+        QVERIFY(old.written());
+        WholeSaveFile file(dir.filePath("f.dat"));
+        bool committed = true;
+        {
+            const FileSizeLimit limit(20 * 1024);
+            QVERIFY(limit.active());
+            QVERIFY(file.openForWriting(QIODevice::Text));
+            const QByteArray piece(1024, 'x');
+            if (how == u"one") {
+                file.write(QByteArray(kib * 1024, 'x'));
+            } else if (how == u"small") {
+                for (int i = 0; i < kib; ++i)
+                    file.write(piece);
+            } else {
+                QTextStream out(&file);
+                for (int i = 0; i < kib; ++i)
+                    out << QString::fromLatin1(piece);
+                out.flush();
+            }
+            committed = commitWhole(file);
+        }
+        QVERIFY(!committed);
+        QCOMPARE(file.why(), QStringLiteral("f.dat cannot be written: File too large"));
+        QCOMPARE(old.changed(), QStringList());
+        QCOMPARE(old.strays(), QStringList());
+    }
+
+    // What stands in the way of a single file is said as for a set's member.
+    void singleFileSaysWhy()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("m-t.dat"));
+        QString why;
+        QVERIFY(!writeWhole(dir.filePath("m-t.dat"), "text", QIODevice::Text, &why));
+        QCOMPARE(why, QStringLiteral("m-t.dat is a folder"));
+        why.clear();
+        {
+            const FileSizeLimit limit(1000);
+            QVERIFY(limit.active());
+            QVERIFY(!writeWhole(dir.filePath("big.dat"), QByteArray(4000, 'b'), QIODevice::NotOpen, &why));
+        }
+        QCOMPARE(why, QStringLiteral("big.dat cannot be written: File too large"));
+        QVERIFY(!QFile::exists(dir.filePath("big.dat")));
+        QVERIFY(writeWhole(dir.filePath("small.dat"), "small", QIODevice::NotOpen, &why));
     }
 
     // A file of the set that could not be made (no picture) keeps every

@@ -1008,7 +1008,7 @@ void TestBody2D::autoSaveFailureIsTold_data()
             << byCommand << "file" << "file/sub" << "res2DA" << "" << "Automatic save: cannot make the folder %1/file/sub, nothing saved"
             << none << false;
         QTest::addRow("kind folder cannot be made %s", by)
-            << byCommand << "out/DEdge-Png" << "out" << "res2DA" << "" << "Could not save %1/out/DEdge-Png/res2DA.png"
+            << byCommand << "out/DEdge-Png" << "out" << "res2DA" << "" << "Could not save (cannot make the folder DEdge-Png): %1/out/DEdge-Png/res2DA.png"
             << QStringList{"DEdge-Text/res2DA.dat", "DEdge-Tiff/res2DA.tiff"} << true;
         QTest::addRow("base name typed with a folder %s", by)
             << byCommand << "" << "out" << "a/b" << ""

@@ -277,16 +277,20 @@ void TestBodyCalib::failedMapSaveIsTold_data()
     QTest::addColumn<bool>("tooLarge"); // the grid is wider than a file may be
     QTest::addColumn<bool>("diskFull"); // writes stop part way, over an older file
     QTest::addColumn<QString>("given");
-    QTest::addColumn<QString>("reason"); // after the file name
+    QTest::addColumn<QString>("reason"); // before the file name
     for (const bool byCommand : {false, true}) {
         const char *by = byCommand ? "by command" : "by the user";
-        QTest::addRow("missing folder %s", by) << byCommand << true << false << false << "missing/m" << "";
+        QTest::addRow("missing folder %s", by) << byCommand << true << false << false << "missing/m"
+                                               << "m.emp cannot be written: No such file or directory";
+        QTest::addRow("a folder in the way %s", by) << byCommand << true << false << false << "folder/m"
+                                                    << "m.emp is a folder";
         QTest::addRow("no standard %s", by)
             << byCommand << false << false << false << "m"
-            << ": the edge energy, the crystal spacing or a shift gives no Bragg angle";
+            << "the edge energy, the crystal spacing or a shift gives no Bragg angle";
         QTest::addRow("too large %s", by) << byCommand << true << true << false << "m"
-                                          << ": the map is larger than 65536 pixels a side";
-        QTest::addRow("disk full %s", by) << byCommand << true << false << true << "full/m" << "";
+                                          << "the map is larger than 65536 pixels a side";
+        QTest::addRow("disk full %s", by) << byCommand << true << false << true << "full/m"
+                                          << "m.emp cannot be written: File too large";
     }
 }
 
@@ -308,6 +312,9 @@ void TestBodyCalib::failedMapSaveIsTold()
     // The map of 24 values takes far more than the limit.
     std::optional<OldFiles> old;
     std::optional<FileSizeLimit> limit;
+    const bool folderInTheWay = reason.endsWith(u" is a folder");
+    if (folderInTheWay)
+        QVERIFY(QDir().mkpath(name + ".emp"));
     if (diskFull) {
         old.emplace(QFileInfo(name).path(), QStringList{QFileInfo(name).fileName() + ".emp"});
         QVERIFY(old->written());
@@ -324,7 +331,7 @@ void TestBodyCalib::failedMapSaveIsTold()
         emit m_body->calibCtrl->saveEMap(name);
     }
     limit.reset();
-    const QString notice = "Could not save " + name + ".emp" + reason;
+    const QString notice = "Could not save (" + reason + "): " + name + ".emp";
     QCOMPARE(shown.count(), 1);
     QCOMPARE(shown.at(0).at(0).toString(), notice);
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), byCommand ? "Err: " + notice + "\n" : QString());
@@ -332,6 +339,8 @@ void TestBodyCalib::failedMapSaveIsTold()
         // The older file stays, byte for byte, and nothing is left beside it.
         QCOMPARE(old->changed(), QStringList());
         QCOMPARE(old->strays(), QStringList());
+    } else if (folderInTheWay) {
+        QCOMPARE(filesUnder(QFileInfo(name).path()), QStringList());
     } else {
         QVERIFY(!QFile::exists(name + ".emp"));
     }
@@ -665,7 +674,7 @@ void TestBodyCalib::saveWithoutMapWritesNothing()
     else
         emit m_body->calibCtrl->saveEMap(name);
 
-    const QString notice = "Could not save " + name + ".emp: there is no energy-shift map";
+    const QString notice = "Could not save (there is no energy-shift map): " + name + ".emp";
     QCOMPARE(shownTexts(shown), QStringList{notice});
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), byCommand ? "Err: " + notice + "\n" : QString());
     QVERIFY(!QFile::exists(name + ".emp"));

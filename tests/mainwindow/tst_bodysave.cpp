@@ -383,7 +383,7 @@ void TestBodySave::dataWithoutResultMapIsRefused()
     QCOMPARE(old.changed(), QStringList());
     QCOMPARE(old.strays(), QStringList());
     const QString notice =
-        "Could not save " + m_dir.filePath(asTiff ? "map-0.tif" : "map-0.dat") + ": there is no result map";
+        "Could not save (there is no result map): " + m_dir.filePath(asTiff ? "map-0.tif" : "map-0.dat");
     QCOMPARE(shownTexts(messages), QStringList{notice});
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), byCommand ? "Err: " + notice + "\n" : QString());
     QVERIFY(events().isEmpty());
@@ -835,7 +835,7 @@ void TestBodySave::failedSaveIsToldOnce_data()
         row("map as TIFF", "data", "missing/map.tif", none, tiff,
             "Could not save 2 files (map-0.tif" + noFolder + "): map-0.tif, map-0--cBar.tif in %1/missing");
         row("map as text", "dataText", "missing/map.tif", none, {"missing/map-0.dat"},
-            "Could not save %1/missing/map-0.dat");
+            "Could not save (map-0.dat" + noFolder + "): %1/missing/map-0.dat");
         // Saved: nothing to tell.
         row("view picture saved", "image", "v.png", none, none, "");
         row("map saved", "data", "map.tif", none, none, "");
@@ -848,20 +848,24 @@ void TestBodySave::failedSaveIsToldOnce_data()
             {"missing/v-7.png", "missing/v-7-cBar.png", "missing/v-7.info"},
             "Could not save 3 files (v-7.png" + noFolder + "): v-7.png, v-7-cBar.png, v-7.info in %1/missing");
     command("map TIFF alone", "dataTiff", "missing/map.tif", {"missing/map-0.tif"},
-            "Could not save %1/missing/map-0.tif: map-0.tif" + noFolder);
+            "Could not save (map-0.tif" + noFolder + "): %1/missing/map-0.tif");
     const auto user = [](const char *what, const QString &kind, const QString &given, const QStringList &blockers,
                          const QStringList &unsaved, const QString &notice) {
         QTest::addRow("%s by the user", what) << kind << false << given << blockers << unsaved << notice;
     };
-    user("per-pixel spectra", "spectra", "missing/s.txt", none, {"missing/s.dat"}, "Could not save %1/missing/s.dat");
-    user("per-pixel spectra without images", "spectraNoImage", "s.txt", none, {"s.dat"}, "Could not save %1/s.dat");
+    user("per-pixel spectra", "spectra", "missing/s.txt", none, {"missing/s.dat"},
+         "Could not save (s.dat" + noFolder + "): %1/missing/s.dat");
+    user("per-pixel spectra without images", "spectraNoImage", "s.txt", none, {"s.dat"},
+         "Could not save (no I1 image): %1/s.dat");
     user("flat and dark", "flatDark", QString(), {"flat.dat", "dark.dat"}, {"flat.dat", "dark.dat"},
          "Could not save 2 files (flat.dat is a folder): flat.dat, dark.dat in %1");
     user("flat and dark, the dark image in the way", "flatDark", QString(), {"dark.dat"}, {"flat.dat", "dark.dat"},
          "Could not save 2 files (dark.dat is a folder): flat.dat, dark.dat in %1");
-    user("sum-up picture", "sumUp", QString(), {"sumUpImg.png"}, {"sumUpImg.png"}, "Could not save %1/sumUpImg.png");
+    user("sum-up picture", "sumUp", QString(), {"sumUpImg.png"}, {"sumUpImg.png"},
+         "Could not save (sumUpImg.png is a folder): %1/sumUpImg.png");
+    user("screen picture", "screen", "s.png", {"s.png"}, {"s.png"}, "Could not save (s.png is a folder): %1/s.png");
     user("dark check", "darkCheck", QString(), {"dark-hg-all.dat"}, {"dark-hg-all.dat"},
-         "Could not save %1/dark-hg-all.dat: dark-hg-all.dat is a folder");
+         "Could not save (dark-hg-all.dat is a folder): %1/dark-hg-all.dat");
 }
 
 void TestBodySave::failedSaveIsToldOnce()
@@ -1133,8 +1137,8 @@ void TestBodySave::allImagesWithoutMapsAreTold()
     else
         m_body->saveAllImages(m_dir.filePath("all.png"));
     QCOMPARE(filesUnder(m_dir.path()), QStringList());
-    const QString notice = "Could not save the LCF reference maps as " + m_dir.filePath("all.png")
-                           + ": no reference that takes part has a map";
+    const QString notice =
+        "Could not save the LCF reference maps (no reference that takes part has a map): " + m_dir.filePath("all.png");
     QCOMPARE(shownTexts(shown), QStringList{notice});
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), byCommand ? "Err: " + notice + "\n" : QString());
 }
@@ -1227,8 +1231,9 @@ void TestBodySave::saveFailingHalfWayKeepsOldFiles()
     QCOMPARE(old.strays(), QStringList());
     const QStringList told = shownTexts(shown);
     QVERIFY(!told.isEmpty());
+    // The verdict and why first, whether of a file or a set.
     for (const QString &t : told)
-        QVERIFY2(t.startsWith("Could not save "), qPrintable(t));
+        QVERIFY2(t.startsWith("Could not save ") && t.contains(" cannot be written: File too large)"), qPrintable(t));
     // Each file by its path, or by its name with the folder.
     for (const QString &f : files)
         QVERIFY2(told.join('\n').contains(m_dir.filePath(f))
@@ -1577,8 +1582,8 @@ void TestBodySave::spectrumPastTheImagesIsNotSaved()
         QVERIFY(errLines(*m_body).isEmpty());
         return;
     }
-    const QString told = "Could not save " + stem + "-T.dat: the spectrum at ("
-                         + position.split(u' ').join(", ") + ") holds no point";
+    const QString told = "Could not save (the spectrum at (" + position.split(u' ').join(", ")
+                         + ") holds no point): " + stem + "-T.dat";
     QCOMPARE(shownTexts(shown), QStringList{told});
     QCOMPARE(errLines(*m_body), byCommand ? QStringList{"Err: " + told} : QStringList());
     for (const QString end : {"-T.dat", "-std.dat", ".png"})
@@ -1598,7 +1603,7 @@ void TestBodySave::areaWithoutWindowInTheImagesWritesNothing_data()
                                                      "(99, 0)-(100, 60)"}}) {
         const QString w = why.arg(QLatin1StringView(held));
         QTest::addRow("sum-up, %s", name) << "sumUp" << area << "Sum up not made: " + w;
-        QTest::addRow("per-pixel spectra, %s", name) << "spectra" << area << "Could not save %1: " + w;
+        QTest::addRow("per-pixel spectra, %s", name) << "spectra" << area << "Could not save (" + w + "): %1";
         QTest::addRow("calibration, %s", name) << "calibration" << area << "Calibration not started: " + w;
     }
 }

@@ -155,8 +155,8 @@ void TestBatchCtrl::failedLoadAndSaveWriteErrLines()
     w.load(m_dir.path()); // a folder
     QCOMPARE(w.BatchCmds->toPlainText(), QStringLiteral("seek_image 1"));
     QCOMPARE(w.BatchLogs->toPlainText(),
-             QStringLiteral("Err: cannot write the batch file %1\nErr: cannot read the batch file %2\n"
-                            "Err: cannot read the batch file %3\n")
+             QStringLiteral("Err: cannot write the batch file (x.bat cannot be written: No such file or directory): "
+                            "%1\nErr: cannot read the batch file %2\nErr: cannot read the batch file %3\n")
                  .arg(missing, path("gone.bat"), m_dir.path()));
 }
 
@@ -217,7 +217,8 @@ void TestBatchCtrl::saveFailingHalfWayKeepsTheOldFile()
     }
     QCOMPARE(old.changed(), QStringList());
     QCOMPARE(old.strays(), QStringList());
-    QCOMPARE(w.BatchLogs->toPlainText(), QStringLiteral("Err: cannot write the batch file %1\n").arg(name));
+    QCOMPARE(w.BatchLogs->toPlainText(),
+             QStringLiteral("Err: cannot write the batch file (a.bat cannot be written: File too large): %1\n").arg(name));
 
     // With room, the file is replaced.
     w.save(name);

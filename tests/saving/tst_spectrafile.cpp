@@ -3,6 +3,7 @@
 #include "saving/spectrafile.h"
 #include "stack/imagestack.h"
 #include "stack/stackspectra.h"
+#include "support/failingwrites.h"
 #include "support/messagecapture.h"
 
 #include <QTemporaryDir>
@@ -27,9 +28,9 @@ struct Scene {
     ImageStack i0;
     SpectrumSettings settings;
 
-    Scene()
+    explicit Scene(int count = frames)
     {
-        for (int k = 0; k < frames; ++k) {
+        for (int k = 0; k < count; ++k) {
             i1.append(newImage(W, H, energy(k), [k](int x, int y) { return 100 + x + y + 10 * k; }));
             i0.append(newImage(W, H, energy(k), [](int, int) { return 1000; }));
         }
@@ -72,6 +73,8 @@ private slots:
     void cancelKeepsNoFile();
     void cancelKeepsEarlierFile();
     void cantOpen();
+    void cutPieceKeepsEarlierFile_data();
+    void cutPieceKeepsEarlierFile();
 
 private:
     QTemporaryDir dir;
@@ -244,6 +247,43 @@ void TestSpectraFile::cantOpen()
     const QString name = dir.filePath("no/such/folder/s.dat");
     QCOMPARE(writeSpectraFile(name, spec(SpectraKind::Raw), spectra, {}), SpectraFileResult::CantOpen);
     QVERIFY(capture.messages().contains(QStringLiteral("Can't open \"%1\"").arg(name)));
+}
+
+void TestSpectraFile::cutPieceKeepsEarlierFile_data()
+{
+    QTest::addColumn<qint64>("limit"); // the bytes a file may take
+    QTest::newRow("the first piece cut") << qint64(30 * 1024);
+    QTest::newRow("a later piece cut") << qint64(1536 * 1024);
+}
+
+// The disk fills part way through a file written in pieces of about 1 MiB
+// (here: a size limit): the earlier file stays byte for byte, nothing is left
+// aside, and the failure says why.
+void TestSpectraFile::cutPieceKeepsEarlierFile()
+{
+    QFETCH(qint64, limit);
+    // 6000 windows of 40 points: some 3 MiB, several pieces.
+    Scene scene(40);
+    const StackSpectra spectra(scene.i1, scene.i0, scene.settings);
+    QTemporaryDir folder;
+    const OldFiles old(folder.path(), {"cut.dat"}, 100);
+    QVERIFY(old.written());
+    const QString name = folder.filePath("cut.dat");
+    const MessageCapture quiet;
+    QString why;
+    SpectraFileResult result = SpectraFileResult::Written;
+    {
+        const FileSizeLimit cap(limit);
+        QVERIFY(cap.active());
+        result = writeSpectraFile(name, spec(SpectraKind::RawXafs, 0, 0), spectra, {}, {}, &why);
+    }
+    QCOMPARE(result, SpectraFileResult::WriteFailed);
+    QCOMPARE(why, QStringLiteral("cut.dat cannot be written: File too large"));
+    QCOMPARE(old.changed(), QStringList());
+    QCOMPARE(old.strays(), QStringList());
+    // With room, the file is written: more than two pieces.
+    QCOMPARE(writeSpectraFile(name, spec(SpectraKind::RawXafs, 0, 0), spectra, {}), SpectraFileResult::Written);
+    QVERIFY(QFileInfo(name).size() > 2 * (qint64(1) << 20));
 }
 
 QTEST_GUILESS_MAIN(TestSpectraFile)
