@@ -552,13 +552,26 @@ Body::NoticeGroup::~NoticeGroup()
 
 void Body::showNotices(QList<Notice> notices)
 {
+    if (!shownNotices.isEmpty() && statusBar()->currentMessage() == shownNotice && !shownUntil.hasExpired()) {
+        coveredNotices.append({shownNotices, shownUntil});
+        if (coveredNotices.size() > coveredKept)
+            coveredNotices.removeFirst();
+    } else {
+        coveredNotices.clear();
+    }
+    presentNotices(notices, noticeMs);
+}
+
+void Body::presentNotices(const QList<Notice> &notices, int ms)
+{
     // The reason the action's results mean nothing first, what it did last;
     // otherwise in the order told, each once.
-    std::stable_sort(notices.begin(), notices.end(),
+    QList<Notice> sorted = notices;
+    std::stable_sort(sorted.begin(), sorted.end(),
                      [](const Notice &a, const Notice &b) { return a.weight < b.weight; });
     QStringList texts;
     QList<Notice> shown;
-    for (const Notice &n : std::as_const(notices)) {
+    for (const Notice &n : std::as_const(sorted)) {
         if (texts.contains(n.text))
             continue;
         texts << n.text;
@@ -573,7 +586,8 @@ void Body::showNotices(QList<Notice> notices)
     shownNotices = std::move(shown);
     shownNotice = texts.join(QStringLiteral(" | "));
     shownAtTold = noticesTold;
-    statusBar()->showMessage(shownNotice, 15000);
+    shownUntil = QDeadlineTimer(ms);
+    statusBar()->showMessage(shownNotice, ms);
 }
 
 void Body::toldDone(Told about)
@@ -608,11 +622,26 @@ void Body::dropShown(const std::function<bool(const Notice &)> &gone)
     }
     if (rest.size() == shownNotices.size())
         return;
-    if (rest.isEmpty()) {
-        shownNotices.clear();
-        shownNotice.clear();
-        statusBar()->clearMessage();
-    } else {
-        showNotices(std::move(rest));
+    if (!rest.isEmpty()) {
+        presentNotices(rest, noticeMs);
+        return;
     }
+    // What the notice covered and still has time comes back, without what
+    // `gone` picks there too.
+    while (!coveredNotices.isEmpty()) {
+        const Covered covered = coveredNotices.takeLast();
+        QList<Notice> back;
+        for (const Notice &n : covered.notices) {
+            if (!gone(n))
+                back << n;
+        }
+        const qint64 left = covered.until.remainingTime();
+        if (!back.isEmpty() && left > 0) {
+            presentNotices(back, int(left));
+            return;
+        }
+    }
+    shownNotices.clear();
+    shownNotice.clear();
+    statusBar()->clearMessage();
 }

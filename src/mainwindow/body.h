@@ -26,6 +26,7 @@
 #include "ui_Body.h"
 
 #include <QButtonGroup>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -706,7 +707,23 @@ private:
     quint64 shownAtTold = 0;
     // At most this many notices of one action are shown; the rest are counted.
     static constexpr qsizetype shownPerAction = 8;
+    // How long the status bar shows a notice.
+    static constexpr int noticeMs = 15000;
+    QDeadlineTimer shownUntil;
+    // Notices a later one covered while they were still shown: when the
+    // later one is taken back (a refused value taken), the one it covered
+    // comes back for the rest of its time, so that a save's failure is not
+    // lost to an unrelated field's refusal.
+    struct Covered
+    {
+        QList<Notice> notices;
+        QDeadlineTimer until;
+    };
+    QList<Covered> coveredNotices;
+    static constexpr qsizetype coveredKept = 4;
     void showNotices(QList<Notice> notices);
+    // Shows `notices` as one line for `ms`, covering nothing.
+    void presentNotices(const QList<Notice> &notices, int ms);
     // One notice for a spectrum file that did not read in full.
     void tellSpectrumReadInPart(const QString &fname, const XafsSpectrum::ReadDefects &defects);
     // One notice for a map file whose grid lacked values or held values that

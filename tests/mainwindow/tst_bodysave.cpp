@@ -102,6 +102,7 @@ private slots:
     void spectrumPastTheImagesIsNotSaved();
     void areaWithoutWindowInTheImagesWritesNothing_data();
     void areaWithoutWindowInTheImagesWritesNothing();
+    void refusalTakenBackLeavesAnEarlierFailure();
 
 private:
     // A spectrum in both spectrum views, as once the cursor stood on images.
@@ -1642,6 +1643,27 @@ void TestBodySave::areaWithoutWindowInTheImagesWritesNothing()
     QVERIFY(sums() == sumsBefore);
     QVERIFY(!m_body->eShiftMap.hasData());
     QVERIFY(!m_body->calibrating);
+}
+
+// A field's refusal shown over a save's failure, then taken back when the
+// field takes a value, left the status bar empty: the failure was lost. Only
+// the refusal goes; the failure it covered comes back.
+void TestBodySave::refusalTakenBackLeavesAnEarlierFailure()
+{
+    prepareSave(QStringLiteral("dataText"));
+    exec(QStringLiteral("Suggesting_Edge_eV 8333"));
+    const MessageCapture quiet;
+    runSave(QStringLiteral("dataText"), true, m_dir.filePath("missing/map.tif"));
+    const QString failed = m_body->statusBar()->currentMessage();
+    QVERIFY2(failed.startsWith("Could not save (map-0.dat"), qPrintable(failed));
+    exec(QStringLiteral("Suggesting_Edge_eV 0"));
+    QCOMPARE(m_body->statusBar()->currentMessage(),
+             QStringLiteral("Edge eV 0 not taken: an edge energy is above 0 eV; Edge eV stays 8333"));
+    exec(QStringLiteral("Suggesting_Edge_eV 8979"));
+    QCOMPARE(m_body->statusBar()->currentMessage(), failed);
+    // Taken back again, nothing more goes.
+    exec(QStringLiteral("Suggesting_Edge_eV 9000"));
+    QCOMPARE(m_body->statusBar()->currentMessage(), failed);
 }
 
 QTEST_MAIN(TestBodySave)
