@@ -48,6 +48,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -57,6 +58,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -874,6 +876,204 @@ BENCHMARK(BM_LinkConnectStorm)
     ->ArgNames({"seconds", "request"})
     ->Args({10, 0})
     ->Args({10, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// ---- Silent storm
+//
+// BM_LinkSilentStorm/seconds:S/bytes:B: the line server alone (nobody runs
+// its requests: each ends as it is taken). Twenty threads, one for each of
+// twenty programs, keep up to twenty connections open each: a connection the
+// server closes is opened again at once. B = 0: they never send a byte; B = 1:
+// each sends one byte of a line it never ends ("x") as soon as it is
+// connected. Meanwhile an honest program, a thread of its own with a plain
+// socket, tries once a second: it connects, sends "analyzer_exec_2da" at once
+// and waits for the "IsBusy 0" that ends its request; then it closes. A try
+// with no answer 5 s after its start is given up.
+// Counters:
+//   tries        the honest program's tries
+//   shut_out     tries the server closed before the answer (or that found
+//                no connection within 5 s)
+//   unanswered   tries given up while still connected
+//   worst_ms     the longest answered try, from its start
+//   storm        connections the twenty threads made
+//   debug_lines  lines written to the debug stream (dropped) during the run
+//   stall_ms     the largest gap between two ticks of a 1 ms timer
+
+// A connection to 127.0.0.1:port made within `ms`; -1 when none.
+int connectWithin(quint16 port, int ms)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to) != 0) {
+        pollfd p{fd, POLLOUT, 0};
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (errno != EINPROGRESS || ::poll(&p, 1, ms) != 1
+            || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
+    return fd;
+}
+
+struct SilentStormCounts
+{
+    std::atomic<int> tries = 0;
+    std::atomic<int> shutOut = 0;
+    std::atomic<int> unanswered = 0;
+    std::atomic<qint64> worst = 0;
+    std::atomic<qint64> storm = 0;
+};
+
+// One of the twenty programs: holds up to twenty connections until stopped.
+void silentProgram(quint16 port, bool oneByte, const std::atomic<bool> &stop, SilentStormCounts &counts)
+{
+    std::vector<int> held;
+    while (!stop.load()) {
+        for (auto it = held.begin(); it != held.end();) {
+            if (stillOpen(*it)) {
+                ++it;
+            } else {
+                ::close(*it);
+                it = held.erase(it);
+            }
+        }
+        while (held.size() < 20 && !stop.load()) {
+            const int fd = connectWithin(port, 1000);
+            if (fd < 0)
+                break;
+            if (oneByte)
+                ::send(fd, "x", 1, MSG_NOSIGNAL);
+            held.push_back(fd);
+            ++counts.storm;
+        }
+        std::vector<pollfd> watch;
+        for (const int fd : held)
+            watch.push_back(pollfd{fd, POLLIN | POLLRDHUP, 0});
+        ::poll(watch.data(), watch.size(), 10);
+    }
+    for (const int fd : held)
+        ::close(fd);
+}
+
+// The honest program: a try a second until stopped; the try under way when
+// it is stopped still gets its answer or its time.
+void honestProgram(quint16 port, const std::atomic<bool> &stop, SilentStormCounts &counts)
+{
+    const QByteArray line = "analyzer_exec_2da\n";
+    QElapsedTimer since;
+    since.start();
+    for (qint64 next = 0; !stop.load(); next += 1000) {
+        while (since.elapsed() < next && !stop.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (stop.load())
+            break;
+        ++counts.tries;
+        QElapsedTimer t;
+        t.start();
+        const int fd = connectWithin(port, 5000);
+        if (fd < 0) {
+            ++counts.shutOut;
+            continue;
+        }
+        sendAll(fd, line);
+        QByteArray in;
+        for (;;) {
+            const qint64 left = 5000 - t.elapsed();
+            if (left <= 0) {
+                ++counts.unanswered;
+                break;
+            }
+            pollfd p{fd, POLLIN, 0};
+            ::poll(&p, 1, int(left));
+            char buffer[4096];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                ++counts.shutOut;
+                break;
+            }
+            if (n > 0)
+                in.append(buffer, n);
+            if (in.contains("IsBusy 0")) {
+                counts.worst = std::max(counts.worst.load(), t.elapsed());
+                break;
+            }
+        }
+        ::close(fd);
+        next = std::max(next, since.elapsed() - 1000);
+    }
+}
+
+void BM_LinkSilentStorm(benchmark::State &state)
+{
+    const int seconds = int(state.range(0));
+    const bool oneByte = state.range(1) != 0;
+    const QuietLineServer server;
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto link = std::make_unique<CTLink>(); // nobody runs its requests: each ends as it is taken
+        link->start();
+        const quint16 port = link->serverPort();
+        SilentStormCounts counts;
+        std::atomic<bool> stop = false;
+        StallMeter stall;
+        const qint64 linesBefore = debugLines.load();
+        state.ResumeTiming();
+
+        std::vector<std::thread> programs;
+        for (int i = 0; i < 20; ++i)
+            programs.emplace_back(silentProgram, port, oneByte, std::cref(stop), std::ref(counts));
+        // The storm has taken every place.
+        QElapsedTimer settle;
+        settle.start();
+        while (link->sockets().size() < TcpServer::maxPeers && settle.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::atomic<bool> honestStop = false;
+        std::atomic<bool> honestDone = false;
+        std::thread honest([&] {
+            honestProgram(port, honestStop, counts);
+            honestDone = true;
+        });
+        QEventLoop loop;
+        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+        stall.start();
+        loop.exec();
+        honestStop = true;
+        // The last try ends while the storm goes on.
+        while (!honestDone.load())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        stall.stop();
+        honest.join();
+        stop = true;
+        // Closing the listening socket ends the connects that wait for it.
+        link.reset();
+        for (std::thread &t : programs)
+            t.join();
+
+        state.PauseTiming();
+        state.counters["tries"] = counts.tries.load();
+        state.counters["shut_out"] = counts.shutOut.load();
+        state.counters["unanswered"] = counts.unanswered.load();
+        state.counters["worst_ms"] = double(counts.worst.load());
+        state.counters["storm"] = double(counts.storm.load());
+        state.counters["debug_lines"] = double(debugLines.load() - linesBefore);
+        state.counters["stall_ms"] = double(stall.longest());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LinkSilentStorm)
+    ->ArgNames({"seconds", "bytes"})
+    ->Args({40, 0})
+    ->Args({40, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -91,6 +91,13 @@ TcpServer::TcpServer(QObject *parent)
                                 << "of theirs refused";
                        m_endedUnread = m_endedRefused = 0;
                    })
+    , m_gaveLines([this] { return now(); },
+                  [this](qint64 count) {
+                      qDebug() << "TcpServer :" << count << "more"
+                               << (count == 1 ? "connection that asked" : "connections that asked")
+                               << "for nothing gave their places to new ones in the last second, the last"
+                               << m_lastGave;
+                  })
 {
     connect(&m_server, &QTcpServer::newConnection, this, &TcpServer::newConnection);
     // Past its turn's connections, the listening socket stops accepting once
@@ -182,6 +189,16 @@ bool TcpServer::freePlaceFor(const QTcpSocket &sc)
         return true;
     }
 
+    // One that has sent nothing at all asks for nothing, and the new one may:
+    // else connections opened and left silent would take every place as soon
+    // as it is freed. The records are in the order of their connects.
+    for (TcpSocket *s : std::as_const(m_sockets)) {
+        if (hasSentNothing(*s)) {
+            giveItsPlace(s, sc, true);
+            return true;
+        }
+    }
+
     const qint64 t = now();
     TcpSocket *quiet = nullptr;
     for (TcpSocket *s : std::as_const(m_sockets)) {
@@ -193,10 +210,33 @@ bool TcpServer::freePlaceFor(const QTcpSocket &sc)
     }
     if (!quiet)
         return false;
-    qDebug() << "TcpServer :" << lineHead(quiet->name) << "asked for nothing for" << (t - quiet->quietSince) / 1000
-             << "s; its place goes to a new connection from port" << sc.peerPort();
-    letGo(quiet);
+    giveItsPlace(quiet, sc, false);
     return true;
+}
+
+bool TcpServer::hasSentNothing(const TcpSocket &qs) const
+{
+    // Bytes of a line not yet ended count: the rest may be on its way.
+    return !qs.heard && !qs.left && !qs.closing && qs.sc->bytesAvailable() == 0 && qs.lines.unfinished() == 0
+        && !m_waiting.contains(qs.serial) && !awaitsReplies(qs) && unseenOf(*qs.sc).bytes == 0;
+}
+
+void TcpServer::giveItsPlace(TcpSocket *qs, const QTcpSocket &sc, bool silent)
+{
+    const qint64 seconds = (now() - qs->quietSince) / 1000;
+    const QString who = qs->name.isEmpty() ? QStringLiteral("port %1").arg(qs->sc->peerPort()) : lineHead(qs->name);
+    // Connections that say nothing can be opened as fast as they are let go.
+    if (m_gaveLines.take()) {
+        if (silent)
+            qDebug() << "TcpServer : the connection from" << who << "has sent nothing for" << seconds
+                     << "s; its place goes to a new connection from port" << sc.peerPort();
+        else
+            qDebug() << "TcpServer :" << who << "asked for nothing for" << seconds
+                     << "s; its place goes to a new connection from port" << sc.peerPort();
+    } else {
+        m_lastGave = who;
+    }
+    letGo(qs);
 }
 
 void TcpServer::letGo(TcpSocket *qs, qint64 unread)
@@ -255,6 +295,8 @@ QList<QByteArray> TcpServer::takeLines(TcpSocket *qs)
         qs->sc->skip(qs->sc->bytesAvailable());
         return lines;
     }
+    if (qs->sc->bytesAvailable() > 0)
+        qs->heard = true;
     const bool more = qs->lines.takeLines(*qs->sc, turnBudget, lines);
     if (qs->lines.overlong()) {
         qDebug() << "TcpServer : line longer than" << maxLineLength << "bytes; closing the connection of"

@@ -31,6 +31,7 @@ struct TcpSocket
     LineBuffer lines;     // what the peer sent that is no whole line yet
     bool closing = false; // cut off: what it sends is no longer read, nothing more goes to it
     bool left = false;    // the peer closed; what it sent before is still being read
+    bool heard = false;   // the server has read at least a byte of the peer's
     qint64 quietSince = 0; // on the server's clock: its connect, its last request taken or the end of its last wait
     qsizetype refused = 0; // lines not taken since the last report of them
     QString lastRefused;   // the last of those, for the report
@@ -53,11 +54,17 @@ struct TcpSocket
 // place is not needed; when it is, the place goes to the new connection and
 // the rest of what the gone peer sent is not read.
 //
-// Nor can clients that ask for nothing hold every place: when all are taken,
-// the client that has been quiet longest, for idleLimit at least, gives its
-// place to the new one. Quiet is a client that has had no request taken
-// (tookRequest; empty lines, comments and lines that are not taken count for
-// nothing, however many it sends) and waits for nothing (awaitsReplies).
+// Nor can clients that ask for nothing hold every place. When all are taken,
+// a client that has sent nothing at all since it connected (no byte read, none
+// waiting to be read) gives its place to the new one at once, the one
+// connected longest first: so connections opened and left silent, however
+// many and however fast, never shut out a peer that asks for something. A
+// client that has sent a byte, were it part of a line still on its way, keeps
+// its place that way. When none has sent nothing, the client that has been
+// quiet longest, for idleLimit at least, gives its place. Quiet is a client
+// that has had no request taken (tookRequest; empty lines, comments and lines
+// that are not taken count for nothing, however many it sends) and waits for
+// nothing (awaitsReplies).
 //
 // Its settings come from the network settings when it is made: "USE_SERVER"
 // (on when it reads as the integer 1, the default), "TcpServer_PORT" (default
@@ -89,9 +96,12 @@ public:
     // the first, as one turn of the event loop would, but without turning it
     // (which would also hand on what the connected peers did meanwhile).
     void acceptWaiting(int waitMs = 0) { m_server.waitForNewConnection(waitMs); }
-    // Events of connections (refused, ended) whose debug line waits for the
-    // once-a-second count.
-    qint64 heldConnectionLines() const { return m_refusedLines.held() + m_endedLines.held(); }
+    // Events of connections (refused, ended, giving their places) whose debug
+    // line waits for the once-a-second count.
+    qint64 heldConnectionLines() const
+    {
+        return m_refusedLines.held() + m_endedLines.held() + m_gaveLines.held();
+    }
     // Position of the record that holds the connection; -1 when none does.
     int indexOf(QTcpSocket *sc) const;
     // The record of the client with this serial; null once it has gone.
@@ -105,8 +115,8 @@ public:
     // Lines longer than this close their connection.
     static constexpr qsizetype maxLineLength = 64 * 1024;
     // Clients connected at once: a handful of controlling programs. A further
-    // one takes the place of a client quiet for idleLimit, or else is closed
-    // as soon as it is accepted.
+    // one takes the place of a client that has sent nothing, or of one quiet
+    // for idleLimit, or else is closed as soon as it is accepted.
     static constexpr int maxPeers = 8;
     // A client quiet this long (ms) gives its place when all are taken. A
     // client that is only quiet keeps its place while no one else wants it:
@@ -172,8 +182,14 @@ private:
     void letGo(TcpSocket *qs, qint64 unread = 0);
     // Frees a place for sc: lets go every connection that has ended and has
     // nothing left to read, else one that has ended, else closes the client
+    // connected longest of those that have sent nothing, else the client
     // quiet longest, for idleLimit at least; false when none of them is there.
     bool freePlaceFor(const QTcpSocket &sc);
+    // True while nothing of the peer's has been read or waits to be read.
+    bool hasSentNothing(const TcpSocket &qs) const;
+    // Closes a client that asked for nothing, for sc; `silent` when it has
+    // sent nothing at all.
+    void giveItsPlace(TcpSocket *qs, const QTcpSocket &sc, bool silent);
 
     bool m_useServer = true;
     int m_port = 0;
@@ -189,9 +205,11 @@ private:
     // Told in the counts of connection events.
     quint16 m_lastRefusedPort = 0;
     QString m_lastEnded;
+    QString m_lastGave;        // the last client that gave its place, told in the count
     qint64 m_endedRefused = 0; // lines of theirs refused and not told yet
     qint64 m_endedUnread = 0;  // of them, those let go with input unread
     // Last: their counts are written while the rest is still there.
     BurstLines m_refusedLines;
     BurstLines m_endedLines;
+    BurstLines m_gaveLines;
 };

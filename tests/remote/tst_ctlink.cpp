@@ -67,13 +67,18 @@ private slots:
     void quietPeerGivesItsPlace_data();
     void quietPeerGivesItsPlace();
     void peerAwaitingRepliesKeepsItsPlace();
+    void silentConnectionGivesWay_data();
+    void silentConnectionGivesWay();
+    void silentStormLeavesAPeerServed();
+    void halfLineKeepsItsPlace();
 
 private:
     // A link on a free loopback port, whose requests are dispatched under
     // tags 1, 2, ... (kept in m_tags) unless the test runs them itself. Its
     // clock reads m_now.
     std::unique_ptr<CTLink> makeLink(bool dispatch = true);
-    // Connects TcpServer::maxPeers peers, at m_now, one after the other.
+    // Connects TcpServer::maxPeers peers, at m_now, one after the other; each
+    // names itself h0, h1, ..., so none is a connection that has sent nothing.
     void fillPlaces(const CTLink &link, std::vector<std::unique_ptr<LinePeer>> &peers);
     // Connects `count` more peers without turning the event loop: the link
     // has not accepted them yet.
@@ -123,6 +128,12 @@ int linesWith(const MessageCapture &capture, const QString &text)
 QString nameOf(const CTLink &link, int i)
 {
     return i < link.sockets().size() ? link.sockets()[i]->name : QString();
+}
+
+// Whether one of the requests has this first command line.
+bool takenWithWord(const QList<QStringList> &requests, const QString &line)
+{
+    return std::any_of(requests.cbegin(), requests.cend(), [&](const QStringList &cmds) { return cmds.value(0) == line; });
 }
 
 // Hands the link's requests to a real interpreter as lists of their own, as
@@ -179,7 +190,8 @@ void TestCTLink::fillPlaces(const CTLink &link, std::vector<std::unique_ptr<Line
     for (int i = 0; i < TcpServer::maxPeers; ++i) {
         peers.push_back(std::make_unique<LinePeer>());
         QVERIFY(peers.back()->connectTo(link.serverPort()));
-        QTRY_COMPARE(link.sockets().size(), i + 1);
+        peers.back()->send("myName h" + QByteArray::number(i) + "\n");
+        QTRY_COMPARE(nameOf(link, i), QStringLiteral("h%1").arg(i));
     }
 }
 
@@ -653,8 +665,12 @@ void TestCTLink::peersAreBounded()
     for (int i = 0; i < TcpServer::maxPeers; ++i) {
         peers.push_back(std::make_unique<LinePeer>());
         QVERIFY(peers.back()->connectTo(link->serverPort()));
+        // One that had sent nothing would give its place to the next.
+        peers.back()->send("myName p\n");
     }
     QTRY_COMPARE(link->sockets().size(), TcpServer::maxPeers);
+    for (int i = 0; i < TcpServer::maxPeers; ++i)
+        QTRY_COMPARE(nameOf(*link, i), "p");
     LinePeer extra;
     // The system completes the connection; the server closes it at once.
     QVERIFY(extra.connectTo(link->serverPort()));
@@ -1114,6 +1130,8 @@ void TestCTLink::peerAwaitingRepliesKeepsItsPlace()
     const auto newcomerTakesPlaceOf = [&](int gives) {
         auto newcomer = std::make_unique<LinePeer>();
         QVERIFY(newcomer->connectTo(link->serverPort()));
+        // One that had sent nothing would give its place to the next.
+        newcomer->send("myName n\n");
         QTRY_VERIFY(!peers[size_t(gives)]->isConnected());
         QVERIFY(newcomer->isConnected());
         QTRY_COMPARE(link->sockets().last()->sc->peerPort(), newcomer->socket.localPort());
@@ -1128,6 +1146,165 @@ void TestCTLink::peerAwaitingRepliesKeepsItsPlace()
     QTRY_COMPARE(peers[0]->received.last(), "IsBusy 0 analyzer_exec_2da");
     m_now += TcpServer::idleLimit / 2;
     newcomerTakesPlaceOf(2);
+    QVERIFY(peers[0]->isConnected());
+}
+
+void TestCTLink::silentConnectionGivesWay_data()
+{
+    QTest::addColumn<QByteArray>("sent"); // by the peer connected first, before a newcomer comes
+    QTest::addColumn<bool>("read");       // the link has read it by then
+    QTest::addColumn<bool>("answered");   // its request has ended by then
+    QTest::addColumn<bool>("gives");      // it gives its place, else the silent one connected next does
+    const QByteArray request = "analyzer_exec_2da first\n";
+    QTest::newRow("nothing") << QByteArray() << true << false << true;
+    QTest::newRow("half a line") << QByteArray("analyzer_exec_2da fir") << true << false << false;
+    QTest::newRow("its name") << QByteArray("myName first\n") << true << false << false;
+    QTest::newRow("a request being answered") << request << true << false << false;
+    QTest::newRow("a request answered") << request << true << true << false;
+    QTest::newRow("a request not read yet") << request << false << false << false;
+}
+
+// When every place is taken, a connection that has sent nothing gives its
+// place to a new one at once, the one connected longest first; one that has
+// sent anything, a part of a line or a request the link has not read yet,
+// keeps it. The clock stands still: nobody has been quiet for the idle limit.
+void TestCTLink::silentConnectionGivesWay()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(bool, read);
+    QFETCH(bool, answered);
+    QFETCH(bool, gives);
+    MessageCapture capture;
+    const auto link = makeLink();
+    std::vector<std::unique_ptr<LinePeer>> peers;
+    for (int i = 0; i < TcpServer::maxPeers; ++i) {
+        peers.push_back(std::make_unique<LinePeer>());
+        QVERIFY(peers.back()->connectTo(link->serverPort()));
+        QTRY_COMPARE(link->sockets().size(), i + 1);
+    }
+    LinePeer &first = *peers.front();
+    const TcpSocket *record = recordFrom(*link, first.socket.localPort());
+    QVERIFY(record);
+    if (!sent.isEmpty()) {
+        first.send(sent);
+        if (read)
+            QTRY_VERIFY(record->lines.unfinished() > 0 || !record->name.isEmpty() || !m_requests.isEmpty());
+    }
+    if (answered) {
+        QCOMPARE(m_requests.size(), 1);
+        link->listEnded(m_tags[0], BatchListEnd::Finished);
+        QTRY_COMPARE(first.received.value(1), "IsBusy 0 analyzer_exec_2da");
+    }
+
+    LinePeer newcomer;
+    QVERIFY(newcomer.connectTo(link->serverPort()));
+    newcomer.send("analyzer_exec_2da newcomer\n");
+    // Taken as a turn of the event loop would take it, before the link reads
+    // anything more of the others.
+    link->acceptWaiting(30000);
+    QVERIFY(recordFrom(*link, newcomer.socket.localPort()));
+    QCOMPARE(link->sockets().size(), TcpServer::maxPeers);
+    const size_t gone = gives ? 0 : 1;
+    QTRY_VERIFY(!peers[gone]->isConnected());
+    QTRY_VERIFY(takenWithWord(m_requests, "analyzer_exec_2da newcomer"));
+    QTRY_VERIFY(newcomer.received.contains("IsBusy 1"));
+    for (size_t i = 0; i < peers.size(); ++i)
+        QCOMPARE(peers[i]->isConnected(), i != gone);
+    if (sent.startsWith("analyzer_exec_2da first\n"))
+        QTRY_VERIFY(takenWithWord(m_requests, "analyzer_exec_2da first"));
+    QCOMPARE(linesWith(capture, "has sent nothing"), 1);
+    QCOMPARE(linesWith(capture, "peers are connected"), 0);
+}
+
+// Connections opened and left silent, however many and however fast, never
+// shut out a peer that asks for something: each new one takes the place of
+// the silent one connected longest, and the peer keeps its place while its
+// request is answered and after. What is let go is told once a second (the
+// server's clock stands still meanwhile).
+void TestCTLink::silentStormLeavesAPeerServed()
+{
+    MessageCapture capture;
+    const auto link = makeLink();
+    const auto connected = [](const std::vector<std::unique_ptr<LinePeer>> &list) {
+        return int(std::count_if(list.cbegin(), list.cend(), [](const auto &p) { return p->isConnected(); }));
+    };
+    std::vector<std::unique_ptr<LinePeer>> silent;
+    connectWithoutTurns(*link, TcpServer::maxPeers, silent);
+    QTRY_COMPARE(link->sockets().size(), TcpServer::maxPeers);
+
+    LinePeer honest;
+    QVERIFY(honest.connectTo(link->serverPort()));
+    honest.send("analyzer_exec_2da honest\n");
+    QTRY_COMPARE(honest.received, QStringList{"IsBusy 1"});
+    QTRY_COMPARE(connected(silent), TcpServer::maxPeers - 1);
+    QVERIFY(!silent.front()->isConnected());
+
+    // While its request is open, and once it has ended.
+    constexpr int storm = 3 * TcpServer::maxPeers;
+    connectWithoutTurns(*link, storm, silent);
+    QTRY_COMPARE(connected(silent), TcpServer::maxPeers - 1);
+    QVERIFY(silent.back()->isConnected());
+    QVERIFY(honest.isConnected());
+    QVERIFY(recordFrom(*link, honest.socket.localPort()));
+    link->listEnded(m_tags[0], BatchListEnd::Finished);
+    QTRY_COMPARE(honest.received, (QStringList{"IsBusy 1", "IsBusy 0 analyzer_exec_2da"}));
+    connectWithoutTurns(*link, storm, silent);
+    QTRY_COMPARE(connected(silent), TcpServer::maxPeers - 1);
+    QVERIFY(silent.back()->isConnected());
+    QVERIFY(honest.isConnected());
+    QCOMPARE(link->sockets().size(), TcpServer::maxPeers);
+    QCOMPARE(m_requests.size(), 1);
+
+    const int gave = 1 + 2 * storm;
+    QCOMPARE(linesWith(capture, "has sent nothing"), 1);
+    QCOMPARE(linesWith(capture, "tcpServer : disconnecting"), 1);
+    QCOMPARE(link->heldConnectionLines(), 2 * (gave - 1));
+    m_now += 1000;
+    const QRegularExpression told(QStringLiteral("(\\d+) more connections that asked for nothing gave their places"));
+    QTRY_VERIFY(!capture.messages().filter(told).isEmpty());
+    QCOMPARE(told.match(capture.messages().filter(told).first()).captured(1).toInt(), gave - 1);
+    QTRY_COMPARE(link->heldConnectionLines(), 0);
+}
+
+// Part of a line is something sent, a request that may still be on its way:
+// its peer keeps its place while a silent one gives way, and the rest of its
+// line is read and taken when it comes. When only such peers hold the places,
+// a new connection is closed until one of them has been quiet for the idle
+// limit, as ever.
+void TestCTLink::halfLineKeepsItsPlace()
+{
+    MessageCapture capture;
+    const auto link = makeLink();
+    std::vector<std::unique_ptr<LinePeer>> peers;
+    for (int i = 0; i < TcpServer::maxPeers; ++i) {
+        peers.push_back(std::make_unique<LinePeer>());
+        QVERIFY(peers.back()->connectTo(link->serverPort()));
+        QTRY_COMPARE(link->sockets().size(), i + 1);
+        if (i + 1 == TcpServer::maxPeers)
+            break; // the last one stays silent
+        const QByteArray part = "analyzer_exec_2da part" + QByteArray::number(i);
+        peers.back()->send(part);
+        const TcpSocket *record = link->sockets().last();
+        QTRY_COMPARE(record->lines.unfinished(), part.size());
+    }
+
+    LinePeer newcomer;
+    QVERIFY(newcomer.connectTo(link->serverPort()));
+    newcomer.send("analyzer_exec_2da newcomer\n");
+    QTRY_VERIFY(takenWithWord(m_requests, "analyzer_exec_2da newcomer"));
+    QTRY_VERIFY(!peers.back()->isConnected());
+    for (int i = 0; i + 1 < TcpServer::maxPeers; ++i)
+        QVERIFY(peers[size_t(i)]->isConnected());
+
+    LinePeer late;
+    QVERIFY(late.connectTo(link->serverPort()));
+    QTRY_VERIFY(!late.isConnected());
+    QCOMPARE(linesWith(capture, "peers are connected"), 1);
+    QCOMPARE(link->sockets().size(), TcpServer::maxPeers);
+
+    peers[0]->send("\n");
+    QTRY_VERIFY(takenWithWord(m_requests, "analyzer_exec_2da part0"));
+    QCOMPARE(m_requests.size(), 2);
     QVERIFY(peers[0]->isConnected());
 }
 
