@@ -2,6 +2,7 @@
 
 #include "core/textitems.h"
 #include "core/textutil.h"
+#include "widgets/fieldtext.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -146,4 +147,51 @@ QString valueNotTaken(const QString &where, const QString &label, const QString 
             .arg(label, shownText(asked), why, shownText(kept));
     return QCoreApplication::translate("ValueGate", "%1: %2 %3 not taken: %4; %2 stays %5")
         .arg(where, label, shownText(asked), why, shownText(kept));
+}
+
+ValueGate *gateNumberField(QLineEdit *field, const QString &label, NumberUse unusable, std::function<QString()> where)
+{
+    auto *gate = new ValueGate(field, [label, use = std::move(unusable), named = std::move(where)](
+                                          const QString &asked, const QString &kept) {
+        QString why = numberRefusal(asked);
+        if (why.isEmpty() && use)
+            why = use(fieldDouble(asked));
+        return why.isEmpty() ? QString() : valueNotTaken(named ? named() : QString(), label, asked, why, kept);
+    });
+    QObject::connect(field, &QLineEdit::editingFinished, gate, [gate, field] { gate->offer(field->text()); });
+    return gate;
+}
+
+bool offerFieldNumber(QLineEdit *field, const QString &asked)
+{
+    return ValueGate::of(field)->offer(asked, fieldText(fieldDouble(asked)));
+}
+
+bool offerFieldNumbers(const QList<std::pair<QLineEdit *, QString>> &asked)
+{
+    QStringList before;
+    for (const auto &[field, text] : asked) {
+        before << ValueGate::of(field)->inForce();
+        if (offerFieldNumber(field, text))
+            continue;
+        for (qsizetype k = 0; k + 1 < before.size(); ++k)
+            ValueGate::of(asked[k].first)->put(before[k]);
+        return false;
+    }
+    return true;
+}
+
+double fieldNumber(const QLineEdit *field)
+{
+    return fieldDouble(ValueGate::of(field)->usable());
+}
+
+void putFieldNumber(QLineEdit *field, double value)
+{
+    ValueGate::of(field)->put(fieldText(value));
+}
+
+QString energyRefusal(double eV)
+{
+    return eV > 0 ? QString() : QCoreApplication::translate("ValueGate", "an energy is above 0 eV");
 }

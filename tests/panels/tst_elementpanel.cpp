@@ -104,10 +104,10 @@ void TestElementPanel::rowFieldsAndRequests()
     QCOMPARE(a.elems()[2]->Eng->text(), "0");
 
     // What a request carries.
-    a.elemsSetROI("Cu-K", 8990, 9030);
-    a.elemsSetThDMut("Cu-K", 0.25);
+    a.elemsSetROI("Cu-K", "8990", "9030");
+    a.elemsSetThDMut("Cu-K", "0.25");
     a.elemsSetNoNeg("Cu-K", false);
-    a.elemsSetDEVs(15);
+    a.elemsSetDEVs("15");
     a.elemsSelectTarget("Fm-K");
     a.AElemsCds->setBGVDMut(-2);
     a.AElemsCds->setBGVDMutR(9);
@@ -274,10 +274,10 @@ void TestElementPanel::commands()
     a.elemsSelectDispMode(8);
     QVERIFY(a.ShowElemsNROI->isChecked());
     QCOMPARE(changed.size(), 5);
-    a.elemsSetROI("Ni-K", 8400, 8450);
+    a.elemsSetROI("Ni-K", "8400", "8450");
     QCOMPARE(a.elems()[1]->roiS(), 8400.0);
     QCOMPARE(a.elems()[0]->roiS(), 7000.0);
-    a.elemsSetROI("1", 1, 2); // no index for names
+    a.elemsSetROI("1", "1", "2"); // no index for names
     QCOMPARE(a.elems()[1]->roiS(), 8400.0);
     a.elemsSetUse("1", false);
     QVERIFY(!a.elems()[1]->Use->isChecked());
