@@ -1590,9 +1590,6 @@ void TestBodyExec::refusalGoesWhenAValueIsTaken()
     b.batchCtrl->clearLog();
 }
 
-QTEST_MAIN(TestBodyExec)
-#include "tst_bodyexec.moc"
-
 void TestBodyExec::analysisNumbersAreJudgedWhereSet_data()
 {
     QTest::addColumn<QStringList>("setting"); // commands before; one element row, Cu-K, is there
@@ -1707,3 +1704,6 @@ void TestBodyExec::analysisNumbersAreJudgedWhereSet()
     QCOMPARE(widget->property(property), before);
     b.analyzer->setTargetElements(QString());
 }
+
+QTEST_MAIN(TestBodyExec)
+#include "tst_bodyexec.moc"
