@@ -170,7 +170,7 @@ void TestElementPanel::standardRatioField()
     row.StdRatio->setText("abc");
     emit row.StdRatio->editingFinished();
     QCOMPARE(row.stdRatio, 1.0);
-    QCOMPARE(row.StdRatio->text(), "1.0");
+    QCOMPARE(row.StdRatio->text(), "1");
     row.setStdRatio(0.75);
     QCOMPARE(row.StdRatio->text(), "0.75");
 }
