@@ -127,6 +127,19 @@ QString autoSaveTag(Body &b)
     return b.analyzer->twoDASaveConds->AdditionalTag->text();
 }
 
+// A command's choice by number, 0 to `last`: a word or a number that no
+// choice has changes nothing, and says which there are.
+std::optional<int> choiceArg(Body &b, const CmdLine &cmd, int last)
+{
+    if (judgeCount(cmd.arg(0), 0, last) == CountText::Taken)
+        return intArg(cmd);
+    const QString asked = cmd.arg(0).trimmed();
+    b.refuseCommand(cmd, Body::tr("%1 is no choice: the choices are 0 to %2")
+                             .arg(asked.isEmpty() ? QStringLiteral("\"\"") : lineHead(asked))
+                             .arg(last));
+    return std::nullopt;
+}
+
 // How a command completes: inside the executor, or later by the work it
 // started (a load, a run), which completes it exactly once.
 enum class Completion { Now, Later, Error };
@@ -455,15 +468,20 @@ Completion execAnalyzerCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
     case ANALYZER_SHOW_WINDOW:
         a.show();
         break;
+    // Choices by number: the modes 0 to 5, the main modes 0 and 1.
     case ANALYZER_SELECT_ANALYSIS_MODE:
-        a.selectAnalysisMode(intArg(cmd));
+        if (const std::optional<int> mode = choiceArg(b, cmd, 5))
+            a.selectAnalysisMode(*mode);
         break;
     case ANALYZER_MAIN_MODE:
-        a.setMainMode(intArg(cmd));
+        if (const std::optional<int> mode = choiceArg(b, cmd, 1))
+            a.setMainMode(*mode);
         break;
     case ANALYZER_SUB_MODE:
-        for (qsizetype k = 0; k + 1 < cmd.args.size(); ++k)
-            a.setSubMode(intArg(cmd), int(k), switchArg(cmd, k + 1));
+        if (const std::optional<int> mode = choiceArg(b, cmd, 1)) {
+            for (qsizetype k = 0; k + 1 < cmd.args.size(); ++k)
+                a.setSubMode(*mode, int(k), switchArg(cmd, k + 1));
+        }
         break;
     case ANALYZER_SELECT_MAIN_MODE_2DA:
         a.setMainMode(0);
@@ -484,33 +502,35 @@ Completion execAnalyzerCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         a.setEnergyCorrection(switchArg(cmd));
         break;
     case ANALYZER_SELECT_IMAGE:
-        a.selectImage(intArg(cmd));
+        // The LCF rows from 0, the maps 4 to 10 (rows added later share their numbers).
+        if (const std::optional<int> image = choiceArg(b, cmd, std::max(10, int(a.lcfRefs().size()) - 1)))
+            a.selectImage(*image);
         break;
     case ANALYZER_SET_FIXED_SCALE:
         a.setFixedScale(switchArg(cmd));
         break;
+    // Numbers go to their fields' gates as given: a word, nan or inf is
+    // refused there, and what is in force stays.
     case ANALYZER_SET_SCALE_MAX:
-        a.setDMutScaleMax(numArg(cmd));
-        a.setRatioScaleMax(numArg(cmd));
+        if (offerFieldNumbers({{a.DMutScaleMax, cmd.arg(0)}, {a.RatioScaleMax, cmd.arg(0)}}))
+            a.colorScaleChanged();
         break;
     case ANALYZER_SET_SCALE_MIN:
-        a.setDMutScaleMin(numArg(cmd));
-        a.setRatioScaleMin(numArg(cmd));
+        if (offerFieldNumbers({{a.DMutScaleMin, cmd.arg(0)}, {a.RatioScaleMin, cmd.arg(0)}}))
+            a.colorScaleChanged();
         break;
     case ANALYZER_SET_DMUT_SCALE_MAX:
-        a.setDMutScaleMax(numArg(cmd));
-        break;
     case ANALYZER_SET_DMUT_SCALE_MIN:
-        a.setDMutScaleMin(numArg(cmd));
-        break;
     case ANALYZER_SET_RATIO_SCALE_MAX:
-        a.setRatioScaleMax(numArg(cmd));
+    case ANALYZER_SET_RATIO_SCALE_MIN: {
+        QLineEdit *const scales[] = {a.DMutScaleMax, a.DMutScaleMin, a.RatioScaleMax, a.RatioScaleMin};
+        if (offerNumber(scales[int(id) - int(ANALYZER_SET_DMUT_SCALE_MAX)], cmd.arg(0)))
+            a.colorScaleChanged();
         break;
-    case ANALYZER_SET_RATIO_SCALE_MIN:
-        a.setRatioScaleMin(numArg(cmd));
-        break;
+    }
     case ANALYZER_DEDGE_SELECT_MODE:
-        a.setDEdgeSelectMode(intArg(cmd));
+        if (const std::optional<int> mode = choiceArg(b, cmd, 1))
+            a.setDEdgeSelectMode(*mode);
         break;
     case ANALYZER_DEDGE_SELECT_MODE_MIDP:
         a.setDEdgeSelectMode(0);
@@ -522,7 +542,8 @@ Completion execAnalyzerCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         ValueGate::of(a.DEdgeMidRatio)->offer(cmd.arg(0), numText(cmd));
         break;
     case ANALYZER_DEDGE_COMP_TARGET:
-        a.setDEdgeCompTarget(intArg(cmd));
+        if (const std::optional<int> target = choiceArg(b, cmd, 1))
+            a.setDEdgeCompTarget(*target);
         break;
     case ANALZYER_DEDGE_COMP_W_FILE:
         a.setDEdgeCompTarget(0);
@@ -534,18 +555,18 @@ Completion execAnalyzerCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         a.setDEdgeCompTarget(1);
         break;
     case ANALYZER_DEDGE_COMP_STEP_PARAMS:
-        a.DEdgeCWStepAt->setText(numText(cmd, 0));
-        a.DEdgeCWStepWeV->setText(numText(cmd, 1));
-        a.DEdgeCWStepDEeV->setText(numText(cmd, 2));
+        offerFieldNumbers(
+            {{a.DEdgeCWStepAt, cmd.arg(0)}, {a.DEdgeCWStepWeV, cmd.arg(1)}, {a.DEdgeCWStepDEeV, cmd.arg(2)}});
         break;
     case ANALYZER_DEDGE_COMP_PARAMS:
-        a.DEdgeCWFullRangeEV->setText(numText(cmd, 0));
-        a.DEdgeCWInitDEeV->setText(numText(cmd, 1));
-        a.DEdgeCWMinDEeV->setText(numText(cmd, 2));
+        offerFieldNumbers(
+            {{a.DEdgeCWFullRangeEV, cmd.arg(0)}, {a.DEdgeCWInitDEeV, cmd.arg(1)}, {a.DEdgeCWMinDEeV, cmd.arg(2)}});
         break;
     case ANALYZER_SET_LCF_STD:
         // A row the panel does not have changes nothing, and says so.
-        if (!a.setLCFStd(intArg(cmd, 0), switchArg(cmd, 1), cmd.arg(2), cmd.arg(3), cmd.arg(4)))
+        // A word names no row: it is not row 0.
+        if (judgeCount(cmd.arg(0), 0, a.lcfRefs().size() - 1) != CountText::Taken
+            || !a.setLCFStd(intArg(cmd, 0), switchArg(cmd, 1), cmd.arg(2), cmd.arg(3), cmd.arg(4)))
             b.refuseCommand(cmd, Body::tr("no LCF reference row %1: the rows are 0 to %2")
                                      .arg(lineHead(cmd.arg(0)))
                                      .arg(a.lcfRefs().size() - 1));
@@ -558,10 +579,11 @@ Completion execAnalyzerCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         a.setLCFAsOld(switchArg(cmd));
         break;
     case ANALYZER_SELECT_IMAGE_TYPE:
-        a.setImageType(intArg(cmd));
+        if (const std::optional<int> type = choiceArg(b, cmd, 1))
+            a.setImageType(*type);
         break;
     case ANALYZER_SET_LCF_RANGE:
-        a.setLCFRange(numArg(cmd, 0), numArg(cmd, 1));
+        offerFieldNumbers({{a.LCFRange1, cmd.arg(0)}, {a.LCFRange2, cmd.arg(1)}});
         break;
     case ANALYZER_TARGET_ELEMENTS:
         a.setTargetElements(cmd.firstArg());
@@ -578,47 +600,49 @@ Completion execAnalyzerCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         b.dispImgSelected(true);
         break;
     case ANALYZER_ELEMS_SET_DEVS:
-        a.elemsSetDEVs(numArg(cmd));
+        a.elemsSetDEVs(cmd.arg(0));
         break;
     case ANALYZER_ELEMS_SET_CORR_TH:
-        a.setCorTh(numArg(cmd));
+        if (offerNumber(a.CorTh, cmd.arg(0)))
+            a.newCorTh();
         break;
     case ANALYZER_ELEMS_SELECT_DISP_MODE:
-        a.elemsSelectDispMode(intArg(cmd));
+        if (const std::optional<int> mode = choiceArg(b, cmd, 8))
+            a.elemsSelectDispMode(*mode);
         break;
     case ANALYZER_ELEMS_SET_USE:
         elemRowRefused(b, cmd, a.elemsSetUse(cmd.arg(0), switchArg(cmd, 1)));
         break;
     case ANALYZER_ELEMS_ROI:
-        elemRowRefused(b, cmd, a.elemsSetROI(cmd.arg(0), numArg(cmd, 1), numArg(cmd, 2)));
+        elemRowRefused(b, cmd, a.elemsSetROI(cmd.arg(0), cmd.arg(1), cmd.arg(2)));
         break;
     case ANALYZER_ELEMS_THDMUT:
-        elemRowRefused(b, cmd, a.elemsSetThDMut(cmd.arg(0), numArg(cmd, 1)));
+        elemRowRefused(b, cmd, a.elemsSetThDMut(cmd.arg(0), cmd.arg(1)));
         break;
     case ANALYZER_ELEMS_NO_NEG:
         elemRowRefused(b, cmd, a.elemsSetNoNeg(cmd.arg(0), switchArg(cmd, 1)));
         break;
     // The background values are read from the second argument.
     case ANALYZER_ELEMS_BG_DMUT:
-        a.AElemsCds->setBGVDMut(numArg(cmd, 1));
+        offerNumber(a.AElemsCds->BGVDMut, cmd.arg(1));
         break;
     case ANALYZER_ELEMS_BG_DMUTR:
-        a.AElemsCds->setBGVDMutR(numArg(cmd, 1));
+        offerNumber(a.AElemsCds->BGVDMutR, cmd.arg(1));
         break;
     case ANALYZER_ELEMS_BG_DE:
-        a.AElemsCds->setBGVDE(numArg(cmd, 1));
+        offerNumber(a.AElemsCds->BGVDE, cmd.arg(1));
         break;
     case ANALYZER_ELEMS_BG_ROI:
-        a.AElemsCds->setBGVROI(numArg(cmd, 1));
+        offerNumber(a.AElemsCds->BGVROI, cmd.arg(1));
         break;
     case ANALYZER_ELEMS_BG_NROI:
-        a.AElemsCds->setBGVNROI(numArg(cmd, 1));
+        offerNumber(a.AElemsCds->BGVNROI, cmd.arg(1));
         break;
     case ANALYZER_SET_RA_ENERGY:
-        a.setRaEnergy(numArg(cmd));
+        offerNumber(a.RAAtEV, cmd.arg(0));
         break;
     case ANALYZER_SET_RA_FACTOR:
-        a.setRaFactor(numArg(cmd));
+        offerNumber(a.RAFactor, cmd.arg(0));
         break;
     case ANALYZER_2DA_AUTO_SAVE:
         a.twoDASaveConds->setAutoSaveAfterAnalysis(switchArg(cmd));

@@ -1,31 +1,37 @@
 #include "aelemsconds.h"
 
 #include "widgets/fieldtext.h"
+#include "widgets/valuegate.h"
 
 AElemsConds::AElemsConds(QWidget *parent)
     : QFrame(parent)
 {
     setupUi(this);
+    gateNumberField(BGVDMut, tr("BG dmut"));
+    gateNumberField(BGVDMutR, tr("BG dmut-Ratio"));
+    gateNumberField(BGVDE, tr("BG dE"));
+    gateNumberField(BGVROI, tr("BG ROI"));
+    gateNumberField(BGVNROI, tr("BG NROI"));
 }
 
 double AElemsConds::bgvDMut() const
 {
-    return fieldDouble(BGVDMut->text());
+    return fieldNumber(BGVDMut);
 }
 
 double AElemsConds::bgvDE() const
 {
-    return fieldDouble(BGVDE->text());
+    return fieldNumber(BGVDE);
 }
 
 double AElemsConds::bgvROI() const
 {
-    return fieldDouble(BGVROI->text());
+    return fieldNumber(BGVROI);
 }
 
 double AElemsConds::bgvNROI() const
 {
-    return fieldDouble(BGVNROI->text());
+    return fieldNumber(BGVNROI);
 }
 
 ElemBGValues AElemsConds::values() const
@@ -40,25 +46,25 @@ ElemBGValues AElemsConds::values() const
 
 void AElemsConds::setBGVDMut(double v)
 {
-    BGVDMut->setText(fieldText(v));
+    putFieldNumber(BGVDMut, v);
 }
 
 void AElemsConds::setBGVDMutR(double v)
 {
-    BGVDMutR->setText(fieldText(v));
+    putFieldNumber(BGVDMutR, v);
 }
 
 void AElemsConds::setBGVDE(double v)
 {
-    BGVDE->setText(fieldText(v));
+    putFieldNumber(BGVDE, v);
 }
 
 void AElemsConds::setBGVROI(double v)
 {
-    BGVROI->setText(fieldText(v));
+    putFieldNumber(BGVROI, v);
 }
 
 void AElemsConds::setBGVNROI(double v)
 {
-    BGVNROI->setText(fieldText(v));
+    putFieldNumber(BGVNROI, v);
 }

@@ -15,7 +15,7 @@ class AElemsConds : public QFrame, public Ui_AElemsConds
 public:
     explicit AElemsConds(QWidget *parent = nullptr);
 
-    // The fields as numbers (0 for a text that is no number).
+    // The numbers in force of the fields (each gated: a finite number).
     double bgvDMut() const;
     double bgvDE() const;
     double bgvROI() const;

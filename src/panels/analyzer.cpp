@@ -33,6 +33,7 @@ Analyzer::Analyzer(QWidget *parent)
 {
     registerAnalysisMetaTypes();
     setupUi(this);
+    gateNumbers();
 
     hideSections();
     connectSections();
@@ -108,6 +109,35 @@ Analyzer::~Analyzer()
 }
 
 // --- Construction -------------------------------------------------------------
+
+void Analyzer::gateNumbers()
+{
+    // Every number of the analyses is one finite number: a word read as 0
+    // would make whole maps of 0 in silence.
+    const QList<std::pair<QLineEdit *, QString>> numbers = {
+        {RAFactor, tr("RA factor")},
+        {LCFRange1, tr("LCF range start")},
+        {LCFRange2, tr("LCF range end")},
+        {DEdgeCWStepAt, tr("Step at")},
+        {DEdgeCWStepWeV, tr("Step SW")},
+        {DEdgeCWStepDEeV, tr("Step dE")},
+        {DEdgeCWFullRangeEV, tr("Comp. Range")},
+        {DEdgeCWInitDEeV, tr("Init. Step")},
+        {DEdgeCWMinDEeV, tr("Min. Step")},
+        {CorTh, tr("Cor. Th.")},
+        {FVeStep, tr("FV Step")},
+        {FVElimReg, tr("FV Elim Reg")},
+        {DMutScaleMax, tr("DMut Max.")},
+        {DMutScaleMin, tr("DMut Min.")},
+        {RatioScaleMax, tr("Ratio Max.")},
+        {RatioScaleMin, tr("Ratio Min.")},
+        {UpperLimitV, tr("Upper Limit V.")},
+    };
+    for (const auto &[field, label] : numbers)
+        gateNumberField(field, label);
+    // The background lines are read there: at 0 eV and below there is no absorption to read.
+    gateNumberField(RAAtEV, tr("RA energy"), energyRefusal);
+}
 
 void Analyzer::hideSections()
 {
@@ -371,8 +401,8 @@ void Analyzer::setLCFAsOld(bool f)
 
 void Analyzer::setLCFRange(double fromEV, double toEV)
 {
-    LCFRange1->setText(fieldText(fromEV));
-    LCFRange2->setText(fieldText(toEV));
+    putFieldNumber(LCFRange1, fromEV);
+    putFieldNumber(LCFRange2, toEV);
 }
 
 bool Analyzer::setLCFStd(int no, bool use, const QString &dE, const QString &fname, const QString &isVic)
@@ -397,12 +427,12 @@ void Analyzer::selectImage(int id)
 
 void Analyzer::setRaEnergy(double eng)
 {
-    RAAtEV->setText(fieldText(eng));
+    putFieldNumber(RAAtEV, eng);
 }
 
 void Analyzer::setRaFactor(double factor)
 {
-    RAFactor->setText(fieldText(factor));
+    putFieldNumber(RAFactor, factor);
 }
 
 void Analyzer::setContAccess(bool f)
@@ -472,12 +502,12 @@ bool Analyzer::genDEdgeStepRef()
 
 void Analyzer::setFVEStep()
 {
-    fvEStep = fieldDouble(FVeStep->text());
+    fvEStep = fieldNumber(FVeStep);
 }
 
 void Analyzer::setFVElimReg()
 {
-    fvElimReg = fieldDouble(FVElimReg->text());
+    fvElimReg = fieldNumber(FVElimReg);
 }
 
 void Analyzer::setNormalize(bool f)
@@ -569,12 +599,12 @@ void Analyzer::setSubMode(int main, int sub, bool on)
 
 double Analyzer::lcfRangeFrom() const
 {
-    return fieldDouble(LCFRange1->text());
+    return fieldNumber(LCFRange1);
 }
 
 double Analyzer::lcfRangeTo() const
 {
-    return fieldDouble(LCFRange2->text());
+    return fieldNumber(LCFRange2);
 }
 
 double Analyzer::dEdgeMidRatio() const
@@ -584,47 +614,47 @@ double Analyzer::dEdgeMidRatio() const
 
 double Analyzer::cwFullRangeEV() const
 {
-    return fieldDouble(DEdgeCWFullRangeEV->text());
+    return fieldNumber(DEdgeCWFullRangeEV);
 }
 
 double Analyzer::cwInitDEeV() const
 {
-    return fieldDouble(DEdgeCWInitDEeV->text());
+    return fieldNumber(DEdgeCWInitDEeV);
 }
 
 double Analyzer::cwMinDEeV() const
 {
-    return fieldDouble(DEdgeCWMinDEeV->text());
+    return fieldNumber(DEdgeCWMinDEeV);
 }
 
 double Analyzer::stepAtEV() const
 {
-    return fieldDouble(DEdgeCWStepAt->text());
+    return fieldNumber(DEdgeCWStepAt);
 }
 
 double Analyzer::stepWidthEV() const
 {
-    return fieldDouble(DEdgeCWStepWeV->text());
+    return fieldNumber(DEdgeCWStepWeV);
 }
 
 double Analyzer::stepDEeV() const
 {
-    return fieldDouble(DEdgeCWStepDEeV->text());
+    return fieldNumber(DEdgeCWStepDEeV);
 }
 
 double Analyzer::raFactor() const
 {
-    return fieldDouble(RAFactor->text());
+    return fieldNumber(RAFactor);
 }
 
 double Analyzer::raAtEV() const
 {
-    return fieldDouble(RAAtEV->text());
+    return fieldNumber(RAAtEV);
 }
 
 double Analyzer::upperLimitV() const
 {
-    return fieldDouble(UpperLimitV->text());
+    return fieldNumber(UpperLimitV);
 }
 
 // --- Requests -----------------------------------------------------------------------
@@ -983,52 +1013,52 @@ void Analyzer::setUseUpperLimit(bool f)
 
 void Analyzer::setUpperLimitV(double v)
 {
-    UpperLimitV->setText(fieldText(v));
+    putFieldNumber(UpperLimitV, v);
     colorScaleChanged();
 }
 
 void Analyzer::setDMutScaleMax(double max)
 {
-    DMutScaleMax->setText(fieldText(max));
+    putFieldNumber(DMutScaleMax, max);
     colorScaleChanged();
 }
 
 void Analyzer::setDMutScaleMin(double min)
 {
-    DMutScaleMin->setText(fieldText(min));
+    putFieldNumber(DMutScaleMin, min);
     colorScaleChanged();
 }
 
 void Analyzer::setRatioScaleMax(double max)
 {
-    RatioScaleMax->setText(fieldText(max));
+    putFieldNumber(RatioScaleMax, max);
     colorScaleChanged();
 }
 
 void Analyzer::setRatioScaleMin(double min)
 {
-    RatioScaleMin->setText(fieldText(min));
+    putFieldNumber(RatioScaleMin, min);
     colorScaleChanged();
 }
 
 double Analyzer::ratioScaleMax() const
 {
-    return fieldDouble(RatioScaleMax->text());
+    return fieldNumber(RatioScaleMax);
 }
 
 double Analyzer::ratioScaleMin() const
 {
-    return fieldDouble(RatioScaleMin->text());
+    return fieldNumber(RatioScaleMin);
 }
 
 double Analyzer::dMutScaleMax() const
 {
-    return fieldDouble(DMutScaleMax->text());
+    return fieldNumber(DMutScaleMax);
 }
 
 double Analyzer::dMutScaleMin() const
 {
-    return fieldDouble(DMutScaleMin->text());
+    return fieldNumber(DMutScaleMin);
 }
 
 // --- Element rows ---------------------------------------------------------------------
@@ -1132,14 +1162,14 @@ void Analyzer::setCorrelation(double cor)
 
 void Analyzer::setCorTh(double th)
 {
-    CorTh->setText(fieldText(th));
+    putFieldNumber(CorTh, th);
     m_corTh = th;
     recalcCorMap();
 }
 
 void Analyzer::newCorTh()
 {
-    setCorTh(fieldDouble(CorTh->text()));
+    setCorTh(fieldNumber(CorTh));
 }
 
 void Analyzer::recalcCorMap()
@@ -1169,8 +1199,10 @@ ElemCtrl *Analyzer::elemRowByNameOrIndex(const QString &nameOrIndex) const
         if (row->Name->text() == nameOrIndex)
             return row;
     }
-    const int i = fieldInt(nameOrIndex);
-    return (i >= 0 && i < m_elems.size()) ? m_elems[i] : nullptr;
+    // A name that is no row's is no number either: not row 0.
+    if (judgeCount(nameOrIndex, 0, m_elems.size() - 1) != CountText::Taken)
+        return nullptr;
+    return m_elems[fieldInt(nameOrIndex)];
 }
 
 QList<ElemCtrl *> Analyzer::elemRowsNamed(const QString &name) const
@@ -1216,10 +1248,10 @@ void Analyzer::setSortByAN(bool f)
     SortByANo->setChecked(f);
 }
 
-void Analyzer::elemsSetDEVs(double v)
+void Analyzer::elemsSetDEVs(const QString &v)
 {
     for (ElemCtrl *row : m_elems)
-        row->setPrePostDE(v);
+        offerNumber(row->PrePostDE, v);
 }
 
 void Analyzer::elemsSelectDispMode(int m)
@@ -1230,22 +1262,23 @@ void Analyzer::elemsSelectDispMode(int m)
     emit changedSelection();
 }
 
-bool Analyzer::elemsSetROI(const QString &name, double start, double end)
+bool Analyzer::elemsSetROI(const QString &name, const QString &start, const QString &end)
 {
-    // The ends in order, as a region is meant whichever comes first.
+    // The ends in order, as a region is meant whichever comes first; an end
+    // that is no number is refused as given, and neither end changes.
+    const bool swapped = numberRefusal(start).isEmpty() && numberRefusal(end).isEmpty()
+                         && fieldDouble(end) < fieldDouble(start);
     const QList<ElemCtrl *> rows = elemRowsNamed(name);
-    for (ElemCtrl *row : rows) {
-        row->setROIs(std::min(start, end));
-        row->setROIe(std::max(start, end));
-    }
+    for (ElemCtrl *row : rows)
+        offerFieldNumbers({{row->ROIs, swapped ? end : start}, {row->ROIe, swapped ? start : end}});
     return !rows.isEmpty();
 }
 
-bool Analyzer::elemsSetThDMut(const QString &name, double v)
+bool Analyzer::elemsSetThDMut(const QString &name, const QString &v)
 {
     const QList<ElemCtrl *> rows = elemRowsNamed(name);
     for (ElemCtrl *row : rows)
-        row->setThDMut(v);
+        offerNumber(row->ThDMut, v);
     return !rows.isEmpty();
 }
 

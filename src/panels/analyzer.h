@@ -101,7 +101,7 @@ public:
     // and the edge shift in their fields, the fitted curve in the spectrum view.
     void showRunReadout(const TwoDReadout &r);
 
-    // --- Parameter getters: the fields as numbers (0 for no number) ------------
+    // --- Parameter getters: the numbers in force of the fields ----------------
     double lcfRangeFrom() const;
     double lcfRangeTo() const;
     double dEdgeMidRatio() const;
@@ -130,11 +130,12 @@ public:
     bool elemsSelectTarget(const QString &nameOrIndex);
     bool elemsSelectShow(const QString &nameOrIndex);
     void setSortByAN(bool f);
-    void elemsSetDEVs(double v);
+    // The numbers as a command gives them: through the rows' gates.
+    void elemsSetDEVs(const QString &v);
     void elemsSelectDispMode(int m);
     bool elemsSetUse(const QString &nameOrIndex, bool f);
-    bool elemsSetROI(const QString &name, double start, double end);
-    bool elemsSetThDMut(const QString &name, double v);
+    bool elemsSetROI(const QString &name, const QString &start, const QString &end);
+    bool elemsSetThDMut(const QString &name, const QString &v);
     bool elemsSetNoNeg(const QString &name, bool f);
     double elemsCor() const { return m_elemsCor; }
     double corTh() const { return m_corTh; }
@@ -275,6 +276,8 @@ signals:
     void notice(const QString &text);
 
 private:
+    // Makes the gates of the number fields (ValueGate).
+    void gateNumbers();
     void hideSections();
     void connectSections();
     void startWorker();

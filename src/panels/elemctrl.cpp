@@ -5,6 +5,7 @@
 #include "core/victoreen.h"
 #include "widgets/fieldtext.h"
 #include "widgets/fieldwidth.h"
+#include "widgets/valuegate.h"
 
 #include <algorithm>
 
@@ -32,6 +33,18 @@ ElemCtrl::ElemCtrl(QWidget *parent)
         keepRoomFor(cut, QString(roiWidth, u'0'));
     for (const char *name : mapNames)
         resMaps << new Analyzed2DRes(QString::fromLatin1(name));
+    // Each number of the row is one finite number, named with the row.
+    const auto where = [this] { return Name->text(); };
+    gateNumberField(Eng, tr("Eng"), energyRefusal, where);
+    // Windows of 0 eV are the same energy on both sides: they see no jump.
+    gateNumberField(
+        PrePostDE, tr("Pre/Post dE"),
+        [](double dE) { return dE != 0 ? QString() : tr("windows of 0 eV on either side of the edge see no jump"); },
+        where);
+    gateNumberField(ROIs, tr("ROI start"), {}, where);
+    gateNumberField(ROIe, tr("ROI end"), {}, where);
+    gateNumberField(ThDMut, tr("Th dmut"), {}, where);
+    gateNumberField(StdRatio, tr("Std. Ratio"), {}, where);
     connect(StdRatio, &QLineEdit::editingFinished, this, &ElemCtrl::newStdRatio);
 }
 
@@ -46,7 +59,7 @@ void ElemCtrl::setElement(int z_, int edge_, const QString &name)
     edge = edge_;
     setName(name);
     No->setText(QString::number(z));
-    Eng->setText(fieldText(edgeEnergyKeV(z, edge) * 1000));
+    putFieldNumber(Eng, edgeEnergyKeV(z, edge) * 1000);
 }
 
 void ElemCtrl::setName(const QString &name)
@@ -58,27 +71,27 @@ void ElemCtrl::setName(const QString &name)
 
 double ElemCtrl::eng() const
 {
-    return fieldDouble(Eng->text());
+    return fieldNumber(Eng);
 }
 
 double ElemCtrl::prePostDE() const
 {
-    return fieldDouble(PrePostDE->text());
+    return fieldNumber(PrePostDE);
 }
 
 double ElemCtrl::roiS() const
 {
-    return fieldDouble(ROIs->text());
+    return fieldNumber(ROIs);
 }
 
 double ElemCtrl::roiE() const
 {
-    return fieldDouble(ROIe->text());
+    return fieldNumber(ROIe);
 }
 
 double ElemCtrl::thDMut() const
 {
-    return fieldDouble(ThDMut->text());
+    return fieldNumber(ThDMut);
 }
 
 ElemRowConds ElemCtrl::conds() const
@@ -122,31 +135,31 @@ void ElemCtrl::setNROI(double v)
 
 void ElemCtrl::newStdRatio()
 {
-    setStdRatio(fieldDouble(StdRatio->text()));
+    setStdRatio(fieldNumber(StdRatio));
 }
 
 void ElemCtrl::setStdRatio(double v)
 {
-    StdRatio->setText(fieldText(v));
+    putFieldNumber(StdRatio, v);
     stdRatio = v;
 }
 
 void ElemCtrl::setPrePostDE(double v)
 {
-    PrePostDE->setText(fieldText(v));
+    putFieldNumber(PrePostDE, v);
 }
 
 void ElemCtrl::setROIs(double v)
 {
-    ROIs->setText(fieldText(v));
+    putFieldNumber(ROIs, v);
 }
 
 void ElemCtrl::setROIe(double v)
 {
-    ROIe->setText(fieldText(v));
+    putFieldNumber(ROIe, v);
 }
 
 void ElemCtrl::setThDMut(double v)
 {
-    ThDMut->setText(fieldText(v));
+    putFieldNumber(ThDMut, v);
 }

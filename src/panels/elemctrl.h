@@ -30,7 +30,7 @@ public:
     // "Name" := name; the maps are named after it.
     void setName(const QString &name);
 
-    // The settings fields as numbers (0 for a text that is no number).
+    // The numbers in force of the settings fields.
     double eng() const;
     double prePostDE() const;
     double roiS() const;

@@ -14,6 +14,9 @@ FVView::FVView(QWidget *parent)
     : QFrame(parent)
 {
     setupUi(this);
+    // The half width is judged with the others where the kernel is used.
+    gateNumberField(kernelBVal_, tr("Border Val."));
+    gateNumberField(cRange_, tr("Color Range"));
     connect(dispA_, &DispA::drawImage2, this, &FVView::draw);
     connect(reDraw_, &QPushButton::clicked, this, &FVView::updateMap);
 }
@@ -30,8 +33,8 @@ FVKernelParams FVView::kernelParams() const
 {
     FVKernelParams p;
     p.halfWidth = fieldInt(kernelHW_->text());
-    p.borderValue = fieldDouble(kernelBVal_->text());
-    p.colorRange = fieldDouble(cRange_->text());
+    p.borderValue = fieldNumber(kernelBVal_);
+    p.colorRange = fieldNumber(cRange_);
     return p;
 }
 

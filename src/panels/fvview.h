@@ -29,7 +29,7 @@ public:
     void setStats(const FVStats *stats) { m_stats = stats; }
     const QImage &scatterImage() const { return vImage; }
     const QImage &densityImage() const { return vhImage; }
-    // The kernel fields as numbers (0 for no number).
+    // The kernel fields as numbers (the half width 0 for no whole number).
     FVKernelParams kernelParams() const;
 
 public slots:

@@ -140,14 +140,10 @@ QString numberRefusal(const QString &text)
 ValueGate *gateNumberField(QLineEdit *field, const QString &where, const QString &label,
                            std::function<QString(double)> meaningless)
 {
-    auto *gate = new ValueGate(field, [where, label, meaningless](const QString &asked, const QString &kept) {
-        QString why = numberRefusal(asked);
-        if (why.isEmpty() && meaningless)
-            why = meaningless(fieldDouble(asked));
-        return why.isEmpty() ? QString() : valueNotTaken(where, label, asked, why, kept);
-    });
-    QObject::connect(field, &QLineEdit::editingFinished, gate, [gate, field] { gate->offer(field->text()); });
-    return gate;
+    std::function<QString()> named;
+    if (!where.isEmpty())
+        named = [where] { return where; };
+    return gateNumberField(field, label, std::move(meaningless), std::move(named));
 }
 
 ValueGate *gateCountField(QLineEdit *field, const QString &where, const QString &label, qint64 least, qint64 most)
@@ -184,4 +180,46 @@ QString valueNotTaken(const QString &where, const QString &label, const QString 
             .arg(label, shownText(asked), why, shownText(kept));
     return QCoreApplication::translate("ValueGate", "%1: %2 %3 not taken: %4; %2 stays %5")
         .arg(where, label, shownText(asked), why, shownText(kept));
+}
+
+ValueGate *gateNumberField(QLineEdit *field, const QString &label, NumberUse unusable, std::function<QString()> where)
+{
+    auto *gate = new ValueGate(field, [label, use = std::move(unusable), named = std::move(where)](
+                                          const QString &asked, const QString &kept) {
+        QString why = numberRefusal(asked);
+        if (why.isEmpty() && use)
+            why = use(fieldDouble(asked));
+        return why.isEmpty() ? QString() : valueNotTaken(named ? named() : QString(), label, asked, why, kept);
+    });
+    QObject::connect(field, &QLineEdit::editingFinished, gate, [gate, field] { gate->offer(field->text()); });
+    return gate;
+}
+
+bool offerFieldNumbers(const QList<std::pair<QLineEdit *, QString>> &asked)
+{
+    QStringList before;
+    for (const auto &[field, text] : asked) {
+        before << ValueGate::of(field)->inForce();
+        if (offerNumber(field, text))
+            continue;
+        for (qsizetype k = 0; k + 1 < before.size(); ++k)
+            ValueGate::of(asked[k].first)->put(before[k]);
+        return false;
+    }
+    return true;
+}
+
+double fieldNumber(const QLineEdit *field)
+{
+    return fieldDouble(ValueGate::of(field)->usable());
+}
+
+void putFieldNumber(QLineEdit *field, double value)
+{
+    ValueGate::of(field)->put(fieldText(value));
+}
+
+QString energyRefusal(double eV)
+{
+    return eV > 0 ? QString() : QCoreApplication::translate("ValueGate", "an energy is above 0 eV");
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 class QLineEdit;
 
@@ -110,8 +112,9 @@ ValueGate *gateNumberField(QLineEdit *field, const QString &where, const QString
 // The same for a whole number from `least` to `most`.
 ValueGate *gateCountField(QLineEdit *field, const QString &where, const QString &label, qint64 least,
                           qint64 most);
-// Offers `asked` to the gate of a field made by one of the two above, shown
-// in the field's own notation (six digits for a number); true when taken.
+// Offers `asked` (typed, or a command's argument) to the gate of a field made
+// by one of the gateNumberField or gateCountField, shown in the field's own
+// notation (six digits for a number); true when taken.
 bool offerNumber(QLineEdit *field, const QString &asked);
 bool offerCount(QLineEdit *field, const QString &asked);
 // ---- end of the gates of plain number fields
@@ -120,3 +123,28 @@ bool offerCount(QLineEdit *field, const QString &asked);
 // <why>; <label> stays <kept>" (without "<where>: " when `where` is empty).
 QString valueNotTaken(const QString &where, const QString &label, const QString &asked, const QString &why,
                       const QString &kept);
+
+// Why a finite number cannot serve the use of its field; empty when it can.
+using NumberUse = std::function<QString(double)>;
+
+// Makes the gate of a field that holds one number, and offers it what the user
+// types when the editing ends. A text that is no finite number (a word, empty,
+// nan, inf) is refused, and so is a number `unusable` gives a reason for. The
+// notice names the field `label`, after what `where` names (a row, a window)
+// when it names anything.
+ValueGate *gateNumberField(QLineEdit *field, const QString &label, NumberUse unusable = {},
+                           std::function<QString()> where = {});
+
+// Offers each text to its field, all or none: once one is refused, those taken
+// before it get back what was in force. True when all are taken.
+bool offerFieldNumbers(const QList<std::pair<QLineEdit *, QString>> &asked);
+
+// The number a gated field stands for: its text while that could be taken,
+// else the value in force.
+double fieldNumber(const QLineEdit *field);
+
+// Puts `value`, which follows from values taken before, into a gated field.
+void putFieldNumber(QLineEdit *field, double value);
+
+// Why an energy is refused for its use: one at or below 0 eV is none.
+QString energyRefusal(double eV);

@@ -2,7 +2,9 @@
 #include "stackfiles.h"
 
 #include "analysis/twodrun.h"
+#include "panels/aelemsconds.h"
 #include "panels/analyzer.h"
+#include "panels/elemctrl.h"
 #include "panels/lcfreference.h"
 #include "panels/batchctrl.h"
 #include "panels/fvview.h"
@@ -41,6 +43,8 @@ private slots:
     void runsTheKindsThatCanProduce_data();
     void runsTheKindsThatCanProduce();
     void raRatioIndependentOfDispOnTime();
+    void refusedNumberLeavesTheMaps_data();
+    void refusedNumberLeavesTheMaps();
     void readoutsFollowThePoints();
     void refusalIsTold_data();
     void refusalIsTold();
@@ -452,6 +456,76 @@ void TestBody2D::raRatioIndependentOfDispOnTime()
         QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
         QVERIFY2(outcomes[1].pngs.value(it.key()) == it.value(), qPrintable(it.key()));
     }
+}
+
+void TestBody2D::refusedNumberLeavesTheMaps_data()
+{
+    QTest::addColumn<bool>("elements");   // else residual absorption
+    QTest::addColumn<QStringList>("set"); // the values in force
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("RA factor nan") << false << QStringList{"analyzer_set_ra_factor 1.5"}
+                                   << "analyzer_set_ra_factor nan";
+    QTest::newRow("RA energy a word") << false << QStringList{"analyzer_set_ra_energy 9050"}
+                                      << "analyzer_set_ra_energy abc";
+    QTest::newRow("RA energy 0") << false << QStringList{"analyzer_set_ra_energy 9050"} << "analyzer_set_ra_energy 0";
+    QTest::newRow("threshold nan") << true << QStringList{"analyzer_elems_thdmut Cu-K 0.1"}
+                                   << "analyzer_elems_thdmut Cu-K nan";
+    QTest::newRow("window a word") << true << QStringList{"analyzer_elems_set_deVs 10"}
+                                   << "analyzer_elems_set_deVs wide";
+    // All below the threshold: every window takes the background values.
+    QTest::newRow("background nan") << true
+                                    << QStringList{"analyzer_elems_thdmut Cu-K 100", "analyzer_elems_bg_dMut 0 0.5"}
+                                    << "analyzer_elems_bg_dMut 0 nan";
+    QTest::newRow("ROI end inf") << true << QStringList{"analyzer_elems_roi Cu-K 9040 9050"}
+                                 << "analyzer_elems_roi Cu-K 9040 inf";
+}
+
+// A number refused where it is set leaves the maps of the next run as the
+// value in force makes them; read as 0 or nan, it made whole maps of 0 or
+// of no number, in silence.
+void TestBody2D::refusedNumberLeavesTheMaps()
+{
+    QFETCH(bool, elements);
+    QFETCH(QStringList, set);
+    QFETCH(QString, refused);
+    feed();
+    selectKinds(false, !elements);
+    Analyzer *a = m_body->analyzer;
+    QList<const Analyzed2DRes *> maps;
+    if (elements) {
+        a->Sel2DAElemA->setChecked(true);
+        exec(QStringLiteral("analyzer_target_elements Cu"));
+        QCOMPARE(a->elems().size(), qsizetype(1));
+        ElemCtrl *row = a->elems().first();
+        // The images' edge lies between 9020 and 9030 eV.
+        row->Eng->setText(QStringLiteral("9025"));
+        exec(QStringLiteral("analyzer_elems_set_deVs 10"));
+        for (const Analyzed2DRes *map : row->resMaps)
+            maps << map;
+    } else {
+        maps = {&a->dMutMap, &a->restMap, &a->ratioMap};
+    }
+    for (const QString &line : set)
+        exec(line);
+    const auto values = [&maps] {
+        QList<double> v;
+        for (const Analyzed2DRes *map : maps)
+            v += QList<double>(map->data().begin(), map->data().end());
+        return v;
+    };
+    const MessageCapture quiet;
+    runCommand(1);
+    const QList<double> before = values();
+    QVERIFY(!before.isEmpty());
+    QVERIFY(std::all_of(before.begin(), before.end(), [](double v) { return std::isfinite(v); }));
+    QVERIFY(std::any_of(before.begin(), before.end(), [](double v) { return v != 0; }));
+
+    m_body->batchCtrl->clearLog();
+    exec(refused);
+    QVERIFY(m_body->batchCtrl->BatchLogs->toPlainText().startsWith(QStringLiteral("Err: ")));
+    runCommand(2);
+    QCOMPARE(values(), before);
+    a->setTargetElements(QString());
 }
 
 void TestBody2D::readoutsFollowThePoints()

@@ -9,6 +9,7 @@
 #include "panels/batchctrl.h"
 #include "panels/calibctrl.h"
 #include "panels/elemctrl.h"
+#include "panels/fvview.h"
 #include "panels/lcfreference.h"
 #include "panels/savedatacfg.h"
 #include "panels/stats.h"
@@ -79,6 +80,8 @@ private slots:
     void positionOrAreaThatIsNoNumberIsRefused();
     void darkAreaWithoutPixelsIsRefused_data();
     void darkAreaWithoutPixelsIsRefused();
+    void analysisNumbersAreJudgedWhereSet_data();
+    void analysisNumbersAreJudgedWhereSet();
 
 private:
     // Runs one line as the interpreter sends it; returns the completions.
@@ -146,6 +149,8 @@ QObject *TestBodyExec::find(const QString &target) const
         base = &b.imgProc;
     else if (root == u"a2")
         base = b.analyzer2;
+    else if (root == u"fv")
+        base = b.analyzer->fvView();
     if (!base || name.isEmpty())
         return base;
     return base->objectName() == name ? base : base->findChild<QObject *>(name);
@@ -1182,6 +1187,9 @@ void TestBodyExec::commandNamingNoElementRowIsTold_data()
     QTest::newRow("target by number beyond the rows")
         << "Cu,Fe" << "analyzer_elems_select_target 7" << amongCuFe.arg("7");
     QTest::newRow("shown by a negative number") << "Cu,Fe" << "analyzer_elems_select_show -1" << amongCuFe.arg("-1");
+    // A word is no row's name and no number: not row 0.
+    QTest::newRow("target by a word") << "Cu,Fe" << "analyzer_elems_select_target Fe" << amongCuFe.arg("Fe");
+    QTest::newRow("use by a word") << "Cu,Fe" << "analyzer_elems_set_use all 0" << amongCuFe.arg("all");
     QTest::newRow("roi without rows") << "" << "analyzer_elems_roi Cu-K 8990 9100"
                                       << "no element row Cu-K: there are none";
 }
@@ -1753,6 +1761,121 @@ void TestBodyExec::darkAreaWithoutPixelsIsRefused()
     QVERIFY(!b.useI0DarkArea);
     QVERIFY(b.i1DarkAreaVals.isEmpty());
     b.clearI1Files();
+}
+
+void TestBodyExec::analysisNumbersAreJudgedWhereSet_data()
+{
+    QTest::addColumn<QStringList>("setting"); // commands before; one element row, Cu-K, is there
+    QTest::addColumn<QString>("line");        // a command; empty: typed into the field
+    QTest::addColumn<QString>("target");      // what keeps its value (a field's text, a button's check)
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("notice"); // %1: the value in force
+    const auto command = [](const char *line, const char *target, const QString &notice,
+                            const QStringList &setting = {}) {
+        QTest::newRow(line) << setting << QString::fromLatin1(line) << QString::fromLatin1(target) << QString()
+                            << notice;
+    };
+    const auto typed = [](const char *name, const char *target, const char *text, const QString &notice) {
+        QTest::newRow(name) << QStringList() << QString() << QString::fromLatin1(target) << QString::fromLatin1(text)
+                            << notice;
+    };
+    command("analyzer_set_ra_factor nan", "analyzer:RAFactor",
+            "RA factor nan not taken: not a finite number; RA factor stays %1");
+    command("analyzer_set_ra_energy abc", "analyzer:RAAtEV",
+            "RA energy abc not taken: not a number; RA energy stays %1");
+    command("analyzer_set_ra_energy -5", "analyzer:RAAtEV",
+            "RA energy -5 not taken: an energy is above 0 eV; RA energy stays %1");
+    command("analyzer_elems_thdmut Cu-K nan", "analyzer:ThDMut",
+            "Cu-K: Th dmut nan not taken: not a finite number; Th dmut stays %1");
+    command("analyzer_elems_bg_dMut 0 nan", "analyzer:BGVDMut",
+            "BG dmut nan not taken: not a finite number; BG dmut stays %1");
+    command("analyzer_elems_bg_NROI 0", "analyzer:BGVNROI", "BG NROI \"\" not taken: not a number; BG NROI stays %1");
+    command("analyzer_elems_set_deVs 0", "analyzer:PrePostDE",
+            "Cu-K: Pre/Post dE 0 not taken: windows of 0 eV on either side of the edge see no jump; "
+            "Pre/Post dE stays %1");
+    command("analyzer_elems_set_corr_th inf", "analyzer:CorTh",
+            "Cor. Th. inf not taken: not a finite number; Cor. Th. stays %1");
+    // Numbers set together are taken together or not at all.
+    command("analyzer_elems_roi Cu-K 9000 x", "analyzer:ROIs",
+            "Cu-K: ROI end x not taken: not a number; ROI end stays 7005", {"analyzer_elems_roi Cu-K 7000 7005"});
+    command("analyzer_set_LCF_range 8900 abc", "analyzer:LCFRange1",
+            "LCF range end abc not taken: not a number; LCF range end stays 9000",
+            {"analyzer_set_LCF_range 8800 9000"});
+    command("analyzer_dEdge_comp_step_params 9000 nan 0.5", "analyzer:DEdgeCWStepAt",
+            "Step SW nan not taken: not a finite number; Step SW stays 300",
+            {"analyzer_dEdge_comp_step_params 8990 300 0.01"});
+    command("analyzer_dEdge_comp_params x 1 0.1", "analyzer:DEdgeCWFullRangeEV",
+            "Comp. Range x not taken: not a number; Comp. Range stays %1");
+    command("analyzer_set_scale_max inf", "analyzer:RatioScaleMax",
+            "DMut Max. inf not taken: not a finite number; DMut Max. stays 2", {"analyzer_set_scale_max 2"});
+    command("analyzer_set_ratio_scale_min low", "analyzer:RatioScaleMin",
+            "Ratio Min. low not taken: not a number; Ratio Min. stays %1");
+    // A word is no choice, not the first one.
+    command("analyzer_select_analysis_mode abc", "analyzer:SelZZImgProc2_ProcMaps",
+            "analyzer_select_analysis_mode: abc is no choice: the choices are 0 to 5",
+            {"analyzer_select_analysis_mode 4"});
+    command("analyzer_select_image_type x", "analyzer:SelDMut",
+            "analyzer_select_image_type: x is no choice: the choices are 0 to 1", {"analyzer_select_image_type 1"});
+    command("analyzer_dEdge_select_mode mid", "analyzer:DEdgeCompWith",
+            "analyzer_dEdge_select_mode: mid is no choice: the choices are 0 to 1", {"analyzer_dEdge_select_mode 1"});
+    command("analyzer_elems_select_disp_mode 9", "analyzer:ShowElemsCorrTh",
+            "analyzer_elems_select_disp_mode: 9 is no choice: the choices are 0 to 8",
+            {"analyzer_elems_select_disp_mode 3"});
+    command("analyzer_set_LCF_std first 1 5", "analyzer:DeltaE",
+            "analyzer_set_LCF_std: no LCF reference row first: the rows are 0 to 3");
+    typed("RA factor typed a word", "analyzer:RAFactor", "abc",
+          "RA factor abc not taken: not a number; RA factor stays %1");
+    typed("threshold typed empty", "analyzer:ThDMut", "",
+          "Cu-K: Th dmut \"\" not taken: not a number; Th dmut stays %1");
+    typed("edge energy of a row typed 0", "analyzer:Eng", "0",
+          "Cu-K: Eng 0 not taken: an energy is above 0 eV; Eng stays %1");
+    typed("background ROI typed inf", "analyzer:BGVROI", "inf",
+          "BG ROI inf not taken: not a finite number; BG ROI stays %1");
+    typed("correlation threshold typed nan", "analyzer:CorTh", "nan",
+          "Cor. Th. nan not taken: not a finite number; Cor. Th. stays %1");
+    typed("FV range typed a word", "analyzer:FVElimReg", "x",
+          "FV Elim Reg x not taken: not a number; FV Elim Reg stays %1");
+    typed("LCF range typed a word", "analyzer:LCFRange2", "end",
+          "LCF range end end not taken: not a number; LCF range end stays %1");
+    typed("FV kernel border typed a word", "fv:kernelBVal_", "small",
+          "Border Val. small not taken: not a number; Border Val. stays %1");
+}
+
+// Every number of the analyses is judged where it is set, by a command (with
+// an "Err:" line) or typed: a word, an empty text, nan or inf was read as 0
+// or as no number and made whole maps of 0 in silence. The notice names the
+// value and the one in force, which stays.
+void TestBodyExec::analysisNumbersAreJudgedWhereSet()
+{
+    QFETCH(QStringList, setting);
+    QFETCH(QString, line);
+    QFETCH(QString, target);
+    QFETCH(QString, typed);
+    QFETCH(QString, notice);
+    Body &b = *m_body;
+    const MessageCapture quiet;
+    exec(QStringLiteral("analyzer_target_elements Cu"));
+    for (const QString &set : setting)
+        exec(set);
+    QObject *widget = find(target);
+    QVERIFY2(widget, qPrintable(target));
+    auto *edit = qobject_cast<QLineEdit *>(widget);
+    const QByteArray property = edit ? "text" : "checked";
+    const QVariant before = widget->property(property);
+    b.batchCtrl->clearLog();
+    b.statusBar()->clearMessage();
+    if (!line.isEmpty()) {
+        QCOMPARE(exec(line).size(), 1);
+    } else {
+        QVERIFY(edit);
+        edit->setText(typed);
+        emit edit->editingFinished();
+    }
+    const QString told = notice.contains(QStringLiteral("%1")) ? notice.arg(before.toString()) : notice;
+    QCOMPARE(b.statusBar()->currentMessage(), told);
+    QCOMPARE(errLines(b), line.isEmpty() ? QStringList() : QStringList{"Err: " + told});
+    QCOMPARE(widget->property(property), before);
+    b.analyzer->setTargetElements(QString());
 }
 
 QTEST_MAIN(TestBodyExec)

@@ -114,7 +114,7 @@ void TestAnalyzer::spectrumThroughTheWorker()
     for (QCheckBox *kind : {a.Sel2DAMLCFA, a.Sel2DADEdgeA, a.Sel2DAElemA, a.Sel2DARAA, a.Sel2DAFVA})
         kind->setChecked(true);
     a.setTargetElements("Cu Ni"); // sorted: Ni-K, then Cu-K
-    a.elemsSetROI("Cu-K", 8990, 9030);
+    a.elemsSetROI("Cu-K", "8990", "9030");
     a.LCFRange1->setText("8870");
     a.LCFRange2->setText("9150");
     SuggestElm sElm;

@@ -104,10 +104,10 @@ void TestElementPanel::rowFieldsAndRequests()
     QCOMPARE(a.elems()[2]->Eng->text(), "0");
 
     // What a request carries.
-    a.elemsSetROI("Cu-K", 8990, 9030);
-    a.elemsSetThDMut("Cu-K", 0.25);
+    a.elemsSetROI("Cu-K", "8990", "9030");
+    a.elemsSetThDMut("Cu-K", "0.25");
     a.elemsSetNoNeg("Cu-K", false);
-    a.elemsSetDEVs(15);
+    a.elemsSetDEVs("15");
     a.elemsSelectTarget("Fm-K");
     a.AElemsCds->setBGVDMut(-2);
     a.AElemsCds->setBGVDMutR(9);
@@ -166,10 +166,11 @@ void TestElementPanel::cutResults()
 void TestElementPanel::standardRatioField()
 {
     ElemCtrl row;
+    // A word is refused: the ratio in force stays.
     row.StdRatio->setText("abc");
     emit row.StdRatio->editingFinished();
-    QCOMPARE(row.stdRatio, 0.0);
-    QCOMPARE(row.StdRatio->text(), "0");
+    QCOMPARE(row.stdRatio, 1.0);
+    QCOMPARE(row.StdRatio->text(), "1");
     row.setStdRatio(0.75);
     QCOMPARE(row.StdRatio->text(), "0.75");
 }
@@ -263,21 +264,21 @@ void TestElementPanel::commands()
     QCOMPARE(changed.size(), 0);
     a.elemsSelectTarget("1");
     QCOMPARE(a.elemsMainTarget(), 1);
-    a.elemsSelectTarget("nothing"); // no name, no number: row 0
-    QCOMPARE(a.elemsMainTarget(), 0);
+    QVERIFY(!a.elemsSelectTarget("nothing")); // no name, no number: no row
+    QCOMPARE(a.elemsMainTarget(), 1);
     a.elemsSelectShow("Ni-K");
     QVERIFY(a.elems()[1]->Show->isChecked());
-    QCOMPARE(changed.size(), 3);
+    QCOMPARE(changed.size(), 2);
     a.elemsSelectDispMode(9);
-    QCOMPARE(changed.size(), 4);
+    QCOMPARE(changed.size(), 3);
     QVERIFY(a.ShowElemsDMut0->isChecked());
     a.elemsSelectDispMode(8);
     QVERIFY(a.ShowElemsNROI->isChecked());
-    QCOMPARE(changed.size(), 5);
-    a.elemsSetROI("Ni-K", 8400, 8450);
+    QCOMPARE(changed.size(), 4);
+    a.elemsSetROI("Ni-K", "8400", "8450");
     QCOMPARE(a.elems()[1]->roiS(), 8400.0);
     QCOMPARE(a.elems()[0]->roiS(), 7000.0);
-    a.elemsSetROI("1", 1, 2); // no index for names
+    a.elemsSetROI("1", "1", "2"); // no index for names
     QCOMPARE(a.elems()[1]->roiS(), 8400.0);
     a.elemsSetUse("1", false);
     QVERIFY(!a.elems()[1]->Use->isChecked());
@@ -286,9 +287,9 @@ void TestElementPanel::commands()
     QCOMPARE(names(a), "Fe-K Ni-K"); // applies at the next list
     // The clicked display radio tells the main window.
     a.ShowElemsDE->click();
-    QCOMPARE(changed.size(), 6);
+    QCOMPARE(changed.size(), 5);
     a.elems()[0]->Show->click();
-    QCOMPARE(changed.size(), 7);
+    QCOMPARE(changed.size(), 6);
 }
 
 void TestElementPanel::plotMarksTheRows()
