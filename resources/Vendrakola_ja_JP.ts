@@ -39,6 +39,26 @@
         <source>NROI</source>
         <translation>NROI</translation>
     </message>
+    <message>
+        <source>BG dmut</source>
+        <translation>背景 dmut</translation>
+    </message>
+    <message>
+        <source>BG dmut-Ratio</source>
+        <translation>背景 dmut-Ratio</translation>
+    </message>
+    <message>
+        <source>BG dE</source>
+        <translation>背景 dE</translation>
+    </message>
+    <message>
+        <source>BG ROI</source>
+        <translation>背景 ROI</translation>
+    </message>
+    <message>
+        <source>BG NROI</source>
+        <translation>背景 NROI</translation>
+    </message>
 </context>
 <context>
     <name>Analyzer</name>
@@ -514,6 +534,62 @@
         <source>dEdge mid point</source>
         <translation>dEdge 中点</translation>
     </message>
+    <message>
+        <source>RA factor</source>
+        <translation>RA 係数</translation>
+    </message>
+    <message>
+        <source>LCF range start</source>
+        <translation>LCF 範囲の始め</translation>
+    </message>
+    <message>
+        <source>LCF range end</source>
+        <translation>LCF 範囲の終わり</translation>
+    </message>
+    <message>
+        <source>Step SW</source>
+        <translation>ステップ幅 SW</translation>
+    </message>
+    <message>
+        <source>Step dE</source>
+        <translation>ステップ dE</translation>
+    </message>
+    <message>
+        <source>FV Step</source>
+        <translation>FV ステップ</translation>
+    </message>
+    <message>
+        <source>FV Elim Reg</source>
+        <translation>FV 除外域</translation>
+    </message>
+    <message>
+        <source>DMut Max.</source>
+        <translation>DMut 最大</translation>
+    </message>
+    <message>
+        <source>DMut Min.</source>
+        <translation>DMut 最小</translation>
+    </message>
+    <message>
+        <source>Ratio Max.</source>
+        <translation>Ratio 最大</translation>
+    </message>
+    <message>
+        <source>Ratio Min.</source>
+        <translation>Ratio 最小</translation>
+    </message>
+    <message>
+        <source>RA energy</source>
+        <translation>RA エネルギー</translation>
+    </message>
+    <message>
+        <source>Maps not processed: no I1 image</source>
+        <translation>マップを処理しませんでした: I1 画像がありません</translation>
+    </message>
+    <message>
+        <source>Maps not processed: no window of the area %1 lies in the images</source>
+        <translation>マップを処理しませんでした: 範囲 %1 には画像内にある窓がありません</translation>
+    </message>
 </context>
 <context>
     <name>Analyzer2</name>
@@ -544,6 +620,14 @@
     <message>
         <source>Bins</source>
         <translation>分割数</translation>
+    </message>
+    <message>
+        <source>Dark check</source>
+        <translation>ダークチェック</translation>
+    </message>
+    <message>
+        <source>a histogram from 0 needs an upper end above 0</source>
+        <translation>0 から始まるヒストグラムには 0 より大きい上端が必要です</translation>
     </message>
 </context>
 <context>
@@ -1074,10 +1158,6 @@
         <translation>LCF に使う参照スペクトルがありません</translation>
     </message>
     <message>
-        <source>Calibration not started: no I1 image</source>
-        <translation>較正を開始できません: I1 画像がありません</translation>
-    </message>
-    <message>
         <source>Calibration not started: no standard spectrum (Select Std.)</source>
         <translation>較正を開始できません: 標準スペクトルがありません (標準選択)</translation>
     </message>
@@ -1553,6 +1633,94 @@
         <source>the I1 images are 0 to %1</source>
         <translation>I1 画像は 0 から %1 です</translation>
     </message>
+    <message>
+        <source>Sum R. width</source>
+        <translation>Sum R. 幅</translation>
+    </message>
+    <message>
+        <source>Sum R. height</source>
+        <translation>Sum R. 高さ</translation>
+    </message>
+    <message>
+        <source>A. Step width</source>
+        <translation>A. Step 幅</translation>
+    </message>
+    <message>
+        <source>A. Step height</source>
+        <translation>A. Step 高さ</translation>
+    </message>
+    <message>
+        <source>Dark Exp.</source>
+        <translation>ダーク露光</translation>
+    </message>
+    <message>
+        <source>no window of the area %1 lies in the images</source>
+        <translation>範囲 %1 には画像内にある窓がありません</translation>
+    </message>
+    <message>
+        <source>cannot make the folder %1</source>
+        <translation>フォルダ %1 を作成できません</translation>
+    </message>
+    <message>
+        <source>argument %1 (%2) is %3</source>
+        <translation>引数 %1 (%2): %3</translation>
+    </message>
+    <message>
+        <source>%1 is no choice: the choices are 0 to %2</source>
+        <translation>%1 は選択肢ではありません: 選択肢は 0 から %2 です</translation>
+    </message>
+    <message>
+        <source>no image to show has the number %1 (%2)</source>
+        <translation>番号 %1 の表示画像はありません (%2)</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>a range of no width</source>
+        <translation>幅のない範囲</translation>
+    </message>
+    <message>
+        <source>range %1 to %2 not taken: %3; the range stays %4 to %5</source>
+        <translation>範囲 %1 〜 %2 は採用されません: %3; 範囲は %4 〜 %5 のままです</translation>
+    </message>
+    <message>
+        <source>none selected</source>
+        <translation>選択なし</translation>
+    </message>
+    <message>
+        <source>Area</source>
+        <translation>範囲</translation>
+    </message>
+    <message>
+        <source>%1 is %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Fourier check not made: %1</source>
+        <translation>フーリエチェックを行いませんでした: %1</translation>
+    </message>
+    <message>
+        <source>no area is selected</source>
+        <translation>範囲が選択されていません</translation>
+    </message>
+    <message>
+        <source>the area %1 holds no pixel of the images</source>
+        <translation>範囲 %1 には画像の画素がありません</translation>
+    </message>
+    <message>
+        <source>%1 dark area not set: %2; the dark area in use stays</source>
+        <translation>%1 のダーク領域を設定しませんでした: %2; 使用中のダーク領域のままです</translation>
+    </message>
+    <message>
+        <source>Dark check not made: no file written</source>
+        <translation>ダークチェックを行いませんでした: ファイルは書き込まれていません</translation>
+    </message>
+    <message>
+        <source>Spectrum not sent: %1</source>
+        <translation>スペクトルを送信しませんでした: %1</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>
@@ -1675,6 +1843,10 @@
     <message>
         <source>Edge eV</source>
         <translation>吸収端 eV</translation>
+    </message>
+    <message>
+        <source>an edge energy is above 0 eV</source>
+        <translation>吸収端エネルギーは 0 eV より大きい値です</translation>
     </message>
 </context>
 <context>
@@ -1966,6 +2138,22 @@
     <message>
         <source>Show</source>
         <translation>表示</translation>
+    </message>
+    <message>
+        <source>Eng</source>
+        <translation>Eng</translation>
+    </message>
+    <message>
+        <source>windows of 0 eV on either side of the edge see no jump</source>
+        <translation>吸収端の両側の幅 0 eV の窓では跳びが見えません</translation>
+    </message>
+    <message>
+        <source>ROI start</source>
+        <translation>ROI の始め</translation>
+    </message>
+    <message>
+        <source>ROI end</source>
+        <translation>ROI の終わり</translation>
     </message>
 </context>
 <context>
@@ -2294,6 +2482,18 @@
         <source>Image processor: edges not detected: %1</source>
         <translation>画像処理: エッジを検出しませんでした: %1</translation>
     </message>
+    <message>
+        <source>Img. Proc.</source>
+        <translation>画像処理</translation>
+    </message>
+    <message>
+        <source>Shift X</source>
+        <translation>シフト X</translation>
+    </message>
+    <message>
+        <source>Shift Y</source>
+        <translation>シフト Y</translation>
+    </message>
 </context>
 <context>
     <name>LCFReference</name>
@@ -2394,6 +2594,14 @@
     <message>
         <source>Val1 Val2 Val3... : each Y line</source>
         <translation>値1 値2 値3... : Y 行ごと</translation>
+    </message>
+    <message>
+        <source>Save Data Cfg.</source>
+        <translation>データ保存設定</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>最大</translation>
     </message>
 </context>
 <context>
@@ -2571,6 +2779,10 @@
     <message>
         <source>To Network</source>
         <translation>ネットワークへ送信</translation>
+    </message>
+    <message>
+        <source>the spectrum at (%1, %2) holds no point</source>
+        <translation>(%1, %2) のスペクトルには点がありません</translation>
     </message>
 </context>
 <context>
@@ -2790,6 +3002,10 @@
     <message>
         <source>%1: %2 %3 not taken: %4; %2 stays %5</source>
         <translation>%1: %2 %3 は使えません: %4; %2 は %5 のままです</translation>
+    </message>
+    <message>
+        <source>an energy is above 0 eV</source>
+        <translation>エネルギーは 0 eV より大きい値です</translation>
     </message>
 </context>
 <context>
