@@ -2,10 +2,11 @@
 // on, on 2048 x 2048 images. The load is set against reading the same bytes
 // with fread.
 
-#include "render/colormap.h"
 #include "image/errpoints.h"
 #include "image/tiffdata.h"
 #include "image/tiffwriter.h"
+#include "render/colormap.h"
+#include "support/readcount.h"
 
 #include <QDir>
 #include <QFile>
@@ -225,18 +226,6 @@ BENCHMARK(BM_BoxSumAtEnergy)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // bytes (4.3 MB), as the loader makes them: its frame count, its header once,
 // then every frame. read_MB is what the process read meanwhile ("rchar" of
 // /proc/self/io).
-qint64 bytesReadSoFar()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : io.readAll().split('\n')) {
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    }
-    return -1;
-}
-
 void BM_ItexTinyFrames(benchmark::State &state)
 {
     constexpr int frames = 65535;

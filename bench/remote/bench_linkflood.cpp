@@ -29,6 +29,7 @@
 //   debug_MB     what went to the debug stream (dropped), millions of
 //                characters (MiB as UTF-8 for ASCII text) in all
 
+#include "support/readcount.h"
 #include "../mainwindow/quietbody.h"
 #include "../widgets/widgetbench.h"
 #include "core/paramstore.h"
@@ -1310,18 +1311,6 @@ QByteArray itexHead(int w, int h, int frames, int commentBytes)
     return head + QByteArray(commentBytes, 'c');
 }
 
-// What the process has read from files so far ("rchar"), in bytes; -1 unknown.
-qint64 bytesRead()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : io.readAll().split('\n')) {
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    }
-    return -1;
-}
 
 QByteArray heldLoaderLine(int kind, const QString &scratch)
 {
@@ -1429,7 +1418,7 @@ void heldLoaderRuns(benchmark::State &state, const QByteArray &line, const QByte
         StallMeter stall;
         QTimer::singleShot(cap * 1000, &loop, &QEventLoop::quit);
         const qint64 debugBefore = debugBytes.load();
-        const qint64 readBefore = bytesRead();
+        const qint64 readBefore = bytesReadSoFar();
         state.ResumeTiming();
 
         sinceLine.start();
@@ -1444,7 +1433,7 @@ void heldLoaderRuns(benchmark::State &state, const QByteArray &line, const QByte
         state.counters["line_s"] = double(lineDone < 0 ? sinceLine.elapsed() : lineDone) / 1000.0;
         state.counters["stall_ms"] = double(stall.longest());
         state.counters["debug_MB"] = double(debugBytes.load() - debugBefore) / (1024.0 * 1024.0);
-        state.counters["read_MB"] = double(bytesRead() - readBefore) / (1024.0 * 1024.0);
+        state.counters["read_MB"] = double(bytesReadSoFar() - readBefore) / (1024.0 * 1024.0);
         state.counters["images"] = double(images);
         body.reset();
         state.ResumeTiming();
