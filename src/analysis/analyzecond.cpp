@@ -35,17 +35,17 @@ int windowsAlong(int begin, int end, int half, int step)
     return static_cast<int>((span - 1) / std::max(step, 1) + 1);
 }
 
-// Some of `windows` centres begin + half + i * step lies in 0..size-1.
-bool anyCentreWithin(int begin, int half, int step, int windows, int size)
+// Some of `windows` centres begin + half + i * step lies in lo..hi.
+bool anyCentreWithin(int begin, int half, int step, int windows, qint64 lo, qint64 hi)
 {
     const qint64 first = qint64(begin) + half;
-    if (first >= size)
+    if (first > hi)
         return false;
-    if (first >= 0)
+    if (first >= lo)
         return true;
     const qint64 s = std::max(step, 1);
-    const qint64 i = (-first + s - 1) / s; // the first centre at 0 or beyond
-    return i < windows && first + i * s < size;
+    const qint64 i = (lo - first + s - 1) / s; // the first centre at lo or beyond
+    return i < windows && first + i * s <= hi;
 }
 
 } // namespace
@@ -159,8 +159,15 @@ int AnalyzeCond::windowsPerRow() const
 
 bool AnalyzeCond::anyCentreInMap() const
 {
-    return anyCentreWithin(x0, xw, xStep, windowsPerRow(), width)
-           && anyCentreWithin(y0, yw, yStep, windowRows(), height);
+    return anyCentreWithin(x0, xw, xStep, windowsPerRow(), 0, qint64(width) - 1)
+           && anyCentreWithin(y0, yw, yStep, windowRows(), 0, qint64(height) - 1);
+}
+
+bool AnalyzeCond::anyWindowInMap() const
+{
+    // A window reaches the map when its centre lies within a half size of it.
+    return anyCentreWithin(x0, xw, xStep, windowsPerRow(), -qint64(xw), qint64(width) - 1 + xw)
+           && anyCentreWithin(y0, yw, yStep, windowRows(), -qint64(yw), qint64(height) - 1 + yw);
 }
 
 int AnalyzeCond::windowRows() const

@@ -67,6 +67,9 @@ struct AnalyzeCond
     // walk records nothing (an area past the image, or too thin for the
     // half sizes, at its far border).
     bool anyCentreInMap() const;
+    // Some window of the walk covers a pixel of the map: without one the
+    // windows hold no data (an area past the image).
+    bool anyWindowInMap() const;
 
     // The largest coordinate and half size a record holds; larger inputs are
     // cut to it so that no step of a walk can overflow.

@@ -92,7 +92,7 @@ QString Body::analysisAreaRefusal(AnalyzeCond &ac)
         return tr("no I1 image");
     // A walk takes at least one window, which may lie past the image: its
     // results would be made of nothing.
-    if (!ac.anyCentreInMap())
+    if (!ac.anyWindowInMap())
         return tr("no window of the area %1 lies in the images").arg(areaCornersText(ac.area));
     return {};
 }

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -97,7 +98,8 @@ std::optional<QList<double>> numberArgs(Body &b, const CmdLine &cmd, qsizetype c
 // defined int.
 int pixelOf(double v)
 {
-    return int(std::clamp(std::trunc(v), -1e9, 1e9));
+    return int(std::clamp(std::trunc(v), double(std::numeric_limits<int>::min()),
+                          double(std::numeric_limits<int>::max())));
 }
 
 // A refused name is told with an "Err:" line naming what happens instead;

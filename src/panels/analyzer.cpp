@@ -1392,7 +1392,7 @@ void Analyzer::processMaps()
         emit notice(tr("Maps not processed: no I1 image"));
         return;
     }
-    if (!ac.anyCentreInMap()) {
+    if (!ac.anyWindowInMap()) {
         qDebug() << "maps not processed: no window of the area lies in the images";
         emit notice(tr("Maps not processed: no window of the area %1 lies in the images")
                         .arg(areaCornersText(ac.area)));

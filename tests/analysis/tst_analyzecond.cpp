@@ -233,18 +233,24 @@ void TestAnalyzeCond::centreInMapMatchesTheWalk()
 {
     QRandomGenerator gen(11);
     int without = 0;
+    int withoutWindow = 0;
     for (int i = 0; i < 4000; ++i) {
         const QRectF area(gen.bounded(-30, 30), gen.bounded(-30, 30), gen.bounded(-30, 30), gen.bounded(-30, 30));
         AnalyzeCond c;
         c.setArea(16, 12, gen.bounded(-4, 5), gen.bounded(-4, 5), area, gen.bounded(-2, 6), gen.bounded(-2, 6));
         bool found = false;
+        bool covers = false;
         c.start();
-        do
+        do {
             found = found || c.centreInMap();
-        while (c.next());
+            covers = covers || !clipWindow(c.width, c.height, c.cx, c.cy, c.xw, c.yw).isEmpty();
+        } while (c.next());
         QCOMPARE(c.anyCentreInMap(), found);
+        QCOMPARE(c.anyWindowInMap(), covers);
         without += found ? 0 : 1;
+        withoutWindow += covers ? 0 : 1;
     }
+    QVERIFY(withoutWindow > 100 && withoutWindow < without);
     // Both answers were met.
     QVERIFY(without > 100 && without < 3900);
 }

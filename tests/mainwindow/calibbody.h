@@ -51,6 +51,9 @@ inline void fillShiftMap(Body &body)
         body.eShiftMap.setData(c.cx, c.cy, 0, 0, 0.5 * c.cx - 1.25 * c.cy + 0.3);
     } while (c.next());
     body.eShiftMap.genImg();
+    // The offsets in force, as a run or a load sets them and the panel shows them.
+    body.mapXOffset = 12;
+    body.mapYOffset = -7;
     body.calibCtrl->XOffset->setText(QStringLiteral("12"));
     body.calibCtrl->YOffset->setText(QStringLiteral("-7"));
     // As a run started now records it.

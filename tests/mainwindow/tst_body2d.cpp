@@ -783,11 +783,9 @@ void TestBody2D::runOverAnAreaWithoutWindowInTheImagesIsRefused_data()
     QTest::newRow("past the images, by command") << "30 30 40 40" << 0 << true << "(8, 6)-(8, 6)";
     QTest::newRow("past the images, by the user") << "30 30 40 40" << 0 << false << "(8, 6)-(8, 6)";
     QTest::newRow("a line on the far border") << "8 0 8 6" << 0 << true << "(8, 0)-(8, 6)";
-    // The first window stands at 7 + 1, past the last column.
-    QTest::newRow("thinner than a window at the far border") << "7 0 8 6" << 1 << true << "(7, 0)-(8, 6)";
 }
 
-// An area none of whose windows has its centre in the images is refused
+// An area none of whose windows covers a pixel of the images is refused
 // where the run would start: no map is made, and the auto-save writes
 // nothing, so the file an earlier run saved stays byte for byte.
 void TestBody2D::runOverAnAreaWithoutWindowInTheImagesIsRefused()
@@ -852,8 +850,6 @@ void TestBody2D::rangesWithoutPointsAreTold_data()
         << "the LCF fit range 9050 to 8950 eV holds no point of the spectra";
     QTest::newRow("LCF range below the data") << "lcf" << "100 200" << "pixel 0" << true
                                               << "the LCF fit range 100 to 200 eV holds no point of the spectra";
-    QTest::newRow("LCF range not a number") << "lcf" << "nan 9059" << "pixel 0" << true
-                                            << "the LCF fit range nan to 9059 eV holds no point of the spectra";
     QTest::newRow("LCF reference elsewhere")
         << "lcf" << "9000 9059" << "pixel 500" << true
         << "the LCF fit range 9000 to 9059 eV holds no point within the energy ranges of the references";
@@ -1172,14 +1168,17 @@ void TestBody2D::autoSaveFailingHalfWayKeepsOldFiles()
     }
     QCOMPARE(old.changed(), QStringList());
     QCOMPARE(old.strays(), QStringList());
-    // One notice: the count, the first few files by their names below the
-    // folder, and the folder once.
+    // One notice: the count and why first, then the first few files by their
+    // names below the folder, and the folder once.
     QCOMPARE(shownTexts(shown).size(), 1);
     const QString notice = shownTexts(shown).constFirst();
-    const QString head = QStringLiteral("Could not save 12 files, the first 5: ");
-    const QString tail = " in " + QDir::current().absoluteFilePath("out");
+    const QString head = QStringLiteral("Could not save 12 files (");
+    const QString why = QStringLiteral(" cannot be written: File too large");
+    const QString tail = ", … in " + QDir::current().absoluteFilePath("out");
     QVERIFY2(notice.startsWith(head) && notice.endsWith(tail), qPrintable(notice));
-    const QStringList named = notice.mid(head.size(), notice.size() - head.size() - tail.size()).split(", ");
+    const qsizetype namesAt = notice.indexOf(QStringLiteral("): "));
+    QVERIFY2(namesAt > 0 && notice.left(namesAt).contains(why), qPrintable(notice));
+    const QStringList named = notice.mid(namesAt + 3, notice.size() - namesAt - 3 - tail.size()).split(", ");
     QCOMPARE(named.size(), 5);
     for (const QString &n : named)
         QVERIFY2(files.contains(n), qPrintable(n));

@@ -1258,6 +1258,8 @@ void TestBodyExec::takenBinsReplaceTheirRefusal()
     Analyzed2DRes map;
     b.stats.setBins(100);
     b.stats.calcStatistics(&map, mapfixtures::columnMap(map, 40, 20));
+    // Nothing said before is covered by the refusal.
+    b.statusBar()->clearMessage();
     const MessageCapture quiet;
     const NoticeAfter n =
         noticeAfter(b, [&] { bins(QStringLiteral("2000000000")); }, [&] { bins(QStringLiteral("8")); });
@@ -1649,6 +1651,8 @@ void TestBodyExec::refusalGoesWhenAValueIsTaken()
         exec(QString::fromLatin1(set));
     b.EBins->setText(QStringLiteral("2"));
     emit b.EBins->editingFinished();
+    // Nothing said before is covered by the refusal.
+    b.statusBar()->clearMessage();
     const auto act = [&](const QString &what) {
         const qsizetype eq = what.indexOf(u'=');
         if (eq < 0 || what.contains(u' ')) {
@@ -1724,7 +1728,7 @@ void TestBodyExec::darkAreaWithoutPixelsIsRefused_data()
     QTest::newRow("none selected") << "" << "no area is selected";
     QTest::newRow("a line on the far border")
         << "64 0 64 48" << "the area (64, 0)-(64, 48) holds no pixel of the images";
-    QTest::newRow("past the images") << "70 50 80 60" << "the area (64, 48)-(64, 48) holds no pixel of the images";
+    QTest::newRow("past the images") << "70 50 80 60" << "the area (70, 50)-(80, 60) holds no pixel of the images";
 }
 
 // A dark area of no pixel of the images was taken as one (a point at the

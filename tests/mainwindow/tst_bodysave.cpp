@@ -1600,8 +1600,7 @@ void TestBodySave::areaWithoutWindowInTheImagesWritesNothing_data()
     const QString why = QStringLiteral("no window of the area %1 lies in the images");
     // The images are 100 x 60; the windows' half size is 2.
     for (const auto &[name, area, held] : {std::tuple{"past the images", "200 200 300 300", "(100, 60)-(100, 60)"},
-                                          std::tuple{"thinner than a window at the far border", "99 0 100 60",
-                                                     "(99, 0)-(100, 60)"}}) {
+                                          std::tuple{"a line on the far border", "100 0 100 60", "(100, 0)-(100, 60)"}}) {
         const QString w = why.arg(QLatin1StringView(held));
         QTest::addRow("sum-up, %s", name) << "sumUp" << area << "Sum up not made: " + w;
         QTest::addRow("per-pixel spectra, %s", name) << "spectra" << area << "Could not save (" + w + "): %1";

@@ -517,7 +517,8 @@ void TestImgProc::arrowsStepTheTrialShift_data()
     QTest::newRow("down") << "ShiftD" << "3" << "5" << "3" << "6";
     QTest::newRow("left") << "ShiftL" << "3" << "5" << "2" << "5";
     QTest::newRow("right") << "ShiftR" << "3" << "5" << "4" << "5";
-    QTest::newRow("a word counts 0") << "ShiftU" << "abc" << "x" << "abc" << "-1";
+    // A word is no shift: the shift in force (0) is stepped, and shown.
+    QTest::newRow("a word takes the shift in force") << "ShiftU" << "abc" << "x" << "0" << "-1";
     QTest::newRow("a fraction counts 0") << "ShiftR" << "1.5" << "0" << "1" << "0";
     QTest::newRow("end of the range") << "ShiftR" << "2147483647" << "0" << "2147483647" << "0";
     QTest::newRow("start of the range") << "ShiftU" << "0" << "-2147483648" << "0" << "-2147483648";
