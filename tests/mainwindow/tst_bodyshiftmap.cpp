@@ -218,6 +218,20 @@ void TestBodyShiftMap::edgelessStandardIsTold()
         calibbody::exec(*m_body, QStringLiteral("calib_exec"));
     else
         emit m_body->calibCtrl->execCalibration();
+    if (beside) {
+        // No window reaches the images: the run is refused where it would
+        // start, and no map is made of nothing.
+        QCoreApplication::processEvents();
+        QCOMPARE(ended.count(), 0);
+        QVERIFY(!m_body->calibrating);
+        const QStringList told = shownTexts(shown);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().startsWith(QStringLiteral("Calibration not started: no window of the area "))
+                     && told.first().endsWith(QStringLiteral(" lies in the images")),
+                 qPrintable(told.first()));
+        QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), byCommand ? "Err: " + told.first() + "\n" : QString());
+        return;
+    }
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
     QCOMPARE(ended.at(0).at(1).value<AreaScanRunner::End>(), AreaScanRunner::End::Completed);
     QVERIFY(!m_body->calibrating);
@@ -231,9 +245,8 @@ void TestBodyShiftMap::edgelessStandardIsTold()
         QCOMPARE(log, QString());
         return;
     }
-    const QString notice = beside ? QStringLiteral("Calibration: no bin of the area lies in the images")
-                                  : "Calibration: the standard " + file + " shows no edge (edge jump "
-            + fieldText(m_body->stdSpectrum.dMut) + ")";
+    const QString notice = "Calibration: the standard " + file + " shows no edge (edge jump "
+                           + fieldText(m_body->stdSpectrum.dMut) + ")";
     QCOMPARE(told, QStringList{notice});
     QCOMPARE(log, byCommand ? "Err: " + notice + "\n" : QString());
 }
