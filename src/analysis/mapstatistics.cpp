@@ -12,9 +12,8 @@ std::optional<int> MapStatistics::binsFromText(const QString &text)
 {
     if (isIntegerAbove(text, maxHistogramBins))
         return std::nullopt;
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok && n > 0 ? n : 100;
+    const int n = intNumberOf(text).value_or(0);
+    return n > 0 ? n : 100;
 }
 
 double valueAtCentre(const Analyzed2DRes &map, const AnalyzeCond &cond)

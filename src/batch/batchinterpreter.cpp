@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <algorithm>
+
 namespace {
 
 QString errLine(const QString &text)
@@ -136,6 +138,12 @@ void BatchInterpreter::actOn(CmdLine &cmd, BATCH_CMD_ID control, BatchStep &resu
 {
     switch (control) {
     case BCMD_FOR:
+        if (const QString why = ForLoop::refusal(cmd.args); !why.isEmpty()) {
+            result.log << errLine(QCoreApplication::translate("BatchInterpreter", "%1 not run: %2")
+                                      .arg(lineHead(cmd.cleanedLine), why));
+            skipLoop(cmd.firstArg());
+            break;
+        }
         doFor(cmd);
         result.log << QStringLiteral("for %1 : %2 = %3\n")
                           .arg(m_loops.last().name, m_loops.last().token, m_loops.last().current);
@@ -171,9 +179,22 @@ void BatchInterpreter::actOn(CmdLine &cmd, BATCH_CMD_ID control, BatchStep &resu
     }
 }
 
+void BatchInterpreter::skipLoop(const QString &name)
+{
+    // The body of a loop that is not run runs not even once; without its
+    // ":next" the body is the rest of the script.
+    int i = m_lineIndex + 1;
+    for (; i < m_lines.size(); ++i) {
+        const CmdLine line(m_lines[i]);
+        if (batchCmdId(line) == BCMD_NEXT && line.firstArg() == name)
+            break;
+    }
+    m_lineIndex = std::min(i, int(m_lines.size()) - 1);
+}
+
 void BatchInterpreter::doFor(const CmdLine &cmd)
 {
-    ForLoop loop = ForLoop::fromArgs(m_lineIndex, cmd.joinedArgs());
+    ForLoop loop = ForLoop::fromArgs(m_lineIndex, cmd.args);
     for (qsizetype i = 0; i < m_loops.size(); ++i) {
         if (m_loops[i].name == loop.name) {
             m_loops.removeAt(i);

@@ -56,6 +56,9 @@ private:
     // substituted and sent, other words are reported.
     void actOn(CmdLine &cmd, BATCH_CMD_ID control, BatchStep &result);
     void doFor(const CmdLine &cmd);
+    // Leaves the index on the ":next" of the loop `name` that follows, or on
+    // the last line when none does.
+    void skipLoop(const QString &name);
     QString doNext(const CmdLine &cmd);
     void doLet(const CmdLine &cmd);
     bool substitute(QStringList &args) const;

@@ -41,6 +41,14 @@ qsizetype commentStart(const QString &line)
     return -1;
 }
 
+void dropBlankTail(QStringView text, QStringList &items)
+{
+    // Blanks at the end of a line give an empty last item that no one wrote;
+    // an empty quoted item ("") is an argument and keeps its place.
+    if (!items.isEmpty() && items.last().isEmpty() && !text.isEmpty() && isItemBlank(text.last()))
+        items.removeLast();
+}
+
 void CmdLine::parse(QString text)
 {
     clear();
@@ -62,7 +70,7 @@ void CmdLine::parse(QString text)
     if (command.isEmpty())
         return;
     items.removeFirst();
-    items.removeAll(QString());
+    dropBlankTail(text, items);
     args = std::move(items);
     isControl = command.startsWith(u':');
     valid = true;

@@ -39,7 +39,8 @@ public:
     // The command word begins with ':' (a control word of the language).
     bool isControl = false;
     QString command;
-    // The items after the command word; empty items ("") are not kept.
+    // The items after the command word; an empty quoted item ("") is kept in
+    // its place, so that the arguments after it keep theirs.
     QStringList args;
     // The request token the interpreter gave this command when it sent it; the
     // command's completion brings it back. 0 for a line nobody waits on.
@@ -51,3 +52,7 @@ Q_DECLARE_METATYPE(CmdLine)
 // Index of the '#' that starts the line's comment, or -1 when it has none. A
 // '#' inside a quoted item (one that starts with '"') is text.
 qsizetype commentStart(const QString &line);
+
+// Removes the empty last item that blanks at the end of `text` give when it
+// is cut by splitItems.
+void dropBlankTail(QStringView text, QStringList &items);

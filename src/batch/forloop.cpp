@@ -1,25 +1,45 @@
 #include "forloop.h"
 
 #include "core/textitems.h"
+#include "core/textutil.h"
 
-ForLoop ForLoop::fromArgs(int forLine, const QString &joinedArgs)
+#include <QCoreApplication>
+
+ForLoop ForLoop::fromArgs(int forLine, const QStringList &args)
 {
     ForLoop loop;
     loop.forLine = forLine;
-    QStringView rest = nextItem(joinedArgs, loop.name);
-    rest = nextItem(rest, loop.token);
-    rest = nextItem(rest, loop.start);
-    rest = nextItem(rest, loop.end);
-    nextItem(rest, loop.step);
+    loop.name = args.value(0);
+    loop.token = args.value(1);
+    loop.start = args.value(2);
+    loop.end = args.value(3);
+    loop.step = args.value(4);
     loop.current = loop.start;
     return loop;
 }
 
+QString ForLoop::refusal(const QStringList &args)
+{
+    const char *const parts[] = {QT_TRANSLATE_NOOP("ForLoop", "start"), QT_TRANSLATE_NOOP("ForLoop", "end"),
+                                 QT_TRANSLATE_NOOP("ForLoop", "step")};
+    for (int k = 0; k < 3; ++k) {
+        const QString part = QCoreApplication::translate("ForLoop", parts[k]);
+        // Without a step the loop counts by 1.
+        if (k == 2 && args.size() <= 4)
+            break;
+        if (args.size() <= 2 + k)
+            return QCoreApplication::translate("ForLoop", "it has no %1").arg(part);
+        const QString &text = args[2 + k];
+        if (!wholeNumberOf(text))
+            return QCoreApplication::translate("ForLoop", "its %1 %2 is not a whole number")
+                .arg(part, text.isEmpty() ? QStringLiteral("\"\"") : lineHead(text));
+    }
+    return {};
+}
+
 qint64 ForLoop::number(const QString &text)
 {
-    bool ok = false;
-    const qint64 v = text.toLongLong(&ok, 10);
-    return ok ? v : 0;
+    return wholeNumberOf(text).value_or(0);
 }
 
 int ForLoop::next(int nextLine)

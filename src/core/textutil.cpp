@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -163,6 +164,28 @@ void debugWithTime(const QString &message)
     qDebug().noquote() << message << QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd hh:mm:ss.zzz"));
 }
 
+std::optional<qint64> wholeNumberOf(QStringView text)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+std::optional<int> intNumberOf(QStringView text)
+{
+    const std::optional<qint64> v = wholeNumberOf(text);
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(*v);
+}
+
+std::optional<double> decimalNumberOf(QStringView text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
 bool isIntegerAbove(const QString &text, qint64 most)
 {
     QStringView digits = QStringView(text).trimmed();
@@ -174,14 +197,11 @@ bool isIntegerAbove(const QString &text, qint64 most)
         if (c < u'0' || c > u'9')
             return false;
     }
-    bool ok = false;
-    const qlonglong v = digits.toLongLong(&ok, 10);
-    return !ok || v > most;
+    const std::optional<qint64> v = wholeNumberOf(digits);
+    return !v || *v > most;
 }
 
 bool isIntegerOne(const QString &text)
 {
-    bool ok = false;
-    const int v = text.toInt(&ok, 10);
-    return ok && v == 1;
+    return wholeNumberOf(text) == 1;
 }

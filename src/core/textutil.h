@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // Small helpers for output file names, read-out texts and interpolation.
 
 // The name in the same folder with its suffix replaced; with `keep` an existing
@@ -33,6 +35,18 @@ QString padLeft(const QString &text, int width, QChar fill);
 // exponent ("9.9e-5"). Never cut inside an exponent or the integer part: when
 // nothing fits, the shortest exponent form is returned whole.
 QString numberInWidth(double value, int width);
+
+// Every number read from text (a command's argument, a field, a loop bound, a
+// list entry) is read by one of these two, so that a word is never a number
+// and a partial number is never another one.
+// A whole number: base-10 digits, an optional sign, blanks around, within 64
+// bits. "2.", ".5", "1e1", a word and an empty text are none.
+std::optional<qint64> wholeNumberOf(QStringView text);
+// The same within int.
+std::optional<int> intNumberOf(QStringView text);
+// A decimal number in C notation: "2.", ".5", "1e2" are the numbers they
+// read as; "nan" and "inf" too. A word and an empty text are none.
+std::optional<double> decimalNumberOf(QStringView text);
 
 // A switch read from a setting or a command argument: on only when the text
 // is a base-10 integer equal to 1 ("1", "01", "+1"; not "1.0" or "yes").

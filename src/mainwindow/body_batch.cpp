@@ -308,11 +308,10 @@ Completion execMainCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         break;
     case SUGGESTING_EDGE: {
         // An edge the box does not have changes nothing, and says so.
-        bool ok = false;
-        const int edge = cmd.arg(0).trimmed().toInt(&ok, 10);
-        if (ok && edge >= 0 && edge < b.SuggestingEdge->count()) {
-            b.SuggestingEdge->setCurrentIndex(edge);
-            b.newEdgeSuggested(edge);
+        const std::optional<int> edge = intNumberOf(cmd.arg(0));
+        if (edge && *edge >= 0 && *edge < b.SuggestingEdge->count()) {
+            b.SuggestingEdge->setCurrentIndex(*edge);
+            b.newEdgeSuggested(*edge);
         } else {
             QStringList edges;
             for (int k = 0; k < b.SuggestingEdge->count(); ++k)
@@ -371,9 +370,9 @@ Completion execMainCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
     case SELECT_DISP_IMAGE_ESHIFT:
     case SELECT_DISP_IMAGE_ANALYZED: {
         // A word, or a number no button has, changes nothing and says so.
-        bool ok = id != SELECT_DISP_IMAGE;
-        const int k = ok ? int(id) - int(SELECT_DISP_IMAGE_I1) : cmd.arg(0).trimmed().toInt(&ok, 10);
-        if (QAbstractButton *radio = ok ? b.dispGroup.button(k) : nullptr) {
+        const std::optional<int> k =
+            id != SELECT_DISP_IMAGE ? std::optional<int>(int(id) - int(SELECT_DISP_IMAGE_I1)) : intNumberOf(cmd.arg(0));
+        if (QAbstractButton *radio = k ? b.dispGroup.button(*k) : nullptr) {
             radio->setChecked(true);
         } else {
             QStringList kinds;
@@ -404,12 +403,16 @@ Completion execMainCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
     case SAVE_DATA_AS_TIFF:
         b.saveDataAsTiff(cmd.firstArg(), b.analyzer->shownRefNo());
         break;
-    case MOVE_POSITION:
-        // A position that is no number leaves the cursor where it is.
-        if (const auto at = numberArgs(b, cmd, 2, Body::tr("Position"),
-                                       QStringLiteral("(%1, %2)").arg(b.curX).arg(b.curY)))
-            b.dispA->setRealMousePos(at->at(0), at->at(1));
+    case MOVE_POSITION: {
+        // A position that is no number, or one too far off to be put on the
+        // view, leaves the cursor where it is, and says so.
+        const QString kept = QStringLiteral("(%1, %2)").arg(b.curX).arg(b.curY);
+        const auto at = numberArgs(b, cmd, 2, Body::tr("Position"), kept);
+        if (at && !b.dispA->setRealMousePos(at->at(0), at->at(1)))
+            b.refuseCommand(cmd, valueNotTaken(QString(), Body::tr("Position"), cmd.args.mid(0, 2).join(u' '),
+                                               Body::tr("too far from the image to put the cursor there"), kept));
         break;
+    }
     case SAVE_SPECTRA:
         b.spektrane->saveData(cmd.firstArg());
         break;
@@ -717,7 +720,9 @@ Completion execPanelCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         b.saveEMap(cmd.firstArg());
         break;
     case CALIB_TYPE:
-        (intArg(cmd) == 1 ? calib.CalibTypeInnerP : calib.CalibTypeDMidX)->setChecked(true);
+        // 0 for the mid point, 1 for the inner product; anything else changes nothing.
+        if (const std::optional<int> type = choiceArg(b, cmd, 1))
+            (*type == 1 ? calib.CalibTypeInnerP : calib.CalibTypeDMidX)->setChecked(true);
         break;
     case STATS_SHOW_WINDOW:
         b.stats.setVisible(cmd.firstArg().isEmpty() || switchArg(cmd));

@@ -48,8 +48,8 @@ Body::RememberedPos Body::rememberedPos(const QString &item)
     QStringView rest = nextItem(item, r.label);
     rest = nextItem(rest, x);
     nextItem(rest, y);
-    r.x = x.toInt();
-    r.y = y.toInt();
+    r.x = fieldInt(x);
+    r.y = fieldInt(y);
     return r;
 }
 
@@ -337,8 +337,8 @@ void Body::newCurPos()
         }
     }
     const TiffData *first = i1Images.first();
-    const int x = truncated(PosX->text().toDouble());
-    const int y = truncated(PosY->text().toDouble());
+    const int x = truncated(fieldDouble(PosX->text()));
+    const int y = truncated(fieldDouble(PosY->text()));
     if (x >= 0 && x < first->width)
         curX = x;
     if (y >= 0 && y < first->height)

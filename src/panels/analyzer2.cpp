@@ -35,17 +35,18 @@ Analyzer2::~Analyzer2() = default;
 
 double Analyzer2::darkTh() const
 {
-    return fieldDouble(DarkTh->text());
+    return fieldNumber(DarkTh);
 }
 
 double Analyzer2::histgMax() const
 {
-    return fieldDouble(HistgMax->text());
+    return fieldNumber(HistgMax);
 }
 
 int Analyzer2::histgBins() const
 {
-    return fieldInt(HistgBins->text());
+    // A text typed and not yet offered counts only once its gate could take it.
+    return fieldInt(ValueGate::of(HistgBins)->usable());
 }
 
 bool Analyzer2::useErrPMask() const

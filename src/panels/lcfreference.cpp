@@ -70,9 +70,7 @@ bool LCFReference::isVictoreenArg(const QString &isVic)
 {
     if (isVic.isEmpty() || isVic.toUpper() == QLatin1String("VIC"))
         return true;
-    bool ok = false;
-    const int n = isVic.toInt(&ok, 10);
-    return ok && n > 0;
+    return intNumberOf(isVic).value_or(0) > 0;
 }
 
 int LCFReference::fitMode() const

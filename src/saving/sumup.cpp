@@ -4,6 +4,7 @@
 #include "analysis/analyzed2dres.h"
 #include "core/memorybudget.h"
 #include "core/textitems.h"
+#include "core/textutil.h"
 #include "image/tiffdata.h"
 
 #include <QDebug>
@@ -11,11 +12,13 @@
 #include <algorithm>
 #include <vector>
 
-SumUpRange sumUpRangeOf(const QString &from, const QString &to)
+std::optional<SumUpRange> sumUpRangeOf(const QString &from, const QString &to)
 {
-    const int a = from.toInt();
-    const int b = to.toInt();
-    return {std::min(a, b), std::max(a, b)};
+    const std::optional<int> a = intNumberOf(from);
+    const std::optional<int> b = intNumberOf(to);
+    if (!a || !b)
+        return std::nullopt;
+    return SumUpRange{std::min(*a, *b), std::max(*a, *b)};
 }
 
 QString sumUpRangeText(const SumUpRange &r)

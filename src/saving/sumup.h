@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class Analyzed2DRes;
 class TiffData;
@@ -18,10 +19,10 @@ struct SumUpRange
     bool operator==(const SumUpRange &) const = default;
 };
 
-// The range of two field texts; a text that is not a decimal integer in range
-// counts as 0. Typed the wrong way round, the two are put in order. No check
-// of sign.
-SumUpRange sumUpRangeOf(const QString &from, const QString &to);
+// The range of two field texts, each a whole image number ("10.", "1e2" and
+// "60.5" are none); none when either is not one within int. Typed the wrong
+// way round, the two are put in order. No check of sign.
+std::optional<SumUpRange> sumUpRangeOf(const QString &from, const QString &to);
 // "from-to", as the range list shows it.
 QString sumUpRangeText(const SumUpRange &r);
 // The part of a range that numbers images of a stack of `images`; empty

@@ -20,12 +20,13 @@ void DispA::setScreenMousePos(int x, int y)
     update();
 }
 
-void DispA::setRealMousePos(double x, double y)
+bool DispA::setRealMousePos(double x, double y)
 {
     int sx, sy;
     if (!toPixel(coord.realToScreenX(x), sx) || !toPixel(coord.realToScreenY(y), sy))
-        return;
+        return false;
     setScreenMousePos(sx, sy);
+    return true;
 }
 
 void DispA::mousePressEvent(QMouseEvent* e)

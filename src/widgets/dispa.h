@@ -28,8 +28,10 @@ public:
 public slots:
     void setScreenMousePos(int x, int y);
     // Puts the cursor at a data point through the mapping of the last paint.
-    // Views that know their mapping exactly refine it.
-    virtual void setRealMousePos(double x, double y);
+    // Views that know their mapping exactly refine it. False, with the cursor
+    // left where it is, for a point that is no number or lies too far off to
+    // have a pixel of the widget.
+    virtual bool setRealMousePos(double x, double y);
 
 signals:
     void drawImage1(QPainter* p);

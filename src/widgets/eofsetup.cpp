@@ -195,9 +195,9 @@ void EOFSetup::setNumOfPoints(int n)
 
 void EOFSetup::setDisplayUnit(const QString &index)
 {
-    bool ok = false;
-    const int k = index.trimmed().toInt(&ok, 10);
-    if (!ok || k < 0 || k >= DisplayUnit->count()) {
+    const std::optional<int> unit = intNumberOf(index);
+    const int k = unit.value_or(-1);
+    if (k < 0 || k >= DisplayUnit->count()) {
         m_unitGate->refuse(valueNotTaken(windowTitle(), tr("Sel. Unit"), index,
                                          tr("no unit has that number (0 eV, 1 keV, 2 deg)"),
                                          QString::number(DisplayUnit->currentIndex())));

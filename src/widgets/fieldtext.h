@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/textutil.h"
+
 #include <QString>
 
 // Numbers kept as the texts of form fields, read afresh on every use.
@@ -7,13 +9,13 @@
 // A decimal number, locale-independent; 0 when the text is not a number.
 inline double fieldDouble(const QString &text)
 {
-    return text.toDouble();
+    return decimalNumberOf(text).value_or(0);
 }
 
 // A base-10 integer; 0 when the text is not one or lies outside 32 bits.
 inline int fieldInt(const QString &text)
 {
-    return text.toInt(nullptr, 10);
+    return intNumberOf(text).value_or(0);
 }
 
 // Six significant digits, fixed or exponent notation, whichever is shorter.

@@ -134,19 +134,20 @@ QPointF ImgDispA::cursorPos() const
     return toImage(mouse.pos);
 }
 
-void ImgDispA::setRealMousePos(double x, double y)
+bool ImgDispA::setRealMousePos(double x, double y)
 {
     if (!std::isfinite(x) || !std::isfinite(y))
-        return;
+        return false;
     const QPointF point(x, y);
     QPoint pixel = mouse.pos;
     if (isUsableViewWindow(m_view)) {
         const QPointF s = imageToView(m_view, widgetSize(), point);
         if (!toPixel(s.x(), pixel.rx()) || !toPixel(s.y(), pixel.ry()))
-            return;
+            return false;
     }
     m_realCursor = RealCursor{point, pixel};
     setScreenMousePos(pixel.x(), pixel.y());
+    return true;
 }
 
 QImage ImgDispA::viewImage() const

@@ -76,7 +76,7 @@ public:
 
     // Puts the cursor on an image point, as a mouse move there would;
     // mouseMoved reports the point itself, not its widget pixel mapped back.
-    void setRealMousePos(double x, double y) override;
+    bool setRealMousePos(double x, double y) override;
 
 public slots:
     void onMousePressed();

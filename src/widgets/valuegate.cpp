@@ -100,13 +100,12 @@ CountText judgeCount(const QString &text, qint64 least, qint64 most)
 {
     if (isIntegerAbove(text, most))
         return CountText::Above;
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok, 10);
-    if (!ok)
+    const std::optional<qint64> v = wholeNumberOf(text);
+    if (!v)
         return CountText::NotACount;
-    if (v < least)
+    if (*v < least)
         return CountText::Below;
-    return v > most ? CountText::Above : CountText::Taken;
+    return *v > most ? CountText::Above : CountText::Taken;
 }
 
 QString countRefusal(const QString &text, qint64 least, qint64 most)
@@ -126,11 +125,10 @@ QString countRefusal(const QString &text, qint64 least, qint64 most)
 
 QString numberRefusal(const QString &text)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok)
+    const std::optional<double> v = decimalNumberOf(text);
+    if (!v)
         return QCoreApplication::translate("ValueGate", "not a number");
-    if (!std::isfinite(v))
+    if (!std::isfinite(*v))
         return QCoreApplication::translate("ValueGate", "not a finite number");
     return {};
 }
@@ -163,7 +161,7 @@ bool offerNumber(QLineEdit *field, const QString &asked)
 
 bool offerCount(QLineEdit *field, const QString &asked)
 {
-    return ValueGate::of(field)->offer(asked, QString::number(asked.trimmed().toLongLong(nullptr, 10)));
+    return ValueGate::of(field)->offer(asked, QString::number(wholeNumberOf(asked).value_or(0)));
 }
 
 // ---- end of the gates of plain number fields

@@ -78,8 +78,33 @@ void TestBatchDispatcher::scripts_data()
                                                      << "for i : 1 = 1\nseek_image : x1\nnext i : 1 = 2\n"
                                                         "seek_image : x2\nnext i : 1 = 3\nseek_image : x3\n"
                                                         "next i : 1 = 3\nend";
-    QTest::newRow("empty token replaces nothing") << ":for i\nseek_image a\n:next i" << QStringList{"seek_image|a"}
-                                                  << "for i :  = \nseek_image : a\nnext i :  = \nend";
+    QTest::newRow("empty token replaces nothing") << ":for i \"\" 1 2\nseek_image a\n:next i"
+                                                  << QStringList{"seek_image|a", "seek_image|a"}
+                                                  << "for i :  = 1\nseek_image : a\nnext i :  = 2\nseek_image : a\n"
+                                                     "next i :  = 2\nend";
+    // A loop whose bound or step is no whole number runs its body not even
+    // once, and the line says which; the script goes on after its ":next".
+    QTest::newRow("step with a dot") << ":for i XX 1 10 2.\nseek_image XX\n:next i\nseek_image 9"
+                                     << QStringList{"seek_image|9"}
+                                     << "Err: :for i XX 1 10 2. not run: its step 2. is not a whole number\n"
+                                        "seek_image : 9\nend";
+    QTest::newRow("step of a half") << ":for j YY 8970 8972 .5\nseek_image YY\n:next j\nseek_image 9"
+                                    << QStringList{"seek_image|9"}
+                                    << "Err: :for j YY 8970 8972 .5 not run: its step .5 is not a whole number\n"
+                                       "seek_image : 9\nend";
+    QTest::newRow("start in exponent form") << ":for k ZZ 1e1 12\nseek_image ZZ\n:next k\nseek_image 9"
+                                            << QStringList{"seek_image|9"}
+                                            << "Err: :for k ZZ 1e1 12 not run: its start 1e1 is not a whole number\n"
+                                               "seek_image : 9\nend";
+    QTest::newRow("fractions, the inner loop")
+        << ":for i $i$ 1 2\n:for k QQ 0.5 1.5 0.5\nseek_image QQ\n:next k\nseek_image $i$\n:next i"
+        << QStringList{"seek_image|1", "seek_image|2"}
+        << "for i : $i$ = 1\nErr: :for k QQ 0.5 1.5 0.5 not run: its start 0.5 is not a whole number\n"
+           "seek_image : 1\nnext i : $i$ = 2\n"
+           "Err: :for k QQ 0.5 1.5 0.5 not run: its start 0.5 is not a whole number\n"
+           "seek_image : 2\nnext i : $i$ = 2\nend";
+    QTest::newRow("no bounds, no :next") << ":for i\nseek_image a" << QStringList{}
+                                         << "Err: :for i not run: it has no start\nend";
     QTest::newRow(":let and $DataRoot$")
         << ":let dir C:/d\nsave_image $dir$/a.png $DataRoot$/b.png\n:let dir save_image\n$dir$ x\nseek_image $dir$"
         << QStringList{"save_image|C:/d/a.png|/data/b.png", "seek_image|save_image"}

@@ -39,8 +39,15 @@ void TestCmdLine::parse_data()
                                              << true << false;
     QTest::newRow("quoted blanks kept as written") << R"(cmd "a  b"  c)" << "cmd" << QStringList{"a  b", "c"}
                                                    << R"(cmd "a b" c)" << true << false;
-    QTest::newRow("empty quoted item dropped") << R"(cmd "a b" "" c)" << "cmd" << QStringList{"a b", "c"}
-                                               << R"(cmd "a b" "" c)" << true << false;
+    // An empty quoted argument keeps its place, so those after it keep theirs.
+    QTest::newRow("empty quoted item kept") << R"(cmd "a b" "" c)" << "cmd" << QStringList{"a b", "", "c"}
+                                            << R"(cmd "a b" "" c)" << true << false;
+    QTest::newRow("empty quoted item last") << R"(cmd 0 "")" << "cmd" << QStringList{"0", ""} << R"(cmd 0 "")"
+                                            << true << false;
+    QTest::newRow("empty quoted item before blanks") << "cmd \"\" \t " << "cmd" << QStringList{""} << R"(cmd "")"
+                                                     << true << false;
+    QTest::newRow("trailing blanks give no item") << "cmd a \t " << "cmd" << QStringList{"a"} << "cmd a" << true
+                                                  << false;
     QTest::newRow("leading empty quoted item") << R"("" x y)" << "" << QStringList{} << R"("" x y)" << false
                                                << false;
     QTest::newRow("quote directly followed") << R"(cmd "a"b)" << "cmd" << QStringList{"a", "b"} << R"(cmd "a"b)"

@@ -9,6 +9,8 @@ class TestForLoop : public QObject
 
 private slots:
     void fromArgs();
+    void refusal_data();
+    void refusal();
     void rounds_data();
     void rounds();
     void counterText_data();
@@ -17,12 +19,41 @@ private slots:
 
 void TestForLoop::fromArgs()
 {
-    const ForLoop a = ForLoop::fromArgs(4, QStringLiteral("i $i$ 001 3 2 extra"));
+    const ForLoop a = ForLoop::fromArgs(4, {"i", "$i$", "001", "3", "2", "extra"});
     QCOMPARE(a.forLine, 4);
     QCOMPARE(QStringList({a.name, a.token, a.start, a.end, a.step, a.current}),
              QStringList({"i", "$i$", "001", "3", "2", "001"}));
-    const ForLoop b = ForLoop::fromArgs(0, QStringLiteral("i"));
+    const ForLoop b = ForLoop::fromArgs(0, {"i"});
     QCOMPARE(QStringList({b.name, b.token, b.start, b.end, b.step}), QStringList({"i", "", "", "", ""}));
+}
+
+// Bounds and steps are whole numbers: a partial number or a word is refused,
+// named, rather than read as 0 or as another number.
+void TestForLoop::refusal_data()
+{
+    QTest::addColumn<QString>("args");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("whole numbers") << "i t 1 10 2" << "";
+    QTest::newRow("no step") << "i t 1 10" << "";
+    QTest::newRow("signs") << "i t -3 +3 -1" << "";
+    QTest::newRow("step with a dot") << "i XX 1 10 2." << "its step 2. is not a whole number";
+    QTest::newRow("step of a half") << "j YY 8970 8972 .5" << "its step .5 is not a whole number";
+    QTest::newRow("start in exponent form") << "k ZZ 1e1 12" << "its start 1e1 is not a whole number";
+    QTest::newRow("fractions") << "k QQ 0.5 1.5 0.5" << "its start 0.5 is not a whole number";
+    QTest::newRow("word as end") << "i t 1 ten" << "its end ten is not a whole number";
+    QTest::newRow("empty quoted step") << "i t 1 3 |" << "its step \"\" is not a whole number";
+    QTest::newRow("beyond 64 bits") << "i t 1 99999999999999999999" << "its end 99999999999999999999 is not a whole number";
+    QTest::newRow("no end") << "i t 1" << "it has no end";
+    QTest::newRow("nothing") << "i" << "it has no start";
+}
+
+void TestForLoop::refusal()
+{
+    QFETCH(QString, args);
+    // '|' stands for an empty argument.
+    QStringList list = args.split(u' ');
+    list.replaceInStrings(QStringLiteral("|"), QString());
+    QTEST(ForLoop::refusal(list), "why");
 }
 
 // Every counter text a loop goes through, from the ":for" to the round its
@@ -41,8 +72,6 @@ void TestForLoop::rounds_data()
     QTest::newRow("step 0 counts as 1") << "i t 1 3 0" << QStringList{"1", "2", "3"};
     QTest::newRow("negative step counts toward the end") << "i t 1 3 -1" << QStringList{"1", "2", "3"};
     QTest::newRow("negative step down") << "i t 3 1 -2" << QStringList{"3", "1"};
-    QTest::newRow("non-numbers count 0") << "i t a b" << QStringList{"a"};
-    QTest::newRow("empty") << "i" << QStringList{""};
     QTest::newRow("padded") << "i t 09 11" << QStringList{"09", "10", "11"};
     QTest::newRow("negative range") << "i t -2 1" << QStringList{"-2", "-1", "0", "1"};
     QTest::newRow("beyond 32 bits") << "i t 4294967295 4294967297" << QStringList{"4294967295", "4294967296", "4294967297"};
@@ -58,7 +87,8 @@ void TestForLoop::rounds_data()
 void TestForLoop::rounds()
 {
     QFETCH(QString, args);
-    ForLoop loop = ForLoop::fromArgs(2, args);
+    QVERIFY(ForLoop::refusal(args.split(u' ')).isEmpty());
+    ForLoop loop = ForLoop::fromArgs(2, args.split(u' '));
     QStringList seen{loop.current};
     const int nextLine = 9;
     int line = loop.next(nextLine);

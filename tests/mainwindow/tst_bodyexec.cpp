@@ -78,6 +78,7 @@ private slots:
     void refusalGoesWhenAValueIsTaken();
     void positionOrAreaThatIsNoNumberIsRefused_data();
     void positionOrAreaThatIsNoNumberIsRefused();
+    void emptyQuotedArgumentKeepsItsPlace();
     void darkAreaWithoutPixelsIsRefused_data();
     void darkAreaWithoutPixelsIsRefused();
     void analysisNumbersAreJudgedWhereSet_data();
@@ -392,9 +393,10 @@ void TestBodyExec::effects_data()
     row("calib_show_window", "calib_show_window", 146, "calib:", visible, true);
     row("calib_set_edge_eV", "calib_set_edge_eV 8979.5", 148, "calib:EdgeEeV", text, "8979.5");
     row("calib_type 1", "calib_type 1", 153, "calib:CalibTypeInnerP", checked, true);
-    row("calib_type 2", "calib_type 2", 153, "calib:CalibTypeDMidX", checked, true);
+    row("calib_type 0", "calib_type 0", 153, "calib:CalibTypeDMidX", checked, true);
     row("calib_type back", "calib_type 1", 153, "calib:CalibTypeInnerP", checked, true);
-    row("calib_type missing", "calib_type", 153, "calib:CalibTypeDMidX", checked, true);
+    row("calib_type 2", "calib_type 2", 153, "calib:CalibTypeInnerP", checked, true);
+    row("calib_type missing", "calib_type", 153, "calib:CalibTypeInnerP", checked, true);
     row("calib_clear_map", "calib_clear_map", 151, "calib:Width", text, "0");
     row("calib_load_std missing", "calib_load_std " + QDir::current().filePath("none.dat"), 147);
     row("calib_save_map", "calib_save_map " + QDir::current().filePath("map"), 152);
@@ -1692,6 +1694,9 @@ void TestBodyExec::positionOrAreaThatIsNoNumberIsRefused_data()
     QTest::newRow("position with nan") << "move_position 9 nan"
                                        << position.arg("9 nan", "argument 2 (nan) is not a finite number");
     QTest::newRow("no position") << "move_position" << position.arg("\"\"", "argument 1 (\"\") is not a number");
+    // Numbers too large for any pixel of the view were passed over in silence.
+    QTest::newRow("position too far") << "move_position 1e308 -1e308"
+                                      << position.arg("1e308 -1e308", "too far from the image to put the cursor there");
 }
 
 // A position or an area that is no number was read as 0: the cursor jumped to
@@ -1719,6 +1724,23 @@ void TestBodyExec::positionOrAreaThatIsNoNumberIsRefused()
     QCOMPARE(b.curX, 5);
     QCOMPARE(b.curY, 7);
     b.clearI1Files();
+}
+
+// An empty quoted argument was dropped and those after it moved up a place:
+// the background switch "0" was taken for the file name.
+void TestBodyExec::emptyQuotedArgumentKeepsItsPlace()
+{
+    Body &b = *m_body;
+    LCFReference *row = b.analyzer->lcfRefs().first();
+    row->IsVictreen->setChecked(true);
+    b.batchCtrl->clearLog();
+    const MessageCapture quiet;
+    QCOMPARE(exec(QStringLiteral("analyzer_set_LCF_std 0 1 0 \"\" 0")).size(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(row->XFS->Selected->text(), QString());
+    QVERIFY(!row->IsVictreen->isChecked());
+    QVERIFY(!b.statusBar()->currentMessage().contains(QStringLiteral("cannot read 0")));
+    row->XFS->clear();
 }
 
 void TestBodyExec::darkAreaWithoutPixelsIsRefused_data()
@@ -1825,6 +1847,17 @@ void TestBodyExec::analysisNumbersAreJudgedWhereSet_data()
     command("analyzer_elems_select_disp_mode 9", "analyzer:ShowElemsCorrTh",
             "analyzer_elems_select_disp_mode: 9 is no choice: the choices are 0 to 8",
             {"analyzer_elems_select_disp_mode 3"});
+    // Anything but 0 and 1 is no calibration type, not the mid point one.
+    command("calib_type abc", "calib:CalibTypeInnerP", "calib_type: abc is no choice: the choices are 0 to 1",
+            {"calib_type 1"});
+    command("calib_type nan", "calib:CalibTypeInnerP", "calib_type: nan is no choice: the choices are 0 to 1",
+            {"calib_type 1"});
+    command("calib_type \"\"", "calib:CalibTypeInnerP", "calib_type: \"\" is no choice: the choices are 0 to 1",
+            {"calib_type 1"});
+    command("calib_type 7", "calib:CalibTypeInnerP", "calib_type: 7 is no choice: the choices are 0 to 1",
+            {"calib_type 1"});
+    command("calib_type 1.", "calib:CalibTypeInnerP", "calib_type: 1. is no choice: the choices are 0 to 1",
+            {"calib_type 1"});
     command("analyzer_set_LCF_std first 1 5", "analyzer:DeltaE",
             "analyzer_set_LCF_std: no LCF reference row first: the rows are 0 to 3");
     typed("RA factor typed a word", "analyzer:RAFactor", "abc",

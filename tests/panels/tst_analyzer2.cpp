@@ -38,23 +38,27 @@ void TestAnalyzer2::form()
     QCOMPARE(a.UseErrPMask->parentWidget(), a.Frame_5);
 }
 
+// A text typed and not yet taken counts once its field's gate could take it;
+// else the value in force (20000, 60000, 100 bins) is used, never the 0 a
+// word or a partial whole number reads as.
 void TestAnalyzer2::fields_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<double>("number");
-    QTest::addColumn<int>("integer");
-    QTest::newRow("integer") << "100" << 100.0 << 100;
-    QTest::newRow("fraction") << "12.5" << 12.5 << 0;
-    QTest::newRow("word") << "abc" << 0.0 << 0;
-    QTest::newRow("negative") << "-5" << -5.0 << -5;
-    QTest::newRow("beyond 32 bits") << "4294967296" << 4294967296.0 << 0;
+    QTest::addColumn<double>("th");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<int>("bins");
+    QTest::newRow("integer") << "100" << 100.0 << 100.0 << 100;
+    QTest::newRow("fraction") << "12.5" << 12.5 << 12.5 << 100;
+    QTest::newRow("with a dot") << "20." << 20.0 << 20.0 << 100;
+    QTest::newRow("exponent form") << "1e2" << 100.0 << 100.0 << 100;
+    QTest::newRow("word") << "abc" << 20000.0 << 60000.0 << 100;
+    QTest::newRow("negative") << "-5" << -5.0 << 60000.0 << 100;
+    QTest::newRow("beyond 32 bits") << "4294967296" << 4294967296.0 << 4294967296.0 << 100;
 }
 
 void TestAnalyzer2::fields()
 {
     QFETCH(QString, text);
-    QFETCH(double, number);
-    QFETCH(int, integer);
     Analyzer2 a;
     QCOMPARE(a.darkTh(), 20000.0);
     QCOMPARE(a.histgMax(), 60000.0);
@@ -62,9 +66,9 @@ void TestAnalyzer2::fields()
     a.DarkTh->setText(text);
     a.HistgMax->setText(text);
     a.HistgBins->setText(text);
-    QCOMPARE(a.darkTh(), number);
-    QCOMPARE(a.histgMax(), number);
-    QCOMPARE(a.histgBins(), integer);
+    QTEST(a.darkTh(), "th");
+    QTEST(a.histgMax(), "max");
+    QTEST(a.histgBins(), "bins");
 }
 
 void TestAnalyzer2::requests()

@@ -1,5 +1,6 @@
 #include "panels/savedatacfg.h"
 #include "panels/sumupctrl.h"
+#include "widgets/valuegate.h"
 
 #include <QtTest>
 
@@ -15,6 +16,8 @@ private slots:
     void textPairsAreExclusive();
     void checkSetters();
     void sumUpAddDefaults();
+    void sumUpRefusesPartialNumbers_data();
+    void sumUpRefusesPartialNumbers();
     void sumUpDelMiddle();
     void sumUpDelFirstAndEmpty();
 };
@@ -120,12 +123,49 @@ void TestSavingPanels::sumUpAddDefaults()
     QCOMPARE(s.ranges, QList<SumUpRange>({{0, 1000}}));
     QCOMPARE(s.SumUps->count(), 1);
     QCOMPARE(s.SumUps->itemText(0), "0-1000");
-    s.SumUpFrom->setText("7");
-    s.SumUpTo->setText("x");
+    s.SumUpFrom->setText("70");
+    s.SumUpTo->setText("7");
     s.add();
-    // "x" counts as 0: the range runs from it to 7.
-    QCOMPARE(s.ranges.last(), SumUpRange({0, 7}));
-    QCOMPARE(s.SumUps->itemText(1), "0-7");
+    QCOMPARE(s.ranges.last(), SumUpRange({7, 70}));
+    QCOMPARE(s.SumUps->itemText(1), "7-70");
+}
+
+// An image number is a whole number: a word or a partial number adds no
+// range (it was read as 0) and says why; the field shows the number in force.
+void TestSavingPanels::sumUpRefusesPartialNumbers_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("with a dot") << "10." << "20" << "Sum Up: From 10. not taken: not a whole number; From stays 0";
+    QTest::newRow("exponent form") << "0" << "1e2" << "Sum Up: To 1e2 not taken: not a whole number; To stays 1000";
+    QTest::newRow("a fraction") << "0" << "60.5" << "Sum Up: To 60.5 not taken: not a whole number; To stays 1000";
+    QTest::newRow("a word") << "x" << "7" << "Sum Up: From x not taken: not a whole number; From stays 0";
+    QTest::newRow("empty") << "" << "7" << "Sum Up: From \"\" not taken: not a whole number; From stays 0";
+}
+
+void TestSavingPanels::sumUpRefusesPartialNumbers()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    SumUpCtrl s;
+    QSignalSpy fromRefused(ValueGate::of(s.SumUpFrom), &ValueGate::refused);
+    QSignalSpy toRefused(ValueGate::of(s.SumUpTo), &ValueGate::refused);
+    s.SumUpFrom->setText(from);
+    s.SumUpTo->setText(to);
+    s.add();
+    QVERIFY(s.ranges.isEmpty());
+    QCOMPARE(s.SumUps->count(), 0);
+    QCOMPARE(fromRefused.size() + toRefused.size(), 1);
+    const QSignalSpy &refused = fromRefused.isEmpty() ? toRefused : fromRefused;
+    QTEST(refused.first().first().toString(), "notice");
+    QCOMPARE(s.SumUpFrom->text(), fromRefused.isEmpty() ? from : QStringLiteral("0"));
+    if (!toRefused.isEmpty())
+        QCOMPARE(s.SumUpTo->text(), QStringLiteral("1000"));
+
+    // Added again, the fields add what they show.
+    s.add();
+    QCOMPARE(s.SumUps->count(), 1);
 }
 
 void TestSavingPanels::sumUpDelMiddle()

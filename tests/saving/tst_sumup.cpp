@@ -95,31 +95,35 @@ void TestSumUp::ranges()
     QCOMPARE(map.valueAt(2, 2), sumOf(taken));
 }
 
+// Image numbers are whole numbers: a word or a partial number gives no
+// range, never one from 0.
 void TestSumUp::rangeFields_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
-    QTest::addColumn<int>("expFrom");
-    QTest::addColumn<int>("expTo");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("defaults") << "0" << "1000" << 0 << 1000 << "0-1000";
-    QTest::newRow("not numbers") << "abc" << "1.5" << 0 << 0 << "0-0";
+    QTest::addColumn<QString>("text"); // empty: no range
+    QTest::newRow("defaults") << "0" << "1000" << "0-1000";
     // The two in order, whichever field holds which.
-    QTest::newRow("out of range") << "99999999999" << "-3" << -3 << 0 << "-3-0";
-    QTest::newRow("the wrong way round") << "60" << "20" << 20 << 60 << "20-60";
-    QTest::newRow("blanks") << " 7" << "9 " << 7 << 9 << "7-9";
+    QTest::newRow("the wrong way round") << "60" << "20" << "20-60";
+    QTest::newRow("blanks") << " 7" << "9 " << "7-9";
+    QTest::newRow("negative") << "-3" << "2" << "-3-2";
+    QTest::newRow("a word") << "abc" << "20" << "";
+    QTest::newRow("with a dot") << "10." << "20" << "";
+    QTest::newRow("exponent form") << "0" << "1e2" << "";
+    QTest::newRow("a fraction") << "0" << "60.5" << "";
+    QTest::newRow("empty") << "" << "20" << "";
+    QTest::newRow("beyond int") << "99999999999" << "3" << "";
 }
 
 void TestSumUp::rangeFields()
 {
     QFETCH(QString, from);
     QFETCH(QString, to);
-    QFETCH(int, expFrom);
-    QFETCH(int, expTo);
     QFETCH(QString, text);
-    const SumUpRange r = sumUpRangeOf(from, to);
-    QCOMPARE(r, SumUpRange({expFrom, expTo}));
-    QCOMPARE(sumUpRangeText(r), text);
+    const std::optional<SumUpRange> r = sumUpRangeOf(from, to);
+    QCOMPARE(r.has_value(), !text.isEmpty());
+    if (r)
+        QCOMPARE(sumUpRangeText(*r), text);
 }
 
 void TestSumUp::windowsAreTiled()

@@ -59,13 +59,14 @@ void checkCommandLine(const QString &text)
         require(debug.messages <= messagesPerLine && debug.longest <= longestMessage);
     }
     const qsizetype cut = commentStart(text);
-    QStringList items = splitItems(cut < 0 ? text : text.left(cut));
+    const QString kept = cut < 0 ? text : text.left(cut);
+    QStringList items = splitItems(kept);
     if (!cmd.valid) {
         require(cmd.command.isEmpty() && cmd.args.isEmpty());
         return;
     }
     require(!items.isEmpty() && items.first() == cmd.command);
     items.removeFirst();
-    items.removeAll(QString());
+    dropBlankTail(kept, items);
     require(items == cmd.args);
 }
