@@ -714,6 +714,10 @@
         <source>line %1 longer than %2 bytes skipped</source>
         <translation>%1 行目は %2 バイトより長いので読み飛ばしました</translation>
     </message>
+    <message>
+        <source>%1 not run: %2</source>
+        <translation>%1 は実行しません: %2</translation>
+    </message>
 </context>
 <context>
     <name>Body</name>
@@ -1721,6 +1725,10 @@
         <source>Spectrum not sent: %1</source>
         <translation>スペクトルを送信しませんでした: %1</translation>
     </message>
+    <message>
+        <source>too far from the image to put the cursor there</source>
+        <translation>画像から遠すぎてカーソルを置けません</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>
@@ -2310,6 +2318,29 @@
     <message>
         <source>FV pictures not all made: %1</source>
         <translation>FV の図を全部は作れませんでした: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ForLoop</name>
+    <message>
+        <source>start</source>
+        <translation>開始値</translation>
+    </message>
+    <message>
+        <source>end</source>
+        <translation>終了値</translation>
+    </message>
+    <message>
+        <source>step</source>
+        <translation>刻み</translation>
+    </message>
+    <message>
+        <source>it has no %1</source>
+        <translation>%1 がありません</translation>
+    </message>
+    <message>
+        <source>its %1 %2 is not a whole number</source>
+        <translation>%1 %2 が整数ではありません</translation>
     </message>
 </context>
 <context>
@@ -2924,6 +2955,18 @@
     <message>
         <source>Del</source>
         <translation>削除</translation>
+    </message>
+    <message>
+        <source>Sum Up</source>
+        <translation>積算</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>開始</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>終了</translation>
     </message>
 </context>
 <context>
