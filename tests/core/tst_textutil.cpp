@@ -23,6 +23,8 @@ private slots:
     void padLeft();
     void numberInWidth_data();
     void numberInWidth();
+    void numbersOfText_data();
+    void numbersOfText();
     void isIntegerOne_data();
     void isIntegerOne();
     void isIntegerAbove_data();
@@ -160,6 +162,43 @@ void TestTextUtil::numberInWidth()
     QFETCH(int, width);
     QFETCH(QString, expected);
     QCOMPARE(::numberInWidth(value, width), expected);
+}
+
+// The one reader of numbers in text: a partial number is a whole number
+// nowhere, and a real number everywhere as what it reads as; a word is none.
+void TestTextUtil::numbersOfText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<qint64>("wholeValue");
+    QTest::addColumn<bool>("decimal");
+    QTest::addColumn<double>("decimalValue");
+    QTest::newRow("whole") << "12" << true << qint64(12) << true << 12.0;
+    QTest::newRow("signs and blanks") << " -3 " << true << qint64(-3) << true << -3.0;
+    QTest::newRow("trailing dot") << "2." << false << qint64(0) << true << 2.0;
+    QTest::newRow("leading dot") << ".5" << false << qint64(0) << true << 0.5;
+    QTest::newRow("exponent") << "1e2" << false << qint64(0) << true << 100.0;
+    QTest::newRow("fraction") << "60.5" << false << qint64(0) << true << 60.5;
+    QTest::newRow("word") << "abc" << false << qint64(0) << false << 0.0;
+    QTest::newRow("number then word") << "12abc" << false << qint64(0) << false << 0.0;
+    QTest::newRow("empty") << "" << false << qint64(0) << false << 0.0;
+    QTest::newRow("beyond 64 bits") << "99999999999999999999" << false << qint64(0) << true << 1e20;
+    QTest::newRow("comma") << "1,5" << false << qint64(0) << false << 0.0;
+}
+
+void TestTextUtil::numbersOfText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, whole);
+    QFETCH(bool, decimal);
+    const std::optional<qint64> w = wholeNumberOf(text);
+    QCOMPARE(w.has_value(), whole);
+    if (w)
+        QTEST(*w, "wholeValue");
+    const std::optional<double> d = decimalNumberOf(text);
+    QCOMPARE(d.has_value(), decimal);
+    if (d)
+        QTEST(*d, "decimalValue");
 }
 
 void TestTextUtil::isIntegerOne_data()
