@@ -1893,6 +1893,29 @@
     </message>
 </context>
 <context>
+    <name>Config</name>
+    <message>
+        <source>%1 INCLUDE lines</source>
+        <translation>INCLUDE 行 %1 行</translation>
+    </message>
+    <message>
+        <source>%1 key lines</source>
+        <translation>キー行 %1 行</translation>
+    </message>
+    <message>
+        <source>%1 bytes read</source>
+        <translation>読み込み %1 バイト</translation>
+    </message>
+    <message>
+        <source>%1 ms of CPU time</source>
+        <translation>CPU 時間 %1 ms</translation>
+    </message>
+    <message>
+        <source>Configuration read in part: its reading stopped at its bound of %1, in %2; no line after that point was read, in that file or in those that INCLUDE it</source>
+        <translation>設定ファイルは一部だけ読み込まれました: %2 の読み込み中に上限 (%1) に達して止まりました。そこから後の行は、そのファイルのものも、それを INCLUDE するファイルのものも読み込まれていません</translation>
+    </message>
+</context>
+<context>
     <name>ConnectStat</name>
     <message>
         <source>Disconnected</source>

@@ -1,6 +1,7 @@
 // Start-up's reading of the configuration (into cfg and the network store),
 // as a hostile or careless configuration makes it work: INCLUDE lines that
-// fan out, INCLUDEs of a huge file that is no text, and many keys.
+// fan out, INCLUDEs of a huge file that is no text, INCLUDEs of a link that
+// takes long to look up, and many keys.
 
 #include "core/paramstore.h"
 #include "core/startup.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -81,6 +84,50 @@ void BM_ConfigIncludeNulFile(benchmark::State &state)
     readAsStartup(state, dir.filePath(QStringLiteral("main.cfg")));
 }
 BENCHMARK(BM_ConfigIncludeNulFile)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A link "l0" in `dir` whose target costs the system milliseconds to resolve:
+// the first of 40 chained links (as many as it follows), each a target of
+// 4,080 bytes of ".d/../" before the next link's name; the last leads to
+// "inc.cfg", a key line. One look walks some 54,000 names.
+bool makeSlowLink(const QTemporaryDir &dir)
+{
+    const int links = 40;
+    const QByteArray steps = QByteArray(".d/../").repeated(680);
+    bool made = QDir(dir.path()).mkdir(QStringLiteral(".d")) && writeFile(dir.filePath(QStringLiteral("inc.cfg")), "K 1\n");
+    for (int i = 0; made && i < links; ++i) {
+        const QByteArray next = i + 1 < links ? "l" + QByteArray::number(i + 1) : QByteArray("inc.cfg");
+        const QByteArray link = QFile::encodeName(dir.filePath(QStringLiteral("l%1").arg(i)));
+        made = ::symlink((steps + next).constData(), link.constData()) == 0;
+    }
+    return made;
+}
+
+// `includes` INCLUDEs of that link, by one name or (`distinct`) each by
+// another ("./l0", "././l0", ...), so that every name must be looked up.
+void includeSlowLink(benchmark::State &state, bool distinct)
+{
+    const QTemporaryDir dir;
+    QByteArray text;
+    for (qint64 i = 0; i < state.range(0); ++i)
+        text += "INCLUDE " + QFile::encodeName(dir.path()) + "/" + QByteArray("./").repeated(distinct ? i : 0) + "l0\n";
+    if (!makeSlowLink(dir) || !writeFile(dir.filePath(QStringLiteral("main.cfg")), text)) {
+        state.SkipWithError("cannot write the files");
+        return;
+    }
+    readAsStartup(state, dir.filePath(QStringLiteral("main.cfg")));
+}
+
+void BM_ConfigIncludeSlowLink(benchmark::State &state)
+{
+    includeSlowLink(state, false);
+}
+BENCHMARK(BM_ConfigIncludeSlowLink)->ArgName("includes")->Arg(2000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ConfigIncludeSlowLinkNames(benchmark::State &state)
+{
+    includeSlowLink(state, true);
+}
+BENCHMARK(BM_ConfigIncludeSlowLinkNames)->ArgName("includes")->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One file of distinct keys.
 void BM_ConfigManyKeys(benchmark::State &state)

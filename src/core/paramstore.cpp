@@ -3,12 +3,15 @@
 #include "chosenfile.h"
 #include "textfile.h"
 #include "textitems.h"
+#include "timebudget.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 #include <sys/stat.h>
@@ -81,6 +84,63 @@ QStringList ParamStore::allArgs(const QString &key) const
     return out;
 }
 
+namespace {
+
+// A whole number in [least, most] written in base 10 (blanks around and a
+// "+" allowed); none for anything else.
+std::optional<int> wholeNumberIn(const QString &text, int least, int most)
+{
+    bool ok = false;
+    const qlonglong v = text.toLongLong(&ok, 10);
+    if (!ok || v < least || v > most)
+        return std::nullopt;
+    return int(v);
+}
+
+// The number a key's value (none without the key) means, else the default:
+// a port read from "60x78" as 0 would have the server listen where nobody
+// finds it, so a value that is no number is refused and said so.
+int takenNumber(const QString &key, const std::optional<QString> &text, int defaultValue, int least, int most)
+{
+    if (!text)
+        return defaultValue;
+    if (const std::optional<int> v = wholeNumberIn(*text, least, most))
+        return *v;
+    qDebug().noquote() << QStringLiteral("Config value refused: %1 \"%2\" is no whole number from %3 to %4; %5 is used")
+                              .arg(key, lineHead(*text))
+                              .arg(least)
+                              .arg(most)
+                              .arg(defaultValue);
+    return defaultValue;
+}
+
+std::optional<QString> valueAt(const QStringList &values, qsizetype row)
+{
+    return row >= 0 ? std::optional<QString>(values[row]) : std::nullopt;
+}
+
+} // namespace
+
+int ParamStore::wholeNumber(const QString &key, int defaultValue, int least, int most) const
+{
+    return takenNumber(key, valueAt(m_upValues, m_upRowOf.value(key.toUpper(), -1)), defaultValue, least, most);
+}
+
+int ParamStore::wholeNumberExact(const QString &key, int defaultValue, int least, int most) const
+{
+    return takenNumber(key, valueAt(m_values, m_rowOf.value(key, -1)), defaultValue, least, most);
+}
+
+bool ParamStore::switchOn(const QString &key, bool defaultValue) const
+{
+    return wholeNumber(key, defaultValue ? 1 : 0, 0, 1) == 1;
+}
+
+bool ParamStore::switchOnExact(const QString &key, bool defaultValue) const
+{
+    return wholeNumberExact(key, defaultValue ? 1 : 0, 0, 1) == 1;
+}
+
 void ParamStore::parseArgs(int argc, const char *const *argv)
 {
     QStringList items;
@@ -145,6 +205,8 @@ void Cfg::init(int argc, const char *const *argv, bool read, const QString &defa
 
 namespace {
 
+std::atomic<ConfigLookHook> configLookHook = nullptr;
+
 // A file by what it is on disk, whatever name reaches it: device and inode.
 using FileKey = QPair<quint64, quint64>;
 
@@ -158,6 +220,8 @@ std::optional<FileKey> regularFileKey(const QString &name)
 {
     if (name.isEmpty() || name.contains(QChar(u'\0')))
         return std::nullopt;
+    if (const ConfigLookHook hook = configLookHook.load())
+        hook(name);
     struct stat info {};
     if (::stat(QFile::encodeName(name).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
@@ -181,12 +245,15 @@ struct ReadConfigFile
 // two stores. A file is read from disk when it is first taken, its lines
 // added as they come and kept; every later INCLUDE of it adds the lines kept.
 // So a file INCLUDEd again costs no reading, and the lines kept are never
-// more than those added.
+// more than those added. A name is looked up on disk once: what it named
+// then (or that it named nothing to read) stands for the whole reading, so
+// that a name the system takes long to resolve costs that once.
 class ConfigReading
 {
 public:
     ConfigReading(const ConfigBounds &bounds, Cfg &store, Cfg *also)
         : m_bounds(bounds)
+        , m_time(bounds.cpuMilliseconds * 1000000, bounds.clock)
     {
         m_stores << &store;
         if (also)
@@ -196,40 +263,52 @@ public:
     // Adds the entries of the file `name` names; `yield`, given for the file
     // chosen, gets what it gave. False when it cannot be opened or is no text.
     bool take(const QString &name, FileYield *yield);
+    const std::optional<ConfigStop> &stopped() const { return m_stop; }
 
 private:
     // A file already read, or being read: true when taken so.
     bool takeKnown(const FileKey &key, const QString &name);
     bool readAndTake(QFile &file, const FileKey &key, const QString &name, FileYield *yield);
     void add(const ConfigLine &line, const QString &from, FileYield *yield);
-    void stop(qint64 bound, const char *what, const QString &from);
+    void stop(ConfigStop::Bound bound, qint64 limit, const char *what, const QString &from);
 
     const ConfigBounds m_bounds;
+    const TimeBudget m_time;
     QList<Cfg *> m_stores;
     QHash<FileKey, ReadConfigFile> m_files;
+    // Every name looked up, and the file it named; none: nothing to read.
+    QHash<QString, std::optional<FileKey>> m_names;
     // Files being taken: an INCLUDE of one of them is cut, not followed for ever.
     QSet<FileKey> m_chain;
     qsizetype m_includeLines = 0;
     qsizetype m_keyLines = 0;
     qint64 m_bytes = 0;
-    bool m_stopped = false;
+    std::optional<ConfigStop> m_stop;
 };
 
 bool ConfigReading::take(const QString &name, FileYield *yield)
 {
-    if (const std::optional<FileKey> key = regularFileKey(name); key && takeKnown(*key, name))
-        return true;
+    if (const auto seen = m_names.constFind(name); seen != m_names.cend()) {
+        if (*seen && takeKnown(**seen, name))
+            return true;
+        qDebug() << "Can't open config file : " << lineHead(name);
+        return false;
+    }
+    const std::optional<FileKey> key = regularFileKey(name);
+    if (key) {
+        m_names.insert(name, key);
+        if (takeKnown(*key, name))
+            return true;
+    }
     QFile file(name);
-    // An empty name is a normal case at start-up (no file beside the program).
-    if (name.isEmpty() || !openRegularFile(file)) {
-        qDebug() << "Can't open config file : " << lineHead(name);
-        return false;
-    }
     struct stat info {};
-    if (::fstat(file.handle(), &info) != 0) {
+    // An empty name is a normal case at start-up (no file beside the program).
+    if (name.isEmpty() || !openRegularFile(file) || ::fstat(file.handle(), &info) != 0) {
+        m_names.insert(name, std::nullopt);
         qDebug() << "Can't open config file : " << lineHead(name);
         return false;
     }
+    m_names.insert(name, keyOf(info));
     // Something else put under the name since it was looked at.
     if (takeKnown(keyOf(info), name))
         return true;
@@ -249,7 +328,7 @@ bool ConfigReading::takeKnown(const FileKey &key, const QString &name)
     const QList<ConfigLine> lines = known->lines;
     m_chain.insert(key);
     for (const ConfigLine &line : lines) {
-        if (m_stopped)
+        if (m_stop)
             break;
         add(line, name, nullptr);
     }
@@ -260,7 +339,7 @@ bool ConfigReading::takeKnown(const FileKey &key, const QString &name)
 bool ConfigReading::readAndTake(QFile &file, const FileKey &key, const QString &name, FileYield *yield)
 {
     if (m_bytes >= m_bounds.bytes) {
-        stop(m_bounds.bytes, "bytes read", name);
+        stop(ConfigStop::Bound::Bytes, m_bounds.bytes, "bytes read", name);
         return true;
     }
     // An image or another binary file named by mistake would add keys made
@@ -286,7 +365,7 @@ bool ConfigReading::readAndTake(QFile &file, const FileKey &key, const QString &
     LineReader in(file, name);
     qint64 at = 0;
     QString line;
-    while (!m_stopped) {
+    while (!m_stop) {
         // Files read meanwhile through INCLUDE lines took from the same bytes.
         in.setReadLimit(at + std::max<qint64>(0, m_bounds.bytes - m_bytes));
         const bool got = in.readLine(line);
@@ -294,7 +373,7 @@ bool ConfigReading::readAndTake(QFile &file, const FileKey &key, const QString &
         at = file.pos();
         if (!got) {
             if (in.cutAtLimit())
-                stop(m_bounds.bytes, "bytes read", name);
+                stop(ConfigStop::Bound::Bytes, m_bounds.bytes, "bytes read", name);
             break;
         }
         const QString text = stripComment(line);
@@ -318,9 +397,12 @@ bool ConfigReading::readAndTake(QFile &file, const FileKey &key, const QString &
 
 void ConfigReading::add(const ConfigLine &line, const QString &from, FileYield *yield)
 {
+    // Every line passes here, also those of a file INCLUDEd again.
+    if (m_time.spent())
+        return stop(ConfigStop::Bound::CpuTime, m_bounds.cpuMilliseconds, "ms of CPU time", from);
     if (line.include) {
         if (m_includeLines >= m_bounds.includeLines)
-            return stop(m_bounds.includeLines, "INCLUDE lines", from);
+            return stop(ConfigStop::Bound::IncludeLines, m_bounds.includeLines, "INCLUDE lines", from);
         ++m_includeLines;
         if (yield)
             ++yield->entries;
@@ -328,7 +410,7 @@ void ConfigReading::add(const ConfigLine &line, const QString &from, FileYield *
         return;
     }
     if (m_keyLines >= m_bounds.keyLines)
-        return stop(m_bounds.keyLines, "key lines", from);
+        return stop(ConfigStop::Bound::KeyLines, m_bounds.keyLines, "key lines", from);
     ++m_keyLines;
     if (yield)
         ++yield->entries;
@@ -336,15 +418,43 @@ void ConfigReading::add(const ConfigLine &line, const QString &from, FileYield *
         store->addParam(line.key, line.value, line.args, QString());
 }
 
-void ConfigReading::stop(qint64 bound, const char *what, const QString &from)
+void ConfigReading::stop(ConfigStop::Bound bound, qint64 limit, const char *what, const QString &from)
 {
-    m_stopped = true;
+    m_stop = ConfigStop{bound, limit, from};
     qDebug().noquote() << QStringLiteral("Config reading stopped at its bound of %1 %2, in \"%3\": the rest is not read")
-                              .arg(bound)
+                              .arg(limit)
                               .arg(QLatin1String(what), lineHead(from));
 }
 
 } // namespace
+
+void setConfigLookHook(ConfigLookHook hook)
+{
+    configLookHook = hook;
+}
+
+QString configStopNotice(const ConfigStop &stop)
+{
+    QString bound;
+    switch (stop.bound) {
+    case ConfigStop::Bound::IncludeLines:
+        bound = QCoreApplication::translate("Config", "%1 INCLUDE lines").arg(stop.limit);
+        break;
+    case ConfigStop::Bound::KeyLines:
+        bound = QCoreApplication::translate("Config", "%1 key lines").arg(stop.limit);
+        break;
+    case ConfigStop::Bound::Bytes:
+        bound = QCoreApplication::translate("Config", "%1 bytes read").arg(stop.limit);
+        break;
+    case ConfigStop::Bound::CpuTime:
+        bound = QCoreApplication::translate("Config", "%1 ms of CPU time").arg(stop.limit);
+        break;
+    }
+    return QCoreApplication::translate("Config",
+                                       "Configuration read in part: its reading stopped at its bound of %1, in %2; "
+                                       "no line after that point was read, in that file or in those that INCLUDE it")
+        .arg(bound, lineHead(stop.file));
+}
 
 bool Cfg::readFile(const QString &name, FileYield *given, Cfg *also)
 {
@@ -352,8 +462,11 @@ bool Cfg::readFile(const QString &name, FileYield *given, Cfg *also)
     ConfigReading reading(bounds, *this, also);
     const bool read = reading.take(name, &yield);
     fileName = read ? name : QString();
-    if (also)
+    m_stopped = reading.stopped();
+    if (also) {
         also->fileName = fileName;
+        also->m_stopped = m_stopped;
+    }
     if (given)
         *given = yield;
     // The file chosen is judged as every chosen file: one that gives no key

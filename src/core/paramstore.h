@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 struct FileYield;
 
 // Key/value store of the configuration and of the batch interpreter's variables.
@@ -21,6 +24,17 @@ public:
     bool hasKey(const QString &key) const;
     QStringList allArgs(const QString &key) const;
     const QStringList &keys() const { return m_keys; }
+
+    // The value of a key that means a whole number, by any case: one in
+    // [least, most]. A value that is no such number (a word, "60x78", "1.5",
+    // one out of the range) is refused with a debug line naming key and value,
+    // and `defaultValue` stands, as it does without the key.
+    int wholeNumber(const QString &key, int defaultValue, int least, int most) const;
+    // The same by exact case.
+    int wholeNumberExact(const QString &key, int defaultValue, int least, int most) const;
+    // A switch: "1" is on, "0" off, anything else is refused as above.
+    bool switchOn(const QString &key, bool defaultValue) const;
+    bool switchOnExact(const QString &key, bool defaultValue) const;
 
     // Adds the entries of a command line (program name included in argv).
     void parseArgs(int argc, const char *const *argv);
@@ -45,7 +59,32 @@ struct ConfigBounds
     qsizetype includeLines = 10000; // INCLUDE lines taken, repetitions included
     qsizetype keyLines = 100000;    // key lines added, repetitions included
     qint64 bytes = qint64(8) << 20; // read from disk, every file counted once
+    // CPU time of the reading, which also counts what no count above sees: a
+    // name the system takes long to look up (a long chain of links).
+    qint64 cpuMilliseconds = 1000;
+    // The clock that time is measured by, in nanoseconds; empty: the thread's
+    // CPU time. Tests give their own.
+    std::function<qint64()> clock;
 };
+
+// Why a reading of a configuration stopped before its end: the bound it met
+// and the file it was reading then. The lines after were not read, those of
+// the files that INCLUDEd that one too.
+struct ConfigStop
+{
+    enum class Bound { IncludeLines, KeyLines, Bytes, CpuTime };
+    Bound bound = Bound::IncludeLines;
+    qint64 limit = 0; // the bound's figure: lines, bytes or milliseconds
+    QString file;
+};
+
+// For the user, who sees it at start: "Configuration read in part: ...".
+QString configStopNotice(const ConfigStop &stop);
+
+// For tests only: called with the name each time a configuration reading
+// looks a name up on disk. Null (the default) calls nothing.
+using ConfigLookHook = void (*)(const QString &name);
+void setConfigLookHook(ConfigLookHook hook);
 
 // A ParamStore filled from the command line and a configuration file.
 class Cfg : public ParamStore
@@ -61,9 +100,14 @@ public:
     // A file (chosen or INCLUDEd) with a NUL among its first bytes is no text
     // and adds nothing.
     bool readFile(const QString &fileName, FileYield *yield = nullptr, Cfg *also = nullptr);
+    // Why the last reading stopped before its end; none when it read all.
+    const std::optional<ConfigStop> &readingStopped() const { return m_stopped; }
 
     QString fileName;
     ConfigBounds bounds;
+
+private:
+    std::optional<ConfigStop> m_stopped;
 };
 
 // The application's configuration, filled at start-up.

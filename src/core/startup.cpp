@@ -56,10 +56,11 @@ void applyStartupSettings(const Cfg &c)
     if (c.hasKeyExact(QStringLiteral("-br")))
         batchRoot = c.valueExact(QStringLiteral("-br"), QString());
 
-    showAnalyzer2Button = isIntegerOne(
-        c.valueExact(QStringLiteral("ShowAnalyzer2Button"), showAnalyzer2Button ? QStringLiteral("1") : QStringLiteral("0")));
+    showAnalyzer2Button = c.switchOnExact(QStringLiteral("ShowAnalyzer2Button"), showAnalyzer2Button);
+    // The option alone hides the button.
     if (c.hasKeyExact(QStringLiteral("-showA2B")))
-        showAnalyzer2Button = isIntegerOne(c.valueExact(QStringLiteral("-showA2B"), QStringLiteral("0")));
+        showAnalyzer2Button = !c.valueExact(QStringLiteral("-showA2B"), QString()).isEmpty()
+                              && c.switchOnExact(QStringLiteral("-showA2B"), false);
 
     qDebug() << "show analyzer 2" << showAnalyzer2Button;
     // The keys come from the command line and the configuration file: their heads.

@@ -131,8 +131,7 @@ Body::Body(RemoteLinks links, QWidget *parent)
 
     spektrane = new Spektrane;
     spektrane->setWindowTitle(tr("Spectrum at the position"));
-    spektrane->toStars_->setVisible(
-        isIntegerOne(cfg.value(QStringLiteral("SHOW_SEND_TO_STARS_ON_SPEKTRANE"), QStringLiteral("0"))));
+    spektrane->toStars_->setVisible(cfg.switchOn(QStringLiteral("SHOW_SEND_TO_STARS_ON_SPEKTRANE"), false));
     wireSpectrumWindow();
     subWindows << spektrane;
 
@@ -170,6 +169,9 @@ Body::Body(RemoteLinks links, QWidget *parent)
 
     wireTools();
     applyErrPointsSetting();
+    // The configuration was read before there was a window to say so in.
+    if (const std::optional<ConfigStop> &stopped = cfg.readingStopped())
+        tellUser(configStopNotice(*stopped));
 
     wireRemote();
     wireCheckVals();
@@ -387,9 +389,9 @@ void Body::applyStarsSettings()
     s.nodeName = cfg.value(QStringLiteral("NAME_ON_STARS"), QStringLiteral("Vendrakola"));
     s.keyFile = cfg.value(QStringLiteral("KEY_ON_STARS"), QStringLiteral("Vendrakola.key"));
     s.host = cfg.value(QStringLiteral("STARS_IP"), QStringLiteral("localhost"));
-    s.port = cfg.value(QStringLiteral("STARS_PORT"), QStringLiteral("6057"));
+    s.port = QString::number(cfg.wholeNumber(QStringLiteral("STARS_PORT"), 6057, 1, 65535));
     stars->setSettings(s);
-    useStars = isIntegerOne(netCfg.value(QStringLiteral("USE_STARS"), QStringLiteral("1")));
+    useStars = netCfg.switchOn(QStringLiteral("USE_STARS"), true);
     qDebug() << "STARS" << lineHead(s.nodeName) << lineHead(s.keyFile) << lineHead(s.host) << lineHead(s.port);
 }
 

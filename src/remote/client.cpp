@@ -9,10 +9,10 @@
 
 Client::Client(QObject *parent)
     : QObject(parent)
-    , m_use(isIntegerOne(netCfg.value(QStringLiteral("USE_TCP"), QStringLiteral("1"))))
+    , m_use(netCfg.switchOn(QStringLiteral("USE_TCP"), true))
     , m_socket(new QTcpSocket(this))
     , m_host(netCfg.value(QStringLiteral("TcpTarget_IP"), QStringLiteral("localhost")))
-    , m_port(netCfg.value(QStringLiteral("TcpTarget_PORT"), QStringLiteral("6077")).toInt())
+    , m_port(netCfg.wholeNumber(QStringLiteral("TcpTarget_PORT"), 6077, 1, 65535))
 {
     m_connectTimer.setSingleShot(true);
     m_connectTimer.setInterval(defaultConnectTimeout);
@@ -51,10 +51,6 @@ void Client::send(const QByteArray &data)
         m_socket->write(data);
         return;
     case QAbstractSocket::UnconnectedState:
-        if (m_port < 0 || m_port > 65535) {
-            qDebug() << "TCP data client: dropped a block: no port" << m_port << "(TcpTarget_PORT)";
-            return;
-        }
         m_socket->connectToHost(m_host, quint16(m_port));
         m_connectTimer.start();
         break;

@@ -67,8 +67,9 @@ QHostAddress listenAddressOf(const QString &setting)
 
 TcpServer::TcpServer(QObject *parent)
     : QObject(parent)
-    , m_useServer(isIntegerOne(netCfg.value(QStringLiteral("USE_SERVER"), QStringLiteral("1"))))
-    , m_port(netCfg.value(QStringLiteral("TcpServer_PORT"), QStringLiteral("6078")).toInt())
+    , m_useServer(netCfg.switchOn(QStringLiteral("USE_SERVER"), true))
+    // 0: any free port the system gives.
+    , m_port(netCfg.wholeNumber(QStringLiteral("TcpServer_PORT"), 6078, 0, 65535))
     , m_address(listenAddressOf(netCfg.value(QStringLiteral("TcpServer_IP"), QString())))
     , m_clock(&BurstLines::steadyNow)
     , m_refusedLines([this] { return now(); },
@@ -125,10 +126,6 @@ void TcpServer::start()
 {
     if (!m_useServer) {
         qDebug() << "TcpServer : switched off (USE_SERVER)";
-        return;
-    }
-    if (m_port < 0 || m_port > 65535) {
-        qDebug() << "TcpServer : no port" << m_port << "(TcpServer_PORT)";
         return;
     }
     if (m_address.isNull()) {

@@ -3,6 +3,7 @@
 #include "core/textfile.h"
 #include "support/fifowatch.h"
 #include "support/imagefixtures.h"
+#include "support/messagecapture.h"
 #include "support/opencount.h"
 #include "support/readcount.h"
 
@@ -14,6 +15,17 @@
 Q_DECLARE_METATYPE(ConfigBounds)
 
 namespace {
+
+// The names a configuration reading looked up on disk, by their last part,
+// and a clock that each look moves on by `lookCost` nanoseconds.
+QStringList looks;
+qint64 costOfALook = 0;
+qint64 fakeNow = 0;
+void recordLook(const QString &name)
+{
+    looks << QFileInfo(name).fileName();
+    fakeNow += costOfALook;
+}
 
 void writeFile(const QString &path, const QByteArray &text)
 {
@@ -52,6 +64,14 @@ private slots:
     void includedFileThatIsNoTextAddsNothing();
     void boundStopsTheReading_data();
     void boundStopsTheReading();
+    void timeBoundStopsTheReading_data();
+    void timeBoundStopsTheReading();
+    void includeNameIsLookedUpOnce();
+    void stopIsKeptForTheUser();
+    void numbers_data();
+    void numbers();
+    void switches_data();
+    void switches();
 
 private:
     QTemporaryDir m_dir;
@@ -430,6 +450,178 @@ void TestParamStore::boundStopsTheReading()
     QVERIFY(c.readFile("main.cfg"));
     QCOMPARE(c.allArgs("K"), k);
     QCOMPARE(c.allArgs("I"), i);
+}
+
+void TestParamStore::timeBoundStopsTheReading_data()
+{
+    QTest::addColumn<QByteArray>("main");
+    QTest::addColumn<qint64>("lookCost"); // ns
+    QTest::addColumn<int>("linesInTime"); // K lines taken before the time is spent; -1: never spent
+    QTest::addColumn<QStringList>("k");
+    QTest::addColumn<QStringList>("i");
+
+    const QByteArray lines = "K 1\nINCLUDE inc.cfg\nK 2\nK 3\nK 4\n";
+    QTest::newRow("in time") << lines << qint64(0) << -1 << QStringList{" 1", " 2", " 3", " 4"}
+                             << QStringList{" 1"};
+    QTest::newRow("spent on lines") << lines << qint64(0) << 2 << QStringList{" 1", " 2"} << QStringList{" 1"};
+    // Names that lead nowhere, each looked up at a cost no count sees.
+    QByteArray names;
+    for (int n = 0; n < 8; ++n)
+        names += "INCLUDE gone" + QByteArray::number(n) + ".cfg\n";
+    QTest::newRow("spent on looks") << names + lines << qint64(300000000) << -1 << QStringList{} << QStringList{};
+}
+
+// One reading stops once it has spent its time, whatever it spent it on.
+void TestParamStore::timeBoundStopsTheReading()
+{
+    QFETCH(QByteArray, main);
+    QFETCH(qint64, lookCost);
+    QFETCH(int, linesInTime);
+    QFETCH(QStringList, k);
+    QFETCH(QStringList, i);
+    writeFile(path("main.cfg"), main);
+    writeFile(path("inc.cfg"), "I 1\n");
+    Cfg c;
+    fakeNow = 0;
+    costOfALook = lookCost;
+    c.bounds.cpuMilliseconds = 1000;
+    // Time passes with each look, and all at once after the lines in time.
+    c.bounds.clock = [&c, linesInTime] {
+        return fakeNow + (linesInTime >= 0 && c.allArgs("K").size() >= linesInTime ? qint64(2000000000) : 0);
+    };
+    setConfigLookHook(&recordLook);
+    MessageCapture capture;
+    QVERIFY(c.readFile("main.cfg"));
+    setConfigLookHook(nullptr);
+    QCOMPARE(c.allArgs("K"), k);
+    QCOMPARE(c.allArgs("I"), i);
+    const QStringList stops = capture.messages().filter("Config reading stopped");
+    if (k.size() == 4) {
+        QCOMPARE(stops, QStringList{});
+        QVERIFY(!c.readingStopped());
+        return;
+    }
+    QCOMPARE(stops, QStringList{"Config reading stopped at its bound of 1000 ms of CPU time, in \"main.cfg\": the "
+                                "rest is not read"});
+    QVERIFY(c.readingStopped());
+    QCOMPARE(c.readingStopped()->bound, ConfigStop::Bound::CpuTime);
+}
+
+// A name INCLUDEd again is not looked up again: a link that the system takes
+// milliseconds to resolve held start-up for seconds when named 2,000 times.
+void TestParamStore::includeNameIsLookedUpOnce()
+{
+    writeFile(path("inc.cfg"), "I 1\n");
+    QVERIFY(QFile::link(path("inc.cfg"), path("link.cfg")));
+    writeFile(path("main.cfg"), QByteArray("INCLUDE link.cfg\nINCLUDE gone.cfg\nK 1\n").repeated(50));
+    looks.clear();
+    costOfALook = 0;
+    setConfigLookHook(&recordLook);
+    const MessageCapture quiet;
+    Cfg c;
+    QVERIFY(c.readFile("main.cfg"));
+    setConfigLookHook(nullptr);
+    QCOMPARE(c.allArgs("I").size(), 50);
+    QCOMPARE(c.allArgs("K").size(), 50);
+    QCOMPARE(looks.count("link.cfg"), 1);
+    QCOMPARE(looks.count("gone.cfg"), 1);
+}
+
+// Why a reading stopped stays with both stores it filled, for the window to
+// tell at start; the next reading starts afresh.
+void TestParamStore::stopIsKeptForTheUser()
+{
+    writeFile(path("main.cfg"), "INCLUDE inc.cfg\nINCLUDE inc.cfg\nTcpServer_PORT 7001\n");
+    writeFile(path("inc.cfg"), "I 1\n");
+    writeFile(path("plain.cfg"), "I 1\n");
+    const MessageCapture quiet;
+    Cfg c, net;
+    c.bounds.includeLines = 1;
+    QVERIFY(c.readFile("main.cfg", nullptr, &net));
+    QVERIFY(!c.hasKey("TcpServer_PORT"));
+    for (const Cfg *store : {&c, &net}) {
+        QVERIFY(store->readingStopped());
+        QCOMPARE(store->readingStopped()->bound, ConfigStop::Bound::IncludeLines);
+        QCOMPARE(store->readingStopped()->file, "main.cfg");
+    }
+    QCOMPARE(configStopNotice(*c.readingStopped()),
+             "Configuration read in part: its reading stopped at its bound of 1 INCLUDE lines, in main.cfg; no line "
+             "after that point was read, in that file or in those that INCLUDE it");
+    QVERIFY(c.readFile("plain.cfg", nullptr, &net));
+    QVERIFY(!c.readingStopped());
+    QVERIFY(!net.readingStopped());
+}
+
+void TestParamStore::numbers_data()
+{
+    QTest::addColumn<QStringList>("entry"); // key and value; none: no key
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("refused"); // the debug line; empty: none
+
+    const QString refusedLine = QStringLiteral("Config value refused: PORT \"%1\" is no whole number from 1 to 65535; "
+                                               "6078 is used");
+    QTest::newRow("absent") << QStringList{} << 6078 << "";
+    QTest::newRow("number") << QStringList{"port", "7001"} << 7001 << "";
+    QTest::newRow("sign") << QStringList{"PORT", "+7001"} << 7001 << "";
+    QTest::newRow("least") << QStringList{"PORT", "1"} << 1 << "";
+    QTest::newRow("most") << QStringList{"PORT", "65535"} << 65535 << "";
+    QTest::newRow("word") << QStringList{"PORT", "abc"} << 6078 << refusedLine.arg("abc");
+    QTest::newRow("partly a number") << QStringList{"PORT", "60x78"} << 6078 << refusedLine.arg("60x78");
+    QTest::newRow("fraction") << QStringList{"PORT", "7001.5"} << 6078 << refusedLine.arg("7001.5");
+    QTest::newRow("hexadecimal") << QStringList{"PORT", "0x1b59"} << 6078 << refusedLine.arg("0x1b59");
+    QTest::newRow("no value") << QStringList{"PORT", ""} << 6078 << refusedLine.arg("");
+    QTest::newRow("below") << QStringList{"PORT", "0"} << 6078 << refusedLine.arg("0");
+    QTest::newRow("above") << QStringList{"PORT", "65536"} << 6078 << refusedLine.arg("65536");
+    QTest::newRow("beyond 64 bits") << QStringList{"PORT", "18446744073709557079"} << 6078
+                                    << refusedLine.arg("18446744073709557079");
+}
+
+// A value that is no number where one is meant never reads as one: the
+// default stands, and a debug line names key and value.
+void TestParamStore::numbers()
+{
+    QFETCH(QStringList, entry);
+    QFETCH(int, number);
+    QFETCH(QString, refused);
+    ParamStore store;
+    if (!entry.isEmpty())
+        store.addParam(entry[0], entry[1], entry[1], QString());
+    MessageCapture capture;
+    QCOMPARE(store.wholeNumber("PORT", 6078, 1, 65535), number);
+    QCOMPARE(capture.messages(), refused.isEmpty() ? QStringList{} : QStringList{refused});
+    // By exact case the same, where the key is written so.
+    capture.clear();
+    const bool exact = !entry.isEmpty() && entry[0] == "PORT";
+    QCOMPARE(store.wholeNumberExact("PORT", 6078, 1, 65535), exact ? number : 6078);
+    QCOMPARE(capture.messages(), exact && !refused.isEmpty() ? QStringList{refused} : QStringList{});
+}
+
+void TestParamStore::switches_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("on"); // the default is on
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("1") << "1" << true << false;
+    QTest::newRow("0") << "0" << false << false;
+    QTest::newRow("word") << "off" << true << true;
+    QTest::newRow("another number") << "2" << true << true;
+}
+
+// A switch is 1 or 0; a word is no "0".
+void TestParamStore::switches()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, on);
+    QFETCH(bool, refused);
+    ParamStore store;
+    store.addParam("USE_IT", value, value, QString());
+    MessageCapture capture;
+    QCOMPARE(store.switchOn("use_it", true), on);
+    QCOMPARE(capture.messages(),
+             refused ? QStringList{QStringLiteral("Config value refused: use_it \"%1\" is no whole number from 0 to 1; 1 "
+                                                  "is used")
+                                       .arg(value)}
+                     : QStringList{});
 }
 
 QTEST_GUILESS_MAIN(TestParamStore)

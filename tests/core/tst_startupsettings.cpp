@@ -16,6 +16,8 @@ private slots:
     void init();
     void settings_data();
     void settings();
+    void switchWordsAreRefused_data();
+    void switchWordsAreRefused();
     void configFileName_data();
     void configFileName();
     void flags_data();
@@ -59,8 +61,6 @@ void TestStartupSettings::settings_data()
                                           << "@cwd/C:/Data" << "C:/Data" << false;
     QTest::newRow("-showA2B 1 shows") << QStringList{"-showA2B", "1"} << QByteArray() << "@cwd/C:/Data" << "C:/Data"
                                       << true;
-    QTest::newRow("yes counts as false") << QStringList{} << QByteArray("ShowAnalyzer2Button yes\n")
-                                         << "@cwd/C:/Data" << "C:/Data" << false;
     QTest::newRow("option is not a key") << QStringList{"-DataRoot", "/z"} << QByteArray() << "@cwd/C:/Data"
                                          << "C:/Data" << false;
     QTest::newRow("empty -d") << QStringList{"-d", "-e"} << QByteArray("DataRoot /d\n") << "" << "C:/Data" << false;
@@ -95,6 +95,36 @@ void TestStartupSettings::settings()
     QCOMPARE(dataRoot, data.replace("@cwd", QDir::currentPath()));
     QCOMPARE(batchRoot, batch);
     QCOMPARE(showAnalyzer2Button, showA2B);
+}
+
+void TestStartupSettings::switchWordsAreRefused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("key") << QStringList{} << QByteArray("ShowAnalyzer2Button yes\n")
+                         << "Config value refused: ShowAnalyzer2Button \"yes\" is no whole number from 0 to 1; 0 is used";
+    QTest::newRow("option") << QStringList{"-showA2B", "yes"} << QByteArray("ShowAnalyzer2Button 1\n")
+                            << "Config value refused: -showA2B \"yes\" is no whole number from 0 to 1; 0 is used";
+}
+
+// A word is no "0": it is refused, said so, and the button stays hidden.
+void TestStartupSettings::switchWordsAreRefused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, config);
+    QFETCH(QString, refused);
+    QFile f(m_dir.filePath("s.cfg"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(config);
+    f.close();
+    Cfg c;
+    c.parseArgs(QStringList{"prog"} + args);
+    QVERIFY(c.readFile(f.fileName()));
+    MessageCapture capture;
+    applyStartupSettings(c);
+    QVERIFY(!showAnalyzer2Button);
+    QCOMPARE(capture.messages().filter("Config value refused"), QStringList{refused});
 }
 
 void TestStartupSettings::configFileName_data()

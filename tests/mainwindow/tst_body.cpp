@@ -30,6 +30,7 @@ private slots:
     void startsFromConfiguration();
     void badPixelListReadInPartIsTold_data();
     void badPixelListReadInPartIsTold();
+    void configurationReadInPartIsTold();
     void starsSettingsBeforeConnecting_data();
     void starsSettingsBeforeConnecting();
     void startState();
@@ -162,6 +163,26 @@ void TestBody::badPixelListReadInPartIsTold()
     QCOMPARE(body.statusBar()->currentMessage(), notice);
 }
 
+// A reading of the configuration that met a bound left out the lines after
+// it, the main file's own too: the window says so at start, not only a
+// debug line.
+void TestBody::configurationReadInPartIsTold()
+{
+    QVERIFY(fixtures::writeFile("inc.cfg", "NAME_ON_STARS beam1\n"));
+    QVERIFY(fixtures::writeFile("config.cfg", "INCLUDE inc.cfg\nINCLUDE inc.cfg\nSTARS_PORT 7000\n"));
+    cfg.bounds.includeLines = 1;
+    {
+        const MessageCapture quiet;
+        readStartupConfig(cfg, netCfg, QStringLiteral("config.cfg"));
+        m_env->fixture.make();
+    }
+    Body &body = *m_env->fixture.body;
+    QCOMPARE(m_env->fixture.remote.stars->settingsAtConnect.port, "6057");
+    QCOMPARE(body.statusBar()->currentMessage(),
+             "Configuration read in part: its reading stopped at its bound of 1 INCLUDE lines, in config.cfg; no line "
+             "after that point was read, in that file or in those that INCLUDE it");
+}
+
 void TestBody::starsSettingsBeforeConnecting_data()
 {
     QTest::addColumn<QByteArray>("config");
@@ -176,6 +197,11 @@ void TestBody::starsSettingsBeforeConnecting_data()
     // Events are then kept from STARS, but the connection is still made.
     QTest::newRow("USE_STARS off") << QByteArray("USE_STARS 0\n")
                                    << QStringList{"Vendrakola", "Vendrakola.key", "localhost", "6057"} << false;
+    // Refused with a debug line: the defaults stand.
+    QTest::newRow("no numbers") << QByteArray("STARS_PORT 60x57\nUSE_STARS no\n")
+                                << QStringList{"Vendrakola", "Vendrakola.key", "localhost", "6057"} << true;
+    QTest::newRow("port out of range") << QByteArray("STARS_PORT 70000\n")
+                                       << QStringList{"Vendrakola", "Vendrakola.key", "localhost", "6057"} << true;
 }
 
 void TestBody::starsSettingsBeforeConnecting()

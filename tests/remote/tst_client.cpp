@@ -53,10 +53,13 @@ void TestClient::settings_data()
     QTest::addColumn<int>("port");
     QTest::newRow("defaults") << QStringList{} << true << "localhost" << 6077;
     QTest::newRow("off") << QStringList{"USE_TCP", "0"} << false << "localhost" << 6077;
-    QTest::newRow("word") << QStringList{"use_tcp", "yes"} << false << "localhost" << 6077;
+    // Values that are no numbers are refused (a debug line names them): the defaults stand.
+    QTest::newRow("word") << QStringList{"use_tcp", "yes"} << true << "localhost" << 6077;
     QTest::newRow("target") << QStringList{"TcpTarget_IP", "10.1.2.3", "TcpTarget_PORT", "7001"} << true
                             << "10.1.2.3" << 7001;
-    QTest::newRow("port no number") << QStringList{"TcpTarget_PORT", "x"} << true << "localhost" << 0;
+    QTest::newRow("port no number") << QStringList{"TcpTarget_PORT", "x"} << true << "localhost" << 6077;
+    QTest::newRow("port partly a number") << QStringList{"TcpTarget_PORT", "60x77"} << true << "localhost" << 6077;
+    QTest::newRow("port 0") << QStringList{"TcpTarget_PORT", "0"} << true << "localhost" << 6077;
 }
 
 void TestClient::settings()

@@ -212,9 +212,14 @@ void TestCTLink::settings_data()
     const QString loopback = QHostAddress(QHostAddress::LocalHost).toString();
     QTest::newRow("defaults") << QStringList{} << true << 6078 << loopback;
     QTest::newRow("switched off") << QStringList{"USE_SERVER", "0"} << false << 6078 << loopback;
-    QTest::newRow("switch is no 1") << QStringList{"use_server", "yes"} << false << 6078 << loopback;
+    // Values that are no numbers are refused (a debug line names them): the defaults stand.
+    QTest::newRow("switch is a word") << QStringList{"use_server", "yes"} << true << 6078 << loopback;
     QTest::newRow("port") << QStringList{"tcpserver_port", "7001"} << true << 7001 << loopback;
-    QTest::newRow("port no number") << QStringList{"TcpServer_PORT", "x"} << true << 0 << loopback;
+    QTest::newRow("port any") << QStringList{"TcpServer_PORT", "0"} << true << 0 << loopback;
+    QTest::newRow("port no number") << QStringList{"TcpServer_PORT", "x"} << true << 6078 << loopback;
+    QTest::newRow("port partly a number") << QStringList{"TcpServer_PORT", "60x78"} << true << 6078 << loopback;
+    QTest::newRow("port below range") << QStringList{"TcpServer_PORT", "-1"} << true << 6078 << loopback;
+    QTest::newRow("port above range") << QStringList{"TcpServer_PORT", "65536"} << true << 6078 << loopback;
     QTest::newRow("any") << QStringList{"TcpServer_IP", "any"} << true << 6078
                          << QHostAddress(QHostAddress::Any).toString();
     QTest::newRow("localhost") << QStringList{"TcpServer_IP", "localhost"} << true << 6078 << loopback;
@@ -252,8 +257,6 @@ void TestCTLink::staysClosed_data()
 {
     QTest::addColumn<QStringList>("entries");
     QTest::newRow("switched off") << QStringList{"USE_SERVER", "0"};
-    QTest::newRow("port below range") << QStringList{"TcpServer_PORT", "-1"};
-    QTest::newRow("port above range") << QStringList{"TcpServer_PORT", "65536"};
     QTest::newRow("no address") << QStringList{"TcpServer_IP", "beamline.example"};
 }
 

@@ -189,6 +189,13 @@ void config(QByteArrayView bytes)
         const DebugCount debug;
         readStartupConfig(c, net, QStringLiteral("main.cfg"));
         applyStartupSettings(c);
+        // The numbers the file may set come out within their ranges, whatever it says.
+        const int port = net.wholeNumber(QStringLiteral("TcpServer_PORT"), 6078, 0, 65535);
+        require(port >= 0 && port <= 65535);
+        require(c.wholeNumber(QStringLiteral("STARS_PORT"), 6057, 1, 65535) >= 1);
+        net.switchOn(QStringLiteral("USE_SERVER"), true);
+        if (c.readingStopped())
+            require(configStopNotice(*c.readingStopped()).size() <= longestQuotedMessage);
         require(debug.longest <= longestQuotedMessage);
     }
     startupFlags(c);
