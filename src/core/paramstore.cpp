@@ -3,6 +3,7 @@
 #include "chosenfile.h"
 #include "textfile.h"
 #include "textitems.h"
+#include "textutil.h"
 #include "timebudget.h"
 
 #include <QCoreApplication>
@@ -86,17 +87,6 @@ QStringList ParamStore::allArgs(const QString &key) const
 
 namespace {
 
-// A whole number in [least, most] written in base 10 (blanks around and a
-// "+" allowed); none for anything else.
-std::optional<int> wholeNumberIn(const QString &text, int least, int most)
-{
-    bool ok = false;
-    const qlonglong v = text.toLongLong(&ok, 10);
-    if (!ok || v < least || v > most)
-        return std::nullopt;
-    return int(v);
-}
-
 // The number a key's value (none without the key) means, else the default:
 // a port read from "60x78" as 0 would have the server listen where nobody
 // finds it, so a value that is no number is refused and said so.
@@ -104,14 +94,29 @@ int takenNumber(const QString &key, const std::optional<QString> &text, int defa
 {
     if (!text)
         return defaultValue;
-    if (const std::optional<int> v = wholeNumberIn(*text, least, most))
-        return *v;
+    if (const std::optional<qint64> v = wholeNumberOf(*text); v && *v >= least && *v <= most)
+        return int(*v);
     qDebug().noquote() << QStringLiteral("Config value refused: %1 \"%2\" is no whole number from %3 to %4; %5 is used")
                               .arg(key, lineHead(*text))
                               .arg(least)
                               .arg(most)
                               .arg(defaultValue);
     return defaultValue;
+}
+
+// A switch is on only when it reads as 1, as switches always have: "USE_SERVER
+// no" must not open the server. Any other value is off, and said so when it is
+// not the 0 a user writes for off.
+bool takenSwitch(const QString &key, const std::optional<QString> &text, bool defaultValue)
+{
+    if (!text)
+        return defaultValue;
+    const std::optional<qint64> v = wholeNumberOf(*text);
+    if (v && (*v == 0 || *v == 1))
+        return *v == 1;
+    qDebug().noquote() << QStringLiteral("Config value refused: %1 \"%2\" is neither 0 nor 1; off is used")
+                              .arg(key, lineHead(*text));
+    return false;
 }
 
 std::optional<QString> valueAt(const QStringList &values, qsizetype row)
@@ -133,12 +138,12 @@ int ParamStore::wholeNumberExact(const QString &key, int defaultValue, int least
 
 bool ParamStore::switchOn(const QString &key, bool defaultValue) const
 {
-    return wholeNumber(key, defaultValue ? 1 : 0, 0, 1) == 1;
+    return takenSwitch(key, valueAt(m_upValues, m_upRowOf.value(key.toUpper(), -1)), defaultValue);
 }
 
 bool ParamStore::switchOnExact(const QString &key, bool defaultValue) const
 {
-    return wholeNumberExact(key, defaultValue ? 1 : 0, 0, 1) == 1;
+    return takenSwitch(key, valueAt(m_values, m_rowOf.value(key, -1)), defaultValue);
 }
 
 void ParamStore::parseArgs(int argc, const char *const *argv)

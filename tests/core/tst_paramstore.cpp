@@ -603,11 +603,12 @@ void TestParamStore::switches_data()
     QTest::addColumn<bool>("refused");
     QTest::newRow("1") << "1" << true << false;
     QTest::newRow("0") << "0" << false << false;
-    QTest::newRow("word") << "off" << true << true;
-    QTest::newRow("another number") << "2" << true << true;
+    QTest::newRow("word") << "no" << false << true;
+    QTest::newRow("another number") << "2" << false << true;
+    QTest::newRow("partial number") << "1." << false << true;
 }
 
-// A switch is 1 or 0; a word is no "0".
+// A switch is on only at 1; anything but 1 or 0 is off and said so.
 void TestParamStore::switches()
 {
     QFETCH(QString, value);
@@ -618,8 +619,7 @@ void TestParamStore::switches()
     MessageCapture capture;
     QCOMPARE(store.switchOn("use_it", true), on);
     QCOMPARE(capture.messages(),
-             refused ? QStringList{QStringLiteral("Config value refused: use_it \"%1\" is no whole number from 0 to 1; 1 "
-                                                  "is used")
+             refused ? QStringList{QStringLiteral("Config value refused: use_it \"%1\" is neither 0 nor 1; off is used")
                                        .arg(value)}
                      : QStringList{});
 }

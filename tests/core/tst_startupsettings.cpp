@@ -103,9 +103,9 @@ void TestStartupSettings::switchWordsAreRefused_data()
     QTest::addColumn<QByteArray>("config");
     QTest::addColumn<QString>("refused");
     QTest::newRow("key") << QStringList{} << QByteArray("ShowAnalyzer2Button yes\n")
-                         << "Config value refused: ShowAnalyzer2Button \"yes\" is no whole number from 0 to 1; 0 is used";
+                         << "Config value refused: ShowAnalyzer2Button \"yes\" is neither 0 nor 1; off is used";
     QTest::newRow("option") << QStringList{"-showA2B", "yes"} << QByteArray("ShowAnalyzer2Button 1\n")
-                            << "Config value refused: -showA2B \"yes\" is no whole number from 0 to 1; 0 is used";
+                            << "Config value refused: -showA2B \"yes\" is neither 0 nor 1; off is used";
 }
 
 // A word is no "0": it is refused, said so, and the button stays hidden.

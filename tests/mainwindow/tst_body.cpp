@@ -197,9 +197,9 @@ void TestBody::starsSettingsBeforeConnecting_data()
     // Events are then kept from STARS, but the connection is still made.
     QTest::newRow("USE_STARS off") << QByteArray("USE_STARS 0\n")
                                    << QStringList{"Vendrakola", "Vendrakola.key", "localhost", "6057"} << false;
-    // Refused with a debug line: the defaults stand.
+    // Refused with a debug line: the port's default stands, a switch not 1 is off.
     QTest::newRow("no numbers") << QByteArray("STARS_PORT 60x57\nUSE_STARS no\n")
-                                << QStringList{"Vendrakola", "Vendrakola.key", "localhost", "6057"} << true;
+                                << QStringList{"Vendrakola", "Vendrakola.key", "localhost", "6057"} << false;
     QTest::newRow("port out of range") << QByteArray("STARS_PORT 70000\n")
                                        << QStringList{"Vendrakola", "Vendrakola.key", "localhost", "6057"} << true;
 }

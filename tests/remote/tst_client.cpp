@@ -53,8 +53,9 @@ void TestClient::settings_data()
     QTest::addColumn<int>("port");
     QTest::newRow("defaults") << QStringList{} << true << "localhost" << 6077;
     QTest::newRow("off") << QStringList{"USE_TCP", "0"} << false << "localhost" << 6077;
-    // Values that are no numbers are refused (a debug line names them): the defaults stand.
-    QTest::newRow("word") << QStringList{"use_tcp", "yes"} << true << "localhost" << 6077;
+    // Values that are no numbers are refused (a debug line names them): a port's default
+    // stands, a switch that is not 1 is off.
+    QTest::newRow("word") << QStringList{"use_tcp", "yes"} << false << "localhost" << 6077;
     QTest::newRow("target") << QStringList{"TcpTarget_IP", "10.1.2.3", "TcpTarget_PORT", "7001"} << true
                             << "10.1.2.3" << 7001;
     QTest::newRow("port no number") << QStringList{"TcpTarget_PORT", "x"} << true << "localhost" << 6077;

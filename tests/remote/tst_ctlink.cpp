@@ -212,8 +212,9 @@ void TestCTLink::settings_data()
     const QString loopback = QHostAddress(QHostAddress::LocalHost).toString();
     QTest::newRow("defaults") << QStringList{} << true << 6078 << loopback;
     QTest::newRow("switched off") << QStringList{"USE_SERVER", "0"} << false << 6078 << loopback;
-    // Values that are no numbers are refused (a debug line names them): the defaults stand.
-    QTest::newRow("switch is a word") << QStringList{"use_server", "yes"} << true << 6078 << loopback;
+    // Values that are no numbers are refused (a debug line names them): a port's default
+    // stands, a switch that is not 1 is off.
+    QTest::newRow("switch is a word") << QStringList{"use_server", "no"} << false << 6078 << loopback;
     QTest::newRow("port") << QStringList{"tcpserver_port", "7001"} << true << 7001 << loopback;
     QTest::newRow("port any") << QStringList{"TcpServer_PORT", "0"} << true << 0 << loopback;
     QTest::newRow("port no number") << QStringList{"TcpServer_PORT", "x"} << true << 6078 << loopback;
