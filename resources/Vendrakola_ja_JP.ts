@@ -61,6 +61,13 @@
     </message>
 </context>
 <context>
+    <name>AnalyzeCond</name>
+    <message>
+        <source>no window of the area %1 has its centre in the images (half sizes %2 x %3)</source>
+        <translation>範囲 %1 には中心が画像内にある窓がありません (半幅 %2 x %3)</translation>
+    </message>
+</context>
+<context>
     <name>Analyzer</name>
     <message>
         <source>Analyzer</source>
@@ -585,10 +592,6 @@
     <message>
         <source>Maps not processed: no I1 image</source>
         <translation>マップを処理しませんでした: I1 画像がありません</translation>
-    </message>
-    <message>
-        <source>Maps not processed: no window of the area %1 lies in the images</source>
-        <translation>マップを処理しませんでした: 範囲 %1 には画像内にある窓がありません</translation>
     </message>
 </context>
 <context>
@@ -1656,10 +1659,6 @@
     <message>
         <source>Dark Exp.</source>
         <translation>ダーク露光</translation>
-    </message>
-    <message>
-        <source>no window of the area %1 lies in the images</source>
-        <translation>範囲 %1 には画像内にある窓がありません</translation>
     </message>
     <message>
         <source>cannot make the folder %1</source>

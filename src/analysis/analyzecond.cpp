@@ -1,5 +1,7 @@
 #include "analysis/analyzecond.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -157,17 +159,28 @@ int AnalyzeCond::windowsPerRow() const
     return windowsAlong(x0, x1, xw, xStep);
 }
 
+bool AnalyzeCond::centreInMap(qint64 x, qint64 y) const
+{
+    return x >= 0 && x < width && y >= 0 && y < height;
+}
+
 bool AnalyzeCond::anyCentreInMap() const
 {
+    // The centres of a row (a column) are tried against the bounds of
+    // centreInMap without walking them.
     return anyCentreWithin(x0, xw, xStep, windowsPerRow(), 0, qint64(width) - 1)
            && anyCentreWithin(y0, yw, yStep, windowRows(), 0, qint64(height) - 1);
 }
 
-bool AnalyzeCond::anyWindowInMap() const
+QString areaWalkRefusal(const AnalyzeCond& cond)
 {
-    // A window reaches the map when its centre lies within a half size of it.
-    return anyCentreWithin(x0, xw, xStep, windowsPerRow(), -qint64(xw), qint64(width) - 1 + xw)
-           && anyCentreWithin(y0, yw, yStep, windowRows(), -qint64(yw), qint64(height) - 1 + yw);
+    if (cond.anyCentreInMap())
+        return {};
+    return QCoreApplication::translate("AnalyzeCond",
+                                       "no window of the area %1 has its centre in the images (half sizes %2 x %3)")
+        .arg(areaCornersText(cond.area))
+        .arg(cond.xw)
+        .arg(cond.yw);
 }
 
 int AnalyzeCond::windowRows() const

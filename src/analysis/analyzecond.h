@@ -61,15 +61,20 @@ struct AnalyzeCond
     int windowRows() const;
     qint64 windowCount() const { return qint64(windowsPerRow()) * windowRows(); }
 
-    // The current centre lies inside the width x height map.
-    bool centreInMap() const { return cx >= 0 && cx < width && cy >= 0 && cy < height; }
-    // Some window of the walk has its centre inside the map: without one the
-    // walk records nothing (an area past the image, or too thin for the
-    // half sizes, at its far border).
+    // The one rule every walk over an area follows: a window counts when its
+    // centre lies on the width x height map. Only such a window has a
+    // spectrum, a value and a place in a map; walks compute and record those
+    // windows alone, and refuse at their start (areaWalkRefusal) an area
+    // without one.
+    bool centreInMap(qint64 x, qint64 y) const;
+    // The current window counts.
+    bool centreInMap() const { return centreInMap(cx, cy); }
+    // Some window of the walk counts: without one the walk computes nothing
+    // (an area past the image, or too thin for the half sizes at its far
+    // border). Over an area inside the map either every window counts or
+    // none does: the first of a row or column is the only one that may lie
+    // past the area's end.
     bool anyCentreInMap() const;
-    // Some window of the walk covers a pixel of the map: without one the
-    // windows hold no data (an area past the image).
-    bool anyWindowInMap() const;
 
     // The largest coordinate and half size a record holds; larger inputs are
     // cut to it so that no step of a walk can overflow.
@@ -86,6 +91,10 @@ QRectF areaHeldToImage(const QRectF& area, int width, int height);
 
 // An area by its corners, as notices name it: "(x0, y0)-(x1, y1)".
 QString areaCornersText(const QRectF& area);
+
+// Why a walk over the area computes nothing, as a notice tells it: no window
+// of it counts (anyCentreInMap). Empty when some window does.
+QString areaWalkRefusal(const AnalyzeCond& cond);
 
 // The part of a window that lies in a width x height map: columns x0..x1 and
 // rows y0..y1, ends included; empty when the window misses the map. Half sizes

@@ -29,6 +29,9 @@ bool processMaps(const Analyzed2DRes &map1, const Analyzed2DRes &map2, const Ana
     DebugLineBudget rows;
     c.start();
     do {
+        // Windows centred outside the images have no values of their own.
+        if (!c.centreInMap())
+            continue;
         const double s1 = map1.windowSum(c.cx, c.cy, c.xw, c.yw);
         const double s2 = map2.windowSum(c.cx, c.cy, c.xw, c.yw);
         const double v = combineWindowSums(s1, s2, op);

@@ -30,6 +30,9 @@ void MapStatistics::calculate(const Analyzed2DRes &map, AnalyzeCond cond, int nB
     int n = 0;
     cond.start();
     do {
+        // Windows centred outside the map hold no value of it.
+        if (!cond.centreInMap())
+            continue;
         const double v = valueAtCentre(map, cond);
         if (filter.fixScale && !(v >= filter.lo && v <= filter.hi))
             continue;
@@ -67,7 +70,8 @@ void MapStatistics::calculate(const Analyzed2DRes &map, AnalyzeCond cond, int nB
 
     cond.start();
     do {
-        ++histogram[binOf(valueAtCentre(map, cond))];
+        if (cond.centreInMap())
+            ++histogram[binOf(valueAtCentre(map, cond))];
     } while (cond.next());
     maxCount = histogram.isEmpty() ? 0 : *std::max_element(histogram.cbegin(), histogram.cend());
 }

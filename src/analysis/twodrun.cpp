@@ -75,11 +75,10 @@ quint64 TwoDRun::start(const Request &request)
     const auto analysis = request.analysis;
     const SuggestElm sElm = request.sElm;
     m_shown = Shown{0, spectrumAt, analysis, sElm, std::nullopt, 0, std::nullopt};
-    const int width = m_cond.width;
-    const int height = m_cond.height;
+    const AnalyzeCond cond = m_cond;
     AreaScanRunner::Compute<std::optional<PointValues>> compute =
-        [spectrumAt, analysis, sElm, width, height](const ScanWindow &w) -> std::optional<PointValues> {
-        if (w.cx < 0 || w.cy < 0 || w.cx >= width || w.cy >= height)
+        [spectrumAt, analysis, sElm, cond](const ScanWindow &w) -> std::optional<PointValues> {
+        if (!cond.centreInMap(w.cx, w.cy))
             return std::nullopt;
         // The fitter only holds scratch buffers: one per worker thread.
         thread_local LcfFitter fitter;

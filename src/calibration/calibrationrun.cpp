@@ -34,7 +34,11 @@ quint64 CalibrationRun::start(const Request &request)
     const int hw = request.binHalfWidth;
     const int vw = request.binHalfHeight;
     // Windows centred outside the images have no spectrum and give nothing.
-    AreaScanRunner::Compute<std::optional<double>> compute = [spectra, plan, hw, vw](const ScanWindow &w) {
+    const AnalyzeCond cond = m_cond;
+    AreaScanRunner::Compute<std::optional<double>> compute = [spectra, plan, hw, vw,
+                                                              cond](const ScanWindow &w) -> std::optional<double> {
+        if (!cond.centreInMap(w.cx, w.cy))
+            return std::nullopt;
         return calibrateBinAt(*spectra, w.cx, w.cy, hw, vw, *plan);
     };
     AreaScanRunner::Deliver<std::optional<double>> take = [this](const ScanWindow &w, std::optional<double> &&s) {

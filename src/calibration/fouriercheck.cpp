@@ -23,6 +23,9 @@ QList<FourierCorrelation> fourierCorrelations(const StackSpectra &spectra, const
     qsizetype done = 0;
     cond.start();
     do {
+        // Windows centred outside the images have no spectrum to compare.
+        if (!cond.centreInMap())
+            continue;
         const double g = first.boxSum(cond.cx, cond.cy, cond.xw, cond.yw);
         fft.forwardY(spectra.rawSpectrumAt(cond.cx, cond.cy, cond.xw, cond.yw));
         const double *h = fft.magnitudes();

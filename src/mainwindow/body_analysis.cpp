@@ -91,10 +91,8 @@ QString Body::analysisAreaRefusal(AnalyzeCond &ac)
     if (!setupAnalyzeCond(ac))
         return tr("no I1 image");
     // A walk takes at least one window, which may lie past the image: its
-    // results would be made of nothing.
-    if (!ac.anyWindowInMap())
-        return tr("no window of the area %1 lies in the images").arg(areaCornersText(ac.area));
-    return {};
+    // results would be made of nothing, and would replace those there are.
+    return areaWalkRefusal(ac);
 }
 
 void Body::newElmSuggested()

@@ -267,6 +267,8 @@ const QList<QRectF> &Body::highlightedWindows()
     const int vw = key.vw;
     ac.start();
     do {
+        if (!ac.centreInMap())
+            continue;
         const double v = map->valueAt(ac.cx, ac.cy);
         if (v >= statsRangeLo && v <= statsRangeHi)
             highlight.windows.append(QRectF(double(ac.cx) - hw, double(ac.cy) - vw, 2.0 * hw, 2.0 * vw));

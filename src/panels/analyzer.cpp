@@ -1392,10 +1392,9 @@ void Analyzer::processMaps()
         emit notice(tr("Maps not processed: no I1 image"));
         return;
     }
-    if (!ac.anyWindowInMap()) {
-        qDebug() << "maps not processed: no window of the area lies in the images";
-        emit notice(tr("Maps not processed: no window of the area %1 lies in the images")
-                        .arg(areaCornersText(ac.area)));
+    if (const QString why = areaWalkRefusal(ac); !why.isEmpty()) {
+        qDebug().noquote() << "maps not processed:" << why;
+        emit notice(tr("Maps not processed: %1").arg(why));
         return;
     }
     // The processed map is made anew over the grid, once the last one has gone.

@@ -195,11 +195,13 @@ SpectraFileResult writeSpectraFile(const QString &name, const SpectraFileSpec &s
                     break;
                 qDebug() << "Save Xafs Spectra : Progress" << (yRange != 0 ? (g.cy - g.y0) / yRange * 100 : 0.0);
             }
-            batch.push_back({g.cx, g.cy});
+            // A window centred outside the images has no spectrum: no line.
+            if (g.centreInMap())
+                batch.push_back({g.cx, g.cy});
+            ++done;
             more = g.next();
         } while (more);
         appendLines(buf, batch, threads, spec, spectra, shiftAt);
-        done += qint64(batch.size());
         if (buf.size() >= flushAt && !flush(file, buf))
             return writeFailed(file, name, why);
         if (progress && !progress(done, total)) {

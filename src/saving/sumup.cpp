@@ -64,12 +64,15 @@ bool sumUp(const AnalyzeCond &cond, const QList<TiffData *> &images, const QList
         do {
             if (c.newRow && done > 0 && progress && !progress(done, total))
                 return false;
+            ++done;
+            // Windows centred outside the images have no sum of their own.
+            if (!c.centreInMap())
+                continue;
             double sum = 0;
             for (const SumUpRange &r : clamped)
                 for (int j = r.from; j < r.to; ++j)
                     sum += images.at(j)->boxSum(c.cx, c.cy, c.xw, c.yw);
             sums.push_back(sum);
-            ++done;
         } while (c.next());
         if (progress && !progress(done, total))
             return false;
@@ -84,7 +87,7 @@ bool sumUp(const AnalyzeCond &cond, const QList<TiffData *> &images, const QList
             const bool proc = map.showProc();
             qDebug() << c.cy << (proc ? map.procMin() : map.dataMin()) << (proc ? map.procMax() : map.dataMax());
         }
-        if (i < sums.size())
+        if (c.centreInMap() && i < sums.size())
             map.setData(c.cx, c.cy, c.xw, c.yw, sums[i++]);
     } while (c.next());
     rows.tellRest("rows");

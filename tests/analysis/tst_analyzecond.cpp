@@ -76,6 +76,8 @@ private slots:
     void walkEndsAndReplays();
     void windowCountsMatchTheWalk();
     void centreInMapMatchesTheWalk();
+    void areaWalkRefusal_data();
+    void areaWalkRefusal();
     void hugeAndBrokenInputsStayBounded();
     void areaHeldToImage_data();
     void areaHeldToImage();
@@ -228,31 +230,83 @@ void TestAnalyzeCond::windowCountsMatchTheWalk()
 }
 
 // Whether some window's centre lies in the map is what the walk finds, for
-// areas beside, across and past the map, with steps of every kind.
+// areas beside, across and past the map, with steps of every kind. Over an
+// area held to the map, as every walk of the program is, either every window
+// counts or none does: a walk the start check lets through computes all its
+// windows.
 void TestAnalyzeCond::centreInMapMatchesTheWalk()
 {
     QRandomGenerator gen(11);
     int without = 0;
-    int withoutWindow = 0;
+    int heldWithout = 0;
     for (int i = 0; i < 4000; ++i) {
         const QRectF area(gen.bounded(-30, 30), gen.bounded(-30, 30), gen.bounded(-30, 30), gen.bounded(-30, 30));
+        const int hw = gen.bounded(-4, 5);
+        const int vw = gen.bounded(-4, 5);
+        const int xs = gen.bounded(-2, 6);
+        const int ys = gen.bounded(-2, 6);
         AnalyzeCond c;
-        c.setArea(16, 12, gen.bounded(-4, 5), gen.bounded(-4, 5), area, gen.bounded(-2, 6), gen.bounded(-2, 6));
+        c.setArea(16, 12, hw, vw, area, xs, ys);
         bool found = false;
-        bool covers = false;
         c.start();
-        do {
+        do
             found = found || c.centreInMap();
-            covers = covers || !clipWindow(c.width, c.height, c.cx, c.cy, c.xw, c.yw).isEmpty();
-        } while (c.next());
+        while (c.next());
         QCOMPARE(c.anyCentreInMap(), found);
-        QCOMPARE(c.anyWindowInMap(), covers);
+        QCOMPARE(::areaWalkRefusal(c).isEmpty(), found);
         without += found ? 0 : 1;
-        withoutWindow += covers ? 0 : 1;
+
+        AnalyzeCond held;
+        held.setArea(16, 12, hw, vw, ::areaHeldToImage(area, 16, 12), xs, ys);
+        qint64 counted = 0;
+        held.start();
+        do
+            counted += held.centreInMap() ? 1 : 0;
+        while (held.next());
+        QCOMPARE(counted, held.anyCentreInMap() ? held.windowCount() : 0);
+        heldWithout += counted == 0 ? 1 : 0;
     }
-    QVERIFY(withoutWindow > 100 && withoutWindow < without);
     // Both answers were met.
     QVERIFY(without > 100 && without < 3900);
+    QVERIFY(heldWithout > 100 && heldWithout < 3900);
+}
+
+void TestAnalyzeCond::areaWalkRefusal_data()
+{
+    QTest::addColumn<int>("size"); // of the square images
+    QTest::addColumn<int>("half"); // of the windows, both ways
+    QTest::addColumn<QRectF>("area");
+    QTest::addColumn<QString>("why"); // empty: the walk may start
+    const QString none = QStringLiteral("no window of the area %1 has its centre in the images (half sizes %2 x %2)");
+    // Narrower than a window at a far border: the first centre of each row
+    // (column) stands past the images.
+    QTest::newRow("strip at the right border") << 256 << 10 << QRectF(246, 100, 10, 40)
+                                               << none.arg("(246, 100)-(256, 140)").arg(10);
+    QTest::newRow("strip at the bottom border") << 256 << 10 << QRectF(100, 246, 40, 10)
+                                                << none.arg("(100, 246)-(140, 256)").arg(10);
+    QTest::newRow("same strip, smaller windows") << 256 << 4 << QRectF(246, 100, 10, 40) << QString();
+    QTest::newRow("small image, right corner") << 64 << 10 << QRectF(58, 0, 5, 5) << none.arg("(58, 0)-(63, 5)").arg(10);
+    QTest::newRow("small image, bottom corner") << 64 << 10 << QRectF(0, 58, 5, 5)
+                                                << none.arg("(0, 58)-(5, 63)").arg(10);
+    QTest::newRow("small image, far corner") << 64 << 10 << QRectF(58, 58, 5, 5)
+                                             << none.arg("(58, 58)-(63, 63)").arg(10);
+    QTest::newRow("small image, top-left corner") << 64 << 10 << QRectF(0, 0, 5, 5) << QString();
+    QTest::newRow("image smaller than a window") << 8 << 10 << QRectF(0, 0, 8, 8) << none.arg("(0, 0)-(8, 8)").arg(10);
+    QTest::newRow("image larger than a window") << 8 << 3 << QRectF(0, 0, 8, 8) << QString();
+    QTest::newRow("past the images") << 64 << 0 << QRectF(70, 70, 5, 5) << none.arg("(64, 64)-(64, 64)").arg(0);
+}
+
+// The check every walk over an area passes at its start, on areas held to
+// the images as the walks take them.
+void TestAnalyzeCond::areaWalkRefusal()
+{
+    QFETCH(int, size);
+    QFETCH(int, half);
+    QFETCH(QRectF, area);
+    QFETCH(QString, why);
+    AnalyzeCond c;
+    c.setArea(size, size, half, half, ::areaHeldToImage(area, size, size), -1, -1);
+    QCOMPARE(::areaWalkRefusal(c), why);
 }
 
 void TestAnalyzeCond::hugeAndBrokenInputsStayBounded()

@@ -22,6 +22,7 @@ private slots:
     void combine_data();
     void combine();
     void windowsHoldSumsOfEveryCell();
+    void windowsCentredPastTheMapAreLeftOut();
     void tallMapTellsItsFirstRows();
     void operationsOverWindows_data();
     void operationsOverWindows();
@@ -105,6 +106,23 @@ void TestMapProcessing::windowsHoldSumsOfEveryCell()
             s += x + 10 * y;
     QCOMPARE(out.valueAt(9, 13), s - 35);
     QCOMPARE(out.dataMax(), s - 35);
+}
+
+// A grid over the right border whose second window of each row is centred
+// past the map, though it covers the map's last column: that column keeps no
+// value of a window of its own.
+void TestMapProcessing::windowsCentredPastTheMapAreLeftOut()
+{
+    Analyzed2DRes m1, m2, out;
+    mapfixtures::pixelMap(m1, 6, 3, [](int x, int y) { return x + 10 * y; });
+    mapfixtures::pixelMap(m2, 6, 3, [](int, int) { return 1; });
+    // Windows of 3 x 3 centred at (3, 1) and (6, 1).
+    QVERIFY(processMaps(m1, m2, gridOf(6, 3, 1, 1, QRectF(2, 0, 5, 3)), MapOperation::Sub, out));
+    QCOMPARE(out.cond().windowsPerRow(), 2);
+    for (int y = 0; y < 3; ++y) {
+        QCOMPARE(out.valueAt(3, y), 3 * (2.0 + 3 + 4) + 3 * (0 + 10 + 20) - 9);
+        QCOMPARE(out.valueAt(5, y), 0.0);
+    }
 }
 
 // One debug line a row for the first rows, then how many more there were.

@@ -37,6 +37,7 @@ class TestMapStatistics : public QObject
 
 private slots:
     void allEqualWindowsFallInTheFirstBin();
+    void windowsCentredPastTheMapAreLeftOut();
     void fixedScaleCountsOnlyInsideButBinsEveryWindow();
     void binsFromText_data();
     void binsFromText();
@@ -65,6 +66,24 @@ void TestMapStatistics::allEqualWindowsFallInTheFirstBin()
     QCOMPARE(s.maxCount, 32);
     QCOMPARE(s.selCount, 32);
     QCOMPARE(s.selMean, 3.0);
+}
+
+// An area over the right border whose second window of each row is centred
+// past the map: such a window holds no value of the map and is not counted.
+void TestMapStatistics::windowsCentredPastTheMapAreLeftOut()
+{
+    Analyzed2DRes map;
+    fill(map, [](int, int) { return 5.0; });
+    AnalyzeCond c;
+    // Centres at 37 and 42 in each of the 4 rows.
+    c.setArea(40, 20, 2, 2, QRectF(35, 0, 9, 20), 0, 0);
+    QCOMPARE(c.windowCount(), 8);
+    MapStatistics s;
+    s.calculate(map, c, 10, {});
+    QCOMPARE(s.count, 4);
+    QCOMPARE(s.minValue, 5.0);
+    QCOMPARE(s.maxValue, 5.0);
+    QCOMPARE(sum(s.histogram), 4);
 }
 
 void TestMapStatistics::fixedScaleCountsOnlyInsideButBinsEveryWindow()

@@ -52,6 +52,7 @@ class TestFourierCheck : public QObject
 private slots:
     void oneWalkGivesTheSumsOfOneWalkPerComponent_data();
     void oneWalkGivesTheSumsOfOneWalkPerComponent();
+    void windowsCentredPastTheImagesAreLeftOut();
     void stopsWhenTold();
 };
 
@@ -86,6 +87,35 @@ void TestFourierCheck::oneWalkGivesTheSumsOfOneWalkPerComponent()
     // Component 0 is the sum over the images: for one image it is g itself.
     if (images == 1)
         QCOMPARE(sums[0].r(), 1.0);
+}
+
+// A grid over the right border whose second window of each row is centred
+// past the images (though it covers their last column) gives the sums of its
+// first windows alone.
+void TestFourierCheck::windowsCentredPastTheImagesAreLeftOut()
+{
+    ImageStack i1, i0;
+    for (int k = 0; k < 3; ++k)
+        i1.append(record(12, 9, k));
+    SpectrumSettings settings;
+    settings.imageW = 12;
+    settings.imageH = 9;
+    const StackSpectra spectra(i1, i0, settings);
+    AnalyzeCond crossing;
+    crossing.setArea(12, 9, 2, 2, QRectF(6, 0, 10, 9), 0, 0); // centres at 8 and 13
+    AnalyzeCond inside;
+    inside.setArea(12, 9, 2, 2, QRectF(6, 0, 5, 9), 0, 0); // centres at 8
+    QCOMPARE(crossing.windowsPerRow(), 2);
+    QCOMPARE(inside.windowsPerRow(), 1);
+    FFT fft;
+    const QList<FourierCorrelation> got = fourierCorrelations(spectra, *i1.first(), 3, crossing, fft);
+    const QList<FourierCorrelation> want = fourierCorrelations(spectra, *i1.first(), 3, inside, fft);
+    QCOMPARE(got.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(got[i].sgg, want[i].sgg);
+        QCOMPARE(got[i].shh, want[i].shh);
+        QCOMPARE(got[i].sgh, want[i].sgh);
+    }
 }
 
 void TestFourierCheck::stopsWhenTold()

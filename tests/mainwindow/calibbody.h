@@ -61,7 +61,9 @@ inline void fillShiftMap(Body &body)
 }
 
 // Edge stacks of w x h whose right half has its edge 2 eV above the left
-// half's, shown in the view with all of the image selected.
+// half's, shown in the view with all of the image selected, and analysis
+// windows of 3 x 3 pixels: the default ones are centred past such small
+// images, and areas of those are refused.
 inline void fillStacks(Body &body, int w, int h)
 {
     QVERIFY(calibfixtures::fillEdgeStacks(body.i1Images, body.i0Images, w, h,
@@ -70,6 +72,8 @@ inline void fillStacks(Body &body, int w, int h)
     body.imageH = h;
     body.showData(0);
     body.dispA->setSelectedArea(0, 0, w, h);
+    body.aHWidth_->setText(QStringLiteral("1"));
+    body.aVWidth_->setText(QStringLiteral("1"));
 }
 
 // Loads a map file as `how` says: "command" ("calib_load_map"), "panel" (the

@@ -783,9 +783,14 @@ void TestBody2D::runOverAnAreaWithoutWindowInTheImagesIsRefused_data()
     QTest::newRow("past the images, by command") << "30 30 40 40" << 0 << true << "(8, 6)-(8, 6)";
     QTest::newRow("past the images, by the user") << "30 30 40 40" << 0 << false << "(8, 6)-(8, 6)";
     QTest::newRow("a line on the far border") << "8 0 8 6" << 0 << true << "(8, 0)-(8, 6)";
+    // The first window of each row stands at 7 + 1, past the last column,
+    // though it covers pixels of the images.
+    QTest::newRow("thinner than a window at the right border") << "7 0 8 6" << 1 << true << "(7, 0)-(8, 6)";
+    QTest::newRow("thinner than a window at the bottom border") << "0 5 8 6" << 1 << false << "(0, 5)-(8, 6)";
+    QTest::newRow("images smaller than a window") << "0 0 8 6" << 8 << true << "(0, 0)-(8, 6)";
 }
 
-// An area none of whose windows covers a pixel of the images is refused
+// An area none of whose windows has its centre in the images is refused
 // where the run would start: no map is made, and the auto-save writes
 // nothing, so the file an earlier run saved stays byte for byte.
 void TestBody2D::runOverAnAreaWithoutWindowInTheImagesIsRefused()
@@ -817,7 +822,10 @@ void TestBody2D::runOverAnAreaWithoutWindowInTheImagesIsRefused()
     m_body->batchCtrl->clearLog();
     const MessageCapture quiet;
     QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
-    const QString expected = "2-D analysis not started: no window of the area " + held + " lies in the images";
+    const QString expected = QStringLiteral("2-D analysis not started: no window of the area %1 has its centre in "
+                                            "the images (half sizes %2 x %2)")
+                                 .arg(held)
+                                 .arg(half);
     if (byCommand) {
         execRunWord();
         QCOMPARE(errLines(*m_body), QStringList{"Err: " + expected});

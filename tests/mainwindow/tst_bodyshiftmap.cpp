@@ -33,6 +33,8 @@ private slots:
     void edgelessStandardIsTold();
     void areaPastTheMapIsTold_data();
     void areaPastTheMapIsTold();
+    void calibrationOverAStripAtTheBorderKeepsTheMap_data();
+    void calibrationOverAStripAtTheBorderKeepsTheMap();
 
 private:
     // A map file of a 6 x 4 map with a row of zeros, as a run leaves outside
@@ -227,7 +229,7 @@ void TestBodyShiftMap::edgelessStandardIsTold()
         const QStringList told = shownTexts(shown);
         QCOMPARE(told.size(), 1);
         QVERIFY2(told.first().startsWith(QStringLiteral("Calibration not started: no window of the area "))
-                     && told.first().endsWith(QStringLiteral(" lies in the images")),
+                     && told.first().endsWith(QStringLiteral(" has its centre in the images (half sizes 1 x 1)")),
                  qPrintable(told.first()));
         QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), byCommand ? "Err: " + told.first() + "\n" : QString());
         return;
@@ -251,6 +253,59 @@ void TestBodyShiftMap::edgelessStandardIsTold()
     QCOMPARE(log, byCommand ? "Err: " + notice + "\n" : QString());
 }
 
+
+void TestBodyShiftMap::calibrationOverAStripAtTheBorderKeepsTheMap_data()
+{
+    QTest::addColumn<QRectF>("strip"); // selected on 12 x 6 images; windows of half size 1
+    QTest::addColumn<QString>("held"); // the strip as the refusal names it
+    QTest::newRow("right border") << QRectF(11, 0, 1, 6) << "(11, 0)-(12, 6)";
+    QTest::newRow("bottom border") << QRectF(0, 5, 12, 1) << "(0, 5)-(12, 6)";
+}
+
+// A strip at the far border, narrower than a window, has windows that cover
+// pixels of the images but whose centres lie past them. A calibration over it
+// replaced a good map with zeros, and the map saved after it held them. It is
+// refused at its start: the map, its grid and the file saved from it stay.
+void TestBodyShiftMap::calibrationOverAStripAtTheBorderKeepsTheMap()
+{
+    QFETCH(QRectF, strip);
+    QFETCH(QString, held);
+    calibbody::loadStandard(*m_body, m_dir.filePath(QStringLiteral("std.dat")));
+    calibbody::fillStacks(*m_body, 12, 6);
+    for (QLineEdit *field : {m_body->aHWidth_, m_body->aVWidth_, m_body->vHWidth_, m_body->vVWidth_})
+        field->setText(QStringLiteral("1"));
+    m_body->calibRunOptions.workers = 2;
+    const MessageCapture quiet;
+    QSignalSpy ended(m_body->calibRun.get(), &CalibrationRun::ended);
+    calibbody::exec(*m_body, QStringLiteral("calib_exec"));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
+    QCOMPARE(ended.at(0).at(1).value<AreaScanRunner::End>(), AreaScanRunner::End::Completed);
+    const std::span<const double> made = m_body->eShiftMap.data();
+    const std::vector<double> good(made.begin(), made.end());
+    // The right half's edge lies 2 eV above the left half's.
+    QVERIFY(std::any_of(good.begin(), good.end(), [](double v) { return v != 0; }));
+    const QString before = m_dir.filePath(QStringLiteral("before"));
+    calibbody::exec(*m_body, "calib_save_map " + before);
+    const QByteArray saved = contents(empFilePath(before));
+    QVERIFY(!gridOf(saved).isEmpty());
+
+    m_body->dispA->setSelectedArea(strip.left(), strip.top(), strip.right(), strip.bottom());
+    m_body->batchCtrl->clearLog();
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    calibbody::exec(*m_body, QStringLiteral("calib_exec"));
+    QCoreApplication::processEvents();
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(!m_body->calibrating);
+    const QString told = "Calibration not started: no window of the area " + held
+                         + " has its centre in the images (half sizes 1 x 1)";
+    QCOMPARE(shownTexts(shown), QStringList{told});
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), "Err: " + told + "\n");
+    const std::span<const double> kept = m_body->eShiftMap.data();
+    QVERIFY(std::vector<double>(kept.begin(), kept.end()) == good);
+    const QString after = m_dir.filePath(QStringLiteral("after"));
+    calibbody::exec(*m_body, "calib_save_map " + after);
+    QCOMPARE(gridOf(contents(empFilePath(after))), gridOf(saved));
+}
 
 void TestBodyShiftMap::areaPastTheMapIsTold_data()
 {

@@ -152,14 +152,14 @@ void TestMapPanel::processWithoutSlotDataAsksNothing()
     QCOMPARE(a.processedMap.width(), 0);
 }
 
-// A processed map over an area whose windows all lie past the images was
+// A processed map over an area none of whose windows is centred in the images was
 // one window of nothing, saved as a map: refused, the last one stays.
 void TestMapPanel::processOverAnAreaWithoutWindowIsRefused()
 {
     Analyzer a;
     QObject::connect(
         &a, &Analyzer::askAnalyzeCond, &a,
-        [](AnalyzeCond &ac) { ac.setArea(6, 3, 1, 1, QRectF(6, 0, 1, 3), -1, -1); }, Qt::DirectConnection);
+        [](AnalyzeCond &ac) { ac.setArea(6, 3, 1, 1, QRectF(5, 0, 1, 3), -1, -1); }, Qt::DirectConnection);
     mapfixtures::pixelMap(a.eShiftMap1, 6, 3, [](int, int) { return 2; });
     mapfixtures::pixelMap(a.eShiftMap2, 6, 3, [](int, int) { return 1; });
     QSignalSpy told(&a, &Analyzer::notice);
@@ -168,7 +168,8 @@ void TestMapPanel::processOverAnAreaWithoutWindowIsRefused()
     QVERIFY(!a.processedMap.hasData());
     QCOMPARE(told.count(), 1);
     QCOMPARE(told.at(0).at(0).toString(),
-             QStringLiteral("Maps not processed: no window of the area (6, 0)-(7, 3) lies in the images"));
+             QStringLiteral("Maps not processed: no window of the area (5, 0)-(6, 3) has its centre in the images "
+                            "(half sizes 1 x 1)"));
 }
 
 void TestMapPanel::capture()

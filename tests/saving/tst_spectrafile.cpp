@@ -70,6 +70,7 @@ private slots:
     void shiftOnAbsorptionLines();
     void binIsTheViewBin();
     void manyWindowsInOrder();
+    void windowCentredPastTheImagesWritesNoLine();
     void cancelKeepsNoFile();
     void cancelKeepsEarlierFile();
     void cantOpen();
@@ -206,6 +207,29 @@ void TestSpectraFile::manyWindowsInOrder()
     QVERIFY(fileBytes(name) == QByteArray::fromStdString(want));
     QVERIFY(seen.size() > 1);
     QCOMPARE(seen.last(), 6000);
+}
+
+// A grid over the right border whose second window of each row is centred
+// past the images: that window has no spectrum, and writes no line of a bare
+// position.
+void TestSpectraFile::windowCentredPastTheImagesWritesNoLine()
+{
+    Scene scene;
+    const StackSpectra spectra(scene.i1, scene.i0, scene.settings);
+    SpectraFileSpec s;
+    s.kind = SpectraKind::RawXafs;
+    // Centres at W - 3 and W + 2 in each row, rows at 2, 7, ..., 57.
+    s.grid.setArea(W, H, 2, 2, QRectF(W - 5, 0, 9, H), 0, 0);
+    QCOMPARE(s.grid.windowsPerRow(), 2);
+    const QString name = dir.filePath("border.dat");
+    QCOMPARE(writeSpectraFile(name, s, spectra, {}), SpectraFileResult::Written);
+    const QList<QByteArray> l = lines(fileBytes(name));
+    const QList<QByteArray> data = l.mid(l.indexOf("# End of Header") + 1);
+    QCOMPARE(data.size(), s.grid.windowRows());
+    for (const QByteArray &line : data) {
+        QVERIFY2(line.startsWith(QByteArray::number(W - 3) + ' '), line.constData());
+        QVERIFY2(line.split(' ').size() > 2, line.constData());
+    }
 }
 
 void TestSpectraFile::cancelKeepsNoFile()

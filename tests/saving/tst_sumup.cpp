@@ -61,6 +61,7 @@ private slots:
     void rangeFields_data();
     void rangeFields();
     void windowsAreTiled();
+    void windowCentredPastTheImagesAddsNothing();
     void hugeRangeIsClamped();
     void noImages();
     void progressCountsTheWindows();
@@ -141,6 +142,31 @@ void TestSumUp::windowsAreTiled()
                 QCOMPARE(map.valueAt(x, y), sum);
     }
     QVERIFY(map.valueAt(2, 2) != map.valueAt(7, 2));
+    qDeleteAll(list);
+}
+
+// A grid over the right border whose second window of each row is centred
+// past the images: that window has no sum of its own, and the column of the
+// images it reaches keeps none.
+void TestSumUp::windowCentredPastTheImagesAddsNothing()
+{
+    QList<TiffData *> list;
+    for (int j = 0; j < 2; ++j)
+        list.append(newImage(W, H, 9000 + j, [j](int x, int y) { return x + 10 * y + j + 1; }));
+    AnalyzeCond c;
+    // Centres at 16 and 21 in each row: the second reaches column 19 alone.
+    c.setArea(W, H, 2, 2, QRectF(14, 0, 9, H), 0, 0);
+    QCOMPARE(c.windowsPerRow(), 2);
+    Analyzed2DRes map;
+    QVERIFY(sumUp(c, list, {{0, 2}}, map));
+    for (int cy : {2, 7}) {
+        const double sum = list[0]->boxSum(16, cy, 2, 2) + list[1]->boxSum(16, cy, 2, 2);
+        for (int y = cy - 2; y <= cy + 2; ++y) {
+            QCOMPARE(map.valueAt(14, y), sum);
+            QCOMPARE(map.valueAt(18, y), sum);
+            QCOMPARE(map.valueAt(19, y), 0.0);
+        }
+    }
     qDeleteAll(list);
 }
 
