@@ -1727,6 +1727,12 @@
     <message>
         <source>too far from the image to put the cursor there</source>
         <translation>画像から遠すぎてカーソルを置けません</translation>
+        <source>more time than a load may spend in looking at the entries of %1</source>
+        <translation>一度の読み込みで使える以上の時間が必要です: %1 の項目の確認</translation>
+    </message>
+    <message>
+        <source>more time than a load may spend in looking for one of its %1 files that exists, the first being %2</source>
+        <translation>一度の読み込みで使える以上の時間が必要です: %1 個のファイル (最初は %2) から存在するものを探す処理</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,6 @@
 #include "batch/patternfiles.h"
 
 #include <QDebug>
-#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -73,8 +72,11 @@ void PatternWalk::setMaxWorkForTests(std::optional<qint64> work)
 
 bool PatternWalk::step()
 {
+    if (done_)
+        return true;
+    budget_.startStep();
     const qint64 stepEnd = work_ + stepWork;
-    for (qsizetype looked = 0; !done_ && looked < stepEntries && work_ < stepEnd; ++looked) {
+    for (qsizetype looked = 0; !done_ && looked < stepEntries && work_ < stepEnd && !budget_.stepOver(); ++looked) {
         const std::optional<FolderEntries::Entry> entry = entries_->next();
         if (!entry) {
             done_ = true;
@@ -99,6 +101,13 @@ bool PatternWalk::step()
             tooMuchWork_ = true;
             done_ = true;
         }
+    }
+    budget_.endStep();
+    if (!done_ && budget_.walkOver()) {
+        qDebug() << "walk of the folder given up after" << budget_.workNs() / 1000000 << "ms," << names_.size()
+                 << "names found";
+        tooMuchTime_ = true;
+        done_ = true;
     }
     return done_;
 }
@@ -128,9 +137,13 @@ QStringList patternFiles(const QString &folder, const QStringList &filters)
 FileLook lookForAFile(const QStringList &files)
 {
     const qsizetype looks = std::min(files.size(), quickLooks);
-    for (qsizetype i = 0; i < looks; ++i) {
-        if (QFileInfo(files.at(i)).isFile())
+    // No longer than a step of a walk: the rest is the loader's.
+    WalkBudget budget;
+    budget.startStep();
+    qsizetype looked = 0;
+    for (; looked < looks && !budget.stepOver(); ++looked) {
+        if (lookIsFile(files.at(looked)))
             return FileLook::Found;
     }
-    return looks < files.size() ? FileLook::LookFurther : FileLook::NoneThere;
+    return looked < files.size() ? FileLook::LookFurther : FileLook::NoneThere;
 }

@@ -2,6 +2,7 @@
 
 #include "batch/wildcard.h"
 #include "core/folderentries.h"
+#include "core/walkbudget.h"
 
 #include <QList>
 #include <QString>
@@ -39,10 +40,14 @@ std::optional<QString> invalidFilter(const QStringList &filters);
 // the folder, whatever it turns out to be (hidden, a folder, a fifo, a link
 // that leads nowhere), as entryWork; and a look at what a link names, which
 // only an entry whose name matches costs, as lookWork. Each step looks at no
-// more than stepEntries entries and stepWork of work, so that whoever walks a
-// large folder can do other things in between; the whole walk spends no more
-// than maxWork(): a walk that reaches it ends there, tooMuchWork(), its names
-// unfinished.
+// more than stepEntries entries and stepWork of work, and lasts no longer
+// than a WalkBudget step, so that whoever walks a large folder can do other
+// things in between; the whole walk spends no more than maxWork(), nor its
+// WalkBudget's time: a walk that reaches either ends there, tooMuchWork() or
+// tooMuchTime(), its names unfinished. What a look costs is known only from
+// the time it takes (a link may name a chain of links that the system
+// resolves through thousands of names), so time bounds what the count
+// cannot.
 class PatternWalk
 {
 public:
@@ -73,6 +78,7 @@ public:
     // the walk has spent maxWork().
     bool step();
     bool tooMuchWork() const { return tooMuchWork_; }
+    bool tooMuchTime() const { return tooMuchTime_; }
     // The first of the filters that is no wildcard pattern (invalidFilter).
     const std::optional<QString> &invalidFilter() const { return invalid_; }
     // What the walk has spent so far.
@@ -90,6 +96,8 @@ private:
     qint64 work_ = 0;
     qint64 maxWork_ = maxWork();
     bool tooMuchWork_ = false;
+    WalkBudget budget_;
+    bool tooMuchTime_ = false;
     bool done_ = false;
 };
 
@@ -100,7 +108,8 @@ QStringList patternFiles(const QString &folder, const QStringList &filters);
 // What a look at the first few files of a load tells: one of them is an
 // existing file; none is and there are no more; or none of those is and the
 // rest are left for the loader to look at, so that a line of thousands of
-// names costs its caller no more than a few looks.
+// names costs its caller no more than a few looks, and no longer than a
+// WalkBudget step (names whose looks are slow are left as the rest).
 enum class FileLook { Found, NoneThere, LookFurther };
 inline constexpr qsizetype quickLooks = 16;
 FileLook lookForAFile(const QStringList &files);

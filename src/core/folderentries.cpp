@@ -1,5 +1,7 @@
 #include "folderentries.h"
 
+#include "core/walkbudget.h"
+
 #include <QFile>
 
 #include <dirent.h>
@@ -70,5 +72,8 @@ bool FolderEntries::leadsToFile() const
     if (listing_->kind != Kind::LinkOrUnknown)
         return listing_->kind == Kind::File;
     struct stat info {};
-    return ::fstatat(::dirfd(listing_->dir), listing_->name.constData(), &info, 0) == 0 && S_ISREG(info.st_mode);
+    const bool file =
+        ::fstatat(::dirfd(listing_->dir), listing_->name.constData(), &info, 0) == 0 && S_ISREG(info.st_mode);
+    WalkBudget::looked();
+    return file;
 }

@@ -17,7 +17,8 @@
 namespace {
 
 // Files looked for in one step of a request that needs one: a stop or a new
-// request waits for no more than that many looks.
+// request waits for no more than that many looks, nor longer than a
+// WalkBudget step.
 constexpr qint64 lookupsPerStep = 256;
 
 // A display image holds at most this many bytes a pixel (three colours, rows
@@ -158,6 +159,7 @@ void LoadTiff::dropAdmitted()
 void LoadTiff::startPreparing()
 {
     walk.reset();
+    lookBudget = WalkBudget();
     stage = Stage::Files;
     prepIndex = 0;
     sizeCounts.clear();
@@ -236,9 +238,14 @@ bool LoadTiff::findFiles(LoadJob &job)
         // between two, however large the folder.
         if (!walk->step())
             return false;
-        // The requests behind it wait for no more than a bounded matching.
+        // The requests behind it wait for no more than a bounded matching,
+        // nor a walk longer than a WalkBudget's time.
         if (walk->tooMuchWork()) {
             refuse({LoadRefusal::Why::MatchingWork});
+            return false;
+        }
+        if (walk->tooMuchTime()) {
+            refuse({LoadRefusal::Why::LookTime});
             return false;
         }
         job.files = walk->files();
@@ -251,11 +258,15 @@ bool LoadTiff::findFiles(LoadJob &job)
     } else if (job.needsFile) {
         const qint64 end = std::min<qint64>(prepIndex + lookupsPerStep, job.files.size());
         bool found = false;
-        for (; prepIndex < end && !found; ++prepIndex)
-            found = QFileInfo(job.files.at(prepIndex)).isFile();
+        lookBudget.startStep();
+        for (; prepIndex < end && !found && !lookBudget.stepOver(); ++prepIndex)
+            found = lookIsFile(job.files.at(prepIndex));
+        lookBudget.endStep();
         if (!found) {
             if (prepIndex >= job.files.size())
                 refuse({LoadRefusal::Why::NoFile});
+            else if (lookBudget.walkOver())
+                refuse({LoadRefusal::Why::LookTime});
             return false;
         }
     }

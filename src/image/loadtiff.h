@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/excmdid.h"
+#include "core/walkbudget.h"
 #include "image/errpoints.h"
 #include "image/tiffdata.h"
 
@@ -37,11 +38,13 @@ struct LoadJob {
     // matched once, and one that is no wildcard pattern, or more distinct
     // filters than maxPatternFilters, refuse the request before any name is
     // matched. The folder is walked a step a turn, as files are read; a walk
-    // whose matching reaches PatternWalk::maxWork() refuses it there.
+    // whose matching reaches PatternWalk::maxWork(), or that spends its
+    // WalkBudget's time, refuses it there.
     bool ofPattern = false;
     QString folder;
     QStringList filters;
-    // Refused when none of its files exists (a pattern load always is).
+    // Refused when none of its files exists (a pattern load always is), or
+    // when looking for one spends a WalkBudget's time before one is found.
     bool needsFile = false;
     // Bytes of the images it replaces (a new series), which are freed as its
     // first image is taken: they count as memory it may use.
@@ -60,6 +63,7 @@ struct LoadRefusal {
         BadFilter, // a filter of the pattern is no wildcard pattern
         TooManyFilters, // more distinct filters than maxPatternFilters
         MatchingWork, // matching the folder's names takes more than PatternWalk::maxWork()
+        LookTime, // walking the folder, or looking for a file named, takes more than a WalkBudget's time
     };
     Why why = Why::NoFile;
     qint64 needed = 0;    // Memory: bytes its images and a display image would take
@@ -196,6 +200,7 @@ private:
     QList<LoadJob> preparing;
     Stage stage = Stage::Files;
     std::unique_ptr<PatternWalk> walk; // the folder of its pattern, while it is walked
+    WalkBudget lookBudget;             // the looks for one of its files
     qint64 prepIndex = 0;
     // The sizes found so far, with their counts, in the order first met.
     QList<QPair<QSize, int>> sizeCounts;

@@ -1,10 +1,14 @@
 #include "batch/patternfiles.h"
+#include "support/fakewalkclock.h"
 #include "support/patternlines.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +22,7 @@ class TestPatternFiles : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void listsByName_data();
     void listsByName();
     void emptyFolderIsTheWorkingOne();
@@ -29,9 +34,15 @@ private slots:
     void walkStaysWithinItsBound();
     void everyEntryCounts_data();
     void everyEntryCounts();
+    void slowLooksAreBoundByTime_data();
+    void slowLooksAreBoundByTime();
+    void aFewQuickLooksLastAStepAtMost_data();
+    void aFewQuickLooksLastAStepAtMost();
     void cleanup();
 
 private:
+    // Walks last as long as the test says: no time passes but what looks cost.
+    std::optional<FakeWalkClock> m_clock;
     QTemporaryDir m_dir;
     QTemporaryDir m_long; // "a", "é" and "α": 300 names of 255 bytes each, of those letters
 };
@@ -62,9 +73,15 @@ void TestPatternFiles::initTestCase()
     }
 }
 
+void TestPatternFiles::init()
+{
+    m_clock.emplace(0);
+}
+
 void TestPatternFiles::cleanup()
 {
     PatternWalk::setMaxWorkForTests(std::nullopt);
+    m_clock.reset();
 }
 
 void TestPatternFiles::listsByName_data()
@@ -237,6 +254,8 @@ bool makeEntries(const QString &folder, const QString &kind, int count)
             made = ::symlink("nowhere/at/all", path.constData()) == 0;
         else if (kind == QLatin1String("links to folders"))
             made = ::symlink(".", path.constData()) == 0;
+        else if (kind == QLatin1String("links to themselves"))
+            made = ::symlink(QFile::encodeName(QFileInfo(name).fileName()).constData(), path.constData()) == 0;
         else if (kind == QLatin1String("folders"))
             made = QDir().mkpath(name);
         else if (kind == QLatin1String("fifos"))
@@ -290,6 +309,79 @@ void TestPatternFiles::everyEntryCounts()
     }
     QCOMPARE(walk.tooMuchWork(), reachesIt);
     QCOMPARE(walk.files(), QStringList{});
+}
+
+// What a look at where a link leads costs is known only from the time it
+// takes: a walk over links whose looks are slow ends each step within a
+// step's time and is refused once its steps hold a walk's time, before its
+// count would end it. A short one, or one over entries that cost no look,
+// runs to its end.
+void TestPatternFiles::slowLooksAreBoundByTime_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("refused");
+    // 4 ms a look: 13 make a step's time, 250 a walk's.
+    QTest::newRow("links that lead nowhere") << "dangling links" << 400 << true;
+    QTest::newRow("links to themselves") << "links to themselves" << 400 << true;
+    QTest::newRow("links to folders") << "links to folders" << 400 << true;
+    QTest::newRow("a few links") << "dangling links" << 100 << false;
+    QTest::newRow("fifos, which cost no look") << "fifos" << 400 << false;
+}
+
+void TestPatternFiles::slowLooksAreBoundByTime()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, count);
+    QFETCH(bool, refused);
+    const qint64 lookNs = 4'000'000;
+    m_clock.reset();
+    m_clock.emplace(lookNs);
+    QTemporaryDir dir;
+    QVERIFY(makeEntries(dir.path(), kind, count));
+    PatternWalk walk(dir.path(), {QStringLiteral("*")});
+    qint64 mostLooks = 0;
+    for (bool done = false; !done;) {
+        const qint64 before = FakeWalkClock::looks();
+        done = walk.step();
+        mostLooks = std::max(mostLooks, FakeWalkClock::looks() - before);
+    }
+    const qint64 stepLooks = (WalkBudget::stepNs + lookNs - 1) / lookNs;
+    QVERIFY2(mostLooks <= stepLooks, qPrintable(QString::number(mostLooks)));
+    QCOMPARE(walk.tooMuchTime(), refused);
+    QVERIFY(!walk.tooMuchWork());
+    if (refused)
+        QVERIFY2(FakeWalkClock::looks() <= WalkBudget::defaultWalkNs / lookNs + stepLooks,
+                 qPrintable(QString::number(FakeWalkClock::looks())));
+    QCOMPARE(walk.files(), QStringList{});
+}
+
+// The window's look for a file among the first names of a load lasts no
+// longer than a step: names whose looks are slow are left to the loader.
+void TestPatternFiles::aFewQuickLooksLastAStepAtMost_data()
+{
+    QTest::addColumn<int>("lookMs");
+    QTest::addColumn<int>("names");
+    QTest::addColumn<int>("looks");
+    QTest::addColumn<int>("look"); // FileLook
+    QTest::newRow("quick looks at every name") << 0 << int(quickLooks) << int(quickLooks) << int(FileLook::NoneThere);
+    QTest::newRow("quick looks, more names") << 0 << 40 << int(quickLooks) << int(FileLook::LookFurther);
+    QTest::newRow("slow looks") << 20 << int(quickLooks) << 3 << int(FileLook::LookFurther);
+}
+
+void TestPatternFiles::aFewQuickLooksLastAStepAtMost()
+{
+    QFETCH(int, lookMs);
+    QFETCH(int, names);
+    QFETCH(int, looks);
+    QFETCH(int, look);
+    m_clock.reset();
+    m_clock.emplace(qint64(lookMs) * 1'000'000);
+    QStringList files;
+    for (int i = 0; i < names; ++i)
+        files << m_dir.filePath(QStringLiteral("gone_%1.tif").arg(i));
+    QCOMPARE(int(lookForAFile(files)), look);
+    QCOMPARE(FakeWalkClock::looks(), qint64(looks));
 }
 
 QTEST_GUILESS_MAIN(TestPatternFiles)

@@ -6,6 +6,7 @@
 #include "image/tiffdata.h"
 #include "image/tiffwriter.h"
 #include "support/datalimit.h"
+#include "support/fakewalkclock.h"
 #include "support/imagefixtures.h"
 #include "support/messagecapture.h"
 #include "support/patternlines.h"
@@ -22,6 +23,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,6 +127,8 @@ private:
     QThread *thread = nullptr;
     LoadTiff *loader = nullptr;
     Receiver *receiver = nullptr;
+    // Walks last as long as the test says: no time passes but what looks cost.
+    std::optional<FakeWalkClock> walkClock;
 
     QString path(const QString &name) const { return dir.filePath(name); }
 
@@ -223,6 +227,7 @@ private slots:
 
     void init()
     {
+        walkClock.emplace(0);
         thread = new QThread;
         loader = new LoadTiff;
         loader->moveToThread(thread);
@@ -251,6 +256,21 @@ private slots:
         // Images still on their way are taken (and freed) by the receiver.
         QCoreApplication::sendPostedEvents(receiver);
         delete receiver;
+        walkClock.reset();
+    }
+
+    // Makes `count` symbolic links in `folder` that lead to no file: links
+    // that lead nowhere, or that each name themselves.
+    static bool makeLinks(const QString &folder, const QString &kind, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const QByteArray name = QByteArrayLiteral("e_") + QByteArray::number(i).rightJustified(5, '0') + ".tif";
+            const QByteArray link = QFile::encodeName(folder) + '/' + name;
+            const QByteArray target = kind == QLatin1String("links to themselves") ? name : QByteArray("nowhere.tif");
+            if (::symlink(target.constData(), link.constData()) != 0)
+                return false;
+        }
+        return true;
     }
 
     void requestRanges_data()
@@ -798,30 +818,41 @@ private slots:
     // A large folder is walked a step a turn: a stop and a new request sent
     // while it is walked are taken before the walk is over, which ends there;
     // whatever its entries are, also when none is a file.
+    // Links whose looks are slow are taken in steps of a step's time, so a
+    // folder of fewer than one step's count of them is walked in many.
     void stopReachesAWalkBetweenTwoSteps_data()
     {
         QTest::addColumn<QString>("entries");
         QTest::addColumn<QStringList>("filters");
-        QTest::newRow("files no filter takes") << "files" << QStringList{"nothing*"};
-        QTest::newRow("dangling links") << "dangling links" << QStringList{"*"};
-        QTest::newRow("folders") << "folders" << QStringList{"*"};
-        QTest::newRow("fifos") << "fifos" << QStringList{"*"};
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("lookMs"); // what a look at where a link leads costs
+        const int twoSteps = int(2 * PatternWalk::stepEntries + 1);
+        QTest::newRow("files no filter takes") << "files" << QStringList{"nothing*"} << twoSteps << 0;
+        QTest::newRow("dangling links") << "dangling links" << QStringList{"*"} << twoSteps << 0;
+        QTest::newRow("folders") << "folders" << QStringList{"*"} << twoSteps << 0;
+        QTest::newRow("fifos") << "fifos" << QStringList{"*"} << twoSteps << 0;
+        QTest::newRow("slow dangling links") << "dangling links" << QStringList{"*"} << 200 << 4;
+        QTest::newRow("slow links to themselves") << "links to themselves" << QStringList{"*"} << 200 << 4;
     }
 
     void stopReachesAWalkBetweenTwoSteps()
     {
         QFETCH(QString, entries);
         QFETCH(QStringList, filters);
+        QFETCH(int, count);
+        QFETCH(int, lookMs);
+        walkClock.reset();
+        walkClock.emplace(qint64(lookMs) * 1'000'000);
         QTemporaryDir walkedDir;
         const QString folder = walkedDir.path();
-        // More entries than two steps look at.
-        for (qsizetype i = 0; i <= 2 * PatternWalk::stepEntries; ++i) {
+        if (entries.contains(QLatin1String("links"))) {
+            QVERIFY(makeLinks(folder, entries, count));
+        }
+        for (qsizetype i = 0; !entries.contains(QLatin1String("links")) && i < count; ++i) {
             const QString name = QStringLiteral("%1/e_%2.tif").arg(folder).arg(i, 5, 10, QChar(u'0'));
             const QByteArray raw = QFile::encodeName(name);
             if (entries == "files")
                 QVERIFY(QFile(name).open(QIODevice::WriteOnly));
-            else if (entries == "dangling links")
-                QCOMPARE(::symlink("nowhere.tif", raw.constData()), 0);
             else if (entries == "folders")
                 QVERIFY(QDir().mkpath(name));
             else
@@ -904,6 +935,59 @@ private slots:
         // The one image among the other entries.
         QCOMPARE(receiver->fNos(2), QList<int>{0});
         QCOMPARE(receiver->fNos(3), QList<int>{0});
+    }
+
+    // What a look at an entry costs is known only from the time it takes: a
+    // walk, or a search for a file named, whose looks are slow is refused
+    // once its steps hold a walk's time, and the requests behind it go on.
+    // One that ends within that time ends as it would have.
+    void slowLooksAreRefusedAtTheirTime_data()
+    {
+        QTest::addColumn<QString>("entries"); // the pattern's folder, or "named files" that are not there
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("refusal");
+        // 4 ms a look: 250 of them make a walk's time.
+        QTest::newRow("links that lead nowhere") << "dangling links" << 400 << "refused 7 for 1";
+        QTest::newRow("links to themselves") << "links to themselves" << 400 << "refused 7 for 1";
+        QTest::newRow("named files") << "named files" << 400 << "refused 7 for 1";
+        QTest::newRow("a few links, within the time") << "dangling links" << 100 << "refused 1 for 1";
+        QTest::newRow("a few named files, within the time") << "named files" << 100 << "refused 2 for 1";
+    }
+
+    void slowLooksAreRefusedAtTheirTime()
+    {
+        QFETCH(QString, entries);
+        QFETCH(int, count);
+        QFETCH(QString, refusal);
+        walkClock.reset();
+        walkClock.emplace(4'000'000);
+        QTemporaryDir walkedDir;
+        LoadJob slow = job({}, 1);
+        slow.needsFile = true;
+        if (entries == "named files") {
+            for (int i = 0; i < count; ++i)
+                slow.files << walkedDir.filePath(QStringLiteral("gone_%1.tif").arg(i));
+        } else {
+            QVERIFY(makeLinks(walkedDir.path(), entries, count));
+            slow.ofPattern = true;
+            slow.folder = walkedDir.path();
+            slow.filters = {QStringLiteral("*")};
+        }
+        const MessageCapture quiet;
+        RunGate gate;
+        holdLoader(gate);
+        emit sendJob(slow);
+        emit sendJob(job(tiffs.mid(0, 1), 2));
+        gate.open();
+        QVERIFY(waitForCompletions(1));
+        QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, 2}}));
+        QCOMPARE(receiver->events.filter(QStringLiteral("refused")), QStringList{refusal});
+        QCOMPARE(receiver->fNos(2), QList<int>{0});
+        // Refused within a step's looks of the walk's time.
+        const qint64 lookNs = 4'000'000;
+        const qint64 stepLooks = (WalkBudget::stepNs + lookNs - 1) / lookNs;
+        QVERIFY2(FakeWalkClock::looks() <= std::min<qint64>(count, WalkBudget::defaultWalkNs / lookNs + stepLooks),
+                 qPrintable(QString::number(FakeWalkClock::looks())));
     }
 
     // A request ended by its serial (a script stopped) ends between two of

@@ -4,6 +4,7 @@
 #include "batch/patternfiles.h"
 #include "core/memorybudget.h"
 #include "core/textitems.h"
+#include "support/fakewalkclock.h"
 #include "support/messagecapture.h"
 #include "support/patternlines.h"
 #include "support/rungate.h"
@@ -12,6 +13,8 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QtTest>
+
+#include <unistd.h>
 
 // Loads whose lines, folders or sizes come from outside: the folder of a
 // pattern is read and matched by the loader, not on the window's thread; what
@@ -32,6 +35,8 @@ private slots:
     void loadThatWouldNotFitIsRefused_data();
     void loadThatWouldNotFitIsRefused();
     void patternReachingTheMatchingBoundKeepsTheSeries();
+    void slowLooksReachingTheirTimeKeepTheSeries_data();
+    void slowLooksReachingTheirTimeKeepTheSeries();
 
 private:
     // The I1 series of `files` loaded as the user does it, the start-up
@@ -230,6 +235,52 @@ void TestBodyLoads::patternReachingTheMatchingBoundKeepsTheSeries()
     const QStringList errs = errLines(body);
     QCOMPARE(errs.size(), 1);
     QVERIFY2(errs.first().startsWith("Err: " + why), qPrintable(errs.first()));
+}
+
+// A pattern over links whose looks are slow, or a line of names whose looks
+// are, is refused once its looks have spent a walk's time (4 ms each here,
+// 250 of them), with the words that say so, and the series stays.
+void TestBodyLoads::slowLooksReachingTheirTimeKeepTheSeries_data()
+{
+    QTest::addColumn<bool>("pattern");
+    QTest::addColumn<QString>("why"); // %1: the folder, or the first name
+    QTest::newRow("a pattern over slow links")
+        << true << "more time than a load may spend in looking at the entries of %1";
+    QTest::newRow("names whose looks are slow")
+        << false << "more time than a load may spend in looking for one of its 400 files that exists, the first "
+                    "being %1";
+}
+
+void TestBodyLoads::slowLooksReachingTheirTimeKeepTheSeries()
+{
+    QFETCH(bool, pattern);
+    QFETCH(QString, why);
+    Body &body = *m_body;
+    const MessageCapture quiet;
+    const QStringList loaded = writeSeries(QStringLiteral("a_"), 3, 8, 8, flat(10));
+    QSignalSpy done(&body, &Body::finishBatchExec);
+    QVERIFY(seriesLoadedFirst(loaded, done));
+    const QList<TiffData *> before = body.i1Images.images();
+
+    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("slow"));
+    QVERIFY(QDir().mkpath(folder));
+    QStringList names;
+    for (int i = 0; i < 400; ++i) {
+        names << QStringLiteral("%1/l_%2.tif").arg(folder).arg(i);
+        QCOMPARE(::symlink("nowhere.tif", QFile::encodeName(names.last()).constData()), 0);
+    }
+    const FakeWalkClock clock(4'000'000);
+    CmdLine cmd(pattern ? QStringLiteral("load_I1_files_of_pattern NEW %1 *").arg(folder)
+                        : QStringLiteral("load_I1_files NEW ") + names.join(u' '));
+    cmd.token = 9;
+    body.execCmdSlot(cmd, false);
+    QTRY_COMPARE(done.count(), 1);
+    settleLoaders(body);
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(body.i1Images.images(), before);
+    const QString notice = QStringLiteral("I1 series left as it was: ") + why.arg(pattern ? folder : names.first());
+    QCOMPARE(body.statusBar()->currentMessage(), notice);
+    QCOMPARE(errLines(body), QStringList{"Err: " + notice});
 }
 
 QTEST_MAIN(TestBodyLoads)

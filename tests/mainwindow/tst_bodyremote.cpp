@@ -8,6 +8,7 @@
 #include "panels/batchctrl.h"
 #include "panels/twodasaveconds.h"
 #include "support/datalimit.h"
+#include "support/fakewalkclock.h"
 #include "support/messagecapture.h"
 #include "support/netpeers.h"
 #include "support/rungate.h"
@@ -17,6 +18,25 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+// Holds the I1 loader in its thread right after the first step of a walk
+// (the one after the step its request scheduled), until the gate opens.
+void holdAfterFirstWalkStep(Body &body, const RunGate &gate)
+{
+    QObject::connect(
+        body.i1Loader, &LoadTiff::loadNext, body.i1Loader,
+        [hold = gate.hook(), steps = 0]() mutable {
+            if (++steps == 2)
+                hold(0);
+        },
+        Qt::DirectConnection);
+}
+
+} // namespace
 
 // The main window with a real line server on a free loopback port: a
 // controlling program's requests run through the batch window as lists of
@@ -37,6 +57,8 @@ private slots:
     void patternLineIsListedByTheLoader();
     void stopEndsTheScriptsLoad_data();
     void stopEndsTheScriptsLoad();
+    void slowWalkEndsBetweenItsSteps_data();
+    void slowWalkEndsBetweenItsSteps();
     void loadThatWouldNotFitIsRefused();
     void runsAfterTheLoadsFitWhereTheirMapsDo();
     void failedAllocationEndsTheRunAlone();
@@ -417,13 +439,7 @@ void TestBodyRemote::stopEndsTheScriptsLoad()
     // first step of the walk: the Stop comes while it has more to do.
     RunGate gate;
     if (load == "walk") {
-        connect(
-            body.i1Loader, &LoadTiff::loadNext, body.i1Loader,
-            [hold = gate.hook(), steps = 0]() mutable {
-                if (++steps == 2)
-                    hold(0);
-            },
-            Qt::DirectConnection);
+        holdAfterFirstWalkStep(body, gate);
     } else {
         connect(
             body.i1Loader, &LoadTiff::loaded, body.i1Loader,
@@ -457,6 +473,68 @@ void TestBodyRemote::stopEndsTheScriptsLoad()
     QTRY_COMPARE(peer.received, (QStringList{"IsBusy 1", "IsBusy 0 load_I1_files"}));
     QCOMPARE(fileNames(body.i1Images), files.mid(0, kept) + QStringList{files[1]});
     QCOMPARE(link->pending(), 0);
+}
+
+// A script's walk over links whose looks are slow (here 4 ms each, fewer
+// links than one step would take by their count) gives way within a step's
+// time: Stop in the batch window, Clear of the series and a new load are
+// taken between two of its steps, and it ends there.
+void TestBodyRemote::slowWalkEndsBetweenItsSteps_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("kept"); // images of the series after it: the new load's one, or none
+    QTest::newRow("Stop") << "stop" << 0;
+    QTest::newRow("Clear") << "clear" << 0;
+    QTest::newRow("a new load") << "new load" << 1;
+}
+
+void TestBodyRemote::slowWalkEndsBetweenItsSteps()
+{
+    QFETCH(QString, action);
+    QFETCH(int, kept);
+    MessageCapture quiet;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid() && QDir::setCurrent(dir.path()));
+    const QStringList files = writeSeries(QStringLiteral("x_"), 1, 4, 4, flat(50), 40);
+    QCOMPARE(files.size(), 1);
+    const QString walked = dir.filePath(QStringLiteral("walked"));
+    QVERIFY(QDir().mkpath(walked));
+    const int links = 200;
+    for (int i = 0; i < links; ++i) {
+        const QByteArray link = QFile::encodeName(QStringLiteral("%1/e_%2.tif").arg(walked).arg(i));
+        QCOMPARE(::symlink("nowhere.tif", link.constData()), 0);
+    }
+    const FakeWalkClock clock(4'000'000);
+    CTLink *link = nullptr;
+    Body body(withLineServer(link));
+    QTRY_VERIFY(!m_fixture->remote.stars->busy());
+
+    RunGate gate;
+    holdAfterFirstWalkStep(body, gate);
+    QSignalSpy ended(body.batchCtrl, &BatchCtrl::listEnded);
+    QSignalSpy requested(&body, &Body::loadI1Files);
+    body.batchCtrl->BatchCmds->setPlainText(QStringLiteral("load_I1_files_of_pattern NEW %1 *").arg(walked));
+    body.batchCtrl->Exec->click();
+    QTRY_COMPARE(requested.size(), 1);
+    QVERIFY(gate.waitForHeld(1));
+    const qint64 firstStep = FakeWalkClock::looks();
+    QVERIFY2(firstStep < links, qPrintable(QString::number(firstStep)));
+
+    if (action == "stop")
+        body.batchCtrl->Stop->click();
+    else if (action == "clear")
+        body.SelectI1Files->Clear->click();
+    else
+        body.readI1Files({files[0]}, true);
+    // The script's list ends once the window has passed each on to the loader.
+    QTRY_COMPARE(ended.size(), 1);
+    gate.open();
+    QTRY_VERIFY(!body.i1Requests.loading());
+    settleLoaders(body);
+    // Ended at the next step at the latest (a new load looks at its file
+    // once): most of the links were never looked at.
+    QVERIFY2(FakeWalkClock::looks() <= 2 * firstStep + 1, qPrintable(QString::number(FakeWalkClock::looks())));
+    QCOMPARE(fileNames(body.i1Images), files.mid(0, kept));
 }
 
 // The same image named as often as a line from a peer can hold, more than

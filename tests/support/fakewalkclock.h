@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/walkbudget.h"
+
+#include <atomic>
+
+// A clock for every WalkBudget while it lives: it stands still but for what
+// each look at an outside name costs, so that a test, not the speed of the
+// machine, decides how long a walk lasts. One at a time.
+class FakeWalkClock
+{
+public:
+    explicit FakeWalkClock(qint64 lookNs)
+    {
+        s_now = 0;
+        s_looks = 0;
+        s_lookNs = lookNs;
+        WalkBudget::setClockForTests(&times);
+        WalkBudget::setLookCostForTests(&look);
+    }
+    ~FakeWalkClock()
+    {
+        WalkBudget::setLookCostForTests(nullptr);
+        WalkBudget::setClockForTests(nullptr);
+    }
+    FakeWalkClock(const FakeWalkClock &) = delete;
+    FakeWalkClock &operator=(const FakeWalkClock &) = delete;
+
+    // Looks taken since it was made.
+    static qint64 looks() { return s_looks.load(); }
+
+private:
+    static WalkBudget::Times times()
+    {
+        const qint64 now = s_now.load();
+        return {now, now};
+    }
+    static void look()
+    {
+        s_now += s_lookNs.load();
+        ++s_looks;
+    }
+
+    static inline std::atomic<qint64> s_now{0};
+    static inline std::atomic<qint64> s_lookNs{0};
+    static inline std::atomic<qint64> s_looks{0};
+};
