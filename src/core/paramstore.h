@@ -59,11 +59,12 @@ struct ConfigBounds
     qsizetype includeLines = 10000; // INCLUDE lines taken, repetitions included
     qsizetype keyLines = 100000;    // key lines added, repetitions included
     qint64 bytes = qint64(8) << 20; // read from disk, every file counted once
-    // CPU time of the reading, which also counts what no count above sees: a
-    // name the system takes long to look up (a long chain of links).
+    // The thread's work on the reading (as a folder walk counts it), which
+    // also counts what no count above sees: a name the system takes long to
+    // look up (a long chain of links).
     qint64 cpuMilliseconds = 1000;
-    // The clock that time is measured by, in nanoseconds; empty: the thread's
-    // CPU time. Tests give their own.
+    // The clock that time is measured by, in nanoseconds; empty: the
+    // thread's work as walks count it. Tests give their own.
     std::function<qint64()> clock;
 };
 

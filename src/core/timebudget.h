@@ -4,14 +4,10 @@
 
 #include <functional>
 
-// The CPU time the calling thread has spent so far, in nanoseconds. Work that
-// no count of lines or bytes sees (the system resolving a long chain of
-// links, say) shows in it, while a wait for a busy machine does not.
-qint64 threadCpuNanoseconds();
-
 // A bound on the time one piece of work may spend, measured from its
-// construction by a clock in nanoseconds: the thread's CPU time unless a
-// test gives its own.
+// construction by a clock in nanoseconds: the thread's work as walks count
+// it (WalkBudget::now().work: what the system spends resolving names shows in
+// it, a wait for a busy machine does not) unless a test gives its own.
 class TimeBudget
 {
 public:
