@@ -411,6 +411,7 @@ Completion execMainCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
             b.dispA->setRealMousePos(at->at(0), at->at(1));
         break;
     case SAVE_SPECTRA:
+        b.settleCursorWork();
         b.spektrane->saveData(cmd.firstArg());
         break;
     case CBAR_SET_RANGE: {

@@ -340,6 +340,7 @@ void Body::dropImages(ImageStack &stack)
         retiredImages << stack.release();
     else
         stack.clear();
+    emit spectrumInputsChanged();
 }
 
 void Body::retireImage(TiffData *image)
