@@ -186,7 +186,9 @@ void Body::wireBrowsing()
     connect(dispA, &DispA::mousePressed0, this, &Body::onMousePressedInDispA);
     connect(dispA, &ImgDispA::areaHeldToImage, this, &Body::areaHeldToImage);
     connect(EBins, &QLineEdit::editingFinished, this, &Body::eBinsEdited);
-    // The spectrum goes out before the point is remembered.
+    // The spectrum goes out before the point is remembered, both as the
+    // cursor and the settings stand at the press.
+    connect(dispA, &ImgDispA::mouseRPressed, this, &Body::settleCursorWork);
     connect(dispA, &ImgDispA::mouseRPressed, spektrane, &Spektrane::toStars);
     connect(dispA, &ImgDispA::mouseRPressed, this, &Body::savePos);
     connect(resetMax_, &QCheckBox::toggled, dispA, &ImgDispA::setResetMax);

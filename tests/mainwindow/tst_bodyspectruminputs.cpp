@@ -5,6 +5,7 @@
 #include "calibration/empfile.h"
 #include "panels/imgproc.h"
 #include "widgets/crosssview.h"
+#include "widgets/imgdispa.h"
 #include "widgets/xafsfileselect.h"
 
 #include <QDirIterator>
@@ -52,6 +53,7 @@ private slots:
     void settingChangeRemakesTheSpectrum();
     void changeDuringARunIsShownAfterIt();
     void clearedDarkImageLeavesNoValue();
+    void rightPressSendsWhatTheSettingsGive();
 
 private:
     void exec(const QString &line) { calibbody::exec(*m_body, line); }
@@ -286,6 +288,23 @@ void TestBodySpectrumInputs::clearedDarkImageLeavesNoValue()
     m_body->ClearDark->click();
     QCoreApplication::processEvents();
     QCOMPARE(m_body->DarkValue->text(), QStringLiteral("0.0"));
+}
+
+// A right press sends the cursor's spectrum to the data target: the one the
+// settings in force give, also right after a change.
+void TestBodySpectrumInputs::rightPressSendsWhatTheSettingsGive()
+{
+    const MessageCapture quiet;
+    const QList<QByteArray> &sent = m_env->fixture.remote.client->sent;
+    freshMove();
+    emit m_body->dispA->mouseRPressed();
+    exec(QStringLiteral("Use_I0 0"));
+    emit m_body->dispA->mouseRPressed();
+    freshMove();
+    emit m_body->dispA->mouseRPressed();
+    QCOMPARE(sent.size(), 3);
+    QVERIFY(sent.at(2) != sent.at(0));
+    QCOMPARE(sent.at(1), sent.at(2));
 }
 
 QTEST_MAIN(TestBodySpectrumInputs)
