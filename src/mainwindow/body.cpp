@@ -182,6 +182,7 @@ Body::Body(RemoteLinks links, QWidget *parent)
     bgView.Normalized->setChecked(false);
     wireBackground();
     wirePositions();
+    wireSpectrumInputs();
     // Before the first command: a value it sets may be refused.
     watchValues(this);
     watchValues(analyzer);

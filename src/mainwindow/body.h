@@ -131,6 +131,9 @@ public:
     // up to date first. StackSpectra(i1Images, i0Images, spectrumSettings())
     // may be shared by the threads of a run while the stacks stay unchanged.
     SpectrumSettings spectrumSettings();
+    // Work queued for the cursor is done now: what reads the shown spectrum
+    // next (a save) finds the one the settings in force give.
+    void settleCursorWork();
 
     // ---- Loads a command waits for (body_load.cpp)
     // As readI1Files and readI0Files; the end of the load completes the
@@ -444,6 +447,13 @@ signals:
     void loadI1Files(const LoadJob &job);
     void loadI0Files(const LoadJob &job);
     void currentPosition(int ix, int iy, int hw, int vw);
+    // Something the spectrum at the cursor is made of changed: a correction
+    // (dark image, dark areas, exposures, I0 totals), the I0 or fluorescence
+    // switch, the bin or the frames per point, the energy shifts, the image
+    // shifts, a series, the standard or the suggested edge. The spectrum, its
+    // readouts and the profiles are made again for the cursor where it
+    // stands, as a move makes them.
+    void spectrumInputsChanged();
     void doFinishCalib();
     void calibProgress(double p);
     void doCollectQInfo(const AnalyzeCond &ac);
@@ -483,8 +493,12 @@ private:
         bool queued = false;
         bool spectrum = false;
         bool profiles = false;
+        // A spectrum asked for during a 2-D run, made when the run is over.
+        bool owed = false;
     };
     CursorWork cursorWork;
+    // A 2-D run is over: the cursor's spectrum it held back is made.
+    void analysisOver();
     // What decides whether the dark image can be scaled, as spectrumSettings
     // last saw it: the debug line about an unscaled dark image is written once
     // per change, not for every engine made (every cursor move makes some).
@@ -852,6 +866,8 @@ private:
     void wireCheckVals();
     void wireBackground();
     void wirePositions();
+    // Every setting the spectrum at the cursor depends on reaches spectrumInputsChanged.
+    void wireSpectrumInputs();
 };
 
 // Registers the value types that cross threads in the main window's queued

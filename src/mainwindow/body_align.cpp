@@ -25,6 +25,7 @@ void Body::setImgShift(int dx, int dy)
         if (img == measured) {
             img->dx = dx;
             img->dy = dy;
+            emit spectrumInputsChanged();
             return;
         }
     }
@@ -34,4 +35,5 @@ void Body::clearAllShifts()
 {
     for (TiffData *img : i1Images)
         img->dx = img->dy = 0;
+    emit spectrumInputsChanged();
 }

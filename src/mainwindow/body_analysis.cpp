@@ -97,6 +97,8 @@ QString Body::analysisAreaRefusal(AnalyzeCond &ac)
 
 void Body::newElmSuggested()
 {
+    // The element and its edge decide where the cursor's spectrum has its edge.
+    emit spectrumInputsChanged();
     const int z = elementZ(SuggestingElm->text());
     if (z <= 0)
         return;
@@ -494,7 +496,7 @@ KindSwitches Body::twoDKindsOn() const
 
 void Body::stop2DAnalysis()
 {
-    analyzing = false;
+    analysisOver();
     analyzer->setContAccess(false);
     // The maps keep what was recorded; nothing of the run arrives afterwards.
     twoDRun->stop();
@@ -551,7 +553,7 @@ void Body::twoDRunEnded(quint64 run, AreaScanRunner::End how)
                 analyzer->twoDASaveConds->setAdditionalTag(twoDRunTag->before);
         }
         dispA->update();
-        analyzing = false;
+        analysisOver();
         analyzer->setContAccess(false);
         analyzer->setProgress(100);
     }

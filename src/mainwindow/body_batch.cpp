@@ -414,6 +414,7 @@ Completion execMainCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         break;
     }
     case SAVE_SPECTRA:
+        b.settleCursorWork();
         b.spektrane->saveData(cmd.firstArg());
         break;
     case CBAR_SET_RANGE: {

@@ -195,6 +195,7 @@ void Body::finishCalib()
     // An area beside the images leaves a map of zeros that looks made.
     if (s.count == 0)
         tellAbout(Told::Calibration, tr("Calibration: no bin of the area lies in the images"), Weight::Voids);
+    emit spectrumInputsChanged();
     dispA->update();
     debugWithTime(QStringLiteral("End Calibration   "));
 }
@@ -207,6 +208,7 @@ void Body::newStdFile()
     spektrane->standard = *standard;
     stdSpectrum = *standard;
     stdSpectrumFile = calibCtrl->SelectStd->Selected->text();
+    emit spectrumInputsChanged();
     toldDone(Told::Standard);
 }
 
@@ -331,6 +333,8 @@ void Body::loadMap(const QString &fname, Analyzed2DRes &map, EMPHeader &header)
     header = r.header;
     if (!r.loaded())
         return;
+    // The shifts, or the image size a map without images gives.
+    emit spectrumInputsChanged();
     if (r.adoptsImageSize) {
         imageW = r.header.width;
         imageH = r.header.height;
@@ -390,10 +394,12 @@ void Body::clearShiftMap()
         field->setText(QStringLiteral("0"));
     mapXOffset = 0;
     mapYOffset = 0;
+    emit spectrumInputsChanged();
 }
 
 void Body::normalizeEShift()
 {
     ::normalizeEShift(eShiftMap);
+    emit spectrumInputsChanged();
     dispA->update();
 }

@@ -84,6 +84,21 @@ void Body::queueCursorWork()
     QMetaObject::invokeMethod(this, &Body::runCursorWork, Qt::QueuedConnection);
 }
 
+void Body::settleCursorWork()
+{
+    if (cursorWork.queued)
+        runCursorWork();
+}
+
+void Body::analysisOver()
+{
+    analyzing = false;
+    if (std::exchange(cursorWork.owed, false)) {
+        cursorWork.spectrum = true;
+        queueCursorWork();
+    }
+}
+
 void Body::runCursorWork()
 {
     const bool spectrum = std::exchange(cursorWork.spectrum, false);
@@ -97,6 +112,10 @@ void Body::runCursorWork()
 
 void Body::showXafsSpectrum()
 {
+    // A run's workers share what the spectrum is shown with: the spectrum
+    // waits for the run's end.
+    if (analyzing)
+        cursorWork.owed = true;
     if (analyzing || showingSpectrum)
         return;
     showingSpectrum = true;
@@ -162,8 +181,12 @@ void Body::showProfilesAndValues()
         const double v = activeStack().at(shown)->value(ix, iy);
         Value->setText(withThousandsSeparators(QStringLiteral("%1").arg(v, 0, 'g', 4)));
     }
+    // Without a dark image nothing is subtracted: the value of one cleared
+    // does not stay.
     if (darkImage)
         DarkValue->setText(withThousandsSeparators(QString::number(darkImage->value(ix, iy), 'g', 6)));
+    else
+        DarkValue->setText(QStringLiteral("0.0"));
 }
 
 void Body::onMousePressedInDispA()

@@ -346,6 +346,7 @@ void Body::dropImages(ImageStack &stack)
         retiredImages << stack.release();
     else
         stack.clear();
+    emit spectrumInputsChanged();
 }
 
 void Body::retireImage(TiffData *image)

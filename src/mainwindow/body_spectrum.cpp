@@ -84,6 +84,7 @@ void Body::clearDark()
     ++darkSerial;
     retireImage(std::exchange(darkImage, nullptr));
     DarkFileName->clear();
+    emit spectrumInputsChanged();
 }
 
 void Body::selectedDark(const QString &fname)
@@ -102,6 +103,7 @@ void Body::selectedDark(const QString &fname)
     clearDark();
     darkImage = dark.release();
     ++darkSerial;
+    emit spectrumInputsChanged();
     DarkFileName->setText(QFileInfo(fname).fileName());
     // The user may change it afterwards: spectra read the field.
     ValueGate::of(DarkExpTime)->put(darkExpTimeText(*darkImage));
@@ -141,6 +143,7 @@ void Body::setI0DarkArea()
     dispA->recallOldSelectedArea();
     i0DarkAreaVals.clear();
     updateI0DarkArea();
+    emit spectrumInputsChanged();
 }
 
 void Body::setI1DarkArea()
@@ -153,6 +156,7 @@ void Body::setI1DarkArea()
     dispA->recallOldSelectedArea();
     i1DarkAreaVals.clear();
     updateI1DarkArea();
+    emit spectrumInputsChanged();
 }
 
 void Body::clearUpdateI0DarkArea()
@@ -161,6 +165,7 @@ void Body::clearUpdateI0DarkArea()
         return;
     i0DarkAreaVals.clear();
     updateI0DarkArea();
+    emit spectrumInputsChanged();
 }
 
 void Body::clearUpdateI1DarkArea()
@@ -169,18 +174,21 @@ void Body::clearUpdateI1DarkArea()
         return;
     i1DarkAreaVals.clear();
     updateI1DarkArea();
+    emit spectrumInputsChanged();
 }
 
 void Body::clearI0DarkArea()
 {
     useI0DarkArea = false;
     i0DarkAreaVals.clear();
+    emit spectrumInputsChanged();
 }
 
 void Body::clearI1DarkArea()
 {
     useI1DarkArea = false;
     i1DarkAreaVals.clear();
+    emit spectrumInputsChanged();
 }
 
 void Body::updateI0DarkArea()
@@ -211,6 +219,7 @@ void Body::takeTotalI0File(const QString &fname, XafsSpectrum &totals, XafsFileS
     ValueGate *gate = ValueGate::on(chooser);
     if (readTotalI0File(fname, totals, &defects)) {
         gate->take(fname);
+        emit spectrumInputsChanged();
         tellSpectrumReadInPart(fname, defects);
         if (const QString shortfall = &totals == &totalI0ofI1 ? totalI0Shortfall(false) : QString();
             !shortfall.isEmpty())

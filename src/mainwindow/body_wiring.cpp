@@ -20,13 +20,17 @@
 #include "render/colorscale.h"
 #include "saving/mapsave.h"
 #include "saving/savenames.h"
+#include "widgets/selectdatafiles.h"
+#include "widgets/valuegate.h"
 #include "widgets/windowplace.h"
 
 #include <QDebug>
 #include <QPainter>
 #include <QSet>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 void Body::wireForm()
 {
@@ -182,7 +186,9 @@ void Body::wireBrowsing()
     connect(dispA, &DispA::mousePressed0, this, &Body::onMousePressedInDispA);
     connect(dispA, &ImgDispA::areaHeldToImage, this, &Body::areaHeldToImage);
     connect(EBins, &QLineEdit::editingFinished, this, &Body::eBinsEdited);
-    // The spectrum goes out before the point is remembered.
+    // The spectrum goes out before the point is remembered, both as the
+    // cursor and the settings stand at the press.
+    connect(dispA, &ImgDispA::mouseRPressed, this, &Body::settleCursorWork);
     connect(dispA, &ImgDispA::mouseRPressed, spektrane, &Spektrane::toStars);
     connect(dispA, &ImgDispA::mouseRPressed, this, &Body::savePos);
     connect(resetMax_, &QCheckBox::toggled, dispA, &ImgDispA::setResetMax);
@@ -323,4 +329,28 @@ void Body::wirePositions()
     connect(PosMem, &QPushButton::clicked, this, &Body::savePos);
     connect(PosGo, &QPushButton::clicked, this, &Body::rememberPos);
     connect(PosDel, &QPushButton::clicked, this, &Body::deletePos);
+}
+
+void Body::wireSpectrumInputs()
+{
+    // The window's own changes (dark image and areas, I0 totals, maps, image
+    // shifts, series, the standard) say so where they are made; the fields
+    // and switches say so here. Whatever changed, the spectrum is made once,
+    // at the next turn of the event loop, as after a move.
+    connect(this, &Body::spectrumInputsChanged, this, &Body::redoCursorWork);
+    for (QAbstractButton *flag : std::initializer_list<QAbstractButton *>{
+             UseI0, FluoType, QuadSurfFittedEShift, UseSuggestElm, calibCtrl->TargetBGVictreen})
+        connect(flag, &QAbstractButton::toggled, this, &Body::spectrumInputsChanged);
+    // A field counts once its gate takes a value other than the one in force.
+    for (const QObject *field : std::initializer_list<const QObject *>{
+             EBins, vHWidth_, vVWidth_, DarkExpTime, SelectI1Files->ExpTime, SelectI0Files->ExpTime, SuggestingEeV,
+             DPreE, DPostS, ThJumpSigma, SuggestingEdge})
+        connect(ValueGate::of(field), &ValueGate::taken, this, &Body::spectrumInputsChanged);
+    // A cleared chooser leaves no totals in use.
+    for (auto [chooser, totals] : {std::pair{TotalI0ofI1XAFS, &totalI0ofI1}, {TotalI0ofI0XAFS, &totalI0ofI0}}) {
+        connect(chooser, &XafsFileSelect::cleared, this, [this, totals] {
+            *totals = XafsSpectrum();
+            emit spectrumInputsChanged();
+        });
+    }
 }

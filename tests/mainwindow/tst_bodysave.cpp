@@ -158,6 +158,9 @@ void TestBodySave::init()
     QVERIFY(QDir::setCurrent(m_dir.path()));
     m_fixture.remote.stars->events.clear();
     m_fixture.remote.client->sent.clear();
+    // The last test's clean-up made the cursor's spectrum again (of no
+    // images): done before the spectra are put in the windows.
+    m_body->settleCursorWork();
     showSpectra();
 }
 
