@@ -154,6 +154,55 @@ private slots:
                      qPrintable(QStringLiteral("%1 eV: %2 against %3").arg(e).arg(absorption(k)).arg(mut(region, e))));
         }
     }
+
+    // Options are never taken for the folder: nothing is written, in the
+    // working folder or anywhere, and the exit status says how it went.
+    void arguments_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("usageOn"); // "out" or "err"
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << "out";
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << "out";
+        QTest::newRow("-h after a folder") << QStringList{"sample", "-h"} << 0 << "out";
+        QTest::newRow("unknown option") << QStringList{"--seed=3"} << 2 << "err";
+        QTest::newRow("unknown option after a folder") << QStringList{"sample", "-x"} << 2 << "err";
+        QTest::newRow("no folder") << QStringList{} << 2 << "err";
+        QTest::newRow("two folders") << QStringList{"a", "b"} << 2 << "err";
+        QTest::newRow("-- alone") << QStringList{"--"} << 2 << "err";
+    }
+
+    void arguments()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, usageOn);
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        QProcess tool;
+        tool.setWorkingDirectory(work.path());
+        tool.start(QStringLiteral(MAKE_SAMPLE), args);
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tool.exitCode(), exitCode);
+        const QByteArray out = tool.readAllStandardOutput();
+        const QByteArray err = tool.readAllStandardError();
+        QVERIFY((usageOn == "out" ? out : err).contains("usage: make-sample"));
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    // A folder whose name starts with "-" is named after "--".
+    void folderNamedLikeAnOption()
+    {
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        QProcess tool;
+        tool.setWorkingDirectory(work.path());
+        tool.start(QStringLiteral(MAKE_SAMPLE), {QStringLiteral("--"), QStringLiteral("-out")});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(QDir(work.filePath(QStringLiteral("-out"))).entryList({QStringLiteral("x_*.tif")}).size(), 120);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMakeSample)
