@@ -10,10 +10,13 @@ BatchFileText readBatchFile(QIODevice &device, const QString &source)
 {
     BatchFileText result;
     FileYield &yield = result.yield;
-    LineReader in(device, source);
+    // The bytes the file holds are judged, as every reader judges them.
+    if (device.isTextModeEnabled())
+        device.setTextModeEnabled(false);
     yield.state = textStateOf(device.peek(textLookBytes));
     if (yield.state != FileYield::State::Read)
         return result;
+    LineReader in(device, source);
     QByteArray bytes;
     QByteArray line;
     while (in.readLine(line)) {

@@ -4,9 +4,11 @@
 #include "core/textitems.h"
 
 #include <QDebug>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,7 +18,80 @@ namespace {
 
 std::atomic<BeforeOpenHook> beforeOpenHook = nullptr;
 
+// The text of a UTF-16 device, after its byte order mark, as UTF-8 bytes,
+// read as they are asked for. Reading ends where the device ends.
+class Utf16AsUtf8 : public QIODevice
+{
+public:
+    Utf16AsUtf8(QIODevice &raw, QStringConverter::Encoding order)
+        : raw_(raw)
+        , decoder_(order)
+    {
+        open(QIODevice::ReadOnly);
+    }
+
+    bool isSequential() const override { return true; }
+
+    qint64 bytesAvailable() const override
+    {
+        // Not the count to come (that is known once decoded), but never 0
+        // while something is.
+        return QIODevice::bytesAvailable() + (pending_.size() - at_) + raw_.bytesAvailable();
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        while (at_ == pending_.size()) {
+            char chunk[4096];
+            const qint64 n = raw_.read(chunk, sizeof chunk);
+            if (n <= 0)
+                return -1;
+            pending_ = QString(decoder_.decode(QByteArrayView(chunk, n))).toUtf8();
+            at_ = 0;
+        }
+        const qint64 n = std::min<qint64>(maxSize, pending_.size() - at_);
+        std::memcpy(data, pending_.constData() + at_, size_t(n));
+        at_ += n;
+        return n;
+    }
+
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QIODevice &raw_;
+    QStringDecoder decoder_;
+    QByteArray pending_;
+    qsizetype at_ = 0;
+};
+
+// The device a LineReader reads: `device` itself, as bytes, or the UTF-8
+// view of it when it starts with a UTF-16 byte order mark (which is passed).
+QIODevice &readerDevice(QIODevice &device, std::unique_ptr<QIODevice> &view)
+{
+    // The line ends are found here; Qt's text mode would drop every "\r".
+    if (device.isTextModeEnabled())
+        device.setTextModeEnabled(false);
+    if (device.pos() != 0)
+        return device;
+    const std::optional<QStringConverter::Encoding> order = utf16ByteOrder(device.peek(2));
+    if (!order)
+        return device;
+    device.skip(2);
+    view = std::make_unique<Utf16AsUtf8>(device, *order);
+    return *view;
+}
+
 } // namespace
+
+std::optional<QStringConverter::Encoding> utf16ByteOrder(QByteArrayView head)
+{
+    if (head.startsWith("\xFF\xFE"))
+        return QStringConverter::Utf16LE;
+    if (head.startsWith("\xFE\xFF"))
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
 
 void setBeforeOpenHook(BeforeOpenHook hook)
 {
@@ -63,13 +138,10 @@ bool openRegularFile(QFile &file, QIODevice::OpenMode mode)
 }
 
 LineReader::LineReader(QIODevice &device, const QString &name, qint64 maxLineBytes)
-    : device_(device)
+    : device_(readerDevice(device, utf16_))
     , name_(name)
     , maxLineBytes_(maxLineBytes)
 {
-    // The line ends are found here; Qt's text mode would drop every "\r".
-    if (device_.isTextModeEnabled())
-        device_.setTextModeEnabled(false);
 }
 
 void LineReader::setReadLimit(qint64 bytes, LongLines longLines)

@@ -72,6 +72,34 @@ private slots:
             << "a\n" + longLine + "\nb\n" << qint64(49999) << qint64(1000000) << L{"a", "!", "b"};
         QTest::newRow("passed over at the bound")
             << QByteArray("12345678\r\n123456789\r\nok") << qint64(8) << qint64(100) << L{"12345678", "!", "ok"};
+        // UTF-16, told by its byte order mark, is read as its text in UTF-8:
+        // line ends, bounds and limits count the bytes of that.
+        const auto le = [](const QString &t) {
+            return "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(t.utf16()), t.size() * 2);
+        };
+        const auto be = [&le](const QString &t) {
+            QByteArray b = le(t);
+            for (qsizetype i = 0; i + 1 < b.size(); i += 2)
+                std::swap(b[i], b[i + 1]);
+            return b;
+        };
+        const QString text = QStringLiteral("seek_image 1\r\nsave \u30c7\U0001F600\nlast");
+        const L utf8 = {"seek_image 1", QStringLiteral("save \u30c7\U0001F600").toUtf8(), "last"};
+        QTest::newRow("UTF-16 LE") << le(text) << qint64(16) << none << utf8;
+        QTest::newRow("UTF-16 BE") << be(text) << qint64(16) << none << utf8;
+        // 9 characters, 18 bytes of UTF-16 and 9 of UTF-8; 3 characters, 9 bytes of UTF-8.
+        QTest::newRow("UTF-16 at the bound") << le(QStringLiteral("12345678\n123456789\nok")) << qint64(8) << none
+                                             << L{"12345678", "!2"};
+        QTest::newRow("UTF-16 bound in UTF-8 bytes") << le(QStringLiteral("\u30c7\u30c7\n\u30c7\u30c7\u30c7\nok"))
+                                                     << qint64(6) << none << L{"\xe3\x83\x87\xe3\x83\x87", "!2"};
+        QTest::newRow("UTF-16 passed over") << le(QStringLiteral("a\n123456789\nb")) << qint64(8) << qint64(100)
+                                            << L{"a", "!", "b"};
+        QTest::newRow("UTF-16 mark alone") << QByteArray("\xFF\xFE") << qint64(8) << none << L{};
+        QTest::newRow("UTF-16 cut in a unit") << le(QStringLiteral("ab\nc")) + QByteArray(1, 'd') << qint64(8)
+                                              << none << L{"ab", "c"};
+        // A mark not at the start is a byte of a line.
+        QTest::newRow("mark bytes inside a line") << QByteArray("a\xFF\xFE\n") << qint64(8) << none
+                                                  << L{"a\xFF\xFE"};
     }
 
     void lines()

@@ -129,6 +129,15 @@ void TestBatchCtrl::loadReadsOldFiles_data()
     QTest::newRow("latin-1") << QByteArray("save_image C:/M\xfcller/a.png") << QStringLiteral("save_image C:/M\u00fcller/a.png\n");
     // A file of 0 bytes gives nothing: the script in the window stays.
     QTest::newRow("empty") << QByteArray() << QStringLiteral("before");
+    // Saved as UTF-16 by a desktop editor, with its byte order mark.
+    const QString text = QStringLiteral("## Vendrakola Batch File\r\nsave_image C:/\u30c7/a.png\r\n");
+    QByteArray le = "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QByteArray be = le;
+    for (qsizetype i = 0; i + 1 < be.size(); i += 2)
+        std::swap(be[i], be[i + 1]);
+    const QString editor = QStringLiteral("## Vendrakola Batch File\nsave_image C:/\u30c7/a.png\n");
+    QTest::newRow("UTF-16 LE") << le << editor;
+    QTest::newRow("UTF-16 BE") << be << editor;
 }
 
 void TestBatchCtrl::loadReadsOldFiles()
@@ -190,6 +199,10 @@ void TestBatchCtrl::fileThatGivesNothingKeepsTheScript_data()
         << "seek_image 3\n" + QByteArray(600000, 'x') + QByteArray(1, '\0') + QByteArray(600000, 'x')
                + "\nseek_image 4\n"
         << "no lines read from %1: its line 2 is longer than 1048576 bytes";
+    QTest::newRow("UTF-16 holding a NUL")
+        << QByteArray("\xFF\xFEs\0e\0e\0k\0\n\0\0\0\n\0", 16) << "%1 is not a text file";
+    QTest::newRow("UTF-16 holding a NUL far inside")
+        << "\xFF\xFE" + QByteArray("x\0", 2).repeated(9000) + QByteArray("\n\0\0\0\n\0", 6) << "%1 is not a text file";
     QTest::newRow("a line of the bound, then a NUL")
         << "seek_image 3\n" + QByteArray(maxTextLineBytes, 'x') + "\r\n" + QByteArray(1, '\0') + "\n"
         << "%1 is not a text file";

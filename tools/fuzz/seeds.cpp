@@ -214,6 +214,10 @@ void batchSeeds(SeedWriter &out)
         ":next i\n"
         ":rem_start\nskip_i1 2\n:rem_end\n");
     out.add("batch", "saved.bat", batchFileBytes(script));
+    // The same saved as UTF-16 by a desktop editor, with its byte order mark.
+    const QString text = QString::fromUtf8(batchFileBytes(script));
+    out.add("batch", "utf16.bat",
+            "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
 }
 
 // A small energy-shift map as a calibration saves it, 3 x 3 windows over an
