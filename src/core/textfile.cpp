@@ -138,7 +138,9 @@ bool openRegularFile(QFile &file, QIODevice::OpenMode mode)
 }
 
 LineReader::LineReader(QIODevice &device, const QString &name, qint64 maxLineBytes)
-    : device_(readerDevice(device, utf16_))
+    : sourceStart_(device.pos())
+    , utf16Source_(&device)
+    , device_(readerDevice(device, utf16_))
     , name_(name)
     , maxLineBytes_(maxLineBytes)
 {
@@ -178,15 +180,21 @@ bool LineReader::readLine(QByteArray &line)
     for (;;) {
         // What may still be read: of a chunk, of the limit, and of a line
         // whose overrun ends the reading (its end "\r\n" included).
+        // The limit counts the bytes of the file: of UTF-16, two make at
+        // most one byte of UTF-8.
         qint64 room = qint64(sizeof chunk) - 1;
-        if (readLimit_ >= 0)
-            room = std::min(room, readLimit_ - consumed_);
+        bool atLimit = false;
+        if (readLimit_ >= 0) {
+            const qint64 left = (readLimit_ - consumed_) / (utf16_ ? 2 : 1);
+            atLimit = left <= 0;
+            room = std::min(room, left);
+        }
         if (!passOver_)
             room = std::min(room, maxLineBytes_ + 2 - length);
         if (room <= 0) {
             if (device_.atEnd())
                 break;
-            if (readLimit_ >= 0 && consumed_ >= readLimit_) {
+            if (atLimit) {
                 cutAtLimit_ = true;
                 if (!name_.isEmpty())
                     readerDebug() << "Read up to" << readLimit_ << "bytes, the rest is not read:" << lineHead(name_);
@@ -199,7 +207,7 @@ bool LineReader::readLine(QByteArray &line)
         const qint64 n = device_.readLine(chunk, room + 1);
         if (n <= 0)
             break;
-        consumed_ += n;
+        consumed_ = utf16_ ? utf16Source_->pos() - sourceStart_ : consumed_ + n;
         any = true;
         const bool ends = chunk[n - 1] == '\n';
         const qint64 content = ends ? n - 1 : n;

@@ -92,9 +92,10 @@ public:
         // passing over it costs.
         PassedOver,
     };
-    // Reads no more than `bytes` of the device in all: past them the rest is
-    // left unread, with one debug line naming the file, and a line cut by
-    // the limit is not handed out. No limit (-1) at first.
+    // Reads no more than `bytes` of the device in all (of UTF-16, beyond them
+    // no more than a chunk read ahead): past them the rest is left unread,
+    // with one debug line naming the file, and a line cut by the limit is
+    // not handed out. No limit (-1) at first.
     void setReadLimit(qint64 bytes, LongLines longLines = LongLines::EndTheReading);
     // True once the limit left something unread.
     bool cutAtLimit() const { return cutAtLimit_; }
@@ -107,7 +108,11 @@ private:
     bool endReading();
     bool endInLongLine();
 
-    // The device read, or the UTF-8 view of it when it holds UTF-16.
+    // Where the device stood at the start, and the device itself: a read
+    // limit counts its bytes, also those of UTF-16 read through a view.
+    qint64 sourceStart_;
+    QIODevice *utf16Source_;
+    // The UTF-8 view of the device when it holds UTF-16, read in its place.
     std::unique_ptr<QIODevice> utf16_;
     QIODevice &device_;
     QString name_;

@@ -111,6 +111,27 @@ private slots:
         QCOMPARE(linesOf(bytes, maxLineBytes, passOverWithin), lines);
     }
 
+    // A read limit counts the bytes of a UTF-16 file, not those of its
+    // text in UTF-8, which are half as many.
+    void utf16ReadLimitCountsTheFileBytes()
+    {
+        const QString text = QStringLiteral("abc\n").repeated(200000);
+        QBuffer buffer;
+        buffer.setData("\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
+        buffer.open(QIODevice::ReadOnly);
+        LineReader in(buffer, QString());
+        const qint64 limit = 400000;
+        in.setReadLimit(limit);
+        qint64 lines = 0;
+        QByteArray line;
+        while (in.readLine(line))
+            ++lines;
+        QVERIFY(in.cutAtLimit());
+        // What one chunk read ahead may add.
+        QVERIFY2(buffer.pos() <= limit + 32768, qPrintable(QString::number(buffer.pos())));
+        QVERIFY(lines >= (limit - 32768) / 8);
+    }
+
     // A line that never ends costs the bound and its end, not the file; the
     // part read is handed back, and nothing after it is read.
     void longLineEndsTheReading()
