@@ -5,6 +5,7 @@
 //   fuzz-seeds --list             the target names, one a line
 
 #include "fuzztargets.h"
+#include "../outputarg.h"
 
 #include "analysis/analyzecond.h"
 #include "analysis/analyzed2dres.h"
@@ -405,16 +406,20 @@ void boundSeeds(SeedWriter &out)
 
 int main(int argc, char **argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
+    constexpr const char *usage = "usage: fuzz-seeds [--] <output folder> | --list\n";
+    const OutputArgument args = outputArgument(argc, argv, usage, {"--list"});
+    if (args.exit)
+        return *args.exit;
+    if (args.option && !args.name) {
         for (const fuzztargets::Target &t : fuzztargets::all())
             std::printf("%s\n", t.name);
         return 0;
     }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fuzz-seeds <output folder> | --list\n");
+    if (args.option || !args.name) {
+        std::fputs(usage, stderr);
         return 2;
     }
-    SeedWriter out(QString::fromLocal8Bit(argv[1]));
+    SeedWriter out(QString::fromLocal8Bit(args.name));
     tiffSeeds(out);
     itexSeeds(out);
     textImageSeeds(out);

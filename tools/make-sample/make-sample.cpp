@@ -3,6 +3,7 @@
 // list. The same output every time (fixed seed); README.md says what is in it.
 
 #include "image/tiffwriter.h"
+#include "../outputarg.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -153,50 +153,18 @@ bool writeBadPixelList(const QString &path)
 
 constexpr const char *usage = "usage: make-sample [--] <output folder>\n";
 
-// The output folder named by the arguments, or null after the usage line:
-// "--help" and "-h" print it and end well; an option that is not known, a
-// missing folder or one too many end with 2, before anything is written. A
-// folder whose name starts with "-" is named after "--".
-const char *outputFolder(int argc, char *argv[], int &exitCode)
-{
-    const char *folder = nullptr;
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (options && arg == "--") {
-            options = false;
-            continue;
-        }
-        if (options && (arg == "--help" || arg == "-h")) {
-            std::fputs(usage, stdout);
-            exitCode = 0;
-            return nullptr;
-        }
-        const bool option = options && arg.size() > 1 && arg.front() == '-';
-        if (option || folder) {
-            std::fprintf(stderr, option ? "make-sample: unknown option %s\n" : "make-sample: one output folder only: %s\n",
-                         argv[i]);
-            std::fputs(usage, stderr);
-            exitCode = 2;
-            return nullptr;
-        }
-        folder = argv[i];
-    }
-    if (!folder) {
-        std::fputs(usage, stderr);
-        exitCode = 2;
-    }
-    return folder;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    int exitCode = 0;
-    const char *folder = outputFolder(argc, argv, exitCode);
-    if (!folder)
-        return exitCode;
+    const OutputArgument args = outputArgument(argc, argv, usage);
+    if (args.exit)
+        return *args.exit;
+    if (!args.name) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    const char *folder = args.name;
     const QString outDir = QString::fromLocal8Bit(folder);
     if (!QDir().mkpath(outDir)) {
         std::fprintf(stderr, "make-sample: can not make the folder %s\n", folder);
