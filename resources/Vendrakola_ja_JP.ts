@@ -695,10 +695,6 @@
         <source>the commands in the window stay</source>
         <translation>ウィンドウのコマンドはそのままです</translation>
     </message>
-    <message>
-        <source>the batch file %1: %2</source>
-        <translation>バッチファイル %1: %2</translation>
-    </message>
 </context>
 <context>
     <name>BatchDispatcher</name>

@@ -6,8 +6,16 @@
 #include <QDebug>
 #include <QStringDecoder>
 
-QByteArray readBatchFileLines(QIODevice &device, const QString &source, int &longLine)
+BatchFileText readBatchFile(QIODevice &device, const QString &source)
 {
+    BatchFileText result;
+    FileYield &yield = result.yield;
+    // The bytes the file holds are judged, as every reader judges them.
+    if (device.isTextModeEnabled())
+        device.setTextModeEnabled(false);
+    yield.state = textStateOf(device.peek(textLookBytes));
+    if (yield.state != FileYield::State::Read)
+        return result;
     LineReader in(device, source);
     QByteArray bytes;
     QByteArray line;
@@ -15,14 +23,19 @@ QByteArray readBatchFileLines(QIODevice &device, const QString &source, int &lon
         bytes += line;
         bytes += '\n';
     }
-    // The batch window reads files of at most 64 MiB: far fewer lines than an int counts.
-    longLine = int(in.longLine());
-    return bytes;
-}
-
-bool batchLinesAreText(const QByteArray &lines)
-{
-    return !lines.contains('\0');
+    yield.longLine = in.longLine();
+    if (yield.longLine > 0)
+        return result;
+    if (bytes.contains('\0')) {
+        yield.state = FileYield::State::NotText;
+        return result;
+    }
+    QString text = batchEditorText(decodeBatchFile(bytes, source));
+    for (const QStringView l : QStringView(text).split(u'\n'))
+        yield.entries += l.trimmed().isEmpty() ? 0 : 1;
+    if (!yield.givesNothing())
+        result.text = std::move(text);
+    return result;
 }
 
 QString decodeBatchFile(const QByteArray &bytes, const QString &source)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/chosenfile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,17 +15,28 @@ inline QString batchFileHeader()
 
 class QIODevice;
 
-// The lines of a batch file as read from `device`, each ended by "\n". A
-// line longer than maxTextLineBytes ends the reading, as in every text
-// reader (with a debug line naming `source`): the lines before it are the
-// file's, and `longLine` gets its number (0 when there was none).
-QByteArray readBatchFileLines(QIODevice &device, const QString &source, int &longLine);
+// What a batch file gives the window: judged whole before it replaces
+// anything, since it is run, not only read. `yield` says what it is (as for
+// every chosen file: cannot be read, empty, no text) and counts its lines
+// that are not blank; `text` is the editor's text, set only when the file is
+// taken (yield.givesNothing() false). A file is not taken, whole, when
+// - its first bytes make it no text (the judgement of every chosen file), or
+//   a NUL stands anywhere in its lines: none may reach the editor, a run or
+//   the log;
+// - a line is longer than maxTextLineBytes (yield.longLine names it): the
+//   lines after it would be lost, and a script run without them is not the
+//   script; the reading ends there, so such a line costs no more than the
+//   bound;
+// - it holds no line that is not blank.
+struct BatchFileText
+{
+    FileYield yield;
+    QString text;
+};
 
-// A batch file is run, not only read, and the window reads it whole before
-// taking it: a NUL anywhere in its lines makes it no text (as one among the
-// first bytes does for every chosen file), so that none reaches the editor,
-// a run or the log.
-bool batchLinesAreText(const QByteArray &lines);
+// `device` is read from where it stands, as the bytes it holds; `source`
+// names it in debug lines.
+BatchFileText readBatchFile(QIODevice &device, const QString &source);
 
 // The file's text: UTF-8 when the bytes are valid UTF-8, else Latin-1 (older
 // files), with a debug line naming `source`.

@@ -16,8 +16,17 @@ FileYield::State textStateOf(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return FileYield::State::Empty;
-    return bytes.first(std::min(bytes.size(), textLookBytes)).contains('\0') ? FileYield::State::NotText
-                                                                             : FileYield::State::Read;
+    const QByteArrayView head = bytes.first(std::min(bytes.size(), textLookBytes));
+    // In UTF-16 every character of the first 256 holds a zero byte: a NUL
+    // is a unit of two, at its place.
+    if (utf16ByteOrder(head)) {
+        for (qsizetype i = 2; i + 1 < head.size(); i += 2) {
+            if (head[i] == '\0' && head[i + 1] == '\0')
+                return FileYield::State::NotText;
+        }
+        return FileYield::State::Read;
+    }
+    return head.contains('\0') ? FileYield::State::NotText : FileYield::State::Read;
 }
 
 FileYield::State textStateOf(QFile &file)

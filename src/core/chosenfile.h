@@ -23,7 +23,8 @@ struct FileYield
         Read,       // read as text; `entries` says what it gave
         CannotOpen, // missing, no regular file, or not readable
         Empty,      // 0 bytes
-        NotText,    // its first bytes hold a NUL, as images and other binary files do; read no further
+        NotText,    // its first bytes hold a NUL (in UTF-16: a unit of two zero bytes), as images and
+                    // other binary files do; read no further
     };
     State state = State::CannotOpen;
     qsizetype entries = 0;

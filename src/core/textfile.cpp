@@ -4,9 +4,11 @@
 #include "core/textitems.h"
 
 #include <QDebug>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,7 +18,80 @@ namespace {
 
 std::atomic<BeforeOpenHook> beforeOpenHook = nullptr;
 
+// The text of a UTF-16 device, after its byte order mark, as UTF-8 bytes,
+// read as they are asked for. Reading ends where the device ends.
+class Utf16AsUtf8 : public QIODevice
+{
+public:
+    Utf16AsUtf8(QIODevice &raw, QStringConverter::Encoding order)
+        : raw_(raw)
+        , decoder_(order)
+    {
+        open(QIODevice::ReadOnly);
+    }
+
+    bool isSequential() const override { return true; }
+
+    qint64 bytesAvailable() const override
+    {
+        // Not the count to come (that is known once decoded), but never 0
+        // while something is.
+        return QIODevice::bytesAvailable() + (pending_.size() - at_) + raw_.bytesAvailable();
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        while (at_ == pending_.size()) {
+            char chunk[4096];
+            const qint64 n = raw_.read(chunk, sizeof chunk);
+            if (n <= 0)
+                return -1;
+            pending_ = QString(decoder_.decode(QByteArrayView(chunk, n))).toUtf8();
+            at_ = 0;
+        }
+        const qint64 n = std::min<qint64>(maxSize, pending_.size() - at_);
+        std::memcpy(data, pending_.constData() + at_, size_t(n));
+        at_ += n;
+        return n;
+    }
+
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QIODevice &raw_;
+    QStringDecoder decoder_;
+    QByteArray pending_;
+    qsizetype at_ = 0;
+};
+
+// The device a LineReader reads: `device` itself, as bytes, or the UTF-8
+// view of it when it starts with a UTF-16 byte order mark (which is passed).
+QIODevice &readerDevice(QIODevice &device, std::unique_ptr<QIODevice> &view)
+{
+    // The line ends are found here; Qt's text mode would drop every "\r".
+    if (device.isTextModeEnabled())
+        device.setTextModeEnabled(false);
+    if (device.pos() != 0)
+        return device;
+    const std::optional<QStringConverter::Encoding> order = utf16ByteOrder(device.peek(2));
+    if (!order)
+        return device;
+    device.skip(2);
+    view = std::make_unique<Utf16AsUtf8>(device, *order);
+    return *view;
+}
+
 } // namespace
+
+std::optional<QStringConverter::Encoding> utf16ByteOrder(QByteArrayView head)
+{
+    if (head.startsWith("\xFF\xFE"))
+        return QStringConverter::Utf16LE;
+    if (head.startsWith("\xFE\xFF"))
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
 
 void setBeforeOpenHook(BeforeOpenHook hook)
 {
@@ -63,13 +138,12 @@ bool openRegularFile(QFile &file, QIODevice::OpenMode mode)
 }
 
 LineReader::LineReader(QIODevice &device, const QString &name, qint64 maxLineBytes)
-    : device_(device)
+    : sourceStart_(device.pos())
+    , utf16Source_(&device)
+    , device_(readerDevice(device, utf16_))
     , name_(name)
     , maxLineBytes_(maxLineBytes)
 {
-    // The line ends are found here; Qt's text mode would drop every "\r".
-    if (device_.isTextModeEnabled())
-        device_.setTextModeEnabled(false);
 }
 
 void LineReader::setReadLimit(qint64 bytes, LongLines longLines)
@@ -106,15 +180,21 @@ bool LineReader::readLine(QByteArray &line)
     for (;;) {
         // What may still be read: of a chunk, of the limit, and of a line
         // whose overrun ends the reading (its end "\r\n" included).
+        // The limit counts the bytes of the file: of UTF-16, two make at
+        // most one byte of UTF-8.
         qint64 room = qint64(sizeof chunk) - 1;
-        if (readLimit_ >= 0)
-            room = std::min(room, readLimit_ - consumed_);
+        bool atLimit = false;
+        if (readLimit_ >= 0) {
+            const qint64 left = (readLimit_ - consumed_) / (utf16_ ? 2 : 1);
+            atLimit = left <= 0;
+            room = std::min(room, left);
+        }
         if (!passOver_)
             room = std::min(room, maxLineBytes_ + 2 - length);
         if (room <= 0) {
             if (device_.atEnd())
                 break;
-            if (readLimit_ >= 0 && consumed_ >= readLimit_) {
+            if (atLimit) {
                 cutAtLimit_ = true;
                 if (!name_.isEmpty())
                     readerDebug() << "Read up to" << readLimit_ << "bytes, the rest is not read:" << lineHead(name_);
@@ -127,7 +207,7 @@ bool LineReader::readLine(QByteArray &line)
         const qint64 n = device_.readLine(chunk, room + 1);
         if (n <= 0)
             break;
-        consumed_ += n;
+        consumed_ = utf16_ ? utf16Source_->pos() - sourceStart_ : consumed_ + n;
         any = true;
         const bool ends = chunk[n - 1] == '\n';
         const qint64 content = ends ? n - 1 : n;

@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringConverter>
+
+#include <memory>
+#include <optional>
 
 // Reading files whose names and bytes come from outside. Only regular files
 // are opened, so that a device (/dev/zero) cannot feed a reader for ever and a
@@ -36,8 +40,16 @@ bool openRegularFile(QFile &file, QIODevice::OpenMode mode = QIODevice::NotOpen)
 using BeforeOpenHook = void (*)(const QString &name);
 void setBeforeOpenHook(BeforeOpenHook hook);
 
+// A text saved as UTF-16 is told by the byte order mark it begins with
+// (editors on the desktop write one); `head` is the first bytes of a file.
+// Without a mark, none: the bytes are taken as UTF-8 or a single-byte text.
+std::optional<QStringConverter::Encoding> utf16ByteOrder(QByteArrayView head);
+
 // Reads the lines of a device one after the other, without their end ("\n"
-// or "\r\n"); a UTF-8 byte order mark before the first is dropped. The device
+// or "\r\n"); a UTF-8 byte order mark before the first is dropped. A device
+// read from its start that begins with a UTF-16 byte order mark is read as
+// its text in UTF-8, so that every reader and every bound below sees the
+// bytes the same text would have if it had been saved as UTF-8. The device
 // is read as the bytes it holds, also one opened as text: Qt would drop every
 // carriage return before the reader saw it, so that a bound would no longer
 // count the bytes read, nor a file read as text be judged as the same file
@@ -80,9 +92,10 @@ public:
         // passing over it costs.
         PassedOver,
     };
-    // Reads no more than `bytes` of the device in all: past them the rest is
-    // left unread, with one debug line naming the file, and a line cut by
-    // the limit is not handed out. No limit (-1) at first.
+    // Reads no more than `bytes` of the device in all (of UTF-16, beyond them
+    // no more than a chunk read ahead): past them the rest is left unread,
+    // with one debug line naming the file, and a line cut by the limit is
+    // not handed out. No limit (-1) at first.
     void setReadLimit(qint64 bytes, LongLines longLines = LongLines::EndTheReading);
     // True once the limit left something unread.
     bool cutAtLimit() const { return cutAtLimit_; }
@@ -95,6 +108,12 @@ private:
     bool endReading();
     bool endInLongLine();
 
+    // Where the device stood at the start, and the device itself: a read
+    // limit counts its bytes, also those of UTF-16 read through a view.
+    qint64 sourceStart_;
+    QIODevice *utf16Source_;
+    // The UTF-8 view of the device when it holds UTF-16, read in its place.
+    std::unique_ptr<QIODevice> utf16_;
     QIODevice &device_;
     QString name_;
     qint64 maxLineBytes_;

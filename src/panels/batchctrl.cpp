@@ -4,6 +4,7 @@
 #include "core/chosenfile.h"
 #include "core/globals.h"
 #include "core/savefile.h"
+#include "core/textfile.h"
 #include "core/textitems.h"
 #include "widgets/filedialog.h"
 
@@ -122,49 +123,28 @@ void BatchCtrl::save(const QString &fname)
 void BatchCtrl::load(const QString &fname)
 {
     QFile file(fname);
-    FileYield yield;
     // A pipe under the name (at start-up too, with "-b") must not hold the window.
-    yield.state = openChosenText(file);
-    if (yield.state == FileYield::State::CannotOpen) {
+    if (!openRegularFile(file)) {
         logErr(tr("cannot read the batch file %1").arg(fname));
-        return;
-    }
-    // A file that gives no line leaves the script in the window, and one
-    // given with "-x" is not run as garbage.
-    const auto notTaken = [&] {
-        logErr(notTakenNotice(tr("Batch file"), givesNothingWhy(yield, fname, tr("lines")),
-                              tr("the commands in the window stay")));
-    };
-    if (yield.state != FileYield::State::Read) {
-        notTaken();
         return;
     }
     if (file.size() > maxFileSize) {
         logErr(tr("the batch file %1 is too large").arg(fname));
         return;
     }
-    int longLine = 0;
-    const QByteArray bytes = readBatchFileLines(file, fname, longLine);
-    yield.longLine = longLine;
+    const BatchFileText read = readBatchFile(file, fname);
     if (file.error() != QFileDevice::NoError) {
         logErr(tr("cannot read the batch file %1").arg(fname));
         return;
     }
-    if (!batchLinesAreText(bytes)) {
-        yield.state = FileYield::State::NotText;
-        notTaken();
+    // A file that is not taken leaves the script in the window, and one
+    // given with "-x" is not run in part or as garbage.
+    if (read.yield.givesNothing()) {
+        logErr(notTakenNotice(tr("Batch file"), givesNothingWhy(read.yield, fname, tr("lines")),
+                              tr("the commands in the window stay")));
         return;
     }
-    const QString text = batchEditorText(decodeBatchFile(bytes, fname));
-    for (const QStringView line : QStringView(text).split(u'\n'))
-        yield.entries += line.trimmed().isEmpty() ? 0 : 1;
-    if (yield.givesNothing()) {
-        notTaken();
-        return;
-    }
-    if (longLine > 0)
-        logErr(tr("the batch file %1: %2").arg(fname, longLineWhy(yield)));
-    BatchCmds->setPlainText(text);
+    BatchCmds->setPlainText(read.text);
 }
 
 void BatchCtrl::showCmdErr(const CmdLine &cmd)

@@ -46,7 +46,7 @@ QString imageInfo(const QString &picture)
 
 QString referenceMap(const QString &fname, int row, int type)
 {
-    return fileNameWithTag(fname, QStringLiteral("%1-%2").arg(row).arg(type), true);
+    return viewPictureWithNumber(fname, QStringLiteral("%1-%2").arg(row).arg(type));
 }
 
 QString screenPicture(const QString &fname)

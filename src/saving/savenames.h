@@ -25,7 +25,8 @@ QString viewPictureWithNumber(const QString &fname, const QString &num);
 QString viewColorBar(const QString &picture);
 // The information file beside a view picture: its suffix replaced by "info".
 QString imageInfo(const QString &picture);
-// The map of reference row r and map type t: folder/base-r-t.suffix.
+// The picture of reference row r's map of type t: folder/base-r-t.suffix, or
+// folder/base-r-t.png when the name has no suffix (as viewPicture).
 QString referenceMap(const QString &fname, int row, int type);
 
 // The screen picture: the suffix always replaced by "png".

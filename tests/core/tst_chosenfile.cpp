@@ -86,6 +86,11 @@ void TestChosenFile::whatAFileIs_data()
     QTest::newRow("CRs, then a NUL past the bytes looked at")
         << QByteArray(textLookBytes, '\r') + QByteArray(1, '\0') << int(S::Read);
     QTest::newRow("CR LF lines") << QByteArray("8000 0.1\r\n8001 0.2\r\n") << int(S::Read);
+    // UTF-16 with its byte order mark, as desktop editors save it: text.
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE" "8\0" "0\0" " \0" "1\0" "\r\0" "\n\0", 14) << int(S::Read);
+    QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF" "\0" "8" "\0" "\xe9" "\0" "\n", 8) << int(S::Read);
+    QTest::newRow("UTF-16 holding a NUL") << QByteArray("\xFF\xFE" "8\0" "\0\0" "1\0", 8) << int(S::NotText);
+    QTest::newRow("UTF-16 without its mark") << QByteArray("8\0" "0\0" "\n\0", 6) << int(S::NotText);
 }
 
 void TestChosenFile::whatAFileIs()

@@ -72,6 +72,34 @@ private slots:
             << "a\n" + longLine + "\nb\n" << qint64(49999) << qint64(1000000) << L{"a", "!", "b"};
         QTest::newRow("passed over at the bound")
             << QByteArray("12345678\r\n123456789\r\nok") << qint64(8) << qint64(100) << L{"12345678", "!", "ok"};
+        // UTF-16, told by its byte order mark, is read as its text in UTF-8:
+        // line ends, bounds and limits count the bytes of that.
+        const auto le = [](const QString &t) {
+            return "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(t.utf16()), t.size() * 2);
+        };
+        const auto be = [&le](const QString &t) {
+            QByteArray b = le(t);
+            for (qsizetype i = 0; i + 1 < b.size(); i += 2)
+                std::swap(b[i], b[i + 1]);
+            return b;
+        };
+        const QString text = QStringLiteral("seek_image 1\r\nsave \u30c7\U0001F600\nlast");
+        const L utf8 = {"seek_image 1", QStringLiteral("save \u30c7\U0001F600").toUtf8(), "last"};
+        QTest::newRow("UTF-16 LE") << le(text) << qint64(16) << none << utf8;
+        QTest::newRow("UTF-16 BE") << be(text) << qint64(16) << none << utf8;
+        // 9 characters, 18 bytes of UTF-16 and 9 of UTF-8; 3 characters, 9 bytes of UTF-8.
+        QTest::newRow("UTF-16 at the bound") << le(QStringLiteral("12345678\n123456789\nok")) << qint64(8) << none
+                                             << L{"12345678", "!2"};
+        QTest::newRow("UTF-16 bound in UTF-8 bytes") << le(QStringLiteral("\u30c7\u30c7\n\u30c7\u30c7\u30c7\nok"))
+                                                     << qint64(6) << none << L{"\xe3\x83\x87\xe3\x83\x87", "!2"};
+        QTest::newRow("UTF-16 passed over") << le(QStringLiteral("a\n123456789\nb")) << qint64(8) << qint64(100)
+                                            << L{"a", "!", "b"};
+        QTest::newRow("UTF-16 mark alone") << QByteArray("\xFF\xFE") << qint64(8) << none << L{};
+        QTest::newRow("UTF-16 cut in a unit") << le(QStringLiteral("ab\nc")) + QByteArray(1, 'd') << qint64(8)
+                                              << none << L{"ab", "c"};
+        // A mark not at the start is a byte of a line.
+        QTest::newRow("mark bytes inside a line") << QByteArray("a\xFF\xFE\n") << qint64(8) << none
+                                                  << L{"a\xFF\xFE"};
     }
 
     void lines()
@@ -81,6 +109,27 @@ private slots:
         QFETCH(qint64, passOverWithin);
         QFETCH(QList<QByteArray>, lines);
         QCOMPARE(linesOf(bytes, maxLineBytes, passOverWithin), lines);
+    }
+
+    // A read limit counts the bytes of a UTF-16 file, not those of its
+    // text in UTF-8, which are half as many.
+    void utf16ReadLimitCountsTheFileBytes()
+    {
+        const QString text = QStringLiteral("abc\n").repeated(200000);
+        QBuffer buffer;
+        buffer.setData("\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
+        buffer.open(QIODevice::ReadOnly);
+        LineReader in(buffer, QString());
+        const qint64 limit = 400000;
+        in.setReadLimit(limit);
+        qint64 lines = 0;
+        QByteArray line;
+        while (in.readLine(line))
+            ++lines;
+        QVERIFY(in.cutAtLimit());
+        // What one chunk read ahead may add.
+        QVERIFY2(buffer.pos() <= limit + 32768, qPrintable(QString::number(buffer.pos())));
+        QVERIFY(lines >= (limit - 32768) / 8);
     }
 
     // A line that never ends costs the bound and its end, not the file; the

@@ -66,6 +66,22 @@ private slots:
         QCOMPARE(unread, notNumbers);
     }
 
+    // Saved as UTF-16 by a desktop editor: read as the same list in UTF-8.
+    void utf16ListIsRead()
+    {
+        const QString text = QStringLiteral("# Size 64 32\r\n10 20\r\n30 40\r\n");
+        const QString path = dir.filePath(QStringLiteral("utf16.txt"));
+        QVERIFY(fixtures::writeFile(
+            path, "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2)));
+        ErrPoints list;
+        FileYield yield;
+        QVERIFY(list.load(path, false, nullptr, &yield));
+        QCOMPARE(yield.state, FileYield::State::Read);
+        QCOMPARE(list.sizeW, 64);
+        QCOMPARE(list.sizeH, 32);
+        QCOMPARE(list.points(), (QList<QPoint>{{10, 20}, {30, 40}}));
+    }
+
     void missingFileEmptiesTheList()
     {
         ErrPoints list;

@@ -154,6 +154,66 @@ private slots:
                      qPrintable(QStringLiteral("%1 eV: %2 against %3").arg(e).arg(absorption(k)).arg(mut(region, e))));
         }
     }
+
+    // Options are never taken for the output name, by this tool or the
+    // other helper that writes to a name it is given: nothing is written,
+    // in the working folder or anywhere, and the exit status says how it
+    // went.
+    void arguments_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("usageOn"); // "out" or "err"
+        const QString sample = QStringLiteral(MAKE_SAMPLE);
+        QTest::newRow("--help") << sample << QStringList{"--help"} << 0 << "out";
+        QTest::newRow("-h") << sample << QStringList{"-h"} << 0 << "out";
+        QTest::newRow("-h after a folder") << sample << QStringList{"sample", "-h"} << 0 << "out";
+        QTest::newRow("unknown option") << sample << QStringList{"--seed=3"} << 2 << "err";
+        QTest::newRow("unknown option after a folder") << sample << QStringList{"sample", "-x"} << 2 << "err";
+        QTest::newRow("no folder") << sample << QStringList{} << 2 << "err";
+        QTest::newRow("two folders") << sample << QStringList{"a", "b"} << 2 << "err";
+        QTest::newRow("-- alone") << sample << QStringList{"--"} << 2 << "err";
+#ifdef GEN_VICTOREEN
+        const QString victoreen = QStringLiteral(GEN_VICTOREEN);
+        QTest::newRow("edge table --help") << victoreen << QStringList{"--help"} << 0 << "out";
+        QTest::newRow("edge table unknown option") << victoreen << QStringList{"-o"} << 2 << "err";
+        QTest::newRow("edge table two files") << victoreen << QStringList{"a", "b"} << 2 << "err";
+#endif
+    }
+
+    void arguments()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, usageOn);
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        QProcess process;
+        process.setWorkingDirectory(work.path());
+        process.start(tool, args);
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), exitCode);
+        const QByteArray out = process.readAllStandardOutput();
+        const QByteArray err = process.readAllStandardError();
+        QVERIFY((usageOn == "out" ? out : err).contains("usage: " + QFileInfo(tool).fileName().toUtf8()));
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    // A folder whose name starts with "-" is named after "--".
+    void folderNamedLikeAnOption()
+    {
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        QProcess tool;
+        tool.setWorkingDirectory(work.path());
+        tool.start(QStringLiteral(MAKE_SAMPLE), {QStringLiteral("--"), QStringLiteral("-out")});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(QDir(work.filePath(QStringLiteral("-out"))).entryList({QStringLiteral("x_*.tif")}).size(), 120);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMakeSample)

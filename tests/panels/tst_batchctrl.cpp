@@ -34,7 +34,7 @@ private slots:
     void buttonsClearAndShowDialogs();
     void execEmptyEditor();
     void runLoadedFile();
-    void loadEndsAtALineLongerThanTheBound();
+    void startUpScriptWithALineTooLongRunsNothing();
     void execTwiceRunsBothInTurn();
     void stopWhileWaiting();
     void logRunsOnWithoutLineEnds();
@@ -129,6 +129,15 @@ void TestBatchCtrl::loadReadsOldFiles_data()
     QTest::newRow("latin-1") << QByteArray("save_image C:/M\xfcller/a.png") << QStringLiteral("save_image C:/M\u00fcller/a.png\n");
     // A file of 0 bytes gives nothing: the script in the window stays.
     QTest::newRow("empty") << QByteArray() << QStringLiteral("before");
+    // Saved as UTF-16 by a desktop editor, with its byte order mark.
+    const QString text = QStringLiteral("## Vendrakola Batch File\r\nsave_image C:/\u30c7/a.png\r\n");
+    QByteArray le = "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QByteArray be = le;
+    for (qsizetype i = 0; i + 1 < be.size(); i += 2)
+        std::swap(be[i], be[i + 1]);
+    const QString editor = QStringLiteral("## Vendrakola Batch File\nsave_image C:/\u30c7/a.png\n");
+    QTest::newRow("UTF-16 LE") << le << editor;
+    QTest::newRow("UTF-16 BE") << be << editor;
 }
 
 void TestBatchCtrl::loadReadsOldFiles()
@@ -181,6 +190,22 @@ void TestBatchCtrl::fileThatGivesNothingKeepsTheScript_data()
     QTest::newRow("a first line too long")
         << QByteArray(maxTextLineBytes + 1, 'x') + "\nseek_image 3\n"
         << "no lines read from %1: its line 1 is longer than 1048576 bytes";
+    // The lines after it would be lost: a script without them is not the
+    // one the file holds.
+    QTest::newRow("a later line too long")
+        << "seek_image 3\nsave_image " + QByteArray(1100000, 'x') + "\r\nseek_image 4\n"
+        << "no lines read from %1: its line 2 is longer than 1048576 bytes";
+    QTest::newRow("a NUL inside a line too long")
+        << "seek_image 3\n" + QByteArray(600000, 'x') + QByteArray(1, '\0') + QByteArray(600000, 'x')
+               + "\nseek_image 4\n"
+        << "no lines read from %1: its line 2 is longer than 1048576 bytes";
+    QTest::newRow("UTF-16 holding a NUL")
+        << QByteArray("\xFF\xFEs\0e\0e\0k\0\n\0\0\0\n\0", 16) << "%1 is not a text file";
+    QTest::newRow("UTF-16 holding a NUL far inside")
+        << "\xFF\xFE" + QByteArray("x\0", 2).repeated(9000) + QByteArray("\n\0\0\0\n\0", 6) << "%1 is not a text file";
+    QTest::newRow("a line of the bound, then a NUL")
+        << "seek_image 3\n" + QByteArray(maxTextLineBytes, 'x') + "\r\n" + QByteArray(1, '\0') + "\n"
+        << "%1 is not a text file";
 }
 
 void TestBatchCtrl::fileThatGivesNothingKeepsTheScript()
@@ -303,10 +328,9 @@ void TestBatchCtrl::runLoadedFile()
                             "save_image : /data/a2.png\nnext i : $i$ = 2\nend"));
 }
 
-// A start-up script ("-b", "-x") is loaded and run as here: a line longer
-// than 1 MiB ends the file, the lines before it are the script, and the log
-// says so.
-void TestBatchCtrl::loadEndsAtALineLongerThanTheBound()
+// A start-up script ("-b", "-x") is loaded and run as here: a file holding
+// a line longer than 1 MiB is not taken, and nothing of it runs.
+void TestBatchCtrl::startUpScriptWithALineTooLongRunsNothing()
 {
     QFile file(path("long.bat"));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -317,14 +341,14 @@ void TestBatchCtrl::loadEndsAtALineLongerThanTheBound()
     BatchCtrl w;
     w.setDispatcher(h.dispatcher());
     w.setBatchFile(path("long.bat"));
-    QCOMPARE(w.BatchCmds->toPlainText(), QStringLiteral("seek_image 1\n"));
+    QCOMPARE(w.BatchCmds->toPlainText(), QString());
     QCOMPARE(w.BatchLogs->toPlainText(),
-             QStringLiteral("Err: the batch file %1: line 2 is longer than 1048576 bytes: it and the lines after it "
-                            "are not read\n")
+             QStringLiteral("Err: Batch file not taken: no lines read from %1: its line 2 is longer than 1048576 "
+                            "bytes; the commands in the window stay\n")
                  .arg(path("long.bat")));
     w.execBatchSlot();
     QTRY_VERIFY(w.BatchLogs->toPlainText().endsWith(QStringLiteral("end")));
-    QCOMPARE(h.sentTexts(), QStringList({"seek_image|1"}));
+    QCOMPARE(h.sentTexts(), QStringList());
 }
 
 void TestBatchCtrl::execTwiceRunsBothInTurn()

@@ -54,6 +54,8 @@ void TestSaveNames::names_data()
         return Derive([r, t](const QString &f) { return SaveNames::referenceMap(f, r, t); });
     };
     QTest::newRow("reference map") << ref(2, 1) << "/data/all.png" << "/data/all-2-1.png";
+    QTest::newRow("reference map without suffix") << ref(0, 0) << "/data/allrefs" << "/data/allrefs-0-0.png";
+    QTest::newRow("reference map keeps jpg") << ref(1, 0) << "/data/all.jpg" << "/data/all-1-0.jpg";
     QTest::newRow("screen replaces suffix") << Derive(SaveNames::screenPicture) << "/data/s.dat" << "/data/s.png";
     QTest::newRow("spectra replaces suffix") << Derive(SaveNames::spectraFile) << "/data/spectra.txt"
                                              << "/data/spectra.dat";

@@ -16,11 +16,11 @@ void fuzzBatchScript(QByteArrayView bytes)
     QByteArray file = bytes.toByteArray();
     QBuffer buffer(&file);
     buffer.open(QIODevice::ReadOnly);
-    int skipped = 0;
-    const QString text = decodeBatchFile(readBatchFileLines(buffer, QStringLiteral("fuzz input"), skipped),
-                                         QStringLiteral("fuzz input"));
+    const BatchFileText read = readBatchFile(buffer, QStringLiteral("fuzz input"));
+    if (read.yield.givesNothing() != read.text.isEmpty())
+        std::abort();
 
-    QStringList lines = batchEditorText(text).split(u'\n');
+    QStringList lines = read.text.split(u'\n');
     for (const QString &line : std::as_const(lines)) {
         const CmdLine remote(line.simplified());
         exCmdId(remote);

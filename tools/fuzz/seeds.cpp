@@ -5,6 +5,7 @@
 //   fuzz-seeds --list             the target names, one a line
 
 #include "fuzztargets.h"
+#include "../outputarg.h"
 
 #include "analysis/analyzecond.h"
 #include "analysis/analyzed2dres.h"
@@ -214,6 +215,10 @@ void batchSeeds(SeedWriter &out)
         ":next i\n"
         ":rem_start\nskip_i1 2\n:rem_end\n");
     out.add("batch", "saved.bat", batchFileBytes(script));
+    // The same saved as UTF-16 by a desktop editor, with its byte order mark.
+    const QString text = QString::fromUtf8(batchFileBytes(script));
+    out.add("batch", "utf16.bat",
+            "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
 }
 
 // A small energy-shift map as a calibration saves it, 3 x 3 windows over an
@@ -401,16 +406,20 @@ void boundSeeds(SeedWriter &out)
 
 int main(int argc, char **argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
+    constexpr const char *usage = "usage: fuzz-seeds [--] <output folder> | --list\n";
+    const OutputArgument args = outputArgument(argc, argv, usage, {"--list"});
+    if (args.exit)
+        return *args.exit;
+    if (args.option && !args.name) {
         for (const fuzztargets::Target &t : fuzztargets::all())
             std::printf("%s\n", t.name);
         return 0;
     }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fuzz-seeds <output folder> | --list\n");
+    if (args.option || !args.name) {
+        std::fputs(usage, stderr);
         return 2;
     }
-    SeedWriter out(QString::fromLocal8Bit(argv[1]));
+    SeedWriter out(QString::fromLocal8Bit(args.name));
     tiffSeeds(out);
     itexSeeds(out);
     textImageSeeds(out);

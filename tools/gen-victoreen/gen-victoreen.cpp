@@ -34,6 +34,8 @@
 // The edge energies of Cu and Au are the published values the program's users check
 // against; they replace xraylib's.
 
+#include "../outputarg.h"
+
 #include <xraylib.h>
 
 #include <algorithm>
@@ -299,10 +301,9 @@ std::string layOut(const std::vector<Line> &lines)
 
 int main(int argc, char **argv)
 {
-    if (argc > 2) {
-        std::cerr << "usage: gen-victoreen [output-file]\n";
-        return 2;
-    }
+    const OutputArgument args = outputArgument(argc, argv, "usage: gen-victoreen [--] [output-file]\n");
+    if (args.exit)
+        return *args.exit;
     try {
         std::vector<Line> lines{titleLine};
         Worst worst;
@@ -310,12 +311,12 @@ int main(int argc, char **argv)
             lines.push_back(elementLine(z, worst));
         const std::string text = layOut(lines);
 
-        if (argc == 2) {
-            std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
+        if (args.name) {
+            std::ofstream file(args.name, std::ios::binary | std::ios::trunc);
             file << text;
             file.close();
             if (!file)
-                throw std::runtime_error(std::string("cannot write ") + argv[1]);
+                throw std::runtime_error(std::string("cannot write ") + args.name);
         } else {
             std::cout << text << std::flush;
             if (!std::cout)

@@ -3,6 +3,7 @@
 // list. The same output every time (fixed seed); README.md says what is in it.
 
 #include "image/tiffwriter.h"
+#include "../outputarg.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,17 +151,23 @@ bool writeBadPixelList(const QString &path)
     return out.status() == QTextStream::Ok;
 }
 
+constexpr const char *usage = "usage: make-sample [--] <output folder>\n";
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-sample <output folder>\n");
+    const OutputArgument args = outputArgument(argc, argv, usage);
+    if (args.exit)
+        return *args.exit;
+    if (!args.name) {
+        std::fputs(usage, stderr);
         return 2;
     }
-    const QString outDir = QString::fromLocal8Bit(argv[1]);
+    const char *folder = args.name;
+    const QString outDir = QString::fromLocal8Bit(folder);
     if (!QDir().mkpath(outDir)) {
-        std::fprintf(stderr, "make-sample: can not make the folder %s\n", argv[1]);
+        std::fprintf(stderr, "make-sample: can not make the folder %s\n", folder);
         return 1;
     }
     const QDir dir(outDir);
