@@ -18,6 +18,8 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <sys/socket.h>
+
 // The main window with a real line server on a free loopback port: a
 // controlling program's requests run through the batch window as lists of
 // their own and end with "IsBusy 0", and the STARS node is busy meanwhile.
@@ -139,7 +141,9 @@ void TestBodyRemote::requestRunsToItsEnd()
     LinePeer peer;
     QVERIFY(peer.connectTo(link->serverPort()));
     peer.send("myName ctl\nload_I1_files NEW /data/a.tif\nsave_image /tmp/x.png\nanalyzer_exec_2da T1\n");
-    QTRY_COMPARE(peer.received, (QStringList{"IsBusy 1", "IsBusy 1", "IsBusy 0 analyzer_exec_2da"}));
+    // The save, which peers may not ask for, is refused and answered "IsBusy 1"
+    // while the load is open; it runs nothing.
+    QTRY_COMPARE(peer.received, (QStringList{"IsBusy 1", "IsBusy 1", "IsBusy 1", "IsBusy 0 analyzer_exec_2da"}));
     QCOMPARE(link->pending(), 0);
     // The node was busy until the last list had ended.
     QCOMPARE(busy, (QList<bool>{true, false}));
@@ -185,6 +189,8 @@ void TestBodyRemote::requestRunsWhileAnotherPeerFloods()
     QVERIFY(flooder.waitForConnected(30000));
     QTRY_COMPARE(link->sockets().size(), 1);
     const quint64 flooderSerial = link->sockets()[0]->serial;
+    // It reads the answers to its lines, each of them refused.
+    connect(&flooder, &QTcpSocket::readyRead, this, [&flooder] { flooder.readAll(); });
     // The flood goes on until the other peer's request has ended, however
     // fast the link reads it: more is written whenever less than 16 MiB wait.
     const QByteArray junk = QByteArray("x\n").repeated(1024 * 1024);
@@ -301,7 +307,7 @@ void TestBodyRemote::imageSwappedForAPipe()
     QVERIFY(body.i1Images.images().isEmpty());
 }
 
-// A peer that sends loads and closes its connection while the first one
+// A peer that sends loads and resets its connection while the first one
 // runs: the others, not started, go with it, and the remaining peer hears
 // "IsBusy 0" when the one that ran has ended.
 void TestBodyRemote::leavingPeerTakesItsWaitingRequests()
@@ -329,6 +335,8 @@ void TestBodyRemote::leavingPeerTakesItsWaitingRequests()
     leaving->send(loads);
     QTRY_COMPARE(witness.received, QStringList(3, "IsBusy 1"));
     QVERIFY(gate.waitForHeld(1));
+    const linger now{1, 0};
+    ::setsockopt(int(leaving->socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
     leaving.reset();
     QTRY_COMPARE(link->pending(), 1);
 
