@@ -20,60 +20,103 @@ CTLink::CTLink(QObject *parent)
 {
 }
 
+CTLink::~CTLink()
+{
+    // The program ends, and the requests still open with it: nobody is left
+    // waiting for their end.
+    if (m_pending > 0)
+        sendAll(QStringLiteral("IsBusy 0 %1\n").arg(m_lastWord));
+}
+
 void CTLink::readyRead(TcpSocket *s)
 {
-    for (const QByteArray &line : takeLines(s)) {
-        const LinkRequest r = readLinkRequest(line, dataRoot);
-        switch (r.kind) {
-        case LinkRequest::Ignored:
-            if (!r.word.isEmpty())
-                noteRefused(s, r.word);
-            continue;
-        case LinkRequest::Named:
-            s->name = r.name;
-            continue;
-        case LinkRequest::Refused:
-            noteRefused(s, r.word + QStringLiteral(": ") + r.reason);
-            continue;
-        case LinkRequest::Accepted:
-            break;
-        }
-        // Nobody waits for the answer of a peer that has gone. Its request
-        // still runs when it starts at once, as before; behind other open
-        // requests it could only wait, for nobody, until the peer's leaving
-        // drops it, while every other peer waited for its end.
-        if (m_pending > 0 && peerHasGone(*s)) {
-            noteRefused(s, r.word + QStringLiteral(": the peer has gone, and other requests are open"));
-            continue;
-        }
-        if (m_pending >= maxPending) {
-            noteRefused(s, QStringLiteral("%1: %2 requests are still running").arg(r.word).arg(m_pending));
-            continue;
-        }
-        const int open = m_openOf.value(s->serial);
-        if (open >= peerShare(sockets().size())) {
-            noteRefused(s, QStringLiteral("%1: %2 requests of this peer are still running").arg(r.word).arg(open));
-            continue;
-        }
-        tookRequest(s);
-        m_lastWord = r.word;
-        ++m_pending;
-        m_openOf[s->serial] = open + 1;
-        const char *label = r.id == LOAD_I1_FILES_OF_PATTERN ? "load i1 files of pattern"
-                            : r.id == LOAD_I1_FILES          ? "load i1 files"
-                                                             : "analyze exec";
-        r.cmd.dump(QString::fromLatin1(label));
-        sendIsBusy(true);
-        m_awaitingTag = true;
-        m_awaitingPeer = s->serial;
-        emit askBatchExecRaw(r.cmds);
-        if (m_awaitingTag) {
-            // Nobody runs the link's requests: it must not stay busy for ever.
-            m_awaitingTag = false;
-            qDebug() << "TcpServer :" << r.word << "was not dispatched";
-            requestEnded(s->serial);
-        }
+    for (const QByteArray &line : takeLines(s))
+        take(s, readLinkRequest(line, dataRoot));
+}
+
+void CTLink::take(TcpSocket *s, const LinkRequest &r)
+{
+    switch (r.kind) {
+    case LinkRequest::Ignored:
+        return;
+    case LinkRequest::Named:
+        s->name = r.name;
+        return;
+    case LinkRequest::Refused:
+        refuse(s, r.word, r.reason);
+        return;
+    case LinkRequest::Accepted:
+        break;
     }
+    // Nobody waits for the answer of a peer that has gone. Its request
+    // still runs when it starts at once, as before; behind other open
+    // requests it could only wait, for nobody, until the peer's leaving
+    // drops it, while every other peer waited for its end.
+    if (m_pending > 0 && peerHasGone(*s)) {
+        refuse(s, r.word, QStringLiteral("the peer has gone, and other requests are open"));
+        return;
+    }
+    if (m_pending >= maxPending) {
+        refuse(s, r.word, QStringLiteral("%1 requests are still running").arg(m_pending));
+        return;
+    }
+    const int open = m_openOf.value(s->serial);
+    if (open >= peerShare(sockets().size())) {
+        refuse(s, r.word, QStringLiteral("%1 requests of this peer are still running").arg(open));
+        return;
+    }
+    tookRequest(s);
+    m_lastWord = r.word;
+    ++m_pending;
+    m_openOf[s->serial] = open + 1;
+    m_owed.insert(s->serial);
+    const char *label = r.id == LOAD_I1_FILES_OF_PATTERN ? "load i1 files of pattern"
+                        : r.id == LOAD_I1_FILES          ? "load i1 files"
+                                                         : "analyze exec";
+    r.cmd.dump(QString::fromLatin1(label));
+    sendIsBusy(true);
+    m_awaitingTag = true;
+    m_awaitingPeer = s->serial;
+    emit askBatchExecRaw(r.cmds);
+    if (m_awaitingTag) {
+        // Nobody runs the link's requests: it must not stay busy for ever.
+        m_awaitingTag = false;
+        qDebug() << "TcpServer :" << r.word << "was not dispatched";
+        requestEnded(s->serial);
+    }
+}
+
+void CTLink::refuse(TcpSocket *s, const QString &word, const QString &reason)
+{
+    noteRefused(s, word + QStringLiteral(": ") + reason);
+    if (peerHasGone(*s))
+        return;
+    // As a request taken and ended at once, which is what a peer hears of a
+    // request that Stop drops: the peer that waits for the end of its request
+    // is not left waiting for ever. The other peers hear nothing of it, as
+    // nothing ran: a peer's stream of lines refused cannot flood them.
+    sendTo(s, QStringLiteral("IsBusy 1\n"));
+    if (m_pending > 0) {
+        m_owed.insert(s->serial);
+        return;
+    }
+    sendTo(s, QStringLiteral("IsBusy 0 %1\n").arg(answerWord(word)));
+    if (s->ended)
+        releaseAnswered();
+}
+
+void CTLink::inputEnded(TcpSocket *s, const QByteArray &unended)
+{
+    const bool overlong = s->lines.overlong();
+    const LinkRequest r = readLinkRequest(unended, dataRoot);
+    // A blank or a comment asks for nothing; a name is no request.
+    if (r.kind == LinkRequest::Ignored || r.kind == LinkRequest::Named)
+        return;
+    // What the end cut off may be only the start of what the peer meant: it
+    // does not run.
+    refuse(s, r.word,
+           overlong ? QStringLiteral("line longer than %1 bytes").arg(maxLineLength)
+                    : QStringLiteral("line not ended before the end of the input"));
 }
 
 void CTLink::listDispatched(quint64 tag)
@@ -113,16 +156,24 @@ void CTLink::peerGone(const TcpSocket &s)
 
 void CTLink::requestEnded(quint64 peer)
 {
-    if (const auto it = m_openOf.find(peer); it != m_openOf.end() && --it.value() <= 0) {
+    if (const auto it = m_openOf.find(peer); it != m_openOf.end() && --it.value() <= 0)
         m_openOf.erase(it);
-        // It waited for its answers until now.
-        if (TcpSocket *record = recordOf(peer))
-            record->quietSince = now();
-    }
     if (m_pending <= 0)
         return;
     if (--m_pending == 0)
-        sendAll(QStringLiteral("IsBusy 0 %1\n").arg(m_lastWord));
+        sendDone(m_lastWord);
+}
+
+void CTLink::sendDone(const QString &word)
+{
+    sendAll(QStringLiteral("IsBusy 0 %1\n").arg(word));
+    // They waited for their answers until now.
+    for (const quint64 peer : std::as_const(m_owed)) {
+        if (TcpSocket *record = recordOf(peer))
+            record->quietSince = now();
+    }
+    m_owed.clear();
+    releaseAnswered();
 }
 
 void CTLink::sendIsBusy(bool f)

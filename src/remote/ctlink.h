@@ -2,9 +2,11 @@
 
 #include "batch/batchdispatcher.h"
 #include "batch/excmdid.h"
+#include "remote/linkrequest.h"
 #include "remote/tcpserver.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -22,17 +24,28 @@
 // work started from the windows never ends a peer's request early, and a
 // stopped request cannot leave its peer waiting.
 //
-// Every peer is on the loopback address, so the connection is the peer: when
-// it closes, nobody waits for the answers to its requests, and those that
-// have not started go (askDropLists); their lists end as dropped. A request
-// read once its peer has gone is taken only while no other is open, when it
-// starts at once.
+// Every request gets its answer. One that is refused, for whatever reason
+// (a word the link does not take, arguments it does not take, a line too
+// long or cut off by the end of the input, too many requests open), is
+// answered as a request that ended as soon as it was taken: its peer hears
+// "IsBusy 1", and "IsBusy 0 <word>" follows at once when no other request is
+// open, else it hears the "IsBusy 0" of the others' end. The other peers hear
+// nothing of it: nothing ran. When the link goes while requests are
+// open (the program ends), every peer hears "IsBusy 0".
+//
+// A peer that shuts its sending side after its requests is served as any
+// other, and its connection closes once it has heard "IsBusy 0". One that has
+// gone (it reset its connection, or a write to it failed) hears nothing more:
+// its requests that have not started go (askDropLists) and end as dropped,
+// and one it sent before it went is taken only while no other is open, when
+// it starts at once.
 class CTLink : public TcpServer
 {
     Q_OBJECT
 
 public:
     explicit CTLink(QObject *parent = nullptr);
+    ~CTLink() override;
 
     // Requests taken that have not ended yet.
     int pending() const { return m_pending; }
@@ -72,16 +85,24 @@ signals:
     void askDropLists(const QList<quint64> &tags);
 
 protected:
-    bool awaitsReplies(const TcpSocket &s) const override { return m_openOf.contains(s.serial); }
+    bool awaitsReplies(const TcpSocket &s) const override { return m_owed.contains(s.serial); }
     void peerGone(const TcpSocket &s) override;
+    void inputEnded(TcpSocket *s, const QByteArray &unended) override;
 
 private:
+    void take(TcpSocket *s, const LinkRequest &r);
+    // Every refusal of a request passes here: the reason goes to the debug
+    // output, the answer to the peers.
+    void refuse(TcpSocket *s, const QString &word, const QString &reason);
     void requestEnded(quint64 peer);
+    // "IsBusy 0 <word>" to every peer: nothing is open any more.
+    void sendDone(const QString &word);
 
     int m_pending = 0;
     QString m_lastWord;
     QHash<quint64, quint64> m_lists; // tag of each of the link's lists still running or queued: its peer
     QHash<quint64, int> m_openOf;    // requests still open, by the serial of the peer that sent them
+    QSet<quint64> m_owed;            // peers that heard "IsBusy 1" for a request of theirs and wait for "IsBusy 0"
     bool m_awaitingTag = false;
     quint64 m_awaitingPeer = 0;
     BurstLines m_goneLines; // last: its count is written while the rest is still there

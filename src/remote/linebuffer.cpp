@@ -85,9 +85,18 @@ bool LineBuffer::takeLine(QByteArray &line)
     return true;
 }
 
+QByteArray LineBuffer::takeRest()
+{
+    QByteArray rest = m_data.mid(m_from);
+    m_data.clear();
+    m_from = m_scanned = 0;
+    return rest;
+}
+
 void LineBuffer::refuse()
 {
     m_overlong = true;
+    m_head = m_data.mid(m_from, headLength);
     m_data = QByteArray();
     m_from = m_scanned = 0;
 }

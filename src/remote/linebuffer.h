@@ -36,8 +36,14 @@ public:
     // did, or at a refused line.
     bool takeLines(QIODevice &from, TurnBudget budget, QList<QByteArray> &lines);
     bool overlong() const { return m_overlong; }
+    // The start of the refused line, at most headLength bytes: enough to
+    // tell what it asked for.
+    const QByteArray &overlongHead() const { return m_head; }
+    static constexpr qsizetype headLength = 256;
     // Bytes held that belong to no whole line yet.
     qsizetype unfinished() const { return m_data.size() - m_from; }
+    // Takes those bytes: the input has ended before their line did.
+    QByteArray takeRest();
 
 private:
     void dropTaken();
@@ -48,4 +54,5 @@ private:
     qsizetype m_scanned = 0;  // no "\n" lies between m_from and here
     qsizetype m_max;
     bool m_overlong = false;
+    QByteArray m_head;
 };

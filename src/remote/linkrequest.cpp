@@ -81,6 +81,16 @@ LinkRequest refused(LinkRequest r, const QString &reason)
 
 } // namespace
 
+QString answerWord(const QString &word)
+{
+    QString out = word.left(maxAnswerWordLength);
+    for (QChar &c : out) {
+        if (c.unicode() < 0x21 || c.unicode() > 0x7e)
+            c = u'?';
+    }
+    return out;
+}
+
 bool isRemotePathAllowed(const QString &path, const QString &dataRoot)
 {
     QString p = path;
@@ -128,19 +138,19 @@ LinkRequest readLinkRequest(QByteArrayView line, const QString &dataRoot)
     // Classified without a debug line each: a peer may send lines by the
     // million, and the server reports what it refused once a second.
     if (batchCmdId(cmd) != NOT_BATCH_CMD)
-        return r;
+        return refused(r, QStringLiteral("a word of scripts, not taken from peers"));
     if (!isExCmd(cmd)) {
-        if (cmd.command == QLatin1String("myName")) {
-            r.kind = LinkRequest::Named;
-            r.name = cmd.firstArg();
-        }
+        if (cmd.command != QLatin1String("myName"))
+            return refused(r, QStringLiteral("no command"));
+        r.kind = LinkRequest::Named;
+        r.name = cmd.firstArg();
         return r;
     }
 
     r.id = exCmdId(cmd);
     if (r.id != LOAD_I1_FILES_OF_PATTERN && r.id != LOAD_I1_FILES && r.id != ANALYZER_EXEC_2DA) {
         r.id = NOT_EX_CMD;
-        return r;
+        return refused(r, QStringLiteral("a command not taken from peers"));
     }
     // The vocabulary is ASCII; look-alike letters that upper-case into it
     // are not its words, and could not be echoed back in Latin-1.

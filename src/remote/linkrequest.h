@@ -9,16 +9,17 @@
 
 // What the TCP line server makes of one line from a controlling program. The
 // server takes exactly three requests (loading I1 files by name or by folder
-// and pattern, and starting a 2-D analysis) and the peer's "myName"; every
-// other line is no request. Anyone who can reach the port can send lines, so a
-// request whose arguments could reach beyond plain local files is refused.
+// and pattern, and starting a 2-D analysis) and the peer's "myName"; a line
+// with any other word asks for something the server does not do, and is
+// refused. Anyone who can reach the port can send lines, so a request whose
+// arguments could reach beyond plain local files is refused too.
 struct LinkRequest
 {
     enum Kind {
-        Ignored,  // no request: blank, a comment, a word the server does not take
+        Ignored,  // no request: blank, or a comment
         Named,    // "myName": the peer names itself
         Accepted, // a request to run
-        Refused,  // a request word with arguments the server does not take
+        Refused,  // a word the server does not take, or arguments it does not take
     };
 
     Kind kind = Ignored;
@@ -35,6 +36,13 @@ struct LinkRequest
 // backslash are dropped, so the line handed on is one command and cannot join
 // the line after it. dataRoot stands for "$DataRoot$" at the start of a path.
 LinkRequest readLinkRequest(QByteArrayView line, const QString &dataRoot);
+
+// The word of a request as the replies name it ("IsBusy 0 <word>"): the
+// three request words go back as the peer spelled them; of any other word,
+// sent to every peer in Latin-1, what is not printable ASCII becomes "?" and
+// only the first maxAnswerWordLength characters go.
+QString answerWord(const QString &word);
+inline constexpr qsizetype maxAnswerWordLength = 64;
 
 // A path a remote peer may name: absolute on this platform and local, that is
 // neither a UNC path ("\\host\share", "//host/share") nor a device path

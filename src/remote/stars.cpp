@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -23,6 +24,11 @@ QString withoutLineBreaks(QString text)
     text.remove(u'\n');
     text.remove(u'\r');
     return text;
+}
+
+QString notFound(const QString &command)
+{
+    return QStringLiteral("Er: Command [%1] not found.").arg(command);
 }
 
 unsigned bitOf(Stars::Activity a)
@@ -288,6 +294,10 @@ void Stars::processMsg(const QString &line)
             sendAns(m, m_busy ? QStringLiteral("1") : QStringLiteral("0"));
             return;
         default:
+            // A request that nothing here takes up is answered as unknown,
+            // so that the node that asked does not wait for ever.
+            if (!isSignalConnected(QMetaMethod::fromSignal(&Stars::anyAsk)))
+                sendAns(m, notFound(m.command));
             emit anyAsk(m);
             return;
         }
@@ -303,7 +313,7 @@ void Stars::answerHelp(const AMsg &m)
     if (m.params.isEmpty()) {
         sendAns(m, QStringLiteral("Commands : ") + m_commands.helpList());
     } else if (m_commands.idOf(m.firstParam) == StarsCommands::notFound) {
-        sendAns(m, QStringLiteral("Er: Command [%1] not found.").arg(m.firstParam));
+        sendAns(m, notFound(m.firstParam));
     } else {
         sendAns(m, QStringLiteral(": ") + m_commands.descriptionOf(m.firstParam));
     }

@@ -33,7 +33,9 @@ struct StarsHistory
 // to the message server, logs in with its node name and a key from its key
 // file, answers the built-in requests "Hello", "Help" and "IsBusy", passes all
 // other messages on through its signals and sends answers, events and
-// commands as STARS lines.
+// commands as STARS lines. A request that is no built-in and that nothing
+// receives (anyAsk) is answered "Er: Command [<command>] not found.", so that
+// no node waits for ever for its answer.
 //
 // Login: the server's first line carries a number that selects the key (the
 // number modulo the number of keys, never negative); the node answers with its

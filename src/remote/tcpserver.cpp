@@ -11,44 +11,86 @@
 #include <utility>
 
 #if defined(Q_OS_UNIX)
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #endif
 
 namespace {
 
 // What the system knows of a connection that its socket has not taken yet:
-// whether the peer has closed or reset it, and the bytes waiting to be read.
+// whether the peer's input has ended (it shut its sending side, closed or
+// reset the connection), whether it is gone (it reset the connection: it
+// hears nothing more), and the bytes waiting to be read.
 struct Unseen
 {
     bool ended = false;
+    bool gone = false;
     qint64 bytes = 0;
 };
 
-Unseen unseenOf(const QTcpSocket &sc)
+Unseen unseenOf(const TcpSocket &qs)
 {
     Unseen u;
-    if (sc.state() != QAbstractSocket::ConnectedState || sc.socketDescriptor() < 0) {
-        u.ended = true;
+    const bool open = qs.sc->state() == QAbstractSocket::ConnectedState && qs.sc->socketDescriptor() >= 0;
+    const int fd = open ? int(qs.sc->socketDescriptor()) : qs.keptFd;
+    if (fd < 0) {
+        u.ended = u.gone = true;
         return u;
     }
+    u.ended = !open;
 #if defined(Q_OS_UNIX)
-    const int fd = int(sc.socketDescriptor());
     int waiting = 0;
     if (::ioctl(fd, FIONREAD, &waiting) == 0)
         u.bytes = waiting;
 #if defined(POLLRDHUP)
-    // Also when data came before the peer's end.
+    // Also when data came before the peer's end. A peer that only shut its
+    // sending side gives POLLRDHUP alone; a reset closes both directions.
     pollfd p{fd, POLLRDHUP, 0};
-    u.ended = ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+    if (::poll(&p, 1, 0) > 0) {
+        u.ended = u.ended || (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+        u.gone = (p.revents & (POLLHUP | POLLERR)) != 0;
+    }
 #else
-    // Only when no data comes before it.
+    // Only when no data comes before it; a reset is seen when a write fails.
     char c;
-    u.ended = u.bytes == 0 && ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    u.ended = u.ended || (u.bytes == 0 && ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0);
 #endif
 #endif
     return u;
+}
+
+int keepDescriptor(const QTcpSocket &sc)
+{
+#if defined(Q_OS_UNIX)
+    if (sc.socketDescriptor() >= 0)
+        return ::fcntl(int(sc.socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+#else
+    Q_UNUSED(sc);
+#endif
+    return -1;
+}
+
+// Writes all of bytes at once, or nothing more: a peer whose connection
+// cannot take a few reply lines has gone or does not read them.
+bool writeAllNow(int fd, const QByteArray &bytes)
+{
+#if defined(Q_OS_UNIX)
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+#else
+    Q_UNUSED(fd);
+    Q_UNUSED(bytes);
+    return false;
+#endif
 }
 
 QHostAddress listenAddressOf(const QString &setting)
@@ -113,6 +155,14 @@ TcpServer::TcpServer(QObject *parent)
     connect(&m_report, &QTimer::timeout, this, &TcpServer::reportRefused);
 }
 
+TcpSocket::~TcpSocket()
+{
+#if defined(Q_OS_UNIX)
+    if (keptFd >= 0)
+        ::close(keptFd);
+#endif
+}
+
 TcpServer::~TcpServer()
 {
     // The connections are children of the listening socket and go with it;
@@ -166,11 +216,18 @@ bool TcpServer::freePlaceFor(const QTcpSocket &sc)
     qint64 unreadOfIt = 0;
     const QList<TcpSocket *> all = m_sockets; // letGo() takes records out
     for (TcpSocket *s : all) {
-        const Unseen unseen = unseenOf(*s->sc);
-        if (!s->closing && !s->left && !unseen.ended)
+        const Unseen unseen = unseenOf(*s);
+        const bool gone = s->closing || s->gone || unseen.gone;
+        if (!gone && !s->left && !s->ended && !unseen.ended)
             continue;
-        const bool input =
-            !s->closing && (s->sc->bytesAvailable() > 0 || unseen.bytes > 0 || m_waiting.contains(s->serial));
+        const bool input = !s->closing && !s->lines.overlong()
+                           && (s->sc->bytesAvailable() > 0 || unseen.bytes > 0 || m_waiting.contains(s->serial)
+                               || (!s->ended && s->lines.unfinished() > 0));
+        // A peer that has only ended its input still hears: what it sent is
+        // read and answered, and it keeps its place as a peer that waits for
+        // its replies does.
+        if (!gone && (input || awaitsReplies(*s)))
+            continue;
         if (!input) {
             letGo(s);
             freed = true;
@@ -214,8 +271,9 @@ bool TcpServer::freePlaceFor(const QTcpSocket &sc)
 bool TcpServer::hasSentNothing(const TcpSocket &qs) const
 {
     // Bytes of a line not yet ended count: the rest may be on its way.
-    return !qs.heard && !qs.left && !qs.closing && qs.sc->bytesAvailable() == 0 && qs.lines.unfinished() == 0
-        && !m_waiting.contains(qs.serial) && !awaitsReplies(qs) && unseenOf(*qs.sc).bytes == 0;
+    return !qs.heard && !qs.left && !qs.ended && !qs.closing && qs.sc->bytesAvailable() == 0
+        && qs.lines.unfinished() == 0 && !m_waiting.contains(qs.serial) && !awaitsReplies(qs)
+        && unseenOf(qs).bytes == 0;
 }
 
 void TcpServer::giveItsPlace(TcpSocket *qs, const QTcpSocket &sc, bool silent)
@@ -269,6 +327,7 @@ void TcpServer::newConnection()
         // sends faster than it is read is held back by TCP, not stored here.
         sc->setReadBufferSize(maxUnreadInput);
         auto *record = new TcpSocket(sc, ++m_lastSerial, maxLineLength);
+        record->keptFd = keepDescriptor(*sc);
         record->quietSince = now();
         connect(sc, &QTcpSocket::readyRead, this, &TcpServer::readyRead0);
         connect(sc, &QTcpSocket::disconnected, this, &TcpServer::disconnected);
@@ -281,13 +340,69 @@ void TcpServer::readyRead0()
 {
     const int i = indexOf(qobject_cast<QTcpSocket *>(sender()));
     if (i >= 0)
-        readyRead(m_sockets[i]);
+        serve(m_sockets[i]);
+}
+
+void TcpServer::serve(TcpSocket *qs)
+{
+    const quint64 serial = qs->serial;
+    readyRead(qs);
+    qs = recordOf(serial);
+    if (!qs || qs->ended || qs->closing)
+        return;
+    if (qs->lines.overlong() || (qs->left && !m_waiting.contains(serial) && qs->sc->bytesAvailable() == 0))
+        endInput(qs);
+}
+
+void TcpServer::endInput(TcpSocket *qs)
+{
+    const quint64 serial = qs->serial;
+    if (!qs->ended) {
+        qs->ended = true;
+        const QByteArray unended = qs->lines.overlong() ? qs->lines.overlongHead() : qs->lines.takeRest();
+        inputEnded(qs, unended);
+        qs = recordOf(serial);
+        if (!qs)
+            return;
+    }
+    if (qs->closing || qs->gone || !awaitsReplies(*qs))
+        finish(qs);
+}
+
+void TcpServer::finish(TcpSocket *qs)
+{
+    if (qs->left || qs->closing) {
+        // Its socket has closed: the record holds the connection's last descriptor.
+        removeRecord(qs);
+        return;
+    }
+    // Its line was too long. Nothing more is read or sent. The replies
+    // written go first, then the end of the server's side: closed at once
+    // while the peer still sends, the connection would be reset, and the
+    // peer could lose the replies on their way. It closes when the peer
+    // closes its side, or when a new connection needs its place.
+    qs->closing = true;
+    qs->sc->flush();
+#if defined(Q_OS_UNIX)
+    if (qs->sc->bytesToWrite() == 0 && ::shutdown(int(qs->sc->socketDescriptor()), SHUT_WR) == 0)
+        return;
+#endif
+    // On the next turn of the event loop, as the record must outlive the
+    // caller that is using it now.
+    QTimer::singleShot(0, qs->sc, [sc = qs->sc] { sc->disconnectFromHost(); });
+}
+
+void TcpServer::releaseAnswered()
+{
+    m_releaseDue = true;
+    if (!m_turn.isActive())
+        m_turn.start();
 }
 
 QList<QByteArray> TcpServer::takeLines(TcpSocket *qs)
 {
     QList<QByteArray> lines;
-    if (qs->closing) {
+    if (qs->closing || qs->ended || qs->lines.overlong()) {
         // Bounded by the read buffer; nothing of it is wanted.
         qs->sc->skip(qs->sc->bytesAvailable());
         return lines;
@@ -296,12 +411,9 @@ QList<QByteArray> TcpServer::takeLines(TcpSocket *qs)
         qs->heard = true;
     const bool more = qs->lines.takeLines(*qs->sc, turnBudget, lines);
     if (qs->lines.overlong()) {
-        qDebug() << "TcpServer : line longer than" << maxLineLength << "bytes; closing the connection of"
-                 << lineHead(qs->name);
-        qs->closing = true;
-        // On the next turn of the event loop, as the record must outlive the
-        // reader that is using it now; what was sent to the peer goes first.
-        QTimer::singleShot(0, qs->sc, [sc = qs->sc] { sc->disconnectFromHost(); });
+        qDebug() << "TcpServer : line longer than" << maxLineLength << "bytes; no more is read of"
+                 << lineHead(qs->name) << "and its connection closes once it has had its replies";
+        qs->sc->skip(qs->sc->bytesAvailable());
     } else if (more) {
         waitForTurn(qs);
     }
@@ -319,16 +431,30 @@ void TcpServer::waitForTurn(TcpSocket *qs)
 void TcpServer::nextTurn()
 {
     m_acceptedThisTurn = 0;
+    for (const quint64 serial : std::exchange(m_disconnectsDue, {})) {
+        if (TcpSocket *qs = recordOf(serial))
+            peerDisconnected(qs);
+    }
     newConnection();
     // One batch for every client with input left, in turn; those with still
     // more queue up again behind the others, a turn of the loop later.
     const QList<quint64> due = std::exchange(m_waiting, {});
     for (const quint64 serial : due) {
         if (TcpSocket *qs = recordOf(serial))
-            readyRead(qs);
-        TcpSocket *qs = recordOf(serial);
-        if (qs && qs->left && !m_waiting.contains(serial))
-            removeRecord(qs);
+            serve(qs);
+    }
+    if (std::exchange(m_releaseDue, false)) {
+        const QList<TcpSocket *> all = m_sockets; // finish() takes records out
+        for (TcpSocket *qs : all) {
+            if (!qs->ended || qs->closing)
+                continue;
+            // A peer that closed its connection rather than only its sending
+            // side resets it when it is written to.
+            if (!qs->gone && unseenOf(*qs).gone)
+                qs->gone = true;
+            if (qs->gone || !awaitsReplies(*qs))
+                finish(qs);
+        }
     }
 }
 
@@ -354,7 +480,7 @@ void TcpServer::tookRequest(TcpSocket *qs)
 
 bool TcpServer::peerHasGone(const TcpSocket &qs) const
 {
-    return qs.left || unseenOf(*qs.sc).ended;
+    return qs.closing || qs.gone || unseenOf(qs).gone;
 }
 
 void TcpServer::reportRefused()
@@ -381,13 +507,35 @@ void TcpServer::writeRefused(TcpSocket *qs)
 void TcpServer::sendAll(const QString &msg)
 {
     const QByteArray bytes = msg.toLatin1();
-    for (TcpSocket *s : std::as_const(m_sockets)) {
-        if (s->sc->state() != QAbstractSocket::ConnectedState || s->closing)
-            continue;
-        s->sc->write(bytes);
-        if (s->sc->bytesToWrite() > maxUnreadReplies)
-            cutOff(s, s->sc->bytesToWrite());
+    for (TcpSocket *s : std::as_const(m_sockets))
+        writeTo(s, bytes);
+}
+
+bool TcpServer::writeTo(TcpSocket *qs, const QByteArray &bytes)
+{
+    if (qs->closing || qs->gone)
+        return false;
+    if (qs->sc->state() == QAbstractSocket::ConnectedState) {
+        qs->sc->write(bytes);
+        // Out at once: the socket drops what it holds when it closes at the
+        // end of the peer's input, and the peer may be waiting for it.
+        m_writing = true;
+        qs->sc->flush();
+        m_writing = false;
+        if (qs->sc->bytesToWrite() > maxUnreadReplies) {
+            cutOff(qs, qs->sc->bytesToWrite());
+            return false;
+        }
+        return true;
     }
+    const bool written = qs->left && qs->keptFd >= 0 && writeAllNow(qs->keptFd, bytes);
+    if (!written)
+        qs->gone = true;
+    // Let go once its input is read, or when what was written shows that it
+    // has gone; not now, as a caller may be going through the records.
+    if (qs->ended)
+        releaseAnswered();
+    return written;
 }
 
 void TcpServer::cutOff(TcpSocket *qs, qint64 unread)
@@ -406,14 +554,39 @@ void TcpServer::disconnected()
     const int i = indexOf(sc);
     if (i < 0)
         return;
-    TcpSocket *record = m_sockets[i];
-    // What the peer sent before it closed is read, in turns, before it goes.
-    if (!record->closing && (sc->bytesAvailable() > 0 || m_waiting.contains(record->serial))) {
-        record->left = true;
+    if (m_writing) {
+        // A write found the connection reset. The writer still uses the
+        // record: it is handled on the next turn of the event loop.
+        m_disconnectsDue.append(m_sockets[i]->serial);
+        if (!m_turn.isActive())
+            m_turn.start();
+        return;
+    }
+    peerDisconnected(m_sockets[i]);
+}
+
+void TcpServer::peerDisconnected(TcpSocket *record)
+{
+    QTcpSocket *sc = record->sc;
+    record->left = true;
+    if (record->closing) {
+        removeRecord(record);
+        return;
+    }
+    if (unseenOf(*record).gone)
+        record->gone = true;
+    if (record->ended) {
+        // After a line too long: it may still wait for its replies.
+        endInput(record);
+        return;
+    }
+    // What the peer sent before its input ended is read, in turns, and
+    // answered before it goes.
+    if (sc->bytesAvailable() > 0 || m_waiting.contains(record->serial)) {
         waitForTurn(record);
         return;
     }
-    removeRecord(record);
+    endInput(record);
 }
 
 void TcpServer::removeRecord(TcpSocket *qs, qint64 unread)

@@ -24,17 +24,28 @@ struct TcpSocket
         , lines(maxLineLength)
     {
     }
+    ~TcpSocket();
+    TcpSocket(const TcpSocket &) = delete;
+    TcpSocket &operator=(const TcpSocket &) = delete;
 
     QTcpSocket *sc;       // the accepted connection; its parent is the listening socket
     quint64 serial;       // never given twice: what outlives the record names it by this
     QString name;         // as the peer gave it; empty until then
     LineBuffer lines;     // what the peer sent that is no whole line yet
     bool closing = false; // cut off: what it sends is no longer read, nothing more goes to it
-    bool left = false;    // the peer closed; what it sent before is still being read
+    bool left = false;    // the peer's input has ended and the socket has closed; what it sent before
+                          // is still being read, and the answers go out through keptFd
+    bool ended = false;   // the end of its input (or its line too long) has been handled: nothing more is taken
+    bool gone = false;    // the peer can hear nothing more: it reset the connection, or a write to it failed
     bool heard = false;   // the server has read at least a byte of the peer's
     qint64 quietSince = 0; // on the server's clock: its connect, its last request taken or the end of its last wait
     qsizetype refused = 0; // lines not taken since the last report of them
     QString lastRefused;   // the last of those, for the report
+    // A second descriptor of the connection. A peer may shut its sending side
+    // and still wait for its answers, but the socket closes itself at the end
+    // of the input; this keeps the connection open for the answers until the
+    // server lets it go. -1 where there is none.
+    int keptFd = -1;
 };
 
 // A line server: accepts a bounded number of clients, keeps one record per
@@ -48,11 +59,12 @@ struct TcpSocket
 // not read its replies is cut off past maxUnreadReplies.
 //
 // A connection that has ended holds no place: when all are taken, those whose
-// peer has closed (or reset) them, or that the server is cutting off, are let
-// go before a new connection is refused, also while their disconnect still
-// waits to be handled. What such a peer sent is read in turns as long as its
-// place is not needed; when it is, the place goes to the new connection and
-// the rest of what the gone peer sent is not read.
+// peer has closed (or reset) them and that have nothing left to read or
+// answer, or that the server is cutting off, are let go before a new
+// connection is refused, also while their disconnect still waits to be
+// handled. A peer that has gone keeps no place for what it sent either: that
+// is read in turns as long as its place is not needed; when it is, the place
+// goes to the new connection and the rest is not read.
 //
 // Nor can clients that ask for nothing hold every place. When all are taken,
 // a client that has sent nothing at all since it connected (no byte read, none
@@ -65,6 +77,15 @@ struct TcpSocket
 // that has had no request taken (tookRequest; empty lines, comments and lines
 // that are not taken count for nothing, however many it sends) and waits for
 // nothing (awaitsReplies).
+//
+// A client whose peer ends its input, shutting its sending side as many
+// command-line programs do once they have sent their lines, may still wait
+// for the replies to them: what it sent before the end is read and handled as
+// ever, and its connection stays open for the replies until it awaits none
+// (awaitsReplies); then the server closes it. A line too long ends its input
+// in the same way. A peer that reset its connection, or to which a write
+// failed, hears nothing more (peerHasGone) and is let go once its input is
+// read.
 //
 // Its settings come from the network settings when it is made: "USE_SERVER"
 // (on when it reads as the integer 1, the default), "TcpServer_PORT" (default
@@ -133,6 +154,9 @@ public:
     // most: a storm of them cannot hold the loop.
     static constexpr int acceptsPerTurn = 16;
 
+    // Writes the message, encoded as Latin-1, to this client only.
+    void sendTo(TcpSocket *qs, const QString &msg) { writeTo(qs, msg.toLatin1()); }
+
 public slots:
     // Writes the message, encoded as Latin-1, to every connected client.
     virtual void sendAll(const QString &msg);
@@ -156,12 +180,23 @@ protected:
     void noteRefused(TcpSocket *qs, const QString &what);
     // A line of the client's was taken as a request: it is not quiet.
     void tookRequest(TcpSocket *qs);
-    // True once the client's peer has closed or reset the connection, also
-    // while what it sent before is still being read.
+    // True once the client's peer can hear nothing more: it reset the
+    // connection, or a write to it failed. A peer that has only shut its
+    // sending side still hears.
     bool peerHasGone(const TcpSocket &qs) const;
     // True while the client waits for replies to what it asked: it is not
-    // quiet then, however long it has sent nothing.
+    // quiet then, however long it has sent nothing, and once its input has
+    // ended its connection stays open until it waits for none.
     virtual bool awaitsReplies(const TcpSocket &) const { return false; }
+    // The client's input has ended (its peer shut its sending side or closed,
+    // or sent a line too long), and every whole line before the end has been
+    // read. `unended` is what came after them: the piece of a line that the
+    // end cut off, or the head of the line too long (qs->lines.overlong()).
+    // Called once for each client.
+    virtual void inputEnded(TcpSocket *, const QByteArray &) {}
+    // The clients whose input has ended and that wait for no more replies
+    // are let go on the next turn of the event loop.
+    void releaseAnswered();
     // The client's record is about to go (it left, was cut off or gave its
     // place); the connection is no longer read.
     virtual void peerGone(const TcpSocket &) {}
@@ -173,6 +208,14 @@ private slots:
     void reportRefused();
 
 private:
+    // Hands the client's next batch to readyRead and, when its input has
+    // ended and all of it is read, to inputEnded.
+    void serve(TcpSocket *qs);
+    void endInput(TcpSocket *qs);
+    // The peer has had every reply: its connection is closed.
+    void finish(TcpSocket *qs);
+    bool writeTo(TcpSocket *qs, const QByteArray &bytes);
+    void peerDisconnected(TcpSocket *qs);
     void waitForTurn(TcpSocket *qs);
     void cutOff(TcpSocket *qs, qint64 unread);
     void writeRefused(TcpSocket *qs);
@@ -200,6 +243,9 @@ private:
     QList<quint64> m_waiting; // clients with input left, in the order they read next
     QTimer m_turn;            // the next turn of the loop for them, and for connections left waiting
     int m_acceptedThisTurn = 0;
+    bool m_releaseDue = false; // a turn is to let go the clients that have had their replies
+    bool m_writing = false;    // a write to a client is under way
+    QList<quint64> m_disconnectsDue; // clients whose socket closed while written to
     QTimer m_report;          // the counts of refused lines, once a second
     Clock m_clock;
     // Told in the counts of connection events.

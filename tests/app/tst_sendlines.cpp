@@ -36,7 +36,7 @@ void TestSendLines::talksToTheServer_data()
     QTest::addColumn<int>("seconds");
     QTest::newRow("request ends") << QStringList{"IsBusy 1", "IsBusy 0 analyzer_exec_2da"} << 0
                                   << "IsBusy 1\nIsBusy 0 analyzer_exec_2da\n" << 60;
-    // A line the server does not take gets no answer: the tool gives up.
+    // A server that answers nothing: the tool gives up.
     QTest::newRow("no answer") << QStringList{} << 1 << "" << 1;
     // The first answer comes within the timeout, the end never.
     QTest::newRow("still busy") << QStringList{"IsBusy 1"} << 1 << "IsBusy 1\n" << 10;

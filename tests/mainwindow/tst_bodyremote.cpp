@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -161,7 +162,9 @@ void TestBodyRemote::requestRunsToItsEnd()
     LinePeer peer;
     QVERIFY(peer.connectTo(link->serverPort()));
     peer.send("myName ctl\nload_I1_files NEW /data/a.tif\nsave_image /tmp/x.png\nanalyzer_exec_2da T1\n");
-    QTRY_COMPARE(peer.received, (QStringList{"IsBusy 1", "IsBusy 1", "IsBusy 0 analyzer_exec_2da"}));
+    // The save, which peers may not ask for, is refused and answered "IsBusy 1"
+    // while the load is open; it runs nothing.
+    QTRY_COMPARE(peer.received, (QStringList{"IsBusy 1", "IsBusy 1", "IsBusy 1", "IsBusy 0 analyzer_exec_2da"}));
     QCOMPARE(link->pending(), 0);
     // The node was busy until the last list had ended.
     QCOMPARE(busy, (QList<bool>{true, false}));
@@ -207,6 +210,8 @@ void TestBodyRemote::requestRunsWhileAnotherPeerFloods()
     QVERIFY(flooder.waitForConnected(30000));
     QTRY_COMPARE(link->sockets().size(), 1);
     const quint64 flooderSerial = link->sockets()[0]->serial;
+    // It reads the answers to its lines, each of them refused.
+    connect(&flooder, &QTcpSocket::readyRead, this, [&flooder] { flooder.readAll(); });
     // The flood goes on until the other peer's request has ended, however
     // fast the link reads it: more is written whenever less than 16 MiB wait.
     const QByteArray junk = QByteArray("x\n").repeated(1024 * 1024);
@@ -323,7 +328,7 @@ void TestBodyRemote::imageSwappedForAPipe()
     QVERIFY(body.i1Images.images().isEmpty());
 }
 
-// A peer that sends loads and closes its connection while the first one
+// A peer that sends loads and resets its connection while the first one
 // runs: the others, not started, go with it, and the remaining peer hears
 // "IsBusy 0" when the one that ran has ended.
 void TestBodyRemote::leavingPeerTakesItsWaitingRequests()
@@ -351,6 +356,8 @@ void TestBodyRemote::leavingPeerTakesItsWaitingRequests()
     leaving->send(loads);
     QTRY_COMPARE(witness.received, QStringList(3, "IsBusy 1"));
     QVERIFY(gate.waitForHeld(1));
+    const linger now{1, 0};
+    ::setsockopt(int(leaving->socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
     leaving.reset();
     QTRY_COMPARE(link->pending(), 1);
 

@@ -42,6 +42,12 @@ private slots:
     void linesOnTheWire();
     void everyPeerHearsBusyAndDone();
     void isBusyCountsOwnListsOnly();
+    void refusedRequestIsAnswered_data();
+    void refusedRequestIsAnswered();
+    void refusalWhileBusyEndsWithTheOthers();
+    void endOfInputIsAnswered_data();
+    void endOfInputIsAnswered();
+    void linkThatGoesAnswersOpenRequests();
     void stoppedAndDroppedRequestsEnd();
     void requestsAreBounded();
     void onePeerLeavesRoomForOthers();
@@ -83,6 +89,9 @@ private:
     // Connects `count` more peers without turning the event loop: the link
     // has not accepted them yet.
     static void connectWithoutTurns(const CTLink &link, int count, std::vector<std::unique_ptr<LinePeer>> &peers);
+    // Connects `first`, which, when `open`, has a request taken that stays
+    // open, then `second`.
+    void connectBeside(const CTLink &link, LinePeer &first, LinePeer &second, bool open);
 
     QList<quint64> m_tags;
     QList<QStringList> m_requests;
@@ -116,6 +125,15 @@ bool farEndClosed(int fd, int ms)
 {
     pollfd p{fd, POLLRDHUP, 0};
     return ::poll(&p, 1, ms) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+// Resets the connection, as a program that ends with replies unread does:
+// its peer hears nothing more.
+void resetConnection(QTcpSocket &socket)
+{
+    const linger now{1, 0};
+    ::setsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    socket.abort();
 }
 
 // The lines among messages that contain text.
@@ -203,6 +221,17 @@ void TestCTLink::connectWithoutTurns(const CTLink &link, int count, std::vector<
     }
 }
 
+void TestCTLink::connectBeside(const CTLink &link, LinePeer &first, LinePeer &second, bool open)
+{
+    QVERIFY(first.connectTo(link.serverPort()));
+    if (open) {
+        first.send("analyzer_exec_2da first\n");
+        QTRY_COMPARE(m_requests.size(), 1);
+    }
+    QVERIFY(second.connectTo(link.serverPort()));
+    QTRY_COMPARE(link.sockets().size(), 2);
+}
+
 void TestCTLink::settings_data()
 {
     QTest::addColumn<QStringList>("entries"); // key, value pairs
@@ -276,30 +305,41 @@ void TestCTLink::linesOnTheWire_data()
     QTest::addColumn<QList<QByteArray>>("pieces");
     QTest::addColumn<QStringList>("requests"); // the requests' lines joined by "|"
     QTest::addColumn<bool>("closed");
+    QTest::addColumn<QStringList>("heard"); // by the peer, the requests once ended
+    QTest::addColumn<QStringList>("witnessed"); // by another peer
     using P = QList<QByteArray>;
+    using L = QStringList;
     const QString sel0 = QStringLiteral("select_disp_image 0|");
+    const L busy = {"IsBusy 1"};
+    const auto refused = [](const QString &word) { return L{"IsBusy 1", "IsBusy 0 " + word}; };
     QTest::newRow("one request") << P{"load_I1_files NEW /d/a.tif\n"}
-                                 << QStringList{sel0 + "load_I1_files NEW /d/a.tif"} << false;
+                                 << L{sel0 + "load_I1_files NEW /d/a.tif"} << false << busy << busy;
     QTest::newRow("split across packets") << P{"load_I1_fi", "les NEW /d/", "a.tif\n"}
-                                          << QStringList{sel0 + "load_I1_files NEW /d/a.tif"} << false;
-    QTest::newRow("no line end yet") << P{"load_I1_files NEW /d/a.tif"} << QStringList{} << false;
-    QTest::newRow("CR LF") << P{"analyzer_exec_2da T1\r\n"}
-                           << QStringList{"analyzer_exec_2da T1|select_disp_image 3"} << false;
+                                          << L{sel0 + "load_I1_files NEW /d/a.tif"} << false << busy << busy;
+    QTest::newRow("no line end yet") << P{"load_I1_files NEW /d/a.tif"} << L{} << false << L{} << L{};
+    QTest::newRow("CR LF") << P{"analyzer_exec_2da T1\r\n"} << L{"analyzer_exec_2da T1|select_disp_image 3"}
+                           << false << busy << busy;
     QTest::newRow("two in one write")
         << P{"load_I1_files NEW /d/a.tif\nanalyzer_exec_2da\n"}
-        << QStringList{sel0 + "load_I1_files NEW /d/a.tif", "analyzer_exec_2da|select_disp_image 3"} << false;
+        << L{sel0 + "load_I1_files NEW /d/a.tif", "analyzer_exec_2da|select_disp_image 3"} << false << busy + busy
+        << busy + busy;
     QTest::newRow("trailing backslash")
         << P{"load_I1_files NEW /d/a.tif \\\n", "analyzer_exec_2da\n"}
-        << QStringList{sel0 + "load_I1_files NEW /d/a.tif", "analyzer_exec_2da|select_disp_image 3"} << false;
+        << L{sel0 + "load_I1_files NEW /d/a.tif", "analyzer_exec_2da|select_disp_image 3"} << false << busy + busy
+        << busy + busy;
     QTest::newRow("refused and unknown")
         << P{"load_I1_files NEW a.tif\nload_I1_files NEW //h/s/a.tif\nanalyzer_exec_2da ../x\n",
              "quit\n:end\nsave_image /tmp/x.png\nload_I0_files NEW /d/a.tif\nhello\n"}
-        << QStringList{} << false;
-    QTest::newRow("over-long")
-        << P{QByteArray(TcpServer::maxLineLength + 1, 'x'), "\nanalyzer_exec_2da\n"} << QStringList{} << true;
+        << L{} << false
+        << refused("load_I1_files") + refused("load_I1_files") + refused("analyzer_exec_2da") + refused("quit")
+               + refused(":end") + refused("save_image") + refused("load_I0_files") + refused("hello")
+        << L{};
+    QTest::newRow("over-long") << P{QByteArray(TcpServer::maxLineLength + 1, 'x'), "\nanalyzer_exec_2da\n"} << L{}
+                               << true << refused(QString(maxAnswerWordLength, u'x')) << L{};
     QTest::newRow("over-long after a request")
         << P{"analyzer_exec_2da\n" + QByteArray(TcpServer::maxLineLength + 1, 'x') + "\nanalyzer_exec_2da\n"}
-        << QStringList{"analyzer_exec_2da|select_disp_image 3"} << true;
+        << L{"analyzer_exec_2da|select_disp_image 3"} << true
+        << L{"IsBusy 1", "IsBusy 1", "IsBusy 0 analyzer_exec_2da"} << L{"IsBusy 1", "IsBusy 0 analyzer_exec_2da"};
 }
 
 void TestCTLink::linesOnTheWire()
@@ -307,6 +347,8 @@ void TestCTLink::linesOnTheWire()
     QFETCH(QList<QByteArray>, pieces);
     QFETCH(QStringList, requests);
     QFETCH(bool, closed);
+    QFETCH(QStringList, heard);
+    QFETCH(QStringList, witnessed);
     MessageCapture quiet;
     const auto link = makeLink();
     LinePeer peer, witness;
@@ -321,6 +363,11 @@ void TestCTLink::linesOnTheWire()
         QTRY_VERIFY(link->indexOf(atLink) < 0 || unread(*atLink) == 0);
     }
     if (closed) {
+        // A line too long ends what is read of the peer; it hears the
+        // answers to its requests, then the server closes its connection.
+        QTRY_COMPARE(int(peer.received.count("IsBusy 1")), int(heard.count("IsBusy 1")));
+        for (const quint64 tag : std::as_const(m_tags))
+            link->listEnded(tag, BatchListEnd::Finished);
         QTRY_VERIFY(!peer.isConnected());
         QTRY_COMPARE(link->sockets().size(), 1);
     } else {
@@ -333,10 +380,8 @@ void TestCTLink::linesOnTheWire()
     for (const QStringList &cmds : std::as_const(m_requests))
         got << cmds.join(u'|');
     QCOMPARE(got, requests);
-    // A peer cut off may not hear what was sent to it last.
-    if (!closed)
-        QTRY_COMPARE(peer.received, QStringList(requests.size(), "IsBusy 1"));
-    QTRY_COMPARE(witness.received, QStringList(requests.size(), "IsBusy 1"));
+    QTRY_COMPARE(peer.received, heard);
+    QTRY_COMPARE(witness.received, witnessed);
 }
 
 void TestCTLink::everyPeerHearsBusyAndDone()
@@ -398,6 +443,176 @@ void TestCTLink::isBusyCountsOwnListsOnly()
     QCOMPARE(peer.received.size(), 3);
 }
 
+void TestCTLink::refusedRequestIsAnswered_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QStringList>("heard"); // by its peer, before the answer to the request sent after it
+    const auto answered = [](const QString &word) { return QStringList{"IsBusy 1", "IsBusy 0 " + word}; };
+    QTest::newRow("relative pattern folder") << QByteArray("load_I1_files_of_pattern NEW data/s64 x_*.tif")
+                                             << answered("load_I1_files_of_pattern");
+    QTest::newRow("UNC file") << QByteArray("LOAD_I1_FILES NEW //h/s/a.tif") << answered("LOAD_I1_FILES");
+    QTest::newRow("tag climbing up") << QByteArray("analyzer_exec_2da ../x") << answered("analyzer_exec_2da");
+    QTest::newRow("command not taken from peers") << QByteArray("quit") << answered("quit");
+    QTest::newRow("I0 load") << QByteArray("load_I0_files NEW /d/a.tif") << answered("load_I0_files");
+    QTest::newRow("script word") << QByteArray(":end") << answered(":end");
+    QTest::newRow("unknown word") << QByteArray("hello there") << answered("hello");
+    QTest::newRow("name in other case") << QByteArray("myname x") << answered("myname");
+    QTest::newRow("look-alike letter") << QByteArray("load_\xc4\xb1" "1_files NEW /d/a.tif")
+                                       << answered("load_?1_files");
+    QTest::newRow("control character, long word")
+        << QByteArray("a\x01" + QByteArray(100, 'b')) << answered("a?" + QString(maxAnswerWordLength - 2, u'b'));
+    // Lines that ask for nothing get nothing.
+    QTest::newRow("blank") << QByteArray(" \t\r") << QStringList{};
+    QTest::newRow("comment") << QByteArray("# load_I1_files NEW /d/a.tif") << QStringList{};
+    QTest::newRow("name") << QByteArray("myName ctl") << QStringList{};
+}
+
+// A request that is refused as it is read is answered as one refused later
+// (Stop): its peer hears "IsBusy 1" and, as nothing else is open, "IsBusy 0"
+// with its word at once. Before, it waited for ever. The other peers hear
+// nothing of it, as nothing ran.
+void TestCTLink::refusedRequestIsAnswered()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QStringList, heard);
+    MessageCapture quiet;
+    const auto link = makeLink();
+    LinePeer peer, witness;
+    QVERIFY(peer.connectTo(link->serverPort()));
+    QVERIFY(witness.connectTo(link->serverPort()));
+    QTRY_COMPARE(link->sockets().size(), 2);
+    peer.send(line + "\nanalyzer_exec_2da after\n");
+    QTRY_COMPARE(m_requests.size(), 1);
+    QTRY_COMPARE(peer.received, heard + QStringList{"IsBusy 1"});
+    QTRY_COMPARE(witness.received, QStringList{"IsBusy 1"});
+    QCOMPARE(m_requests[0].value(0), "analyzer_exec_2da after");
+    QCOMPARE(link->lastWord(), "analyzer_exec_2da");
+}
+
+// While another request is open, the refused one is answered "IsBusy 1" and
+// its peer hears the "IsBusy 0" of the others' end, which still names the
+// word of the request taken last.
+void TestCTLink::refusalWhileBusyEndsWithTheOthers()
+{
+    MessageCapture quiet;
+    const auto link = makeLink();
+    LinePeer a, b;
+    QVERIFY(a.connectTo(link->serverPort()));
+    QVERIFY(b.connectTo(link->serverPort()));
+    QTRY_COMPARE(link->sockets().size(), 2);
+    a.send("analyzer_exec_2da\n");
+    QTRY_COMPARE(b.received, QStringList{"IsBusy 1"});
+    b.send("load_I1_files NEW a.tif\n");
+    QTRY_COMPARE(b.received, (QStringList{"IsBusy 1", "IsBusy 1"}));
+    QCOMPARE(link->pending(), 1);
+    link->listEnded(m_tags[0], BatchListEnd::Finished);
+    QTRY_COMPARE(a.received, (QStringList{"IsBusy 1", "IsBusy 0 analyzer_exec_2da"}));
+    QTRY_COMPARE(b.received, (QStringList{"IsBusy 1", "IsBusy 1", "IsBusy 0 analyzer_exec_2da"}));
+}
+
+void TestCTLink::endOfInputIsAnswered_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<bool>("shut");       // the peer shuts its sending side after it
+    QTest::addColumn<bool>("othersOpen"); // another peer's request is open meanwhile
+    QTest::addColumn<QStringList>("heard");
+    QTest::addColumn<QStringList>("taken"); // the first lines of the peer's requests run
+    const QByteArray pattern = "load_I1_files_of_pattern NEW /d/s64/ x_*.tif\n";
+    const QString patternWord = QStringLiteral("load_I1_files_of_pattern");
+    const QString patternLine = QStringLiteral("select_disp_image 0");
+    QTest::newRow("request, then the end") << pattern << true << false
+                                           << QStringList{"IsBusy 1", "IsBusy 0 " + patternWord}
+                                           << QStringList{patternLine};
+    QTest::newRow("request, then the end, another open")
+        << pattern << true << true << QStringList{"IsBusy 1", "IsBusy 0 " + patternWord}
+        << QStringList{patternLine};
+    QTest::newRow("two requests, then the end")
+        << QByteArray("analyzer_exec_2da a\nanalyzer_exec_2da b\n") << true << true
+        << QStringList{"IsBusy 1", "IsBusy 1", "IsBusy 0 analyzer_exec_2da"}
+        << QStringList{"analyzer_exec_2da a", "analyzer_exec_2da b"};
+    QTest::newRow("refused request, then the end")
+        << QByteArray("load_I1_files_of_pattern NEW data/s64 x_*.tif\n") << true << false
+        << QStringList{"IsBusy 1", "IsBusy 0 " + patternWord} << QStringList{};
+    QTest::newRow("line cut off by the end") << QByteArray("analyzer_exec_2da t") << true << false
+                                             << QStringList{"IsBusy 1", "IsBusy 0 analyzer_exec_2da"}
+                                             << QStringList{};
+    QTest::newRow("line cut off by the end, another open")
+        << QByteArray("analyzer_exec_2da t") << true << true
+        << QStringList{"IsBusy 1", "IsBusy 0 analyzer_exec_2da"} << QStringList{};
+    QTest::newRow("a name, then the end") << QByteArray("myName ctl\n") << true << false << QStringList{}
+                                          << QStringList{};
+    QTest::newRow("line too long") << "load_I1_files NEW /d/" + QByteArray(TcpServer::maxLineLength, 'x') + "\n"
+                                   << false << false << QStringList{"IsBusy 1", "IsBusy 0 load_I1_files"}
+                                   << QStringList{};
+    QTest::newRow("request, then a line too long")
+        << "analyzer_exec_2da a\n" + QByteArray(TcpServer::maxLineLength + 1, 'x') + "\nanalyzer_exec_2da b\n"
+        << false << true << QStringList{"IsBusy 1", "IsBusy 1", "IsBusy 0 analyzer_exec_2da"}
+        << QStringList{"analyzer_exec_2da a"};
+}
+
+// A peer whose input ends (it shuts its sending side once it has sent its
+// lines, as many command-line programs do, or sends a line too long) hears
+// the answers to all it sent before, and then the server closes its
+// connection. Before, it heard nothing more once its input ended, and a
+// request it sent while another was open was refused.
+void TestCTLink::endOfInputIsAnswered()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(bool, shut);
+    QFETCH(bool, othersOpen);
+    QFETCH(QStringList, heard);
+    QFETCH(QStringList, taken);
+    MessageCapture quiet;
+    const auto link = makeLink();
+    LinePeer witness, peer;
+    connectBeside(*link, witness, peer, othersOpen);
+    peer.send(sent);
+    if (shut)
+        QCOMPARE(::shutdown(int(peer.socket.socketDescriptor()), SHUT_WR), 0);
+    const int busy = int(heard.count("IsBusy 1"));
+    QTRY_COMPARE(int(peer.received.count("IsBusy 1")), busy);
+    QStringList run;
+    for (const QStringList &cmds : std::as_const(m_requests))
+        run << cmds.value(0);
+    if (othersOpen)
+        run.removeFirst();
+    QCOMPARE(run, taken);
+    // It waits for its answers as long as a request is open.
+    if (link->pending() > 0) {
+        QTRY_COMPARE(peer.received, QStringList(busy, "IsBusy 1"));
+        QVERIFY(peer.isConnected());
+        for (const quint64 tag : std::as_const(m_tags))
+            link->listEnded(tag, BatchListEnd::Finished);
+    }
+    QTRY_VERIFY(!peer.isConnected());
+    QCOMPARE(peer.received, heard);
+    QTRY_COMPARE(link->sockets().size(), 1);
+}
+
+// When the link goes (the program ends) while requests are open, nobody is
+// left waiting: every peer hears "IsBusy 0", also one that has shut its
+// sending side.
+void TestCTLink::linkThatGoesAnswersOpenRequests()
+{
+    MessageCapture quiet;
+    auto link = makeLink();
+    LinePeer a, b;
+    QVERIFY(a.connectTo(link->serverPort()));
+    QVERIFY(b.connectTo(link->serverPort()));
+    QTRY_COMPARE(link->sockets().size(), 2);
+    a.send("load_I1_files NEW /d/a.tif\n");
+    b.send("analyzer_exec_2da\n");
+    QCOMPARE(::shutdown(int(b.socket.socketDescriptor()), SHUT_WR), 0);
+    QTRY_COMPARE(b.received, (QStringList{"IsBusy 1", "IsBusy 1"}));
+    QTRY_VERIFY(link->sockets().size() == 2 && link->sockets()[1]->ended);
+    link.reset();
+    const QStringList expected = {"IsBusy 1", "IsBusy 1", "IsBusy 0 analyzer_exec_2da"};
+    QTRY_COMPARE(a.received, expected);
+    QTRY_COMPARE(b.received, expected);
+    QTRY_VERIFY(!a.isConnected());
+    QTRY_VERIFY(!b.isConnected());
+}
+
 void TestCTLink::stoppedAndDroppedRequestsEnd()
 {
     BatchHarness batch(false);
@@ -445,9 +660,11 @@ void TestCTLink::requestsAreBounded()
     link->listEnded(m_tags[0], BatchListEnd::Finished);
     late.send("analyzer_exec_2da\n");
     QTRY_COMPARE(m_requests.size(), CTLink::maxPending + 1);
-    QTRY_COMPARE(late.received.size(), 1);
-    QTRY_COMPARE(peers[0]->received.size(), CTLink::maxPending + 1);
-    QVERIFY(!peers[0]->received.contains("IsBusy 0 analyzer_exec_2da"));
+    // Every request taken is answered "IsBusy 1" to every peer, one refused
+    // to its own peer; none has its "IsBusy 0" while others are open.
+    QTRY_COMPARE(late.received, QStringList(2, "IsBusy 1"));
+    const int refusedOfFirst = CTLink::maxPending - CTLink::peerShare(1);
+    QTRY_COMPARE(peers[0]->received, QStringList(CTLink::maxPending + 1 + refusedOfFirst, "IsBusy 1"));
 }
 
 void TestCTLink::onePeerLeavesRoomForOthers()
@@ -477,6 +694,7 @@ void TestCTLink::onePeerLeavesRoomForOthers()
     QCOMPARE(link->pending(), share + 1);
     // Its requests count until they end, also once it has gone: a peer of
     // the same program that comes anew has a share of its own.
+    resetConnection(greedy->socket);
     greedy.reset();
     QTRY_COMPARE(link->sockets().size(), 1);
     QCOMPARE(link->pending(), share + 1);
@@ -532,16 +750,18 @@ void TestCTLink::craftedLineHoldsNothing_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<bool>("taken"); // the crafted line's own request
+    QTest::addColumn<QString>("word"); // answered "IsBusy 0" as refused, unless it is taken
     const QByteArray crafted = QByteArray("a\" ").repeated(21600);
-    QTest::newRow("no request") << crafted << false;
-    QTest::newRow("request taken") << "analyzer_exec_2da " + crafted << true;
-    QTest::newRow("request refused") << "load_I1_files NEW " + crafted << false;
+    QTest::newRow("no request") << crafted << false << "a\"";
+    QTest::newRow("request taken") << "analyzer_exec_2da " + crafted << true << "";
+    QTest::newRow("request refused") << "load_I1_files NEW " + crafted << false << "load_I1_files";
 }
 
 void TestCTLink::craftedLineHoldsNothing()
 {
     QFETCH(QByteArray, line);
     QFETCH(bool, taken);
+    QFETCH(QString, word);
     QVERIFY(line.size() <= TcpServer::maxLineLength);
     MessageCapture capture(MessageCapture::Keep::Counts);
     const auto link = makeLink();
@@ -560,8 +780,11 @@ void TestCTLink::craftedLineHoldsNothing()
     };
     QTRY_VERIFY(takenFromOther());
     QCOMPARE(m_requests.size(), taken ? 2 : 1);
-    // Every peer hears of every request taken.
-    QTRY_COMPARE(other.received, QStringList(m_requests.size(), QStringLiteral("IsBusy 1")));
+    // Every peer hears of every request taken; its peer of one refused.
+    QTRY_COMPARE(other.received, QStringList(m_requests.size(), "IsBusy 1"));
+    const QStringList heard = taken ? QStringList{"IsBusy 1", "IsBusy 1"}
+                                    : QStringList{"IsBusy 1", "IsBusy 0 " + word, "IsBusy 1"};
+    QTRY_COMPARE(crafter.received, heard);
     // Before, every item of the line wrote the rest of the line: gigabytes.
     QVERIFY2(capture.count() <= 8, qPrintable(QString::number(capture.count())));
     QVERIFY2(capture.characters() <= 8 * (lineHeadLength + 100), qPrintable(QString::number(capture.characters())));
@@ -701,7 +924,7 @@ void TestCTLink::closedConnectionsHoldNoPlace_data()
     QTest::newRow("all close") << all << QByteArray() << false;
     QTest::newRow("all reset") << all << QByteArray() << true;
     QTest::newRow("half of them close") << all / 2 << QByteArray() << false;
-    QTest::newRow("all send a request and close") << all << QByteArray("analyzer_exec_2da\n") << false;
+    QTest::newRow("all send a request and reset") << all << QByteArray("analyzer_exec_2da\n") << true;
 }
 
 // Peers that hold every place close their connections, and a new peer
@@ -728,9 +951,7 @@ void TestCTLink::closedConnectionsHoldNoPlace()
         if (!sent.isEmpty())
             peers[size_t(i)]->send(sent);
         if (reset) {
-            const linger now{1, 0};
-            ::setsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
-            socket.abort();
+            resetConnection(socket);
         } else {
             socket.disconnectFromHost();
         }
@@ -849,7 +1070,7 @@ void TestCTLink::requestOfAPeerThatHasGone_data()
     QTest::newRow("another request open: it would only wait") << true << false;
 }
 
-// A peer sends a request and closes its connection before the link reads
+// A peer sends a request and resets its connection before the link reads
 // it. Nobody waits for the answer: the request runs when it starts at once
 // (a program may send a request and go), but is not taken behind other open
 // requests, where it would only wait until the peer's leaving dropped it
@@ -861,17 +1082,11 @@ void TestCTLink::requestOfAPeerThatHasGone()
     MessageCapture capture;
     const auto link = makeLink();
     LinePeer other, gone;
-    QVERIFY(other.connectTo(link->serverPort()));
-    if (othersOpen) {
-        other.send("analyzer_exec_2da other\n");
-        QTRY_COMPARE(m_requests.size(), 1);
-    }
-    QVERIFY(gone.connectTo(link->serverPort()));
-    QTRY_COMPARE(link->sockets().size(), 2);
+    connectBeside(*link, other, gone, othersOpen);
     const TcpSocket *record = recordFrom(*link, gone.socket.localPort());
     QVERIFY(record);
     gone.send("analyzer_exec_2da gone\n");
-    gone.socket.disconnectFromHost();
+    resetConnection(gone.socket);
     // The link reads the request only once its peer has gone.
     QVERIFY(farEndClosed(int(record->sc->socketDescriptor()), 30000));
 
@@ -928,13 +1143,14 @@ void TestCTLink::whatALeavingPeerSentIsRead()
     QVERIFY(witness.connectTo(link->serverPort()));
     auto peer = std::make_unique<LinePeer>();
     QVERIFY(peer->connectTo(link->serverPort()));
-    // More than one turn reads, and the peer gone before the first.
+    // More than one turn reads, and the peer's input ended before the first.
     QByteArray lines = "myName gone\n";
     for (int i = 0; i < 20000; ++i)
-        lines += "x\n";
+        lines += "# x\n";
     peer->send(lines + "analyzer_exec_2da\n");
     peer.reset();
     QTRY_COMPARE(witness.received, QStringList{"IsBusy 1"});
+    link->listEnded(m_tags[0], BatchListEnd::Finished);
     QTRY_COMPARE(link->sockets().size(), 1);
     QVERIFY(capture.messages().filter("tcpServer : disconnecting").value(0).contains("gone"));
 }
@@ -965,7 +1181,7 @@ void TestCTLink::peerLeavesWhileItsRequestRuns()
     QVERIFY(b.connectTo(link->serverPort()));
     a->send("myName ctl\nanalyzer_exec_2da\n");
     QTRY_COMPARE(b.received, QStringList{"IsBusy 1"});
-    a->socket.disconnectFromHost();
+    resetConnection(a->socket);
     QTRY_COMPARE(left.count(), 1);
     QCOMPARE(link->sockets().size(), 1);
     QVERIFY(capture.messages().filter("tcpServer : disconnecting").value(0).contains("ctl"));
@@ -989,6 +1205,7 @@ void TestCTLink::leavingPeerTakesItsWaitingRequests()
     leaving->send("myName gone\nload_I1_files NEW /d/a.tif\nload_I1_files NEW /d/b.tif\nload_I1_files NEW /d/c.tif\n");
     QTRY_COMPARE(witness.received, QStringList(3, "IsBusy 1"));
     QTRY_COMPARE(batch.sentTexts(), QStringList{"select_disp_image|0"});
+    resetConnection(leaving->socket);
     leaving.reset();
 
     QTRY_COMPARE(batch.ended.size(), 2);
@@ -1042,6 +1259,7 @@ void TestCTLink::reconnectingProgramLeavesTheShareOfOthers()
         const QByteArray name = "h" + QByteArray::number(round);
         honest.send("analyzer_exec_2da " + name + "\nmyName " + name + "\n");
         QTRY_COMPARE(nameOf(*link, 0), QString::fromLatin1(name));
+        resetConnection(program->socket);
         program.reset();
         QTRY_COMPARE(link->sockets().size(), 1);
         batch.settle();

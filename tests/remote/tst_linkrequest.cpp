@@ -100,15 +100,17 @@ void TestLinkRequest::notTaken_data()
     QTest::newRow("blank") << QByteArray(" \t\r") << ignored;
     QTest::newRow("comment") << QByteArray("# load_I1_files NEW /d/a.tif") << ignored;
     QTest::newRow("backslash alone") << QByteArray("\\") << ignored;
-    QTest::newRow("control word") << QByteArray(":end") << ignored;
-    QTest::newRow("loop") << QByteArray(":for i x 1 3") << ignored;
-    QTest::newRow("let") << QByteArray(":let DataRoot //host/share") << ignored;
-    QTest::newRow("other command") << QByteArray("quit") << ignored;
-    QTest::newRow("save command") << QByteArray("save_image /tmp/x.png") << ignored;
-    QTest::newRow("I0 load") << QByteArray("load_I0_files NEW /d/a.tif") << ignored;
-    QTest::newRow("other run word") << QByteArray("analyzer_exec_LCF") << ignored;
-    QTest::newRow("unknown word") << QByteArray("load_files NEW /d/a.tif") << ignored;
-    QTest::newRow("word glued to its argument") << QByteArray("load_I1_files/d/a.tif") << ignored;
+    // Any other word asks for something the server does not do.
+    QTest::newRow("control word") << QByteArray(":end") << refused;
+    QTest::newRow("loop") << QByteArray(":for i x 1 3") << refused;
+    QTest::newRow("let") << QByteArray(":let DataRoot //host/share") << refused;
+    QTest::newRow("other command") << QByteArray("quit") << refused;
+    QTest::newRow("save command") << QByteArray("save_image /tmp/x.png") << refused;
+    QTest::newRow("I0 load") << QByteArray("load_I0_files NEW /d/a.tif") << refused;
+    QTest::newRow("other run word") << QByteArray("analyzer_exec_LCF") << refused;
+    QTest::newRow("unknown word") << QByteArray("load_files NEW /d/a.tif") << refused;
+    QTest::newRow("word glued to its argument") << QByteArray("load_I1_files/d/a.tif") << refused;
+    QTest::newRow("name in other case") << QByteArray("myname x") << refused;
     QTest::newRow("look-alike letter") << QByteArray("load_\xc4\xb1" "1_files NEW /d/a.tif") << refused;
     QTest::newRow("UNC file") << QByteArray("load_I1_files NEW \\\\host\\share\\a.tif") << refused;
     QTest::newRow("UNC, slashes") << QByteArray("load_I1_files NEW //host/share/a.tif") << refused;

@@ -39,6 +39,8 @@ private slots:
     void loginRefused();
     void builtInsAnswerRequestsOnly_data();
     void builtInsAnswerRequestsOnly();
+    void unknownRequestIsAnswered_data();
+    void unknownRequestIsAnswered();
     void busyWhileAnyActivityGoes();
     void keyNeverLogged();
     void missingKeyFile();
@@ -236,6 +238,40 @@ void TestStars::builtInsAnswerRequestsOnly()
     QCOMPARE(asks.count(), signal == "anyAsk" ? 1 : 0);
     QCOMPARE(events.count(), signal == "anyEvent" ? 1 : 0);
     QCOMPARE(answersIn.count(), signal == "anyAns" ? 1 : 0);
+}
+
+void TestStars::unknownRequestIsAnswered_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("received"); // something here takes up the node's requests
+    QTest::addColumn<QStringList>("answers");
+    QTest::newRow("nothing takes it up") << QByteArray("Sys>Vendrakola hello") << false
+                                        << QStringList{"Vendrakola>Sys @hello Er: Command [hello] not found."};
+    QTest::newRow("with parameters, to a sub-address")
+        << QByteArray("Sys.term>Vendrakola.ch1 Move 3 4") << false
+        << QStringList{"Vendrakola.ch1>Sys.term @Move Er: Command [Move] not found."};
+    QTest::newRow("taken up: its receiver answers") << QByteArray("Sys>Vendrakola hello") << true << QStringList{};
+    // Answers and events are no requests: answering them could set two nodes
+    // answering each other for ever.
+    QTest::newRow("an answer") << QByteArray("Sys>Vendrakola @hello hi") << false << QStringList{};
+    QTest::newRow("an event") << QByteArray("Sys>Vendrakola _hello") << false << QStringList{};
+}
+
+// The node that sends a request waits for its answer: one that nothing here
+// takes up is answered as unknown.
+void TestStars::unknownRequestIsAnswered()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, received);
+    QFETCH(QStringList, answers);
+    MessageCapture quiet;
+    logIn();
+    int asks = 0;
+    if (received)
+        connect(m_stars.get(), &Stars::anyAsk, this, [&asks] { ++asks; });
+    m_server->send(line + '\n');
+    QCOMPARE(linesUpToSentinel(), answers);
+    QCOMPARE(asks, received ? 1 : 0);
 }
 
 void TestStars::busyWhileAnyActivityGoes()
