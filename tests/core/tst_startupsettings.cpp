@@ -28,8 +28,21 @@ private slots:
     void debugLinesQuoteHeads();
 
 private:
+    // The store a start with these arguments and this configuration file reads.
+    bool readStore(Cfg &c, const QStringList &args, const QByteArray &config);
+
     QTemporaryDir m_dir;
 };
+
+bool TestStartupSettings::readStore(Cfg &c, const QStringList &args, const QByteArray &config)
+{
+    QFile f(m_dir.filePath("s.cfg"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(config) != config.size())
+        return false;
+    f.close();
+    c.parseArgs(QStringList{"prog"} + args);
+    return c.readFile(f.fileName());
+}
 
 void TestStartupSettings::init()
 {
@@ -80,14 +93,8 @@ void TestStartupSettings::settings()
     QFETCH(QString, batch);
     QFETCH(bool, showA2B);
 
-    QFile f(m_dir.filePath("s.cfg"));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(config);
-    f.close();
-
     Cfg c;
-    c.parseArgs(QStringList{"prog"} + args);
-    QVERIFY(c.readFile(f.fileName()));
+    QVERIFY(readStore(c, args, config));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^show analyzer 2 (true|false)$"));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Keys of Cfg:: QList\\("));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^ShowAnalyzer2Button (true|false) \""));
@@ -114,13 +121,8 @@ void TestStartupSettings::switchWordsAreRefused()
     QFETCH(QStringList, args);
     QFETCH(QByteArray, config);
     QFETCH(QString, refused);
-    QFile f(m_dir.filePath("s.cfg"));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(config);
-    f.close();
     Cfg c;
-    c.parseArgs(QStringList{"prog"} + args);
-    QVERIFY(c.readFile(f.fileName()));
+    QVERIFY(readStore(c, args, config));
     MessageCapture capture;
     applyStartupSettings(c);
     QVERIFY(!showAnalyzer2Button);
