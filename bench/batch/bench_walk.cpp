@@ -19,6 +19,7 @@
 //   found      names the walk kept (none for kinds 0 and 1)
 
 #include "batch/patternfiles.h"
+#include "slowlinks.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -34,26 +35,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The chain of `links` links in `chain` (with its ".d" folder), each naming
-// the next through `.d/../` repeated to fill its target; the last names
-// nothing that is there.
-bool makeSlowChain(const QString &chain, int links)
-{
-    if (!QDir().mkpath(chain + QStringLiteral("/.d")))
-        return false;
-    const QByteArray base = QFile::encodeName(chain) + '/';
-    for (int i = 0; i < links; ++i) {
-        const QByteArray next = i + 1 < links ? "c" + QByteArray::number(i + 1) : QByteArray("nowhere");
-        QByteArray target;
-        while (target.size() + 6 + next.size() <= 4080)
-            target += ".d/../";
-        target += next;
-        if (::symlink(target.constData(), (base + 'c' + QByteArray::number(i)).constData()) != 0)
-            return false;
-    }
-    return true;
-}
 
 // The walked folder of a kind, made once a run.
 QString walkedFolder(int kind)

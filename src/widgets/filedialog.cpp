@@ -9,14 +9,21 @@
 #include <QMimeDatabase>
 #include <QSignalBlocker>
 
+// A link is named without asking where it leads. The model asks on the
+// window's thread, for every entry it is handed, and keeps only what a look
+// that succeeded found out: a link whose way fails, maybe after thousands of
+// steps, would be followed again at each question. Its icon is left to the
+// model, which picks the folder or file one from what its listing learnt.
 QIcon NameOnlyIconProvider::icon(const QFileInfo &info) const
 {
+    if (info.isSymLink())
+        return {};
     return info.isFile() ? icon(QAbstractFileIconProvider::File) : QFileIconProvider::icon(info);
 }
 
 QString NameOnlyIconProvider::type(const QFileInfo &info) const
 {
-    if (!info.isFile())
+    if (!info.isSymLink() && !info.isFile())
         return QFileIconProvider::type(info);
     const QMimeType mime = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
     return mime.comment().isEmpty() ? mime.name() : mime.comment();

@@ -12,7 +12,8 @@ class QFileSystemWatcher;
 // provider reads the start of a file whose name says too little (".dat",
 // ".cfg", ".key") with a plain open after a look by name, on the window's
 // thread, for every file of every dialog's folder: a pipe put in a file's
-// place meanwhile held the window. This one never opens a file.
+// place meanwhile held the window. This one never opens a file, and never
+// follows a link.
 class NameOnlyIconProvider : public QFileIconProvider
 {
 public:

@@ -3,6 +3,8 @@
 #include "support/imagefixtures.h"
 
 #include <QFileSystemModel>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -26,6 +28,9 @@ private slots:
 
     void hiddenDialogDoesNotFollowTheFolder();
     void listingOpensNoFile();
+    void linkIsNamedWithoutFollowingIt();
+    void linksKeepTheirKind_data();
+    void linksKeepTheirKind();
     void shownDialogListsTheFolderAsItIs();
     void fileArrivingAroundTheShowIsListed_data();
     void fileArrivingAroundTheShowIsListed();
@@ -160,6 +165,75 @@ void TestFileDialogWatch::listingOpensNoFile()
     }
     ::close(watch);
     QCOMPARE(opened, QStringList());
+}
+
+void TestFileDialogWatch::linkIsNamedWithoutFollowingIt()
+{
+    // The model asks the dialog's namer about each listed entry on the
+    // window's thread. A link its reader could not follow (its way may take
+    // thousands of steps, and fail) must be named without following it
+    // again: here a further look would find a folder at its end.
+    const QDir root(dataRoot);
+    const QString link = root.filePath(QStringLiteral("l_1.tif"));
+    QCOMPARE(::symlink(QFile::encodeName(root.filePath(QStringLiteral("target"))).constData(),
+                       QFile::encodeName(link).constData()),
+             0);
+    QFileInfo listed(link);
+    listed.stat();
+    const NameOnlyIconProvider namer;
+    const auto picture = [](const QIcon &icon) { return icon.pixmap(16).toImage(); };
+    const QString typeBefore = namer.type(listed);
+    const QImage iconBefore = picture(namer.icon(listed));
+
+    QVERIFY(root.mkdir(QStringLiteral("target")));
+    QVERIFY(QFileInfo(link).isDir());
+    QCOMPARE(namer.type(listed), typeBefore);
+    QCOMPARE(picture(namer.icon(listed)), iconBefore);
+}
+
+void TestFileDialogWatch::linksKeepTheirKind_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("link to a file") << QStringLiteral("a.tif") << false;
+    QTest::newRow("link to a folder") << QStringLiteral("sub") << true;
+}
+
+void TestFileDialogWatch::linksKeepTheirKind()
+{
+    // Named without following them, links the listing could follow still
+    // show as what they lead to, and one to a file is still chosen.
+    QFETCH(QString, target);
+    QFETCH(bool, folder);
+    const QDir root(dataRoot);
+    write(QStringLiteral("a.tif"));
+    QVERIFY(root.mkdir(QStringLiteral("sub")));
+    QCOMPARE(::symlink(QFile::encodeName(root.filePath(target)).constData(),
+                       QFile::encodeName(root.filePath(QStringLiteral("link"))).constData()),
+             0);
+    SelectImgDialog d(true, QString(), nullptr);
+    d.setNameFilter(QStringLiteral("Any Files (*)"));
+    d.show();
+    const auto *model = d.findChild<QFileSystemModel *>();
+    QVERIFY(model);
+    QTRY_COMPARE_WITH_TIMEOUT(listed(d), (QStringList{QStringLiteral("a.tif"), QStringLiteral("link"), QStringLiteral("sub")}),
+                              30000);
+    const NameOnlyIconProvider namer;
+    const auto picture = [](const QIcon &icon) { return icon.pixmap(16).toImage(); };
+    const QIcon expected = namer.icon(folder ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
+    QVERIFY(picture(namer.icon(QAbstractFileIconProvider::Folder)) != picture(namer.icon(QAbstractFileIconProvider::File)));
+    QTRY_COMPARE_WITH_TIMEOUT(picture(model->fileIcon(model->index(root.filePath(QStringLiteral("link"))))),
+                              picture(expected), 30000);
+    QCOMPARE(model->isDir(model->index(root.filePath(QStringLiteral("link")))), folder);
+    if (!folder) {
+        QSignalSpy chosen(&d, &QFileDialog::fileSelected);
+        auto *typed = d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(typed);
+        typed->setText(QStringLiteral("link"));
+        QVERIFY(QMetaObject::invokeMethod(&d, "accept"));
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.at(0).at(0).toString(), root.filePath(QStringLiteral("link")));
+    }
 }
 
 void TestFileDialogWatch::shownDialogListsTheFolderAsItIs()
