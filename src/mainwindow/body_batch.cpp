@@ -133,11 +133,12 @@ QString autoSaveTag(Body &b)
     return b.analyzer->twoDASaveConds->AdditionalTag->text();
 }
 
-// The gate of a choice a command makes among those of no field: the choice
-// it takes next takes back the refusal it told, and no other command's.
-ValueGate *choiceGate(Body &b, const CmdLine &cmd)
+// The gate of what a command sets where no field's gate judges it (a choice,
+// a row, a range): the value it takes next takes back the refusal it told,
+// and no other command's.
+ValueGate *commandGate(Body &b, const CmdLine &cmd)
 {
-    const QString name = QStringLiteral("choice:") + cmd.command.toLower();
+    const QString name = QStringLiteral("command:") + cmd.command.toLower();
     if (auto *gate = b.findChild<ValueGate *>(name, Qt::FindDirectChildrenOnly))
         return gate;
     auto *gate = new ValueGate(&b);
@@ -149,7 +150,7 @@ ValueGate *choiceGate(Body &b, const CmdLine &cmd)
 // choice has changes nothing, and says which there are.
 std::optional<int> choiceArg(Body &b, const CmdLine &cmd, int last)
 {
-    ValueGate *gate = choiceGate(b, cmd);
+    ValueGate *gate = commandGate(b, cmd);
     if (judgeCount(cmd.arg(0), 0, last) == CountText::Taken) {
         gate->take(cmd.arg(0).trimmed());
         return intArg(cmd);
@@ -189,15 +190,19 @@ enum class Completion { Now, Later, Error };
 // nothing, and says which rows there are.
 void elemRowRefused(Body &b, const CmdLine &cmd, bool found)
 {
-    if (found)
+    if (found) {
+        commandGate(b, cmd)->take(cmd.args.join(u' '));
         return;
+    }
     QStringList rows;
     for (const ElemCtrl *row : b.analyzer->elems())
         rows << row->Name->text();
     const QString named = lineHead(cmd.firstArg());
-    b.refuseCommand(cmd, rows.isEmpty() ? Body::tr("no element row %1: there are none").arg(named)
-                                        : Body::tr("no element row %1 among %2")
-                                              .arg(named, itemsHead(rows).join(QStringLiteral(", "))));
+    b.refuseCommand(cmd,
+                    rows.isEmpty() ? Body::tr("no element row %1: there are none").arg(named)
+                                   : Body::tr("no element row %1 among %2")
+                                         .arg(named, itemsHead(rows).join(QStringLiteral(", "))),
+                    commandGate(b, cmd));
 }
 
 // Ids 0 to 40: the image series (and "Use_I0"). The words come in pairs, one
@@ -413,7 +418,7 @@ Completion execMainCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
             id != SELECT_DISP_IMAGE ? std::optional<int>(int(id) - int(SELECT_DISP_IMAGE_I1)) : intNumberOf(cmd.arg(0));
         if (QAbstractButton *radio = k ? b.dispGroup.button(*k) : nullptr) {
             radio->setChecked(true);
-            choiceGate(b, cmd)->take(QString::number(*k));
+            commandGate(b, cmd)->take(QString::number(*k));
         } else {
             QStringList kinds;
             for (QAbstractButton *button : b.dispGroup.buttons())
@@ -421,7 +426,7 @@ Completion execMainCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
             b.refuseCommand(cmd,
                             Body::tr("no image to show has the number %1 (%2)")
                                 .arg(lineHead(cmd.arg(0).trimmed()), kinds.join(QStringLiteral(", "))),
-                            choiceGate(b, cmd));
+                            commandGate(b, cmd));
         }
         break;
     }
@@ -473,13 +478,16 @@ Completion execMainCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         if (why.isEmpty() && numArg(cmd, 0) == numArg(cmd, 1))
             why = Body::tr("a range of no width");
         if (!why.isEmpty()) {
-            b.refuseCommand(cmd, Body::tr("range %1 to %2 not taken: %3; the range stays %4 to %5")
-                                     .arg(lineHead(cmd.arg(0).trimmed()), lineHead(cmd.arg(1).trimmed()), why,
-                                          fieldText(b.CBar->displayMin()), fieldText(b.CBar->displayMax())));
+            b.refuseCommand(cmd,
+                            Body::tr("range %1 to %2 not taken: %3; the range stays %4 to %5")
+                                .arg(lineHead(cmd.arg(0).trimmed()), lineHead(cmd.arg(1).trimmed()), why,
+                                     fieldText(b.CBar->displayMin()), fieldText(b.CBar->displayMax())),
+                            commandGate(b, cmd));
             break;
         }
         b.CBar->setDisplayRange(numArg(cmd, 0), numArg(cmd, 1));
         b.CBar->paintCBar();
+        commandGate(b, cmd)->take(QStringLiteral("%1 %2").arg(numText(cmd, 0), numText(cmd, 1)));
         break;
     }
     case CBAR_SET_ALL:

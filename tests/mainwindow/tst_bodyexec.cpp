@@ -1654,6 +1654,14 @@ void TestBodyExec::refusalGoesWhenAValueIsTaken_data()
                                                      << position << true;
     QTest::newRow("position refused, an area taken")
         << "move_position abc 5" << "select_region 0 0 1 1" << position << false;
+    QTest::newRow("colour range, then another")
+        << "cbar_set_range 5 5" << "cbar_set_range 0 10"
+        << "cbar_set_range: range 5 to 5 not taken: a range of no width; the range stays 0 to 1" << true;
+    const QString elemRow = QStringLiteral("analyzer_elems_set_use: no element row Zn-K among Fe-K");
+    QTest::newRow("element row, then one")
+        << "analyzer_elems_set_use Zn-K 1" << "analyzer_elems_set_use Fe-K 1" << elemRow << true;
+    QTest::newRow("element row, then one by another command")
+        << "analyzer_elems_set_use Zn-K 1" << "analyzer_elems_no_neg Fe-K 1" << elemRow << false;
     QTest::newRow("area too far, then another")
         << "select_region 0 0 3e9 1" << "select_region 0 0 1 1" << "select_region: Area 0 0 3e9 1 not taken: argument 3 (3e9) is too far from the image; Area stays "
            "(0, 0)-(1, 1)" << true;
@@ -1676,7 +1684,7 @@ void TestBodyExec::refusalGoesWhenAValueIsTaken()
     // Known values in force.
     for (const char *set : {"eng_calc_num_i1 1000", "skip_i1 1", "eng_by_name_reg_exp_i0 \\d+",
                             "analyzer_2da_save_base_name keep", "Suggesting_Edge_eV 8333",
-                            "analyzer_target_elements Fe-K", "move_position 1 1"})
+                            "analyzer_target_elements Fe-K", "move_position 1 1", "cbar_set_range 0 1"})
         exec(QString::fromLatin1(set));
     // The position fields show the cursor.
     b.settleCursorWork();
