@@ -1721,14 +1721,28 @@
         <translation>スペクトルを送信しませんでした: %1</translation>
     </message>
     <message>
-        <source>too far from the image to put the cursor there</source>
-        <translation>画像から遠すぎてカーソルを置けません</translation>
         <source>more time than a load may spend in looking at the entries of %1</source>
         <translation>一度の読み込みで使える以上の時間が必要です: %1 の項目の確認</translation>
     </message>
     <message>
         <source>more time than a load may spend in looking for one of its %1 files that exists, the first being %2</source>
         <translation>一度の読み込みで使える以上の時間が必要です: %1 個のファイル (最初は %2) から存在するものを探す処理</translation>
+    </message>
+    <message>
+        <source>too far from the image</source>
+        <translation>画像から遠すぎます</translation>
+    </message>
+    <message>
+        <source>no file name in &quot;%1&quot;: nothing saved</source>
+        <translation>&quot;%1&quot; にファイル名がありません: 何も保存しませんでした</translation>
+    </message>
+    <message>
+        <source>too far from the image to put the cursor there</source>
+        <translation>画像から遠すぎてカーソルを置けません</translation>
+    </message>
+    <message>
+        <source>Automatic save: no base name or tag to name the files, nothing saved</source>
+        <translation>自動保存: ファイル名にするベース名もタグもないため、何も保存しませんでした</translation>
     </message>
 </context>
 <context>

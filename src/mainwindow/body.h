@@ -340,6 +340,12 @@ public slots:
     void rememberPos();
     void deletePos();
     void newCurPos();
+    // The gate of the cursor position, set by the fields or by a command: a
+    // position taken takes back the refusal of one before.
+    ValueGate *positionGate();
+    // The notice of refusing the position `asked` for lying beyond the
+    // image's reach.
+    QString positionTooFar(const QString &asked) const;
     void selAreaFull();
     // Says that an area set or dragged past the image was held to it.
     void areaHeldToImage(const QRectF &asked, const QRectF &held);
@@ -428,8 +434,9 @@ public slots:
     // ---- Batch commands (body_batch.cpp)
     void execCmdSlot(const CmdLine &cmd, bool inRem);
     // The command did nothing, for the reason given: a debug line, the
-    // status bar and an "Err:" line in the batch log say so.
-    void refuseCommand(const CmdLine &cmd, const QString &why);
+    // status bar and an "Err:" line in the batch log say so. Told through
+    // `gate`, when given, the value that gate takes next takes it back.
+    void refuseCommand(const CmdLine &cmd, const QString &why, ValueGate *gate = nullptr);
 
     // ---- Remote requests (body_remote.cpp)
     void askedBatchExecRaw(const QStringList &cmds);

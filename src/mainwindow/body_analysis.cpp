@@ -749,6 +749,12 @@ bool Body::saveResImages()
         tag.clear();
         tagFailed = true;
     }
+    // Without either the files would be named by their suffix alone.
+    if (!SaveNames::hasFileBase(SaveNames::autoSaveLongestName(name, tag))) {
+        qDebug().noquote() << QStringLiteral("Err: auto save: no base name or tag to name the files");
+        tellAbout(Told::AutoSave, tr("Automatic save: no base name or tag to name the files, nothing saved"));
+        return tagFailed;
+    }
     QDir dir = QDir::current();
     if (!fitsNameComponents(folder) || !dir.mkpath(folder) || !dir.cd(folder)) {
         qDebug().noquote() << QStringLiteral("auto save: cannot make the folder, nothing saved:") << lineHead(folder);

@@ -78,15 +78,17 @@ QString nameRefusal(const QString &name, const QString &longest)
 // argument or one that is not finite refuses the command (`label` and `kept`
 // name what stays in force), never reads as 0.
 std::optional<QList<double>> numberArgs(Body &b, const CmdLine &cmd, qsizetype count, const QString &label,
-                                        const QString &kept)
+                                        const QString &kept, ValueGate *gate)
 {
     QList<double> values;
     for (qsizetype i = 0; i < count; ++i) {
         const QString arg = cmd.arg(i);
         if (const QString why = numberRefusal(arg); !why.isEmpty()) {
             const QString shown = arg.trimmed().isEmpty() ? QStringLiteral("\"\"") : lineHead(arg.trimmed());
-            b.refuseCommand(cmd, valueNotTaken(QString(), label, cmd.args.mid(0, count).join(u' '),
-                                               Body::tr("argument %1 (%2) is %3").arg(i + 1).arg(shown, why), kept));
+            b.refuseCommand(cmd,
+                            valueNotTaken(QString(), label, cmd.args.mid(0, count).join(u' '),
+                                          Body::tr("argument %1 (%2) is %3").arg(i + 1).arg(shown, why), kept),
+                            gate);
             return std::nullopt;
         }
         values << fieldDouble(arg);
@@ -94,12 +96,14 @@ std::optional<QList<double>> numberArgs(Body &b, const CmdLine &cmd, qsizetype c
     return values;
 }
 
-// A finite image coordinate as the whole pixel it lies in, far ones held to a
-// defined int.
-int pixelOf(double v)
+// A finite image coordinate as the whole pixel it lies in; none when no int
+// holds that pixel number.
+std::optional<int> pixelOf(double v)
 {
-    return int(std::clamp(std::trunc(v), double(std::numeric_limits<int>::min()),
-                          double(std::numeric_limits<int>::max())));
+    const double pixel = std::trunc(v);
+    if (pixel < double(std::numeric_limits<int>::min()) || pixel > double(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return int(pixel);
 }
 
 // A refused name is told with an "Err:" line naming what happens instead;
@@ -129,17 +133,53 @@ QString autoSaveTag(Body &b)
     return b.analyzer->twoDASaveConds->AdditionalTag->text();
 }
 
+// The gate of what a command sets where no field's gate judges it (a choice,
+// a row, a range): the value it takes next takes back the refusal it told,
+// and no other command's.
+ValueGate *commandGate(Body &b, const CmdLine &cmd)
+{
+    const QString name = QStringLiteral("command:") + cmd.command.toLower();
+    if (auto *gate = b.findChild<ValueGate *>(name, Qt::FindDirectChildrenOnly))
+        return gate;
+    auto *gate = new ValueGate(&b);
+    gate->setObjectName(name);
+    return gate;
+}
+
 // A command's choice by number, 0 to `last`: a word or a number that no
 // choice has changes nothing, and says which there are.
 std::optional<int> choiceArg(Body &b, const CmdLine &cmd, int last)
 {
-    if (judgeCount(cmd.arg(0), 0, last) == CountText::Taken)
+    ValueGate *gate = commandGate(b, cmd);
+    if (judgeCount(cmd.arg(0), 0, last) == CountText::Taken) {
+        gate->take(cmd.arg(0).trimmed());
         return intArg(cmd);
+    }
     const QString asked = cmd.arg(0).trimmed();
-    b.refuseCommand(cmd, Body::tr("%1 is no choice: the choices are 0 to %2")
-                             .arg(asked.isEmpty() ? QStringLiteral("\"\"") : lineHead(asked))
-                             .arg(last));
+    b.refuseCommand(cmd,
+                    Body::tr("%1 is no choice: the choices are 0 to %2")
+                        .arg(asked.isEmpty() ? QStringLiteral("\"\"") : lineHead(asked))
+                        .arg(last),
+                    gate);
     return std::nullopt;
+}
+
+// The commands that write files under the name given as their first
+// argument.
+bool writesFilesNamed(EX_CMD_ID id)
+{
+    switch (id) {
+    case SAVE_IMAGE:
+    case SAVE_IMAGE_W_NUM:
+    case SAVE_ALL_IMAGES:
+    case SAVE_DATA:
+    case SAVE_DATA_AS_TIFF:
+    case SAVE_SPECTRA:
+    case CALIB_SAVE_MAP:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // How a command completes: inside the executor, or later by the work it
@@ -150,15 +190,19 @@ enum class Completion { Now, Later, Error };
 // nothing, and says which rows there are.
 void elemRowRefused(Body &b, const CmdLine &cmd, bool found)
 {
-    if (found)
+    if (found) {
+        commandGate(b, cmd)->take(cmd.args.join(u' '));
         return;
+    }
     QStringList rows;
     for (const ElemCtrl *row : b.analyzer->elems())
         rows << row->Name->text();
     const QString named = lineHead(cmd.firstArg());
-    b.refuseCommand(cmd, rows.isEmpty() ? Body::tr("no element row %1: there are none").arg(named)
-                                        : Body::tr("no element row %1 among %2")
-                                              .arg(named, itemsHead(rows).join(QStringLiteral(", "))));
+    b.refuseCommand(cmd,
+                    rows.isEmpty() ? Body::tr("no element row %1: there are none").arg(named)
+                                   : Body::tr("no element row %1 among %2")
+                                         .arg(named, itemsHead(rows).join(QStringLiteral(", "))),
+                    commandGate(b, cmd));
 }
 
 // Ids 0 to 40: the image series (and "Use_I0"). The words come in pairs, one
@@ -374,12 +418,15 @@ Completion execMainCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
             id != SELECT_DISP_IMAGE ? std::optional<int>(int(id) - int(SELECT_DISP_IMAGE_I1)) : intNumberOf(cmd.arg(0));
         if (QAbstractButton *radio = k ? b.dispGroup.button(*k) : nullptr) {
             radio->setChecked(true);
+            commandGate(b, cmd)->take(QString::number(*k));
         } else {
             QStringList kinds;
             for (QAbstractButton *button : b.dispGroup.buttons())
                 kinds << QStringLiteral("%1 %2").arg(b.dispGroup.id(button)).arg(button->text());
-            b.refuseCommand(cmd, Body::tr("no image to show has the number %1 (%2)")
-                                     .arg(lineHead(cmd.arg(0).trimmed()), kinds.join(QStringLiteral(", "))));
+            b.refuseCommand(cmd,
+                            Body::tr("no image to show has the number %1 (%2)")
+                                .arg(lineHead(cmd.arg(0).trimmed()), kinds.join(QStringLiteral(", "))),
+                            commandGate(b, cmd));
         }
         break;
     }
@@ -405,12 +452,18 @@ Completion execMainCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         break;
     case MOVE_POSITION: {
         // A position that is no number, or one too far off to be put on the
-        // view, leaves the cursor where it is, and says so.
+        // view, leaves the cursor where it is, and says so. The cursor's
+        // gate is that of the fields that show it.
+        ValueGate *gate = b.positionGate();
         const QString kept = QStringLiteral("(%1, %2)").arg(b.curX).arg(b.curY);
-        const auto at = numberArgs(b, cmd, 2, Body::tr("Position"), kept);
-        if (at && !b.dispA->setRealMousePos(at->at(0), at->at(1)))
-            b.refuseCommand(cmd, valueNotTaken(QString(), Body::tr("Position"), cmd.args.mid(0, 2).join(u' '),
-                                               Body::tr("too far from the image to put the cursor there"), kept));
+        const auto at = numberArgs(b, cmd, 2, Body::tr("Position"), kept, gate);
+        if (!at)
+            break;
+        if (!b.dispA->setRealMousePos(at->at(0), at->at(1))) {
+            b.refuseCommand(cmd, b.positionTooFar(cmd.args.mid(0, 2).join(u' ')), gate);
+            break;
+        }
+        gate->take(QStringLiteral("%1 %2").arg(b.curX).arg(b.curY));
         break;
     }
     case SAVE_SPECTRA:
@@ -425,13 +478,16 @@ Completion execMainCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         if (why.isEmpty() && numArg(cmd, 0) == numArg(cmd, 1))
             why = Body::tr("a range of no width");
         if (!why.isEmpty()) {
-            b.refuseCommand(cmd, Body::tr("range %1 to %2 not taken: %3; the range stays %4 to %5")
-                                     .arg(lineHead(cmd.arg(0).trimmed()), lineHead(cmd.arg(1).trimmed()), why,
-                                          fieldText(b.CBar->displayMin()), fieldText(b.CBar->displayMax())));
+            b.refuseCommand(cmd,
+                            Body::tr("range %1 to %2 not taken: %3; the range stays %4 to %5")
+                                .arg(lineHead(cmd.arg(0).trimmed()), lineHead(cmd.arg(1).trimmed()), why,
+                                     fieldText(b.CBar->displayMin()), fieldText(b.CBar->displayMax())),
+                            commandGate(b, cmd));
             break;
         }
         b.CBar->setDisplayRange(numArg(cmd, 0), numArg(cmd, 1));
         b.CBar->paintCBar();
+        commandGate(b, cmd)->take(QStringLiteral("%1 %2").arg(numText(cmd, 0), numText(cmd, 1)));
         break;
     }
     case CBAR_SET_ALL:
@@ -441,8 +497,30 @@ Completion execMainCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         // An area that is no number leaves the selection in force.
         const QString kept =
             b.dispA->isAreaSelected() ? areaCornersText(b.dispA->selectedArea()) : Body::tr("none selected");
-        if (const auto c = numberArgs(b, cmd, 4, Body::tr("Area"), kept))
-            b.dispA->setSelectedArea(pixelOf(c->at(0)), pixelOf(c->at(1)), pixelOf(c->at(2)), pixelOf(c->at(3)));
+        ValueGate *gate = ValueGate::on(b.dispA);
+        const auto c = numberArgs(b, cmd, 4, Body::tr("Area"), kept, gate);
+        if (!c)
+            break;
+        // An area past the image is held to it and told so; a corner no
+        // pixel number stands for is not read as another: the area in force
+        // stays.
+        int corner[4];
+        for (qsizetype i = 0; i < 4; ++i) {
+            if (const std::optional<int> pixel = pixelOf(c->at(i))) {
+                corner[i] = *pixel;
+                continue;
+            }
+            b.refuseCommand(cmd,
+                            valueNotTaken(QString(), Body::tr("Area"), cmd.args.mid(0, 4).join(u' '),
+                                          Body::tr("argument %1 (%2) is %3")
+                                              .arg(i + 1)
+                                              .arg(lineHead(cmd.arg(i).trimmed()), Body::tr("too far from the image")),
+                                          kept),
+                            gate);
+            return Completion::Now;
+        }
+        b.dispA->setSelectedArea(corner[0], corner[1], corner[2], corner[3]);
+        gate->take(areaCornersText(b.dispA->selectedArea()));
         break;
     }
     case SCALE_RESET:
@@ -799,10 +877,14 @@ void Body::runStartupScript()
     batchCtrl->dispatchCmds(script);
 }
 
-void Body::refuseCommand(const CmdLine &cmd, const QString &why)
+void Body::refuseCommand(const CmdLine &cmd, const QString &why, ValueGate *gate)
 {
     qDebug().noquote() << QStringLiteral("Err: %1 :").arg(cmd.command) << lineHead(why);
-    tellAbout(Told::Other, QStringLiteral("%1: %2").arg(cmd.command, why));
+    const QString told = QStringLiteral("%1: %2").arg(cmd.command, why);
+    if (gate)
+        gate->refuse(told);
+    else
+        tellAbout(Told::Other, told);
 }
 
 void Body::execCmdSlot(const CmdLine &cmd, bool inRem)
@@ -816,6 +898,12 @@ void Body::execCmdSlot(const CmdLine &cmd, bool inRem)
     // What fails or is refused on the way goes to the batch log too.
     const QScopedValueRollback<bool> reportToLog(forCommand, true);
     const EX_CMD_ID id = exCmdId(cmd);
+    if (writesFilesNamed(id) && !SaveNames::hasFileBase(cmd.arg(0))) {
+        // Every name the saves build from it would lack its base.
+        refuseCommand(cmd, tr("no file name in \"%1\": nothing saved").arg(lineHead(cmd.arg(0))));
+        emit finishBatchExec(id, cmd.token);
+        return;
+    }
     Completion done = Completion::Error;
     switch (id) {
     case ANALYZER_EXEC_2DA:

@@ -26,12 +26,13 @@
 
 namespace {
 
-// Image coordinates far beyond any image truncate to a defined int.
+// Image coordinates of the mouse far beyond any image truncate to a defined
+// int; a position set by a field or a command beyond that reach is refused.
 int truncated(double v)
 {
     if (!(v == v))
         return 0;
-    return int(std::clamp(v, -1e9, 1e9));
+    return int(std::clamp(v, -imageReach, imageReach));
 }
 
 bool inside(const ImageStack &stack, int index)
@@ -348,16 +349,20 @@ void Body::newCurPos()
 {
     if (i1Images.isEmpty())
         return;
-    // A position that is no number leaves the cursor where it is, and the
-    // fields show it again.
+    // A position that is no number, or lies beyond the image's reach, leaves
+    // the cursor where it is, and the fields show it again.
+    const QString asked = QStringLiteral("%1 %2").arg(PosX->text().trimmed(), PosY->text().trimmed());
     for (const QString &typed : {PosX->text(), PosY->text()}) {
-        if (const QString why = numberRefusal(typed); !why.isEmpty()) {
-            tellUser(valueNotTaken(QString(), tr("Position"),
-                                   QStringLiteral("%1 %2").arg(PosX->text().trimmed(), PosY->text().trimmed()),
-                                   tr("%1 is %2").arg(lineHead(typed.trimmed()), why),
-                                   QStringLiteral("(%1, %2)").arg(curX).arg(curY)));
+        QString notice;
+        if (const QString why = numberRefusal(typed); !why.isEmpty())
+            notice = valueNotTaken(QString(), tr("Position"), asked, tr("%1 is %2").arg(lineHead(typed.trimmed()), why),
+                                   QStringLiteral("(%1, %2)").arg(curX).arg(curY));
+        else if (!withinImageReach(fieldDouble(typed)))
+            notice = positionTooFar(asked);
+        if (!notice.isEmpty()) {
             PosX->setText(QString::asprintf("% 4d", curX));
             PosY->setText(QString::asprintf("% 4d", curY));
+            positionGate()->refuse(notice);
             return;
         }
     }
@@ -368,7 +373,19 @@ void Body::newCurPos()
         curX = x;
     if (y >= 0 && y < first->height)
         curY = y;
+    positionGate()->take(QStringLiteral("%1 %2").arg(curX).arg(curY));
     showXafsSpectrum();
+}
+
+ValueGate *Body::positionGate()
+{
+    return ValueGate::on(PosX);
+}
+
+QString Body::positionTooFar(const QString &asked) const
+{
+    return valueNotTaken(QString(), tr("Position"), asked, tr("too far from the image to put the cursor there"),
+                         QStringLiteral("(%1, %2)").arg(curX).arg(curY));
 }
 
 void Body::selAreaFull()

@@ -3,6 +3,8 @@
 #include "core/textutil.h"
 #include "saving/mapsave.h"
 
+#include <QFileInfo>
+
 namespace SaveNames {
 
 QString mapTiff(const QString &fname, int n)
@@ -57,6 +59,11 @@ QString screenPicture(const QString &fname)
 QString spectraFile(const QString &fname)
 {
     return changeSuffix(fname, QStringLiteral("dat"), false, true);
+}
+
+bool hasFileBase(const QString &fname)
+{
+    return !QFileInfo(fname).completeBaseName().trimmed().isEmpty();
 }
 
 bool isPlainComponent(const QString &s)

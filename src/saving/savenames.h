@@ -34,6 +34,11 @@ QString screenPicture(const QString &fname);
 // A per-pixel spectrum file: the suffix always replaced by "dat".
 QString spectraFile(const QString &fname);
 
+// True when `fname` gives a file base to save under: its file name holds more
+// than blanks before the suffix. "", " ", "folder/" and ".png" give none; the
+// names built from them would be "-0-0.png" or ".png".
+bool hasFileBase(const QString &fname);
+
 // True when s can stand as one plain file-name component: not empty, no
 // separator ("/", "\\", ":"), not "." and no "..", no control character.
 bool isPlainComponent(const QString &s);

@@ -134,9 +134,14 @@ QPointF ImgDispA::cursorPos() const
     return toImage(mouse.pos);
 }
 
+bool withinImageReach(double v)
+{
+    return std::isfinite(v) && std::abs(v) <= imageReach;
+}
+
 bool ImgDispA::setRealMousePos(double x, double y)
 {
-    if (!std::isfinite(x) || !std::isfinite(y))
+    if (!withinImageReach(x) || !withinImageReach(y))
         return false;
     const QPointF point(x, y);
     QPoint pixel = mouse.pos;

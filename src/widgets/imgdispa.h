@@ -11,6 +11,12 @@
 class Analyzed2DRes;
 class TiffData;
 
+// How far from 0 an image coordinate may lie for the cursor or a corner of an
+// area to be put there: every pixel number within it is exact as an int.
+// Beyond it (or not finite) a coordinate is refused, never held to another.
+inline constexpr double imageReach = 1e9;
+bool withinImageReach(double v);
+
 // The main picture: one image record through its display image or, in overlay
 // mode, the picture of a result map. The wheel zooms about the cursor, a
 // Shift+left drag pans, a left drag selects an area (with Ctrl the view then

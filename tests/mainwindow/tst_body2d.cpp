@@ -1091,6 +1091,13 @@ void TestBody2D::autoSaveFailureIsTold_data()
         QTest::addRow("base name typed with a folder %s", by)
             << byCommand << "" << "out" << "a/b" << ""
             << "Automatic save: the base name a/b is not a plain file name, nothing saved" << none << false;
+        // These were saved as ".png", ".dat" and ".tiff", or under a blank.
+        QTest::addRow("no base name nor tag %s", by)
+            << byCommand << "" << "out" << "" << ""
+            << "Automatic save: no base name or tag to name the files, nothing saved" << none << false;
+        QTest::addRow("blank base name %s", by)
+            << byCommand << "" << "out" << "  " << ""
+            << "Automatic save: no base name or tag to name the files, nothing saved" << none << false;
         QTest::addRow("tag typed with a folder %s", by)
             << byCommand << "" << "out" << "res2DA" << "x/y"
             << "Automatic save: the tag x/y is not a plain file name, saved without it" << all << true;

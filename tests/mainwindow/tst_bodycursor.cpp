@@ -452,10 +452,18 @@ void TestBodyCursor::newCurPosKeepsWhatLiesOutside()
     body.curX = 1;
     body.curY = 1;
     body.PosX->setText(QStringLiteral("17.8"));
+    body.PosY->setText(QStringLiteral("500"));
+    body.newCurPos();
+    QCOMPARE(body.curX, 17);
+    QCOMPARE(body.curY, 1);
+    // Beyond the image's reach the position is refused whole: no number is
+    // held to another.
+    body.PosX->setText(QStringLiteral("3"));
     body.PosY->setText(QStringLiteral("1e30"));
     body.newCurPos();
     QCOMPARE(body.curX, 17);
     QCOMPARE(body.curY, 1);
+    QCOMPARE(body.PosY->text(), "   1");
     body.selAreaFull();
     QCOMPARE(body.dispA->selectedArea(), QRectF(0, 0, W - 1, H - 1));
     QVERIFY(body.dispA->isAreaSelected());

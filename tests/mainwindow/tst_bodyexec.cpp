@@ -1630,6 +1630,41 @@ void TestBodyExec::refusalGoesWhenAValueIsTaken_data()
                                << true;
     QTest::newRow("edge energy") << "Suggesting_Edge_eV 0" << "Suggesting_Edge_eV 8979"
                                  << "Edge eV 0 not taken: an edge energy is above 0 eV; Edge eV stays 8333" << true;
+    // Choices, positions and areas set by commands had no gate: their
+    // refusals stayed after a value was taken in their place.
+    const QString position =
+        QStringLiteral("move_position: Position abc 5 not taken: argument 1 (abc) is not a number; Position stays (1, 1)");
+    const QString calibType = QStringLiteral("calib_type: 7 is no choice: the choices are 0 to 1");
+    QTest::newRow("choice, then another") << "calib_type 7" << "calib_type 0" << calibType << true;
+    QTest::newRow("choice, then the one in force") << "calib_type 7" << "calib_type 1" << calibType << true;
+    QTest::newRow("analysis mode, then another")
+        << "analyzer_select_analysis_mode 9" << "analyzer_select_analysis_mode 1"
+        << "analyzer_select_analysis_mode: 9 is no choice: the choices are 0 to 5" << true;
+    QTest::newRow("choice refused, another command's taken")
+        << "calib_type 7" << "analyzer_select_image_type 1" << calibType << false;
+    QTest::newRow("image to show, then one")
+        << "select_disp_image 9" << "select_disp_image 0"
+        << "select_disp_image: no image to show has the number 9 (0 Data, 1 I0, 2 Eng. Shift, 3 Res. Analysis)"
+        << true;
+    QTest::newRow("position by command, then another") << "move_position abc 5" << "move_position 1 1"
+                                                       << position << true;
+    QTest::newRow("position typed too far, then by command")
+        << "body:PosX=3e9" << "move_position 1 1" << "Position 3e9 1 not taken: too far from the image to put the cursor there; Position stays (1, 1)" << true;
+    QTest::newRow("position by command, then typed") << "move_position abc 5" << "body:PosX=1"
+                                                     << position << true;
+    QTest::newRow("position refused, an area taken")
+        << "move_position abc 5" << "select_region 0 0 1 1" << position << false;
+    QTest::newRow("colour range, then another")
+        << "cbar_set_range 5 5" << "cbar_set_range 0 10"
+        << "cbar_set_range: range 5 to 5 not taken: a range of no width; the range stays 0 to 1" << true;
+    const QString elemRow = QStringLiteral("analyzer_elems_set_use: no element row Zn-K among Fe-K");
+    QTest::newRow("element row, then one")
+        << "analyzer_elems_set_use Zn-K 1" << "analyzer_elems_set_use Fe-K 1" << elemRow << true;
+    QTest::newRow("element row, then one by another command")
+        << "analyzer_elems_set_use Zn-K 1" << "analyzer_elems_no_neg Fe-K 1" << elemRow << false;
+    QTest::newRow("area too far, then another")
+        << "select_region 0 0 3e9 1" << "select_region 0 0 1 1" << "select_region: Area 0 0 3e9 1 not taken: argument 3 (3e9) is too far from the image; Area stays "
+           "(0, 0)-(1, 1)" << true;
 }
 
 // A refusal's notice says which value stays: once another value is taken
@@ -1649,8 +1684,10 @@ void TestBodyExec::refusalGoesWhenAValueIsTaken()
     // Known values in force.
     for (const char *set : {"eng_calc_num_i1 1000", "skip_i1 1", "eng_by_name_reg_exp_i0 \\d+",
                             "analyzer_2da_save_base_name keep", "Suggesting_Edge_eV 8333",
-                            "analyzer_target_elements Fe-K"})
+                            "analyzer_target_elements Fe-K", "move_position 1 1", "cbar_set_range 0 1"})
         exec(QString::fromLatin1(set));
+    // The position fields show the cursor.
+    b.settleCursorWork();
     b.EBins->setText(QStringLiteral("2"));
     emit b.EBins->editingFinished();
     // Nothing said before is covered by the refusal.
@@ -1697,6 +1734,18 @@ void TestBodyExec::positionOrAreaThatIsNoNumberIsRefused_data()
     // Numbers too large for any pixel of the view were passed over in silence.
     QTest::newRow("position too far") << "move_position 1e308 -1e308"
                                       << position.arg("1e308 -1e308", "too far from the image to put the cursor there");
+    // Past an int, or past the reach within which every pixel number is
+    // exact, a position was held to another number in silence.
+    QTest::newRow("position past an int")
+        << "move_position 2147483648 5" << position.arg("2147483648 5", "too far from the image to put the cursor there");
+    QTest::newRow("position just past the reach")
+        << "move_position 5 -1000000001"
+        << position.arg("5 -1000000001", "too far from the image to put the cursor there");
+    QTest::newRow("area past an int") << "select_region 0 0 3e9 5"
+                                      << area.arg("0 0 3e9 5", "argument 3 (3e9) is too far from the image");
+    QTest::newRow("area just past an int")
+        << "select_region -2147483649 0 5 5"
+        << area.arg("-2147483649 0 5 5", "argument 1 (-2147483649) is too far from the image");
 }
 
 // A position or an area that is no number was read as 0: the cursor jumped to

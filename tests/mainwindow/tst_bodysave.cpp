@@ -103,6 +103,8 @@ private slots:
     void areaWithoutWindowInTheImagesWritesNothing_data();
     void areaWithoutWindowInTheImagesWritesNothing();
     void refusalTakenBackLeavesAnEarlierFailure();
+    void nameWithoutFileBaseWritesNothing_data();
+    void nameWithoutFileBaseWritesNothing();
 
 private:
     // A spectrum in both spectrum views, as once the cursor stood on images.
@@ -1674,3 +1676,44 @@ void TestBodySave::refusalTakenBackLeavesAnEarlierFailure()
 
 QTEST_MAIN(TestBodySave)
 #include "tst_bodysave.moc"
+
+void TestBodySave::nameWithoutFileBaseWritesNothing_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("told"); // the "Err:" line
+    const auto row = [](const char *line, const char *command, const char *given) {
+        QTest::newRow(line) << QString::fromUtf8(line)
+                            << QStringLiteral("Err: %1: no file name in \"%2\": nothing saved").arg(command, given);
+    };
+    // These wrote "-0-0.png", ".png" and ".info", "-7.png", "-std.dat", ".emp".
+    row("save_image \"\"", "save_image", "");
+    row("save_image \" \"", "save_image", " ");
+    row("save_image .png", "save_image", ".png");
+    row("save_image sub/", "save_image", "sub/");
+    row("save_image_w_num \"\" 7", "save_image_w_num", "");
+    row("save_all_images \"\"", "save_all_images", "");
+    row("save_all_images \" \"", "save_all_images", " ");
+    row("save_data \"\"", "save_data", "");
+    row("save_data_as_tiff \"\"", "save_data_as_tiff", "");
+    row("save_spectra \"\"", "save_spectra", "");
+    row("save_spectra \"  \"", "save_spectra", "  ");
+    row("calib_save_map \"\"", "calib_save_map", "");
+    row("calib_save_map", "calib_save_map", "");
+}
+
+// A name without a file base is refused whole: the names built from it
+// would be only tags and suffixes.
+void TestBodySave::nameWithoutFileBaseWritesNothing()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, told);
+    prepareSave(QStringLiteral("data"));
+    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("sub")));
+    const MessageCapture quiet;
+    exec(line);
+    QCOMPARE(errLines(*m_body), QStringList{told});
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"sub"});
+    QCOMPARE(QDir(m_dir.filePath(QStringLiteral("sub"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+}
