@@ -26,7 +26,7 @@ QList<FourierCorrelation> fourierCorrelations(const StackSpectra &spectra, const
         // Windows centred outside the images have no spectrum to compare.
         if (!cond.centreInMap())
             continue;
-        const double g = first.boxSum(cond.cx, cond.cy, cond.xw, cond.yw);
+        const double g = first.sumOver(spectra.binAt(cond.cx, cond.cy, cond.xw, cond.yw));
         fft.forwardY(spectra.rawSpectrumAt(cond.cx, cond.cy, cond.xw, cond.yw));
         const double *h = fft.magnitudes();
         for (int i = 0; i < n; ++i) {

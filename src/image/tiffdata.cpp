@@ -3,6 +3,7 @@
 #include "core/readerlog.h"
 #include "core/textitems.h"
 #include "image/errpoints.h"
+#include "image/pixelbox.h"
 #include "image/pixelops.h"
 
 #include <QDebug>
@@ -27,17 +28,6 @@ struct Span {
 Span clipped(qint64 lo, qint64 hi, int size)
 {
     return {std::max<qint64>(lo, 0), std::min<qint64>(hi, qint64(size) - 1)};
-}
-
-// Truncation toward zero of a rectangle coordinate; false for NaN and
-// infinities. Values beyond the int range saturate there.
-bool truncToInt(double v, qint64 &out)
-{
-    if (!std::isfinite(v))
-        return false;
-    v = std::clamp(std::trunc(v), double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max()));
-    out = qint64(v);
-    return true;
 }
 
 TiffData::SampleType sampleTypeOf(TiffData::StorageKind kind, int format)
@@ -161,17 +151,17 @@ void TiffData::setValue(int x, int y, double v)
 
 double TiffData::boxSum(int x, int y, int hx, int hy) const
 {
+    return sumOver(PixelBox::bin(x, y, hx, hy));
+}
+
+double TiffData::sumOver(const PixelBox &box) const
+{
     if (type_ == SampleType::None)
         return 0;
-    const qint64 ax = std::abs(qint64(hx));
-    const qint64 ay = std::abs(qint64(hy));
-    const qint64 cx = qint64(x) - dx;
-    const qint64 cy = qint64(y) - dy;
-    const Span xs = clipped(cx - ax, cx + ax, pw_);
-    const Span ys = clipped(cy - ay, cy + ay, ph_);
-    if (xs.empty() || ys.empty())
+    const PixelBox on = box.within(dx, dy, pw_, ph_);
+    if (on.empty())
         return 0;
-    return visitPixels([&](const auto *p) { return rectSum(p, pw_, xs.lo, xs.hi, ys.lo, ys.hi); });
+    return visitPixels([&](const auto *p) { return rectSum(p, pw_, on.x0 - dx, on.x1 - dx, on.y0 - dy, on.y1 - dy); });
 }
 
 QList<double> TiffData::boxSumsAlong(bool alongRow, int x, int y, int count, int hx, int hy) const
@@ -237,20 +227,10 @@ QList<double> TiffData::boxSumsAlong(bool alongRow, int x, int y, int count, int
 
 double TiffData::areaMean(const QRectF &area) const
 {
-    qint64 x0, y0, w, h;
-    if (!truncToInt(area.x(), x0) || !truncToInt(area.y(), y0) || !truncToInt(area.width(), w)
-        || !truncToInt(area.height(), h))
-        return 0;
-    if (w < 0 || h < 0)
-        return 0;
-    const double count = double(w + 1) * double(h + 1);
     if (type_ == SampleType::None)
         return 0;
-    const Span xs = clipped(x0 - dx, x0 + w - dx, pw_);
-    const Span ys = clipped(y0 - dy, y0 + h - dy, ph_);
-    if (xs.empty() || ys.empty())
-        return 0;
-    return visitPixels([&](const auto *p) { return rectSum(p, pw_, xs.lo, xs.hi, ys.lo, ys.hi); }) / count;
+    const PixelBox on = PixelBox::area(area).within(dx, dy, pw_, ph_);
+    return on.empty() ? 0.0 : sumOver(on) / on.count();
 }
 
 double TiffData::neighbourMean(int x, int y) const

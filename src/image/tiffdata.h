@@ -17,6 +17,7 @@
 
 class ColorScale;
 class ErrPoints;
+struct PixelBox;
 struct ColorWindow;
 struct tiff;
 
@@ -128,12 +129,14 @@ public:
     // Sum over the (2|hx|+1) x (2|hy|+1) box centred on (x, y), shifted;
     // pixels outside the image add 0.
     double boxSum(int x, int y, int hx, int hy) const;
+    // Sum over the box's pixels, shifted; pixels outside the image add 0.
+    double sumOver(const PixelBox &box) const;
     // boxSum() at count points stepping by one pixel from (x, y) along a row
     // (alongRow) or a column, equal to it point for point. Integer samples
     // are read once per line with running sums; float samples box by box.
     QList<double> boxSumsAlong(bool alongRow, int x, int y, int count, int hx, int hy) const;
-    // Mean over the whole pixels from the truncated corner to corner + size,
-    // both ends included; 0 for a negative size.
+    // Mean over the area's pixels (PixelBox::area) that lie on the image,
+    // shifted; 0 when none does.
     double areaMean(const QRectF &area) const;
     void repairErrPoints();
     double neighbourMean(int x, int y) const; // shifted

@@ -313,6 +313,8 @@ public slots:
     // ---- Dark corrections and total I0 (body_spectrum.cpp)
     void clearDark();
     void selectedDark(const QString &fname);
+    // `dark` (owned from now; null for none) in place of the dark image.
+    void replaceDark(TiffData *dark);
     // The selected area becomes the series' dark area; refused with a notice
     // (the dark area in use stays) when none is selected or it holds no pixel
     // of the images.
@@ -324,6 +326,9 @@ public slots:
     void clearI1DarkArea();
     void updateI0DarkArea();
     void updateI1DarkArea();
+    // Both series anew from the images, their shifts and the dark image as
+    // they stand: after any of these changed.
+    void rebuildDarkAreaSeries();
     void newTotalI0ofI1File(const QString &fname);
     void newTotalI0ofI0File(const QString &fname);
     void darkCheck();

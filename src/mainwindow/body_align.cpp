@@ -25,6 +25,8 @@ void Body::setImgShift(int dx, int dy)
         if (img == measured) {
             img->dx = dx;
             img->dy = dy;
+            // An area's mean follows the image's shift.
+            rebuildDarkAreaSeries();
             emit spectrumInputsChanged();
             return;
         }
@@ -35,5 +37,6 @@ void Body::clearAllShifts()
 {
     for (TiffData *img : i1Images)
         img->dx = img->dy = 0;
+    rebuildDarkAreaSeries();
     emit spectrumInputsChanged();
 }

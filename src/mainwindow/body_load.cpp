@@ -346,6 +346,9 @@ void Body::dropImages(ImageStack &stack)
         retiredImages << stack.release();
     else
         stack.clear();
+    // The images a series was taken from are gone; those loaded next take
+    // values of their own.
+    rebuildDarkAreaSeries();
     emit spectrumInputsChanged();
 }
 

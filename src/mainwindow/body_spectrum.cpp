@@ -81,9 +81,16 @@ Spectrum Body::columnProfile(int x, int hw, int vw, bool asAbsorption)
 
 void Body::clearDark()
 {
-    ++darkSerial;
-    retireImage(std::exchange(darkImage, nullptr));
+    replaceDark(nullptr);
     DarkFileName->clear();
+}
+
+void Body::replaceDark(TiffData *dark)
+{
+    ++darkSerial;
+    retireImage(std::exchange(darkImage, dark));
+    // The dark-area values were taken less the old dark image's mean.
+    rebuildDarkAreaSeries();
     emit spectrumInputsChanged();
 }
 
@@ -100,10 +107,7 @@ void Body::selectedDark(const QString &fname)
                            : tr("Dark image %1 not loaded: %2").arg(name, why));
         return;
     }
-    clearDark();
-    darkImage = dark.release();
-    ++darkSerial;
-    emit spectrumInputsChanged();
+    replaceDark(dark.release());
     DarkFileName->setText(QFileInfo(fname).fileName());
     // The user may change it afterwards: spectra read the field.
     ValueGate::of(DarkExpTime)->put(darkExpTimeText(*darkImage));
@@ -189,6 +193,16 @@ void Body::clearI1DarkArea()
     useI1DarkArea = false;
     i1DarkAreaVals.clear();
     emit spectrumInputsChanged();
+}
+
+void Body::rebuildDarkAreaSeries()
+{
+    i0DarkAreaVals.clear();
+    i1DarkAreaVals.clear();
+    if (useI0DarkArea)
+        updateI0DarkArea();
+    if (useI1DarkArea)
+        updateI1DarkArea();
 }
 
 void Body::updateI0DarkArea()

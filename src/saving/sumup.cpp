@@ -5,6 +5,7 @@
 #include "core/memorybudget.h"
 #include "core/textitems.h"
 #include "core/textutil.h"
+#include "image/pixelbox.h"
 #include "image/tiffdata.h"
 
 #include <QDebug>
@@ -68,10 +69,12 @@ bool sumUp(const AnalyzeCond &cond, const QList<TiffData *> &images, const QList
             // Windows centred outside the images have no sum of their own.
             if (!c.centreInMap())
                 continue;
+            // The window's pixels on the images, as a spectrum's bin takes them.
+            const PixelBox bin = PixelBox::bin(c.cx, c.cy, c.xw, c.yw).within(0, 0, c.width, c.height);
             double sum = 0;
             for (const SumUpRange &r : clamped)
                 for (int j = r.from; j < r.to; ++j)
-                    sum += images.at(j)->boxSum(c.cx, c.cy, c.xw, c.yw);
+                    sum += images.at(j)->sumOver(bin);
             sums.push_back(sum);
         } while (c.next());
         if (progress && !progress(done, total))

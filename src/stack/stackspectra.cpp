@@ -1,5 +1,6 @@
 #include "stackspectra.h"
 
+#include "image/pixelbox.h"
 #include "image/tiffdata.h"
 #include "spectrum/xafsspectrum.h"
 #include "stack/imagestack.h"
@@ -25,11 +26,6 @@ namespace {
 bool usableExposure(double ms)
 {
     return std::isfinite(ms) && ms > 0;
-}
-
-double pixelCount(int hw, int vw)
-{
-    return double(2 * std::abs(qint64(hw)) + 1) * double(2 * std::abs(qint64(vw)) + 1);
 }
 
 // The series' value for frame m; a frame the series does not reach counts 0.
@@ -64,12 +60,9 @@ double interpolateOverEnergy(const ImageStack &stack, double e, FindPair findPai
 class I0Sums
 {
 public:
-    I0Sums(const ImageStack &stack, int x, int y, int hw, int vw)
+    I0Sums(const ImageStack &stack, const PixelBox &bin)
         : stack_(stack)
-        , x_(x)
-        , y_(y)
-        , hw_(hw)
-        , vw_(vw)
+        , bin_(bin)
         , sums_(stack.size())
         , known_(stack.size(), false)
     {
@@ -78,7 +71,7 @@ public:
     double at(qsizetype k)
     {
         if (!known_[k]) {
-            sums_[k] = stack_.byEnergy(k)->boxSum(x_, y_, hw_, vw_);
+            sums_[k] = stack_.byEnergy(k)->sumOver(bin_);
             known_[k] = true;
         }
         return sums_[k];
@@ -93,7 +86,7 @@ public:
 
 private:
     const ImageStack &stack_;
-    int x_, y_, hw_, vw_;
+    PixelBox bin_;
     QVarLengthArray<double, 512> sums_;
     QVarLengthArray<bool, 512> known_;
 };
@@ -130,6 +123,11 @@ std::shared_ptr<const StackSpectra> StackSpectra::snapshot(const ImageStack &i1,
     return spectra;
 }
 
+PixelBox StackSpectra::binAt(int x, int y, int hw, int vw) const
+{
+    return PixelBox::bin(x, y, hw, vw).within(0, 0, settings_.imageW, settings_.imageH);
+}
+
 bool StackSpectra::inside(int x, int y) const
 {
     return x >= 0 && y >= 0 && x < settings_.imageW && y < settings_.imageH;
@@ -151,7 +149,7 @@ double StackSpectra::i0BoxSumAt(double e, int x, int y, int hw, int vw) const
 {
     return interpolateOverEnergy(
         i0_, e, [this](double at) { return i0_.bracket(at); },
-        [&](qsizetype k) { return i0_.byEnergy(k)->boxSum(x, y, hw, vw); });
+        [&, bin = binAt(x, y, hw, vw)](qsizetype k) { return i0_.byEnergy(k)->sumOver(bin); });
 }
 
 Spectrum StackSpectra::spectrumAt(int x, int y, int hw, int vw, Spectrum *raw) const
@@ -159,19 +157,21 @@ Spectrum StackSpectra::spectrumAt(int x, int y, int hw, int vw, Spectrum *raw) c
     Spectrum s;
     if (raw)
         *raw = Spectrum();
-    const TiffData *dark = settings_.darkImage;
-    const double darkSum = dark ? dark->boxSum(x, y, hw, vw) : 0.0;
-    const double dI1 = darkSum * darkScaleI1_;
-    const double dI0 = darkSum * darkScaleI0_;
     if (!inside(x, y))
         return s;
+    // Every term counts the same pixels: those of the bin on the images.
+    const PixelBox bin = binAt(x, y, hw, vw);
+    const TiffData *dark = settings_.darkImage;
+    const double darkSum = dark ? dark->sumOver(bin) : 0.0;
+    const double dI1 = darkSum * darkScaleI1_;
+    const double dI0 = darkSum * darkScaleI0_;
 
     const qsizetype n = std::max(settings_.eBins, 1);
-    const double npix = pixelCount(hw, vw);
+    const double npix = bin.count();
     const qsizetype frames = i1_.size();
     const bool fromTotals = settings_.useTotalI0;
     const bool fromStack = !fromTotals && settings_.useI0;
-    I0Sums i0Sums(i0_, x, y, hw, vw);
+    I0Sums i0Sums(i0_, bin);
     s.points.reserve((frames + n - 1) / n);
     if (raw)
         raw->points.reserve(frames);
@@ -187,7 +187,7 @@ Spectrum StackSpectra::spectrumAt(int x, int y, int hw, int vw, Spectrum *raw) c
         double d1 = dI1;
         if (settings_.useI1DarkArea)
             d1 += seriesValue(settings_.i1DarkAreaVals, m) * npix;
-        const double box = img->boxSum(x, y, hw, vw);
+        const double box = img->sumOver(bin);
         if (raw)
             raw->append(e, box);
         s1 += box - d1;
@@ -219,9 +219,10 @@ Spectrum StackSpectra::rawSpectrumAt(int x, int y, int hw, int vw) const
     Spectrum s;
     if (!inside(x, y))
         return s;
+    const PixelBox bin = binAt(x, y, hw, vw);
     s.points.reserve(i1_.size());
     for (const TiffData *img : i1_)
-        s.append(img->energy, img->boxSum(x, y, hw, vw));
+        s.append(img->energy, img->sumOver(bin));
     return s;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "image/pixelbox.h"
 #include "spectrum/spectrum.h"
 
 #include <QList>
@@ -56,8 +57,10 @@ struct SpectrumSettings {
 // only the images have to.
 //
 // Bins are (2|hw|+1) x (2|vw|+1) pixels centred on (x, y), in the images'
-// shifted coordinates; pixels outside an image count 0, while the pixel
-// count npix of the dark-area and no-I0 terms is the full bin's.
+// shifted coordinates. A bin that reaches past the images is the part of it
+// on them: the I1, I0 and dark sums and the pixel count npix of the dark-area
+// and no-I0 terms all count those pixels (a pixel a shift leaves uncovered
+// adds 0 to its image's sum).
 class StackSpectra
 {
 public:
@@ -92,6 +95,10 @@ public:
     // fluorescence).
     double absorption(double i1, double i0) const;
 
+    // The pixels of the bin that lie on the images, which every reading of
+    // the bin counts.
+    PixelBox binAt(int x, int y, int hw, int vw) const;
+
     // What multiplies the dark image's box sum for the I1 and I0 terms.
     double darkScaleI1() const { return darkScaleI1_; }
     double darkScaleI0() const { return darkScaleI0_; }
@@ -112,7 +119,7 @@ private:
 };
 
 // Appends to `series`, for every image beyond its length, the image's mean over
-// `area` minus the dark image's mean over it (minus 0 without one). A series
-// only grows; it is emptied to be rebuilt.
+// the pixels of `area` on it minus the dark image's mean over its pixels of the
+// area (minus 0 without one). A series only grows; it is emptied to be rebuilt.
 void updateDarkAreaSeries(QList<double> &series, const QList<TiffData *> &images, const QRectF &area,
                           const TiffData *dark);

@@ -238,7 +238,10 @@ private slots:
         QTest::newRow("fraction covers one pixel") << QRectF(0.5, 0.5, 0.9, 0.9) << 1.0;
         QTest::newRow("size counts one more pixel") << QRectF(1, 1, 1, 1) << (12.0 + 13 + 22 + 23) / 4;
         QTest::newRow("negative width") << QRectF(1, 1, -1, 1) << 0.0;
-        QTest::newRow("outside pixels add 0") << QRectF(3, 2, 1, 1) << 24.0 / 4;
+        QTest::newRow("past the bottom right: its one pixel on the image") << QRectF(3, 2, 1, 1) << 24.0;
+        QTest::newRow("past the top left: its one pixel on the image") << QRectF(-1, -1, 1, 1) << 1.0;
+        QTest::newRow("past the right: its pixels on the image") << QRectF(2, 1, 5, 0) << (13.0 + 14) / 2;
+        QTest::newRow("beside the image") << QRectF(4, 0, 2, 2) << 0.0;
         QTest::newRow("not a number") << QRectF(nan, 0, 1, 1) << 0.0;
         QTest::newRow("huge rectangle") << QRectF(-1e12, -1e12, 1e12, 1e12) << 0.0;
     }
@@ -256,6 +259,8 @@ private slots:
         auto ramp = rampImage(4, 3);
         ramp->dx = 1;
         QCOMPARE(ramp->areaMean(QRectF(1, 0, 0, 0)), 1.0);
+        // Column 0 lies off the shifted image: the mean is over column 1.
+        QCOMPARE(ramp->areaMean(QRectF(0, 0, 1, 0)), 1.0);
     }
 
     void boxSumAtEnergy_data()

@@ -3,6 +3,7 @@
 
 #include "panels/analyzer2.h"
 #include "panels/batchctrl.h"
+#include "panels/imgproc.h"
 #include "support/imagefixtures.h"
 #include "support/messagecapture.h"
 #include "widgets/imgdispa.h"
@@ -453,14 +454,30 @@ void TestBodyDark::darkAreas()
     QCOMPARE(s.points.size(), qsizetype(3));
     QCOMPARE(s.points[1].y(), std::log(350.0 / 69));
 
-    // A dark image changes the series only when they are rebuilt.
+    // A dark image given, replaced or cleared changes both series at once:
+    // each value is the area's mean less the dark image's.
     const QStringList dark = writeSeries(QStringLiteral("dark"), 1, 4, 4, [](int, int, int) { return 10; }, 100);
+    const QStringList other = writeSeries(QStringLiteral("other"), 1, 4, 4, [](int, int, int) { return 15; }, 100);
     body.selectedDark(dark.first());
-    QCOMPARE(body.i1DarkAreaVals.first(), 30.0);
-    body.SelectI1Files->updateDarkArea();
     QCOMPARE(body.i1DarkAreaVals, (QList<double>{20, 21, 22}));
+    QCOMPARE(body.i0DarkAreaVals, (QList<double>{40, 40, 40}));
+    body.selectedDark(other.first());
+    QCOMPARE(body.i1DarkAreaVals, (QList<double>{15, 16, 17}));
+    QCOMPARE(body.i0DarkAreaVals, (QList<double>{35, 35, 35}));
     body.clearDark();
-    QCOMPARE(body.i1DarkAreaVals.first(), 20.0);
+    QCOMPARE(body.i1DarkAreaVals, (QList<double>{30, 31, 32}));
+    QCOMPARE(body.i0DarkAreaVals, (QList<double>{50, 50, 50}));
+    QCOMPARE(body.xafsSpectrumAt(1, 1, 0, 0).points, s.points);
+
+    // An image's shift moves the area over it: its value follows.
+    body.SelectI1Files->Selected->setCurrentIndex(1);
+    body.giveProcData();
+    body.imgProc.EdgeDetect->click();
+    QCOMPARE(body.imgProc.measuredImage(), body.i1Images.at(1));
+    body.setImgShift(1, 0);
+    QCOMPARE(body.i1DarkAreaVals, (QList<double>{30, 100, 32}));
+    body.imgProc.ClearAllShifts->click();
+    QCOMPARE(body.i1DarkAreaVals, (QList<double>{30, 31, 32}));
 
     // Images loaded later join the series at the next spectrum.
     body.loadedI1(newRecord(4, 4, [](int x, int) { return x == 3 ? 40 : 100; }), 3, 4, false,
@@ -468,6 +485,13 @@ void TestBodyDark::darkAreas()
     body.xafsSpectrumAt(1, 1, 0, 0);
     QCOMPARE(body.i1DarkAreaVals.size(), qsizetype(4));
     QCOMPARE(body.i1DarkAreaVals.last(), 40.0);
+
+    // A new series in place of the loaded one takes values of its own from
+    // its first image on, before its load ends.
+    const quint64 next = body.i1Requests.add(0, true);
+    body.loadedI1(newRecord(4, 4, [](int x, int) { return x == 3 ? 60 : 100; }), 0, 2, true, next);
+    body.xafsSpectrumAt(1, 1, 0, 0);
+    QCOMPARE(body.i1DarkAreaVals, (QList<double>{60}));
 
     body.SelectI1Files->clearDarkArea();
     QVERIFY(!body.useI1DarkArea);

@@ -41,6 +41,7 @@ struct Case {
     int hw = 1;
     int vw = 1;
     int points = 7; // by hand
+    QRectF area{1, 0, 1, 2}; // the dark area, 2 x 3 pixels
 };
 
 const QList<double> totalsI0{2500, 2600, 2700, 2800, 2900}; // the angle file's I0 column
@@ -52,6 +53,7 @@ struct Scene {
     ImageStack i0;
     std::unique_ptr<TiffData> dark;
     SpectrumSettings settings;
+    QRectF darkArea;
     QTemporaryDir dir;
 
     explicit Scene(const Case &c)
@@ -83,11 +85,11 @@ struct Scene {
             dark.reset(newImage(W, H, 0, [](int x, int y) { return 20 + x + 2 * y; }));
             settings.darkImage = dark.get();
         }
+        darkArea = c.area;
         if (c.darkAreas) {
-            const QRectF area(1, 0, 1, 2); // 2 x 3 pixels
             settings.useI1DarkArea = settings.useI0DarkArea = true;
-            updateDarkAreaSeries(settings.i1DarkAreaVals, i1.images(), area, dark.get());
-            updateDarkAreaSeries(settings.i0DarkAreaVals, i0.images(), area, dark.get());
+            updateDarkAreaSeries(settings.i1DarkAreaVals, i1.images(), darkArea, dark.get());
+            updateDarkAreaSeries(settings.i0DarkAreaVals, i0.images(), darkArea, dark.get());
         }
         if (c.totals != NoTotals) {
             QByteArray text;
@@ -119,14 +121,29 @@ double plainBox(const TiffData *img, int x, int y, int hw, int vw)
     return s;
 }
 
+// The mean over the area's pixels that lie on the image as it is shifted.
 double plainMean(const TiffData *img, const QRectF &r)
 {
     const int x0 = int(r.x()), y0 = int(r.y()), w = int(r.width()), h = int(r.height());
     double s = 0;
+    int n = 0;
     for (int y = y0; y <= y0 + h; ++y)
         for (int x = x0; x <= x0 + w; ++x)
-            s += img->value(x, y);
-    return s / ((w + 1) * (h + 1));
+            if (x - img->dx >= 0 && x - img->dx < img->width && y - img->dy >= 0 && y - img->dy < img->height) {
+                s += img->value(x, y);
+                ++n;
+            }
+    return n > 0 ? s / n : 0.0;
+}
+
+// The pixels of the bin that lie on the W x H images.
+double plainCount(int x, int y, int hw, int vw)
+{
+    int n = 0;
+    for (int j = y - std::abs(vw); j <= y + std::abs(vw); ++j)
+        for (int i = x - std::abs(hw); i <= x + std::abs(hw); ++i)
+            n += i >= 0 && i < W && j >= 0 && j < H;
+    return n;
 }
 
 double plainI0(const QList<TiffData *> &loaded, double e, int x, int y, int hw, int vw)
@@ -160,8 +177,8 @@ QList<QPointF> plainSpectrum(const Case &c, const Scene &scene)
     const double dI1 = scaled ? d / c.darkExp * 100 : d;
     const double dI0 = scaled ? d / c.darkExp * 40 : d;
     const int n = std::max(c.eBins, 1);
-    const double npix = (2 * std::abs(c.hw) + 1) * (2 * std::abs(c.vw) + 1);
-    const QRectF area(1, 0, 1, 2);
+    const double npix = plainCount(c.x, c.y, c.hw, c.vw);
+    const QRectF area = scene.darkArea;
     const double darkMean = dark ? plainMean(dark, area) : 0;
     const QList<TiffData *> &i1 = scene.i1.images();
     const QList<TiffData *> &i0 = scene.i0.images();
@@ -235,6 +252,15 @@ private slots:
         QTest::newRow("shifted images") << Case{.shifted = true};
         QTest::newRow("edge pixel (0, 0)") << Case{.dark = true, .darkAreas = true, .x = 0, .y = 0};
         QTest::newRow("bin beyond the corner") << Case{.x = W - 1, .y = H - 1, .hw = 3, .vw = 4};
+        QTest::newRow("bin beyond the corner, dark image and areas")
+            << Case{.dark = true, .darkAreas = true, .x = W - 1, .y = H - 1, .hw = 3, .vw = 4};
+        QTest::newRow("bin past the left border, UseI0 off") << Case{.useI0 = false, .x = 0, .hw = 2, .vw = 2};
+        QTest::newRow("bin past the top, shifted images, dark areas")
+            << Case{.darkAreas = true, .shifted = true, .y = 0, .vw = 2};
+        QTest::newRow("dark area past the right border")
+            << Case{.dark = true, .darkAreas = true, .area = QRectF(W - 2, 1, 3, 2)};
+        QTest::newRow("dark area past the top left corner, shifted images")
+            << Case{.darkAreas = true, .shifted = true, .area = QRectF(-2, -1, 3, 2)};
         QTest::newRow("negative half sizes") << Case{.darkAreas = true, .hw = -1, .vw = -2};
         QTest::newRow("1 x 1 bin") << Case{.x = 4, .y = 3, .hw = 0, .vw = 0};
         QTest::newRow("outside: x = width") << Case{.x = W, .points = 0};
@@ -269,8 +295,9 @@ private slots:
         }
     }
 
-    // Worked by hand: a 2 x 2 image of ones, the 3 x 3 bin at (0, 0).
-    void edgeBinCountsTheWholeBin()
+    // Worked by hand: a 2 x 2 image of ones, the 3 x 3 bin at (0, 0) holds
+    // its 4 pixels.
+    void edgeBinCountsItsPixelsOnTheImages()
     {
         ImageStack i1, i0;
         i1.append(newImage(2, 2, 9000, [](int, int) { return 1; }));
@@ -278,16 +305,60 @@ private slots:
         s.useI0 = false;
         s.imageW = s.imageH = 2;
         const StackSpectra plain(i1, i0, s);
-        QCOMPARE(plain.spectrumAt(0, 0, 1, 1).points, (QList<QPointF>{{9000, std::log(9.0 / 4.0)}}));
+        QCOMPARE(plain.spectrumAt(0, 0, 1, 1).points, (QList<QPointF>{{9000, 0.0}}));
 
-        // A dark area of mean 0.25 per pixel takes 9 x 0.25 from the 4 counted.
+        // A dark area of mean 0.25 per pixel takes 4 x 0.25 from the 4 counted.
         s.useI1DarkArea = true;
         s.i1DarkAreaVals = {0.25};
         const StackSpectra withArea(i1, i0, s);
-        QCOMPARE(withArea.spectrumAt(0, 0, 1, 1).points, (QList<QPointF>{{9000, std::log(9.0 / 1.75)}}));
+        QCOMPARE(withArea.spectrumAt(0, 0, 1, 1).points, (QList<QPointF>{{9000, std::log(4.0 / 3.0)}}));
         // A frame the series does not reach subtracts nothing.
         s.i1DarkAreaVals.clear();
         QCOMPARE(StackSpectra(i1, i0, s).spectrumAt(0, 0, 1, 1).points, plain.spectrumAt(0, 0, 1, 1).points);
+    }
+
+    // Images even in every pixel: a bin at the border, with every correction,
+    // gives the spectrum of a bin inside.
+    void borderBinsMatchABinInside_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<bool>("useI0");
+        QTest::newRow("left, UseI0 off") << 0 << 2 << false;
+        QTest::newRow("right, UseI0 off") << W - 1 << 2 << false;
+        QTest::newRow("top, with I0") << 2 << 0 << true;
+        QTest::newRow("bottom right corner, with I0") << W - 1 << H - 1 << true;
+        QTest::newRow("top left corner, UseI0 off") << 0 << 0 << false;
+    }
+
+    void borderBinsMatchABinInside()
+    {
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(bool, useI0);
+        ImageStack i1, i0;
+        for (int m = 0; m < 4; ++m) {
+            i1.append(newImage(W, H, 9000 + m, [m](int, int) { return 1000 + 150 * m; }));
+            i0.append(newImage(W, H, 9000 + m, [m](int, int) { return 3000 + 10 * m; }));
+        }
+        const std::unique_ptr<TiffData> dark(newImage(W, H, 0, [](int, int) { return 40; }));
+        SpectrumSettings s;
+        s.useI0 = useI0;
+        s.imageW = W;
+        s.imageH = H;
+        s.i1ExpTimeMs = s.i0ExpTimeMs = s.darkExpTimeMs = 100;
+        s.darkImage = dark.get();
+        s.useI1DarkArea = s.useI0DarkArea = true;
+        s.i1DarkAreaVals = {100, 120, 140, 160};
+        s.i0DarkAreaVals = {300, 290, 280, 270};
+        const StackSpectra engine(i1, i0, s);
+        const Spectrum inside = engine.spectrumAt(2, 2, 1, 1);
+        const Spectrum border = engine.spectrumAt(x, y, 2, 2);
+        QCOMPARE(border.points.size(), qsizetype(4));
+        for (qsizetype i = 0; i < 4; ++i) {
+            QVERIFY(close(border.points[i].y(), inside.points[i].y()));
+            QVERIFY(border.points[i].y() != 1.0); // a real value, not the marker
+        }
     }
 
     // Invalid sums give the marker values, never NaN or infinity.
@@ -462,6 +533,29 @@ private slots:
         QList<double> noDark;
         updateDarkAreaSeries(noDark, scene.i1.images(), area, nullptr);
         QCOMPARE(noDark[2], plainMean(scene.i1[2], area));
+    }
+
+    // An area that reaches past the images takes the mean of its pixels on
+    // them: the same as the area held to them.
+    void darkAreaPastTheBorder_data()
+    {
+        QTest::addColumn<QRectF>("past");
+        QTest::addColumn<QRectF>("held");
+        QTest::newRow("right") << QRectF(W - 2, 0, 2, 2) << QRectF(W - 2, 0, 1, 2);
+        QTest::newRow("bottom") << QRectF(1, H - 2, 1, 5) << QRectF(1, H - 2, 1, 1);
+        QTest::newRow("top left") << QRectF(-3, -2, 4, 3) << QRectF(0, 0, 1, 1);
+    }
+
+    void darkAreaPastTheBorder()
+    {
+        QFETCH(QRectF, past);
+        QFETCH(QRectF, held);
+        const Scene scene(Case{.frames = 3, .dark = true});
+        QList<double> fromPast, fromHeld;
+        updateDarkAreaSeries(fromPast, scene.i1.images(), past, scene.dark.get());
+        updateDarkAreaSeries(fromHeld, scene.i1.images(), held, scene.dark.get());
+        QCOMPARE(fromPast, fromHeld);
+        QVERIFY(fromHeld[0] != 0);
     }
 
     void totalI0FileKinds()
