@@ -1361,10 +1361,6 @@
         <translation>「データ保存」の横の「設定」、またはコマンド saveDataCfg_tiff_scale_min と saveDataCfg_tiff_scale_max</translation>
     </message>
     <message>
-        <source>Bad-pixel list %1: lines with items that are not whole numbers, read as 0: %2</source>
-        <translation>不良画素リスト %1: 整数でない項目を含む行を 0 として読みました: %2</translation>
-    </message>
-    <message>
         <source>the LCF fit is refused: more than %1 references take part, or a DeltaE is not a number</source>
         <translation>LCF フィットを行えません: 参照が %1 個を超えるか、DeltaE が数値ではありません</translation>
     </message>
@@ -1743,6 +1739,14 @@
     <message>
         <source>Automatic save: no base name or tag to name the files, nothing saved</source>
         <translation>自動保存: ファイル名にするベース名もタグもないため、何も保存しませんでした</translation>
+    </message>
+    <message>
+        <source>Bad-pixel list %1: lines with items that are not whole numbers, left out: %2</source>
+        <translation>不良画素リスト %1: 整数でない項目を含む行 (読み飛ばしました): %2</translation>
+    </message>
+    <message>
+        <source>not on the images (%1 x %2)</source>
+        <translation>画像の上にありません (%1 x %2)</translation>
     </message>
 </context>
 <context>
@@ -2795,12 +2799,12 @@
         <translation>リスト %1 を使い続けます</translation>
     </message>
     <message>
-        <source>%1: bad-pixel list %2: lines with items that are not whole numbers, read as 0: %3</source>
-        <translation>%1: 不良画素リスト %2: 整数でない項目を含む行を 0 として読みました: %3</translation>
-    </message>
-    <message>
         <source>%1: bad-pixel list %2: %3</source>
         <translation>%1: 不良画素リスト %2: %3</translation>
+    </message>
+    <message>
+        <source>%1: bad-pixel list %2: lines with items that are not whole numbers, left out: %3</source>
+        <translation>%1: 不良画素リスト %2: 整数でない項目を含む行 (読み飛ばしました): %3</translation>
     </message>
 </context>
 <context>
@@ -3008,6 +3012,13 @@
     </message>
 </context>
 <context>
+    <name>TotalI0</name>
+    <message>
+        <source>I0 values</source>
+        <translation>I0 の値</translation>
+    </message>
+</context>
+<context>
     <name>TwoDASaveConds</name>
     <message>
         <source>Frame</source>
@@ -3122,10 +3133,6 @@
 <context>
     <name>XafsSpectrum</name>
     <message>
-        <source>lines with items that are not numbers, read as 0: %1</source>
-        <translation>数値でない項目を含む行 (0 として読みました): %1</translation>
-    </message>
-    <message>
         <source>data lines with fewer than 5 items, left out: %1</source>
         <translation>項目が 5 個に満たないデータ行 (読み飛ばしました): %1</translation>
     </message>
@@ -3136,6 +3143,10 @@
     <message>
         <source>spectrum points</source>
         <translation>スペクトルの点</translation>
+    </message>
+    <message>
+        <source>lines with items that are not numbers, left out: %1</source>
+        <translation>数値でない項目を含む行 (読み飛ばしました): %1</translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -24,8 +25,8 @@ double EnergyRule::energyOfFile(const QString &name, int i, int n) const
         e = energyFromRef(i, n);
         break;
     }
-    // A stray angle of 0, a text like "inf" or a range without steps must not
-    // hand a non-finite energy to the spectra; 0 is what an unreadable name gives.
+    // A stray angle of 0 or a range without steps must not hand a non-finite
+    // energy to the spectra.
     return std::isfinite(e) ? e : 0;
 }
 
@@ -56,7 +57,7 @@ bool needsOwnPlaces(const QString &body)
 
 // The engine bounds its steps afresh at each place of a name where a match
 // may start, so a pattern that spends just under the bound at every place
-// would cost the bound times the length of the path. The places are walked
+// would cost the bound times the length of the name. The places are walked
 // within the expression instead (the shortest lead first, as the engine
 // walks them, and \K keeps the lead out of the match), so that one bound
 // holds for the whole name. "\E(?x)\n" ends a \Q quote or a comment of the
@@ -95,27 +96,43 @@ QRegularExpressionMatch NamePattern::match(const QString &name) const
     return m_expression.match(name);
 }
 
+namespace {
+
+// The pattern meets the file's name only: the folders above it (a run folder
+// named by its date, say) would give every image of the series one energy.
+QString fileNameOf(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+std::optional<double> EnergyRule::numberInName(const QString &path) const
+{
+    const QRegularExpressionMatch m = pattern.match(fileNameOf(path));
+    if (!m.hasMatch())
+        return std::nullopt;
+    static const QRegularExpression notNumber(QStringLiteral("[^\\d\\.]"));
+    QString t = m.captured(0).toUpper();
+    t.replace(QLatin1Char('_'), QLatin1Char('.'));
+    t.remove(QStringLiteral("KEV"));
+    t.remove(QStringLiteral("EV"));
+    t.remove(notNumber);
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
 double EnergyRule::energyByName(const QString &name, int i) const
 {
-    double value = i;
-    const QRegularExpressionMatch m = pattern.match(name);
-    if (m.hasMatch()) {
-        static const QRegularExpression notNumber(QStringLiteral("[^\\d\\.]"));
-        QString t = m.captured(0).toUpper();
-        t.replace(QLatin1Char('_'), QLatin1Char('.'));
-        t.remove(QStringLiteral("KEV"));
-        t.remove(QStringLiteral("EV"));
-        t.remove(notNumber);
-        value = t.toDouble();
-    }
-    return value * (factor > 0 ? factor : 1);
+    return numberInName(name).value_or(i) * (factor > 0 ? factor : 1);
 }
 
 bool EnergyRule::placeIsEnergy(const QString &name) const
 {
     if (method != ByName)
         return false;
-    return !pattern.match(name).hasMatch();
+    return !numberInName(name).has_value();
 }
 
 double EnergyRule::energyByNumber(int i) const
@@ -241,7 +258,10 @@ bool readRefAngleFile(const QString &fname, double d, QList<double> *energies, F
     // its first bytes.
     const bool text = found.state == FileYield::State::Read;
     LineReader in(f, fname);
-    const QStringList first = text ? itemsOf(in.readLine()) : QStringList();
+    QString firstLine;
+    if (text)
+        in.readLine(firstLine);
+    const QStringList first = itemsOf(firstLine);
     const bool angleFormat = !first.isEmpty() && first.first() == QLatin1String("9809");
 
     qDebug() << "reading simple";
@@ -254,6 +274,9 @@ bool readRefAngleFile(const QString &fname, double d, QList<double> *energies, F
             if (line.simplified().startsWith(QLatin1String("Offset")))
                 break;
         }
+    } else {
+        // A list without a header starts with its first angle.
+        found.entries += takeAngle(firstLine, 0, d, energies) ? 1 : 0;
     }
     const int column = angleFormat ? 1 : 0;
     while (in.readLine(line))

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // A pattern for names, compiled once where it is set: the rule is copied for
 // every image and into loaders, and the copies share the compiled expression,
 // which is safe to match from several threads at once. Each match is bounded
@@ -29,9 +31,9 @@ private:
     QRegularExpression m_expression;
 };
 
-// How many steps the expression engine may take over one name (the whole
-// path) before it gives up on it. The patterns offered need some hundreds
-// over a path with a name of 255 characters, loose ones (`(\d|_)+eV`) some
+// How many steps the expression engine may take over one file name before
+// it gives up on it. The patterns offered need some hundreds over a name of
+// 255 characters, loose ones (`(\d|_)+eV`) some
 // ten thousands; a pattern that would try every split of a name
 // (`(\w+\s?)*$`) gives up after about 0.3 ms (some ms where the engine
 // interprets the pattern rather than running it as machine code).
@@ -47,8 +49,10 @@ struct EnergyRule
 
     Method method = ByName;
 
-    // From the file name: the first match of the pattern in the whole path,
-    // read as a number, times the factor (factors of 0 or below count as 1).
+    // From the file name: the first match of the pattern in the file's name
+    // (its folder left out), read as a number, times the factor (factors of 0
+    // or below count as 1). A name without a match that reads as a number
+    // takes its position instead.
     NamePattern pattern;
     double factor = 1;
 
@@ -67,15 +71,20 @@ struct EnergyRule
 
     double d = Units::defaultD;
 
-    // Energy of image i (from 0) of a series of n images named `name`.
+    // Energy of image i (from 0) of a series of n images; `name` is the
+    // file's path.
     double energyOfFile(const QString &name, int i, int n) const;
 
     double energyByName(const QString &name, int i) const;
-    // The rule reads names and this one has no match: its energy is its
+    // The rule reads names and this one gives no number: its energy is its
     // position, which is seldom what was meant.
     bool placeIsEnergy(const QString &name) const;
     double energyByNumber(int i) const;
     double energyFromRef(int i, int n) const;
+    // The number the pattern finds in the name of the file at `path`; none
+    // when it finds nothing, or what it finds reads as no number (no digits,
+    // or two points).
+    std::optional<double> numberInName(const QString &path) const;
 
     // The fields of the by-number method follow each other: editing the start
     // or the step moves the end, editing the end or the number of steps
@@ -99,9 +108,10 @@ inline constexpr qsizetype maxEnergyPatternLength = 1000;
 QString energyPatternFault(const QString &pattern);
 
 // Reads a reference file of monochromator angles, one per image, into energies
-// with lattice spacing d. The first line is never data; a first item "9809"
-// marks the layout whose data follow the "Offset" line, with the angle in the
-// second column; otherwise the angle is the first column. "#" lines, blank
+// with lattice spacing d. A first item "9809" marks the layout whose data
+// follow the "Offset" line, with the angle in the second column; otherwise the
+// angle is the first column, and a first line that reads as an angle is the
+// first angle (a list without a header), any other a header. "#" lines, blank
 // lines and lines without a number there are skipped; a line too long for
 // the format ends the reading, the angles before it kept. False, leaving
 // `energies` alone, when the file cannot be opened. What the file gave goes

@@ -2,6 +2,7 @@
 
 #include "core/textfile.h"
 #include "core/textitems.h"
+#include "core/textutil.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -32,9 +33,9 @@ bool ErrPoints::load(const QString &name, bool append, int *notNumbers, FileYiel
 
     LineReader in(file, name);
     QString line;
-    // Items that are no 32-bit integer read 0, as QString::toInt gives them.
-    // A file that is no text gives nothing: it is not read past the look at
-    // its first bytes.
+    // A line whose items are no 32-bit integers marks no pixel: a word is no
+    // column or row. A file that is no text gives nothing: it is not read past
+    // the look at its first bytes.
     while (found.state == FileYield::State::Read && in.readLine(line)) {
         QStringList items;
         if (parseKeyLine(line, 2, QStringLiteral("# Size"), items)) {
@@ -50,13 +51,15 @@ bool ErrPoints::load(const QString &name, bool append, int *notNumbers, FileYiel
         if (text.isEmpty() || rest.trimmed().isEmpty())
             continue; // fewer than two items
         nextItem(rest, y);
-        bool xOk = false;
-        bool yOk = false;
-        addPoint(QPoint(x.toInt(&xOk), y.toInt(&yOk)));
-        if (xOk && yOk)
-            ++found.entries;
-        else if (notNumbers)
-            ++*notNumbers;
+        const std::optional<int> px = intNumberOf(x);
+        const std::optional<int> py = intNumberOf(y);
+        if (!px || !py) {
+            if (notNumbers)
+                ++*notNumbers;
+            continue;
+        }
+        addPoint(QPoint(*px, *py));
+        ++found.entries;
     }
     // The points before a line too long stay: they are the list's own.
     found.longLine = in.longLine();

@@ -24,8 +24,8 @@ public:
 
     // Reads a list file; false when it cannot be opened. Without append the
     // list is emptied first, and the use flag is then clear. The point lines
-    // with an item that is no whole number (read as 0) are counted into
-    // *notNumbers. What the file gave goes into *yield: its usable entries
+    // with an item that is no whole number mark no pixel; they are counted
+    // into *notNumbers. What the file gave goes into *yield: its usable entries
     // are the point lines whose two items are whole numbers. A line too long
     // for a list ends the reading; the points before it are kept.
     bool load(const QString &name, bool append, int *notNumbers = nullptr, FileYield *yield = nullptr);

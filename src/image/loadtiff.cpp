@@ -35,7 +35,9 @@ bool readsFile(const LoadJob &job, qint64 i)
 
 bool passedOver(const LoadJob &job, const QString &file)
 {
-    return job.ignoreLive && file.contains(QLatin1String("Live"));
+    // The file's name only: a folder such as "LiveCell" must not pass over
+    // every file in it.
+    return job.ignoreLive && QFileInfo(file).fileName().contains(QLatin1String("Live"));
 }
 
 // Why a file that gave no image gave none.

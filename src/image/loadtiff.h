@@ -20,7 +20,7 @@ class PatternWalk;
 // so the loader thread reads nothing the GUI thread may change meanwhile.
 struct LoadJob {
     QStringList files;       // in the order of the series
-    bool ignoreLive = false; // pass over files whose path contains "Live"
+    bool ignoreLive = false; // pass over files whose name contains "Live"
     int skip = 1;            // step from one file (or frame) to the next
     int cutFirst = 0;        // index of the first file to read
     int cutLast = 0;         // files at the end of the list not to read

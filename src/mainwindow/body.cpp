@@ -412,9 +412,9 @@ void Body::applyErrPointsSetting()
         tellUser(notTakenNotice(tr("Bad-pixel mask"), givesNothingWhy(yield, name, errPointsEntryWords())));
         return;
     }
-    // Such a line marks a pixel of row or column 0 as bad, which nobody asked for.
+    // Such a line marks no pixel: whoever wrote it may have meant one.
     if (notNumbers > 0)
-        tellUser(tr("Bad-pixel list %1: lines with items that are not whole numbers, read as 0: %2")
+        tellUser(tr("Bad-pixel list %1: lines with items that are not whole numbers, left out: %2")
                      .arg(name)
                      .arg(notNumbers));
     if (yield.longLine > 0)

@@ -277,13 +277,15 @@ public:
     // ---- The cursor and the overlay (body_display.cpp)
     // The canvas size at which the view last painted a picture; empty before.
     QSize lastPaintSize;
-    // A remembered position: the items of a "[label] x y" text, x and y 0
-    // where they are no integers.
+    // A remembered position: a "[label] x y" text, its last two items x and
+    // y, the label all before them, blanks and all. x and y are read as the
+    // position fields read them; none where an item is no number or lies
+    // beyond the image's reach.
     struct RememberedPos
     {
         QString label;
-        int x = 0;
-        int y = 0;
+        std::optional<int> x;
+        std::optional<int> y;
     };
     static RememberedPos rememberedPos(const QString &item);
     // The analysis windows (2hw x 2vw, at their centres) whose map value lies
@@ -351,6 +353,9 @@ public slots:
     // The notice of refusing the position `asked` for lying beyond the
     // image's reach.
     QString positionTooFar(const QString &asked) const;
+    // Puts the cursor at (x, y) when both are given and the pixel lies on the
+    // images; otherwise refuses `asked` whole, and the cursor stays.
+    bool putCursorOnImages(std::optional<int> x, std::optional<int> y, const QString &asked);
     void selAreaFull();
     // Says that an area set or dragged past the image was held to it.
     void areaHeldToImage(const QRectF &asked, const QRectF &held);

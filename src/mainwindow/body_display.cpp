@@ -42,15 +42,39 @@ bool inside(const ImageStack &stack, int index)
 
 } // namespace
 
+namespace {
+
+// Cuts the last blank-separated item off `text`, which keeps what stands
+// before it, trimmed.
+QStringView cutLastItem(QStringView &text)
+{
+    qsizetype k = text.size();
+    while (k > 0 && !text.at(k - 1).isSpace())
+        --k;
+    const QStringView last = text.mid(k);
+    text = text.left(k).trimmed();
+    return last;
+}
+
+std::optional<int> positionOf(QStringView item)
+{
+    const std::optional<double> v = decimalNumberOf(item);
+    if (!v || !withinImageReach(*v))
+        return std::nullopt;
+    return truncated(*v);
+}
+
+} // namespace
+
 Body::RememberedPos Body::rememberedPos(const QString &item)
 {
+    // The label is the user's text and may hold blanks: the numbers are read
+    // from the end.
+    QStringView rest = QStringView(item).trimmed();
     RememberedPos r;
-    QString x, y;
-    QStringView rest = nextItem(item, r.label);
-    rest = nextItem(rest, x);
-    nextItem(rest, y);
-    r.x = fieldInt(x);
-    r.y = fieldInt(y);
+    r.y = positionOf(cutLastItem(rest));
+    r.x = positionOf(cutLastItem(rest));
+    r.label = rest.toString();
     return r;
 }
 
@@ -264,9 +288,14 @@ void Body::drawPositions(QPainter *p)
     font.setStyleStrategy(QFont::NoAntialias);
     for (int i = 0; i < PosSelect->count(); ++i) {
         const RememberedPos pos = rememberedPos(PosSelect->itemText(i));
-        p->drawRect(QRectF(c.realToScreenX(double(pos.x) - hw), c.realToScreenY(double(pos.y) - vw),
-                           c.realToScreenDX(2.0 * hw + 1), c.realToScreenDY(2.0 * vw + 1)));
-        const QRectF box(c.realToScreenX(pos.x) - 1000, c.realToScreenY(double(pos.y) + vw), 2000, 15);
+        // An entry that names no position has no place to be marked.
+        if (!pos.x || !pos.y)
+            continue;
+        const double x = *pos.x;
+        const double y = *pos.y;
+        p->drawRect(QRectF(c.realToScreenX(x - hw), c.realToScreenY(y - vw), c.realToScreenDX(2.0 * hw + 1),
+                           c.realToScreenDY(2.0 * vw + 1)));
+        const QRectF box(c.realToScreenX(x) - 1000, c.realToScreenY(y + vw), 2000, 15);
         DrawText::drawTextInRect(p, box, font, Qt::AlignCenter, true, pos.label, 15);
     }
     p->restore();
@@ -325,15 +354,28 @@ void Body::updatePosLbl()
 
 void Body::rememberPos()
 {
-    if (i1Images.isEmpty())
+    if (i1Images.isEmpty() || PosSelect->currentIndex() < 0)
         return;
     const RememberedPos pos = rememberedPos(PosSelect->currentText());
+    putCursorOnImages(pos.x, pos.y, PosSelect->currentText().simplified());
+}
+
+bool Body::putCursorOnImages(std::optional<int> x, std::optional<int> y, const QString &asked)
+{
     const TiffData *first = i1Images.first();
-    if (pos.x >= 0 && pos.x < first->width)
-        curX = pos.x;
-    if (pos.y >= 0 && pos.y < first->height)
-        curY = pos.y;
+    // A position is taken whole or not at all: half of it would put the
+    // cursor where nobody asked.
+    if (!x || !y || *x < 0 || *x >= first->width || *y < 0 || *y >= first->height) {
+        positionGate()->refuse(valueNotTaken(QString(), tr("Position"), asked,
+                                             tr("not on the images (%1 x %2)").arg(first->width).arg(first->height),
+                                             QStringLiteral("(%1, %2)").arg(curX).arg(curY)));
+        return false;
+    }
+    curX = *x;
+    curY = *y;
+    positionGate()->take(QStringLiteral("%1 %2").arg(curX).arg(curY));
     showXafsSpectrum();
+    return true;
 }
 
 void Body::deletePos()
@@ -349,8 +391,8 @@ void Body::newCurPos()
 {
     if (i1Images.isEmpty())
         return;
-    // A position that is no number, or lies beyond the image's reach, leaves
-    // the cursor where it is, and the fields show it again.
+    // A position that is no number, lies beyond the image's reach or off the
+    // images leaves the cursor where it is, and the fields show it again.
     const QString asked = QStringLiteral("%1 %2").arg(PosX->text().trimmed(), PosY->text().trimmed());
     for (const QString &typed : {PosX->text(), PosY->text()}) {
         QString notice;
@@ -366,15 +408,10 @@ void Body::newCurPos()
             return;
         }
     }
-    const TiffData *first = i1Images.first();
-    const int x = truncated(fieldDouble(PosX->text()));
-    const int y = truncated(fieldDouble(PosY->text()));
-    if (x >= 0 && x < first->width)
-        curX = x;
-    if (y >= 0 && y < first->height)
-        curY = y;
-    positionGate()->take(QStringLiteral("%1 %2").arg(curX).arg(curY));
-    showXafsSpectrum();
+    if (!putCursorOnImages(truncated(fieldDouble(PosX->text())), truncated(fieldDouble(PosY->text())), asked)) {
+        PosX->setText(QString::asprintf("% 4d", curX));
+        PosY->setText(QString::asprintf("% 4d", curY));
+    }
 }
 
 ValueGate *Body::positionGate()

@@ -241,11 +241,11 @@ void Body::takeTotalI0File(const QString &fname, XafsSpectrum &totals, XafsFileS
         return;
     }
     // The totals read before stay in use, under their own name.
-    qDebug().noquote() << "Total I0 not taken: no points read from" << lineHead(fname);
+    qDebug().noquote() << "Total I0 not taken: no I0 values read from" << lineHead(fname);
     if (kept)
         chooser->putBack();
     gate->refuse(notTakenNotice(tr("Total I0 of %1").arg(series),
-                                spectrumGivesNothingWhy(QFileInfo(fname).fileName(), defects),
+                                givesNothingWhy(defects.yield, QFileInfo(fname).fileName(), totalI0EntryWords()),
                                 kept ? tr("the previous totals stay in use") : QString()));
 }
 
@@ -253,7 +253,7 @@ QString Body::totalI0Shortfall(bool inLoadNotice) const
 {
     // Row k of the totals is the I0 of the group of EBins images from I1
     // image k on; a group past the rows takes an I0 of 0. Only the angle
-    // format has the rows: a plain file lists none.
+    // format has the rows; a file without them is not taken.
     const qsizetype images = i1Images.size();
     if (images == 0 || totalI0ofI1.points.isEmpty())
         return {};

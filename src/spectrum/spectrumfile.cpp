@@ -57,7 +57,8 @@ bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
             *defects = found;
         return !points.isEmpty();
     };
-    // Counts items that are no number; they read as 0 all the same.
+    // Tells whether every item read is a number: a line with a word where a
+    // number belongs (a header such as "E mu") gives no point.
     const auto number = [](const QString &item, bool &allNumbers) {
         bool ok = false;
         const double v = item.toDouble(&ok);
@@ -79,9 +80,12 @@ bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
                 bool allNumbers = true;
                 const double e = number(items[0], allNumbers);
                 const double mu = number(items[1], allNumbers);
+                if (!allNumbers) {
+                    ++found.notNumbers;
+                    continue;
+                }
                 append(e, mu);
-                found.notNumbers += allNumbers ? 0 : 1;
-                found.yield.entries += allNumbers ? 1 : 0;
+                ++found.yield.entries;
             }
         }
         return report();
@@ -103,7 +107,10 @@ bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
             const double theta = number(items[1], allNumbers);
             const double intensity0 = number(items[3], allNumbers);
             const double intensity1 = number(items[4], allNumbers);
-            found.notNumbers += allNumbers ? 0 : 1;
+            if (!allNumbers) {
+                ++found.notNumbers;
+                continue;
+            }
             const double e = hcEVAngstrom / (2 * d * std::sin(theta * shortPi / 180));
             // An angle of 0 or a spacing of 0 gives no usable energy and would
             // break the ascending order every fit relies on.
@@ -113,7 +120,7 @@ bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
             append(e, mu);
             i0.append(e, intensity0);
             i1.append(e, intensity1);
-            found.yield.entries += allNumbers ? 1 : 0;
+            ++found.yield.entries;
             continue;
         }
         if (!items.isEmpty() && items[0] == QLatin1String("Offset"))
@@ -182,7 +189,7 @@ QString spectrumReadNotice(const QString &fname, const XafsSpectrum::ReadDefects
 {
     QStringList parts;
     if (defects.notNumbers > 0)
-        parts << QCoreApplication::translate("XafsSpectrum", "lines with items that are not numbers, read as 0: %1")
+        parts << QCoreApplication::translate("XafsSpectrum", "lines with items that are not numbers, left out: %1")
                      .arg(defects.notNumbers);
     if (defects.shortLines > 0)
         parts << QCoreApplication::translate("XafsSpectrum", "data lines with fewer than 5 items, left out: %1")

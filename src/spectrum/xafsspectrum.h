@@ -53,7 +53,7 @@ public:
     // What a spectrum file held that did not read as it stands, and what it
     // gave as a chosen file.
     struct ReadDefects {
-        int notNumbers = 0; // data lines with an item that is no number, read as 0
+        int notNumbers = 0; // data lines with an item that is no number: no points
         int shortLines = 0; // angle-format data lines with fewer than 5 items, left out
         int longLines = 0;  // 1 when a line beyond the length a text reader takes ended the reading
         // Usable entries: data lines whose energy and value (angle, I0 and I1
@@ -69,8 +69,8 @@ public:
     // into *defects.
     bool readFile(const QString &fileName, ReadDefects *defects = nullptr);
     // readFile for a file the user or a command chose: false, with no
-    // points, when it gives nothing (FileYield), a text of words or an image
-    // among them, which readFile would take for points at 0.
+    // points, when it gives nothing (FileYield): it cannot be read, it is
+    // empty or no text, or no line of it reads as a point.
     bool readChosenFile(const QString &fileName, ReadDefects *defects = nullptr);
     // readFile, then normalize with the stored modes.
     bool readAndNormalize(const QString &fileName, ReadDefects *defects = nullptr);

@@ -4,6 +4,7 @@
 #include "image/tiffdata.h"
 #include "spectrum/xafsspectrum.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 std::unique_ptr<TiffData> loadDarkImage(const QString &fileName)
@@ -19,18 +20,29 @@ QString darkExpTimeText(const TiffData &dark)
     return QString::number(dark.exposureMs, 'g', 6);
 }
 
+QString totalI0EntryWords()
+{
+    return QCoreApplication::translate("TotalI0", "I0 values");
+}
+
 bool readTotalI0File(const QString &fileName, XafsSpectrum &totals, XafsSpectrum::ReadDefects *defects)
 {
     XafsSpectrum read;
     if (!read.readChosenFile(fileName, defects))
         return false;
+    // Only the angle format lists I0 values: without them every image would
+    // take an I0 of 0.
+    if (read.i0.points.isEmpty()) {
+        if (defects)
+            defects->yield.entries = 0;
+        return false;
+    }
     // The first points, for a look: a file may hold very many.
-    const qsizetype i0Rows = read.i0.points.size();
     DebugLineBudget lines;
     for (qsizetype i = 0; i < read.points.size(); ++i) {
         if (!lines.take())
             continue;
-        qDebug() << read.effectiveX(i) << (i < i0Rows ? read.i0.points.at(i).y() : 0.0);
+        qDebug() << read.effectiveX(i) << read.i0.points.at(i).y();
     }
     lines.tellRest("points");
     totals = std::move(read);

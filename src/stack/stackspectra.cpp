@@ -14,7 +14,7 @@
 
 void SpectrumSettings::setTotalI0(const XafsSpectrum &totals)
 {
-    useTotalI0 = !totals.points.isEmpty();
+    useTotalI0 = !totals.i0.points.isEmpty();
     totalI0.clear();
     totalI0.reserve(totals.i0.points.size());
     for (const QPointF &p : totals.i0.points)

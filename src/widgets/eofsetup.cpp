@@ -279,7 +279,16 @@ const NamePattern &EOFSetup::patternInForce() const
 
 bool EOFSetup::takePattern(const QString &pattern)
 {
-    return m_patternGate->offer(pattern);
+    if (!m_patternGate->offer(pattern))
+        return false;
+    // Numbers in keV need their factor whichever way the pattern came.
+    m_factorGate->put(fieldText(patternFactor(pattern)));
+    const int idx = PatternList->findText(pattern, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (idx >= 0)
+        PatternList->setCurrentIndex(idx);
+    else
+        addPattern(pattern);
+    return true;
 }
 
 void EOFSetup::setPattern(const QString &pattern)
@@ -289,14 +298,7 @@ void EOFSetup::setPattern(const QString &pattern)
 
 void EOFSetup::newPattern()
 {
-    if (!takePattern(Pattern->text()))
-        return;
-    m_factorGate->put(fieldText(patternFactor(Pattern->text())));
-    const int idx = PatternList->findText(Pattern->text(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (idx >= 0)
-        PatternList->setCurrentIndex(idx);
-    else
-        addPattern(Pattern->text());
+    takePattern(Pattern->text());
 }
 
 void EOFSetup::newPatternSelected(const QString &pattern)

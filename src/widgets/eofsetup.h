@@ -46,9 +46,10 @@ public:
     void addPattern(const QString &pattern);
 
     // Used by the command executor, directly and through the file panel.
-    // The pattern for names, set without applying it (the factor and the
-    // list stay); a pattern that cannot be used is refused with a notice,
-    // and the one in force stays.
+    // The pattern for names, taken as a typed one is: it sets the factor
+    // (1000 for a keV pattern, else 1) and is chosen in the list. A pattern
+    // that cannot be used is refused with a notice, and the one in force
+    // and the factor stay.
     void setPattern(const QString &pattern);
     // The numbers, as a command gives them or as numbers. Each goes through
     // the gate of its field (ValueGate): a value that gives no energies is
@@ -96,8 +97,9 @@ private:
     // The pattern of the field when it may be used, else the last one taken;
     // compiled once for each text, not for each image.
     const NamePattern &patternInForce() const;
-    // Takes a pattern into the field and into force; one that cannot be used
-    // is refused with a notice (false), and the field shows the one in force.
+    // Takes a pattern into the field and into force with its factor, and
+    // chooses it in the list; one that cannot be used is refused with a
+    // notice (false), and the field shows the one in force.
     bool takePattern(const QString &pattern);
     // The gates of the fields, made with the window; `where` names the window.
     void makeGates();

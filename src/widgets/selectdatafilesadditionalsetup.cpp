@@ -66,9 +66,9 @@ void SelectDataFilesAdditionalSetup::errPsDefSelected(const QString &fname)
     m_errPoints = read;
     ErrPsFile->setText(fname);
     m_listGate->take(fname);
-    // Such a line marks a pixel of row or column 0 as bad, which nobody asked for.
+    // Such a line marks no pixel: whoever wrote it may have meant one.
     if (notNumbers > 0)
-        emit notice(tr("%1: bad-pixel list %2: lines with items that are not whole numbers, read as 0: %3")
+        emit notice(tr("%1: bad-pixel list %2: lines with items that are not whole numbers, left out: %3")
                         .arg(windowTitle(), fname)
                         .arg(notNumbers));
     if (yield.longLine > 0)

@@ -74,7 +74,10 @@ void TestEnergyRule::byName_data()
     QTest::newRow("eV pattern") << p[3] << 1.0 << "x_8979_50eV.tif" << 0 << 8979.5;
     QTest::newRow("point pattern") << p[4] << 1.0 << "Cu8979.1234.tif" << 0 << 8979.1234;
     QTest::newRow("point eV pattern") << p[6] << 1.0 << "E_8979.50eV.img" << 0 << 8979.5;
-    QTest::newRow("folder matches first") << p[1] << 1.0 << "C:/Data/2024_0612/s_8979_1234.tif" << 0 << 2024.0612;
+    // A run folder named by its date is no energy: the name alone is read.
+    QTest::newRow("date folder left out") << p[1] << 1.0 << "C:/Data/2024_0612/s_8979_1234.tif" << 0 << 8979.1234;
+    QTest::newRow("date folder, short pattern") << p[2] << 1.0 << "/data/2024_0612/x_8945_00.tif" << 0 << 8945.0;
+    QTest::newRow("date folder, name without energy") << p[2] << 1.0 << "/data/2024_0612/dark.tif" << 3 << 3.0;
     QTest::newRow("first match counts") << p[2] << 1.0 << "a_8979_12_9000_34.tif" << 0 << 8979.12;
     QTest::newRow("no match: position times factor") << p[0] << 1000.0 << "C:/Data/dark.tif" << 7 << 7000.0;
     QTest::newRow("case-sensitive") << p[3] << 1.0 << "x_8979_50EV.tif" << 3 << 3.0;
@@ -82,8 +85,9 @@ void TestEnergyRule::byName_data()
     QTest::newRow("factor -5 counts as 1") << p[3] << -5.0 << "x_8979_50eV.tif" << 0 << 8979.5;
     QTest::newRow("factor 2") << p[3] << 2.0 << "x_8979_50eV.tif" << 0 << 17959.0;
     QTest::newRow("invalid expression: position") << "(\\d" << 1.0 << "x_8979_50eV.tif" << 4 << 4.0;
-    QTest::newRow("two points read as 0") << "\\d\\.\\d\\.\\d" << 1.0 << "a1.2.3.tif" << 4 << 0.0;
-    QTest::newRow("no digits read as 0") << "scan" << 1.0 << "scan_1.tif" << 4 << 0.0;
+    // A match that reads as no number is none: the position, as without one.
+    QTest::newRow("two points: position") << "\\d\\.\\d\\.\\d" << 1.0 << "a1.2.3.tif" << 4 << 4.0;
+    QTest::newRow("no digits: position times factor") << "scan" << 2.0 << "scan_1.tif" << 4 << 8.0;
 }
 
 void TestEnergyRule::byName()
@@ -122,6 +126,8 @@ void TestEnergyRule::byNameWithinBound_data()
     QTest::newRow("a little at every place: no energy")
         << QStringLiteral("(x?){10}x{10}\\d|\\d\\d\\d\\d_\\d\\deV") << "/data/" + QString(200, u'x') + "_8979_50eV.tif"
         << 6.0 << true;
+    QTest::newRow("date folder only: energy by place")
+        << presetEnergyPatterns().at(0) << QStringLiteral("/data/12024_0612/dark.tif") << 6.0 << true;
     QTest::newRow("a parenthesis too many") << QStringLiteral("\\d\\d\\d\\d_\\d\\deV)") << tryingName << 6.0 << true;
     // What the pattern means is kept: a comment or a quote to its end, and a
     // verb that moves the place where a match starts.
@@ -326,8 +332,11 @@ void TestEnergyRule::readRefAngleFile_data()
                                 << QList<double>{8000, 9000};
     QTest::newRow("plain list, extra columns") << "angles\n" + angle8000 + " 5 x\n" + angle9000 + "\t7\n"
                                                << QList<double>{8000, 9000};
-    QTest::newRow("plain list loses its first line") << angle9000 + "\n" + angle8000 + "\n"
-                                                     << QList<double>{8000};
+    // Without a header the first line is the first image's angle.
+    QTest::newRow("plain list without a header") << angle9000 + "\n" + angle8000 + "\n"
+                                                 << QList<double>{9000, 8000};
+    QTest::newRow("first line of an angle and words") << angle9000 + " deg\n" + angle8000 + "\n"
+                                                      << QList<double>{9000, 8000};
     QTest::newRow("blank lines skipped") << "angles\n\n" + angle8000 + "\n   \n" + angle9000 + "\n\n"
                                          << QList<double>{8000, 9000};
     QTest::newRow("non-numbers skipped") << "angles\nabc\n" + angle8000 + "\n" << QList<double>{8000};
@@ -337,7 +346,8 @@ void TestEnergyRule::readRefAngleFile_data()
                                  << QList<double>{8000, 9000};
     QTest::newRow("9809 without Offset") << "9809\nheader\n1 " + angle8000 + "\n" << QList<double>{};
     QTest::newRow("9809 marker is case-sensitive") << "9809\noffset\n1 " + angle8000 + "\n" << QList<double>{};
-    QTest::newRow("98090 is a plain list") << "98090\n" + angle8000 + "\n" << QList<double>{8000};
+    QTest::newRow("98090 is a plain list") << "98090\n" + angle8000 + "\n"
+                                           << QList<double>{braggEnergy(98090, Units::defaultD), 8000};
     QTest::newRow("empty file") << QByteArray() << QList<double>{};
 }
 

@@ -36,8 +36,9 @@ private slots:
             << "# Size 64 32\n1 2\n# Size 128 256\n5 6\n" << 128 << 256 << QList<QPoint>{{5, 6}} << 0;
         QTest::newRow("comments, blanks and single numbers are ignored")
             << "# just a comment\n\n   \n7 # one number\n8 9 # a point\n" << 0 << 0 << QList<QPoint>{{8, 9}} << 0;
-        QTest::newRow("an item that is no number reads 0")
-            << "abc 5\n6 5000000000\n" << 0 << 0 << QList<QPoint>{{0, 5}, {6, 0}} << 2;
+        // A word or a number beyond 32 bits is no column or row: no pixel (0, 5).
+        QTest::newRow("a line that is no whole numbers marks nothing")
+            << "abc 5\n6 5000000000\nx y\n7 8\n2.5 3\n" << 0 << 0 << QList<QPoint>{{7, 8}} << 4;
         QTest::newRow("size items that are no integers read 0") << "# Size wide 12\n" << 0 << 12 << QList<QPoint>{}
                                                                 << 0;
         QTest::newRow("duplicates are kept") << "1 1\n1 1\n" << 0 << 0 << QList<QPoint>{{1, 1}, {1, 1}} << 0;

@@ -417,7 +417,10 @@ private slots:
     {
         const QString live = writeTiff(QStringLiteral("Live_0001.tif"), 50);
         const QString lower = writeTiff(QStringLiteral("live_0001.tif"), 60);
-        LoadJob j = job({tiffs[0], live, lower}, 3);
+        // A folder named "Live..." passes over none of its files.
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("LiveCell")));
+        const QString inLiveFolder = writeTiff(QStringLiteral("LiveCell/cell_0001.tif"), 70);
+        LoadJob j = job({tiffs[0], live, lower, inLiveFolder}, 3);
         j.ignoreLive = true;
         RunGate gate;
         holdLoader(gate);
@@ -427,9 +430,10 @@ private slots:
         emit sendJob(j);
         gate.open();
         QVERIFY(waitForCompletions(1));
-        QCOMPARE(receiver->fNos(3), (QList<int>{0, 2}));
-        QCOMPARE(receiver->fNos(4), (QList<int>{0, 1, 2}));
+        QCOMPARE(receiver->fNos(3), (QList<int>{0, 2, 3}));
+        QCOMPARE(receiver->fNos(4), (QList<int>{0, 1, 2, 3}));
         QCOMPARE(receiver->images.at(1).firstPixel, 60.0);
+        QCOMPARE(receiver->images.at(2).firstPixel, 70.0);
     }
 
     void requestsQueueBackToBack()

@@ -143,7 +143,7 @@ void TestBody::badPixelListReadInPartIsTold_data()
     QTest::addColumn<QString>("notice"); // empty: none
     QTest::newRow("items that are no whole numbers")
         << QByteArray("# Size 8 8\n1 2\nx 4\n5 6.5\n")
-        << "Bad-pixel list part.txt: lines with items that are not whole numbers, read as 0: 2";
+        << "Bad-pixel list part.txt: lines with items that are not whole numbers, left out: 2";
     QTest::newRow("whole numbers") << QByteArray("# Size 8 8\n1 2\n5 6\n") << "";
 }
 
@@ -157,9 +157,9 @@ void TestBody::badPixelListReadInPartIsTold()
     const MessageCapture quiet;
     m_env->fixture.make();
     Body &body = *m_env->fixture.body;
-    // The list is taken all the same, its lines read as 0 with it.
+    // The list is taken all the same, without the lines that mark no pixel.
     QVERIFY(globalErrPoints.use);
-    QCOMPARE(globalErrPoints.points().size(), 3 - (notice.isEmpty() ? 1 : 0));
+    QCOMPARE(globalErrPoints.points().size(), notice.isEmpty() ? 2 : 1);
     QCOMPARE(body.statusBar()->currentMessage(), notice);
 }
 

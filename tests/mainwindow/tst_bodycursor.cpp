@@ -10,6 +10,7 @@
 #include "widgets/crosssview.h"
 #include "widgets/imgdispa.h"
 #include "widgets/spektrane.h"
+#include "widgets/valuegate.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -86,7 +87,11 @@ private slots:
     void closedStatisticsPanelCostsNothing();
     void hugeHalfSizesPaintBoxesAroundTheView_data();
     void hugeHalfSizesPaintBoxesAroundTheView();
+    void rememberedPositionIsReadWhole_data();
+    void rememberedPositionIsReadWhole();
     void rememberedPositions();
+    void positionOffTheImagesIsRefusedWhole_data();
+    void positionOffTheImagesIsRefusedWhole();
     void newCurPosKeepsWhatLiesOutside();
     void imageShiftMovesTheSpectrum();
     void screenSavedWithOverlayAtTheLastPaintSize();
@@ -415,29 +420,51 @@ void TestBodyCursor::hugeHalfSizesPaintBoxesAroundTheView()
     }
 }
 
+void TestBodyCursor::rememberedPositionIsReadWhole_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("x"); // -1: none
+    QTest::addColumn<int>("y");
+    QTest::newRow("blanks between") << "[A00]   12   7" << "[A00]" << 12 << 7;
+    // The label is the user's text: its blanks do not move the numbers.
+    QTest::newRow("a blank in the label") << "[A B] 12 7" << "[A B]" << 12 << 7;
+    QTest::newRow("numbers in the label") << "[A 1 2]  12 7 " << "[A 1 2]" << 12 << 7;
+    QTest::newRow("reals truncate as typed ones") << "[A] 12.7 7" << "[A]" << 12 << 7;
+    QTest::newRow("a word for x") << "[A] x 7" << "[A]" << -1 << 7;
+    QTest::newRow("x missing") << "[A] 7" << "" << -1 << 7;
+    QTest::newRow("beyond reach") << "[A] 1e30 7" << "[A]" << -1 << 7;
+    QTest::newRow("nan") << "[A] 3 nan" << "[A]" << 3 << -1;
+}
+
+void TestBodyCursor::rememberedPositionIsReadWhole()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, label);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    const Body::RememberedPos pos = Body::rememberedPos(item);
+    QCOMPARE(pos.label, label);
+    QCOMPARE(pos.x.value_or(-1), x);
+    QCOMPARE(pos.y.value_or(-1), y);
+}
+
 void TestBodyCursor::rememberedPositions()
 {
     Body &body = *m_body;
-    QCOMPARE(Body::rememberedPos(QStringLiteral("[A00]   12   7")).x, 12);
-    // A blank in the label shifts the items: x and y come from the wrong ones.
-    const Body::RememberedPos odd = Body::rememberedPos(QStringLiteral("[A B] 12 7"));
-    QCOMPARE(odd.label, "[A");
-    QCOMPARE(odd.x, 0);
-    QCOMPARE(odd.y, 12);
-
     body.PosLbl->setText(QStringLiteral("A09"));
     body.PosX->setText(QStringLiteral("  11"));
     body.PosY->setText(QStringLiteral("   9"));
     body.savePos();
     QCOMPARE(body.PosSelect->itemText(0), "[A09]   11    9");
     QCOMPARE(body.PosLbl->text(), "A10");
-    body.PosSelect->addItem(QStringLiteral("[B] 500 15"));
+    body.PosSelect->addItem(QStringLiteral("[my spot] 21 13"));
     body.PosSelect->setCurrentIndex(1);
     body.curX = 3;
     body.curY = 3;
     body.rememberPos();
-    QCOMPARE(body.curX, 3); // beyond the width: kept
-    QCOMPARE(body.curY, 15);
+    QCOMPARE(body.curX, 21);
+    QCOMPARE(body.curY, 13);
     body.PosSelect->setCurrentIndex(0);
     body.rememberPos();
     QCOMPARE(body.curX, 11);
@@ -446,24 +473,68 @@ void TestBodyCursor::rememberedPositions()
     QCOMPARE(body.PosSelect->count(), 1);
 }
 
+// A position with either half off the images, or no number, is refused
+// whole: the cursor takes neither half, and the refusal says so.
+void TestBodyCursor::positionOffTheImagesIsRefusedWhole_data()
+{
+    QTest::addColumn<bool>("remembered"); // else typed into the fields
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QString>("y");
+    QTest::addColumn<QString>("notice");
+    const QString off = QStringLiteral("Position %1 not taken: not on the images (60 x 40); Position stays (3, 4)");
+    QTest::newRow("remembered, x past the width") << true << "60" << "15" << off.arg("[B] 60 15");
+    QTest::newRow("remembered, y past the height") << true << "15" << "40" << off.arg("[B] 15 40");
+    QTest::newRow("remembered, x below 0") << true << "-1" << "15" << off.arg("[B] -1 15");
+    QTest::newRow("remembered, x a word") << true << "abc" << "15" << off.arg("[B] abc 15");
+    QTest::newRow("typed, x past the width") << false << "60" << "15" << off.arg("60 15");
+    QTest::newRow("typed, y past the height") << false << "17.8" << "500" << off.arg("17.8 500");
+}
+
+void TestBodyCursor::positionOffTheImagesIsRefusedWhole()
+{
+    QFETCH(bool, remembered);
+    QFETCH(QString, x);
+    QFETCH(QString, y);
+    QFETCH(QString, notice);
+    Body &body = *m_body;
+    body.curX = 3;
+    body.curY = 4;
+    QSignalSpy refused(body.positionGate(), &ValueGate::refused);
+    if (remembered) {
+        body.PosSelect->clear();
+        body.PosSelect->addItem(QStringLiteral("[B] %1 %2").arg(x, y));
+        body.rememberPos();
+    } else {
+        body.PosX->setText(x);
+        body.PosY->setText(y);
+        body.newCurPos();
+        QCOMPARE(body.PosX->text(), "   3");
+        QCOMPARE(body.PosY->text(), "   4");
+    }
+    QCOMPARE(body.curX, 3);
+    QCOMPARE(body.curY, 4);
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(refused.at(0).at(0).toString(), notice);
+}
+
 void TestBodyCursor::newCurPosKeepsWhatLiesOutside()
 {
     Body &body = *m_body;
     body.curX = 1;
     body.curY = 1;
     body.PosX->setText(QStringLiteral("17.8"));
-    body.PosY->setText(QStringLiteral("500"));
+    body.PosY->setText(QStringLiteral("5"));
     body.newCurPos();
     QCOMPARE(body.curX, 17);
-    QCOMPARE(body.curY, 1);
+    QCOMPARE(body.curY, 5);
     // Beyond the image's reach the position is refused whole: no number is
     // held to another.
     body.PosX->setText(QStringLiteral("3"));
     body.PosY->setText(QStringLiteral("1e30"));
     body.newCurPos();
     QCOMPARE(body.curX, 17);
-    QCOMPARE(body.curY, 1);
-    QCOMPARE(body.PosY->text(), "   1");
+    QCOMPARE(body.curY, 5);
+    QCOMPARE(body.PosY->text(), "   5");
     body.selAreaFull();
     QCOMPARE(body.dispA->selectedArea(), QRectF(0, 0, W - 1, H - 1));
     QVERIFY(body.dispA->isAreaSelected());

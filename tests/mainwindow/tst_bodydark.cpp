@@ -119,9 +119,9 @@ void TestBodyDark::spectrumReadsTheForm_data()
     // A word is no exposure: the one in force (the dark file's, 100 ms) scales.
     QTest::newRow("dark image, exposure a word") << "1" << true << false << true << "abc" << ""
                                                  << QList<QPointF>{{9000, scaled}, {9001, scaled}, {9002, scaled}};
-    // A plain file has no I0 column: every I0 is 0.
+    // A plain file has no I0 column: it is not taken, and the I0 images count.
     QTest::newRow("totals, plain file") << "1" << true << false << false << "" << "plain"
-                                        << QList<QPointF>{{9000, 1}, {9001, 1}, {9002, 1}};
+                                        << QList<QPointF>{{9000, l4}, {9001, l4}, {9002, l4}};
     // Two rows of I0; the third frame finds none.
     QTest::newRow("totals, angle file") << "1" << false << false << false << "" << "angle"
                                         << QList<QPointF>{{9000, std::log(15.0)}, {9001, std::log(16.0)}, {9002, 1}};
@@ -304,7 +304,13 @@ void TestBodyDark::unusableTotalsOrBackgroundKeepWhatWasRead_data()
                                          << "Total I0 of I1 not taken: chosen.dat is not a text file" + totalsKept;
     QTest::newRow("I1 totals, words")
         << "I1" << true << QByteArray("I0 of\nevery image\n")
-        << "Total I0 of I1 not taken: no spectrum points read from chosen.dat" + totalsKept;
+        << "Total I0 of I1 not taken: no I0 values read from chosen.dat" + totalsKept;
+    // Points without I0 values would give every image an I0 of 0.
+    QTest::newRow("I1 totals, plain text") << "I1" << true << QByteArray("9000 1\n9001 2\n9002 3\n")
+                                           << "Total I0 of I1 not taken: no I0 values read from chosen.dat" + totalsKept;
+    QTest::newRow("I0 totals, plain text, none before")
+        << "I0" << false << QByteArray("9000 1\n9001 2\n9002 3\n")
+        << "Total I0 of I0 not taken: no I0 values read from chosen.dat";
     QTest::newRow("background, 0 bytes") << "BG" << true << QByteArray()
                                          << "Background not taken: chosen.dat is empty" + bgKept;
     QTest::newRow("background, an image") << "BG" << true << image
@@ -325,7 +331,7 @@ void TestBodyDark::unusableTotalsOrBackgroundKeepWhatWasRead()
                                              : &body.bgFileSelect;
     const XafsSpectrum &read = what == "I1" ? body.totalI0ofI1 : what == "I0" ? body.totalI0ofI0 : body.bgSpectrum;
     const QString good = QDir::current().absoluteFilePath(QStringLiteral("totals.dat"));
-    QVERIFY(fixtures::writeFile(good, "9000 1\n9001 2\n9002 3\n"));
+    QVERIFY(fixtures::writeFile(good, "9809 x\nOffset\n0 14 0 1500 700\n0 13.9 0 1600 800\n0 13.8 0 1700 900\n"));
     if (earlier)
         chooser->load(good);
     QCOMPARE(read.points.size(), earlier ? 3 : 0);
@@ -362,8 +368,6 @@ void TestBodyDark::shortTotalsAreTold_data()
     const QByteArray twoRows("9809 x\nOffset\n0 14 0 1500 700\n0 13.9 0 1600 800\n");
     const QString past = QStringLiteral(" I0 values for 3 images; the images past them take an I0 of 0");
     QTest::newRow("two rows for three images") << "1" << twoRows << "Total I0 of I1 lists 2" + past;
-    // Taken as it stands: the spectra take an I0 of 0 from it.
-    QTest::newRow("a plain file") << "1" << QByteArray("9000 1\n9001 2\n9002 3\n") << "Total I0 of I1 lists 0" + past;
     QTest::newRow("three rows") << "1" << QByteArray(twoRows + "0 13.8 0 1700 900\n") << "";
     // Rows 0 and 2 start the groups of two images.
     QTest::newRow("two rows for groups of two") << "2" << twoRows << "Total I0 of I1 lists 2" + past;

@@ -203,6 +203,13 @@ void TestBodyExec::effects_data()
     row("eng_by_name_reg_exp_i1", "eng_by_name_reg_exp_i1 y$", 20, "i1eof:Pattern", text, "y$");
     row("eng_by_name_factor_i0", "eng_by_name_factor_i0 0.123456789", 21, "i0eof:Factor", text, "0.123457");
     row("eng_by_name_factor_i1", "eng_by_name_factor_i1 2", 22, "i1eof:Factor", text, "2");
+    // A pattern set by a command brings its factor, as a typed one does.
+    const QString keV = QStringLiteral("\\d\\d_\\d\\d\\d\\d\\d\\dKeV");
+    row("eng_by_name_reg_exp_i1, keV factor", "eng_by_name_reg_exp_i1 " + keV, 20, "i1eof:Factor", text, "1000");
+    row("eng_by_name_reg_exp_i1, eV factor", "eng_by_name_reg_exp_i1 \\d+eV", 20, "i1eof:Factor", text, "1");
+    row("eng_by_name_reg_exp_i0, keV factor", "eng_by_name_reg_exp_i0 " + keV, 19, "i0eof:Factor", text, "1000");
+    row("set_i0_energy_pattern, keV factor", "set_i0_energy_pattern " + keV, 3, "i0eof:Factor", text, "1000");
+    row("set_i1_energy_pattern, keV factor", "set_i1_energy_pattern " + keV, 2, "i1eof:Factor", text, "1000");
     row("eng_calc_base_i0", "eng_calc_base_i0 9000", 25, "i0eof:Start", text, "9000");
     row("eng_calc_base_i1", "eng_calc_base_i1 8000", 26, "i1eof:Start", text, "8000");
     row("eng_calc_delta_i0", "eng_calc_delta_i0 1.5", 27, "i0eof:Delta", text, "1.5");
@@ -927,7 +934,7 @@ void TestBodyExec::halfFailuresAreTold_data()
         row("too many element rows", "analyzer_target_elements", QStringLiteral("Fe,").repeated(101),
             "Element rows not made: 101 rows named, more than 100; the rows stay as they were");
         // Read in part: taken all the same, but the user hears of the lines.
-        const QString inPart = QStringLiteral("%1 read in part: lines with items that are not numbers, read as 0: 1");
+        const QString inPart = QStringLiteral("%1 read in part: lines with items that are not numbers, left out: 1");
         row("LCF reference read in part", "analyzer_set_LCF_std", "%1/partial.dat", inPart);
         row("dEdge comparison read in part", "analyzer_dEdge_comp_file_name", "%1/partial.dat", inPart);
         row("standard read in part", "calib_load_std", "%1/partial.dat", inPart);
@@ -936,9 +943,19 @@ void TestBodyExec::halfFailuresAreTold_data()
         row("standard read", "calib_load_std", "%1/spectrum.dat", "");
     }
     // Files that only the user chooses.
-    const QString inPart = QStringLiteral("%1 read in part: lines with items that are not numbers, read as 0: 1");
-    QTest::newRow("total I0 of I1 read in part") << "total I0 of I1" << "%1/partial.dat" << inPart << false << QString();
-    QTest::newRow("total I0 of I0 read in part") << "total I0 of I0" << "%1/partial.dat" << inPart << false << QString();
+    const QString inPart = QStringLiteral("%1 read in part: lines with items that are not numbers, left out: 1");
+    // Only the angle format lists I0 values: a plain spectrum would give
+    // every image an I0 of 0.
+    QTest::newRow("total I0 of I1 without I0 values")
+        << "total I0 of I1" << "%1/partial.dat" << "Total I0 of I1 not taken: no I0 values read from partial.dat"
+        << false << QString();
+    QTest::newRow("total I0 of I0 without I0 values, after totals")
+        << "total I0 of I0" << "%1/spectrum.dat"
+        << "Total I0 of I0 not taken: no I0 values read from spectrum.dat; the previous totals stay in use" << false
+        << "%1/cut-angles.dat";
+    QTest::newRow("total I0 of I0 read in part")
+        << "total I0 of I0" << "%1/cut-angles.dat" << "%1 read in part: data lines with fewer than 5 items, left out: 1"
+        << false << QString();
     QTest::newRow("background read in part") << "background" << "%1/partial.dat" << inPart << false << QString();
     QTest::newRow("background read") << "background" << "%1/spectrum.dat" << "" << false << QString();
     QTest::newRow("background that is an image")
@@ -947,11 +964,12 @@ void TestBodyExec::halfFailuresAreTold_data()
         << "%1/spectrum.dat";
     QTest::newRow("total I0 of I1 of words")
         << "total I0 of I1" << "%1/words.dat"
-        << "Total I0 of I1 not taken: no spectrum points read from words.dat; the previous totals stay in use" << false
-        << "%1/spectrum.dat";
+        << "Total I0 of I1 not taken: no I0 values read from words.dat; the previous totals stay in use" << false
+        << "%1/cut-angles.dat";
     QTest::newRow("total I0 of I0 of 0 bytes")
         << "total I0 of I0" << "%1/zero.dat"
-        << "Total I0 of I0 not taken: zero.dat is empty; the previous totals stay in use" << false << "%1/spectrum.dat";
+        << "Total I0 of I0 not taken: zero.dat is empty; the previous totals stay in use" << false
+        << "%1/cut-angles.dat";
 }
 
 void TestBodyExec::halfFailuresAreTold()
@@ -971,8 +989,8 @@ void TestBodyExec::halfFailuresAreTold()
     write("spectrum.dat", "8900 0.1\n8950 0.2\n9000 1.1\n9050 1.2\n");
     write("angles.dat", "angles\n12.6\n12.7\n");
     write("partial.dat", "Energy mu\n8900 0.1\n8950 0.2\n9000 1.1\n9050 1.2\n");
-    // What text readers find in these: lines of numbers, and lines of words
-    // that read as points or angles at 0.
+    // What text readers find in these: lines of numbers, and lines of words,
+    // which give no points or angles.
     write("image.tif", fixtures::tiffWithLines("8900 0.1\n8950 0.2\n9000 1.1\n9050 1.2\n12.6\n"));
     write("words.dat", "Energy and mu\nof the standard\n");
     write("zero.dat", "");

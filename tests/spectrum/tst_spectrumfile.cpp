@@ -47,6 +47,7 @@ private slots:
     void writtenTextReadsBackAsNormalizedCurve();
     void saveReportsFailure();
     void readAndNormalize();
+    void headerLineLeavesTheNormalisationAlone();
 
 private:
     QString write(const QByteArray &content);
@@ -109,8 +110,11 @@ void TestSpectrumFile::angleRows_data()
     QTest::newRow("a row cut at the end of the file")
         << QByteArray("Offset\n1 14 2 10 10\n2 15 2 1") << true << QList<QPointF>{{braggEnergy(14, d0), 0}} << 0
         << 1;
-    QTest::newRow("items that are no number read 0") << QByteArray("Offset\n1 14 2 x 10\n") << true
-                                                     << QList<QPointF>{{braggEnergy(14, d0), 1}} << 1 << 0;
+    QTest::newRow("a row with a word gives no point")
+        << QByteArray("Offset\n1 14 2 x 10\n1 15 2 10 10\n") << true << QList<QPointF>{{braggEnergy(15, d0), 0}}
+        << 1 << 0;
+    QTest::newRow("only rows with words") << QByteArray("Offset\n1 abc 2 10 10\n") << false << QList<QPointF>{} << 1
+                                          << 0;
     QTest::newRow("angle 0 gives no energy") << QByteArray("Offset\n1 0 2 10 10\n1 14 2 10 10\n") << true
                                              << QList<QPointF>{{braggEnergy(14, d0), 0}} << 0 << 0;
     QTest::newRow("D= 0 gives no energy") << QByteArray("D= 0\nOffset\n1 14 2 10 10\n") << false
@@ -153,10 +157,14 @@ void TestSpectrumFile::plainText_data()
     QTest::newRow("comment, extra item and short line")
         << QByteArray("# E mu\n8000 0.1\n8001\t 0.2 extra\n8002\n") << true
         << QList<QPointF>{{8000, 0.1}, {8001, 0.2}} << 0;
-    QTest::newRow("non-numeric items read as 0") << QByteArray("E mu\n") << true << QList<QPointF>{{0, 0}} << 1;
+    // A line with a word where a number belongs gives no point (0, 0) nor
+    // (8001, 0): the pre-edge and the jump would be fitted through it.
+    QTest::newRow("a header of words alone") << QByteArray("E mu\n") << false << QList<QPointF>{} << 1;
     QTest::newRow("a header line and a word among the values")
         << QByteArray("Energy mu\n8000 0.1\n8001 n/a\n8002 0.3\n") << true
-        << QList<QPointF>{{0, 0}, {8000, 0.1}, {8001, 0}, {8002, 0.3}} << 2;
+        << QList<QPointF>{{8000, 0.1}, {8002, 0.3}} << 2;
+    QTest::newRow("a word for the energy") << QByteArray("8000 0.1\nedge 0.2\n8002 0.3\n") << true
+                                           << QList<QPointF>{{8000, 0.1}, {8002, 0.3}} << 1;
     QTest::newRow("9809 not at the start") << QByteArray(" 19809 1\n") << true << QList<QPointF>{{19809, 1}} << 0;
     QTest::newRow("CRLF lines") << QByteArray("7000 1.5\r\n7001 2.5\r\n") << true
                                 << QList<QPointF>{{7000, 1.5}, {7001, 2.5}} << 0;
@@ -374,6 +382,25 @@ void TestSpectrumFile::readAndNormalize()
     QCOMPARE(x.midx, midx);
     QCOMPARE(x.dMut, dMut);
     QCOMPARE(x.normalized.points.size(), 5);
+}
+
+// A standard with a header line of words normalises as the same standard
+// without one: a point (0, 0) pulled the pre-edge line and the jump.
+void TestSpectrumFile::headerLineLeavesTheNormalisationAlone()
+{
+    QByteArray data;
+    for (int e = 8900; e <= 9100; e += 2)
+        data += QByteArray::number(e) + ' ' + QByteArray::number(edgeShape(e, 9000), 'g', 10) + '\n';
+    XafsSpectrum plain;
+    XafsSpectrum headed;
+    QVERIFY(plain.readAndNormalize(write(data)));
+    XafsSpectrum::ReadDefects defects;
+    QVERIFY(headed.readAndNormalize(write("E mu\n" + data), &defects));
+    QCOMPARE(defects.notNumbers, 1);
+    QCOMPARE(headed.points, plain.points);
+    QCOMPARE(headed.pre.coefficients(), plain.pre.coefficients());
+    QCOMPARE(headed.dMut, plain.dMut);
+    QVERIFY(plain.dMut > 0.5);
 }
 
 QTEST_GUILESS_MAIN(TestSpectrumFile)

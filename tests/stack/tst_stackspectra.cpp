@@ -195,9 +195,8 @@ QList<QPointF> plainSpectrum(const Case &c, const Scene &scene)
         }
         const double vi1 = s1 / count;
         double vi0 = s0 / count;
-        if (c.totals == PlainTotals)
-            vi0 = 0;
-        else if (c.totals == AngleTotals)
+        // A two-column file lists no I0 values: it is not taken.
+        if (c.totals == AngleTotals)
             vi0 = k < totalsI0.size() ? totalsI0[k] : 0;
         double v;
         if (c.fluo)
@@ -244,8 +243,8 @@ private slots:
         QTest::newRow("totals, angle file") << Case{.totals = AngleTotals};
         QTest::newRow("totals, angle file, EBins 2, UseI0 off")
             << Case{.eBins = 2, .useI0 = false, .totals = AngleTotals, .points = 4};
-        QTest::newRow("totals, two columns") << Case{.totals = PlainTotals};
-        QTest::newRow("totals, two columns, FluoType") << Case{.fluo = true, .totals = PlainTotals};
+        QTest::newRow("totals, two columns: none") << Case{.totals = PlainTotals};
+        QTest::newRow("totals, two columns: none, FluoType") << Case{.fluo = true, .totals = PlainTotals};
         QTest::newRow("I0 loaded descending") << Case{.i0 = Descending};
         QTest::newRow("no I0 images") << Case{.i0 = NoI0};
         QTest::newRow("one I0 image") << Case{.i0 = OneI0};
@@ -288,10 +287,6 @@ private slots:
                                     .arg(want[i].x(), 0, 'g', 17)
                                     .arg(want[i].y(), 0, 'g', 17)));
             QVERIFY(std::isfinite(got.points[i].y()));
-        }
-        if (c.totals == PlainTotals) {
-            for (const QPointF &p : got.points)
-                QCOMPARE(p.y(), c.fluo ? 0.0 : 1.0);
         }
     }
 
@@ -573,17 +568,23 @@ private slots:
         s.setTotalI0(totals);
         QVERIFY(s.useTotalI0);
         QCOMPARE(s.totalI0, (QList<double>{1500, 1600}));
-        // A plain file read after an angle file keeps nothing of its I0 curve.
-        QVERIFY(readTotalI0File(plain, totals));
-        s.setTotalI0(totals);
-        QVERIFY(s.useTotalI0);
-        QVERIFY(s.totalI0.isEmpty());
-        // A file that gives no points leaves the totals read before.
-        const QList<QPointF> plainPoints = totals.points;
-        QVERIFY(!readTotalI0File(dir.filePath(QStringLiteral("missing.dat")), totals));
-        QCOMPARE(totals.points, plainPoints);
-        s.setTotalI0(totals);
-        QVERIFY(s.useTotalI0);
+        // A plain file lists no I0 values, and a missing one none at all:
+        // both leave the totals read before.
+        const QList<QPointF> anglePoints = totals.points;
+        for (const QString &none : {plain, dir.filePath(QStringLiteral("missing.dat"))}) {
+            XafsSpectrum::ReadDefects defects;
+            QVERIFY(!readTotalI0File(none, totals, &defects));
+            QCOMPARE(defects.yield.entries, qsizetype(0));
+            QCOMPARE(totals.points, anglePoints);
+            s.setTotalI0(totals);
+            QVERIFY(s.useTotalI0);
+            QCOMPARE(s.totalI0, (QList<double>{1500, 1600}));
+        }
+        // Points without I0 values give no totals to use.
+        XafsSpectrum noI0;
+        noI0.append(8990, 0.5);
+        s.setTotalI0(noI0);
+        QVERIFY(!s.useTotalI0);
     }
 
     // A totals file of many points: a look at the first few, then their count.
@@ -591,9 +592,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("many.dat"));
-        QByteArray text;
+        QByteArray text = "9809 x\nOffset\n";
         for (int i = 0; i < 5000; ++i)
-            text += QByteArray::number(8900 + 0.1 * i) + " 0.5\n";
+            text += "0 " + QByteArray::number(14 - 0.0001 * i) + " 0 1500 700\n";
         QVERIFY(fixtures::writeFile(file, text));
         XafsSpectrum totals;
         MessageCapture capture;

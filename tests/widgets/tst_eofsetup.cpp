@@ -44,7 +44,8 @@ private slots:
     void spacingButtonsAreExclusive();
     void ruleReadsTheForm();
     void typedPatternSelectsOrAppends();
-    void typedKeVPatternSetsTheFactor();
+    void keVPatternSetsTheFactor_data();
+    void keVPatternSetsTheFactor();
     void chosenPatternReplacesTheFactor();
     void patternSetWithoutApplying();
     void setRefFileReadsTheList();
@@ -364,17 +365,33 @@ void TestEOFSetup::typedPatternSelectsOrAppends()
     QCOMPARE(m_eof->PatternList->count(), 11);
 }
 
-void TestEOFSetup::typedKeVPatternSetsTheFactor()
+void TestEOFSetup::keVPatternSetsTheFactor_data()
 {
+    QTest::addColumn<bool>("typed"); // else set as the commands set it
+    QTest::newRow("typed") << true;
+    QTest::newRow("command") << false;
+}
+
+void TestEOFSetup::keVPatternSetsTheFactor()
+{
+    QFETCH(bool, typed);
+    const auto set = [&](const QString &pattern) {
+        if (typed)
+            typeInto(m_eof->Pattern, pattern);
+        else
+            m_eof->setPattern(pattern);
+    };
     m_eof->setFactor(3);
-    typeInto(m_eof->Pattern, QStringLiteral("\\d\\d_\\d\\d\\d\\d\\d\\dKeV"));
+    set(QStringLiteral("\\d\\d_\\d\\d\\d\\d\\d\\dKeV"));
     QCOMPARE(m_eof->Factor->text(), QStringLiteral("1000"));
     QCOMPARE(m_eof->PatternList->currentIndex(), 8);
     QCOMPARE(m_eof->energyOfFile(QStringLiteral("scan_08_979123KeV.tif"), 0, 1), 8979.123);
-    // A user-set factor is replaced whenever a pattern is edited.
+    // A user-set factor is replaced whenever a pattern is set.
     m_eof->setFactor(3);
-    typeInto(m_eof->Pattern, QStringLiteral("\\d+eV"));
+    set(QStringLiteral("\\d+eV"));
     QCOMPARE(m_eof->Factor->text(), QStringLiteral("1"));
+    QCOMPARE(m_eof->PatternList->count(), 11);
+    QCOMPARE(m_eof->PatternList->currentText(), QStringLiteral("\\d+eV"));
 }
 
 void TestEOFSetup::chosenPatternReplacesTheFactor()
@@ -390,7 +407,7 @@ void TestEOFSetup::chosenPatternReplacesTheFactor()
 
 void TestEOFSetup::patternSetWithoutApplying()
 {
-    // As the batch commands do: the text changes, the factor and the list stay.
+    // A text in the field not yet taken: the factor and the list stay.
     m_eof->Pattern->setText(QStringLiteral("\\d\\d_\\d\\d\\d\\d\\d\\dKeV"));
     QCOMPARE(m_eof->Factor->text(), QStringLiteral("1"));
     QCOMPARE(m_eof->PatternList->currentIndex(), 0);

@@ -126,8 +126,8 @@ void badPixels(QByteArrayView bytes)
     ErrPoints list;
     FileYield yield;
     list.load(path, false, nullptr, &yield);
-    // Its usable entries are points of the list.
-    require(yield.entries <= list.points().size());
+    // Every point of the list is a usable entry: no word marks a pixel.
+    require(yield.entries == list.points().size());
     list.load(path, true);
 }
 
@@ -140,7 +140,8 @@ void readSpectrum(const QString &path)
     XafsSpectrum::ReadDefects defects;
     const bool taken = chosen.readChosenFile(path, &defects);
     require(taken != defects.yield.givesNothing());
-    require(taken ? defects.yield.entries <= chosen.points.size() : chosen.points.isEmpty());
+    // Every point is a usable entry: no word reads as a point.
+    require(taken ? defects.yield.entries == chosen.points.size() : chosen.points.isEmpty());
 }
 
 void spectrum(QByteArrayView bytes)
@@ -151,7 +152,9 @@ void spectrum(QByteArrayView bytes)
     const DebugCount debug;
     XafsSpectrum totals;
     XafsSpectrum::ReadDefects defects;
-    readTotalI0File(path, totals, &defects);
+    // Totals taken list an I0 value for every point.
+    if (readTotalI0File(path, totals, &defects))
+        require(!totals.i0.points.isEmpty() && totals.i0.points.size() == totals.points.size());
     require(debug.messages <= itemsHeadCount + messagesPerLine + defects.longLines);
     require(debug.longest <= longestQuotedMessage);
 }
