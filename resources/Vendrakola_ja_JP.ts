@@ -1744,6 +1744,14 @@
         <source>Automatic save: no base name or tag to name the files, nothing saved</source>
         <translation>自動保存: ファイル名にするベース名もタグもないため、何も保存しませんでした</translation>
     </message>
+    <message>
+        <source>Calibration: the energy-shift map was cleared or replaced during the run; its shifts are not kept</source>
+        <translation>較正: 実行中にエネルギーシフトマップが消去または置き換えられたため、その実行のシフトは保持しません</translation>
+    </message>
+    <message>
+        <source>No quadratic surface fits the energy-shift map (its shifts lie on fewer than three rows or columns, or the fit is singular): the map&apos;s own shifts are used</source>
+        <translation>エネルギーシフトマップに二次曲面を当てはめられません (シフトが 3 行または 3 列未満にしかないか、当てはめが特異です): マップ自体のシフトを使います</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>
