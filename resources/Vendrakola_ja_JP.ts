@@ -1747,6 +1747,12 @@
     <message>
         <source>not on the images (%1 x %2)</source>
         <translation>画像の上にありません (%1 x %2)</translation>
+        <source>Calibration: the energy-shift map was cleared or replaced during the run; its shifts are not kept</source>
+        <translation>較正: 実行中にエネルギーシフトマップが消去または置き換えられたため、その実行のシフトは保持しません</translation>
+    </message>
+    <message>
+        <source>No quadratic surface fits the energy-shift map (its shifts lie on fewer than three rows or columns, or the fit is singular): the map&apos;s own shifts are used</source>
+        <translation>エネルギーシフトマップに二次曲面を当てはめられません (シフトが 3 行または 3 列未満にしかないか、当てはめが特異です): マップ自体のシフトを使います</translation>
     </message>
 </context>
 <context>

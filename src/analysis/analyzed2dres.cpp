@@ -61,6 +61,7 @@ void Analyzed2DRes::setAnalyzeCond(const AnalyzeCond& c)
 
 void Analyzed2DRes::allocate()
 {
+    ++m_serial;
     m_image = QImage();
     zeroBuffers();
     m_dataMin = 1e300;
@@ -69,6 +70,7 @@ void Analyzed2DRes::allocate()
     m_procMax = 1;
     m_hasData = false;
     m_surfFit.clear();
+    m_surfaceFitted = false;
 }
 
 void Analyzed2DRes::zeroBuffers()
@@ -152,6 +154,9 @@ void Analyzed2DRes::copyFrom(const Analyzed2DRes* other)
     m_deglitchF = other->m_deglitchF;
     m_deglitchR = other->m_deglitchR;
     m_showProc = other->m_showProc;
+    // The surface sums stay behind: the copy has no fitted surface of its values.
+    m_surfaceFitted = false;
+    ++m_serial;
 
     m_image = QImage();
     if (!m_hasData) {
@@ -190,8 +195,10 @@ void Analyzed2DRes::setData(int ix, int iy, int xw, int yw, double t)
             m_dataMin = t;
     }
     fillMapWindow(m_data, width(), height(), ix, iy, xw, yw, t);
-    if (finite)
+    if (finite) {
         m_surfFit.addPoint(ix, iy, t);
+        m_surfaceFitted = false;
+    }
 }
 
 void Analyzed2DRes::setDataOutsideRange(int ix, int iy, int xw, int yw, double t)
@@ -226,7 +233,14 @@ void Analyzed2DRes::genImg()
         }
     }
     m_hasData = true;
-    m_surfFit.solve();
+    m_surfaceFitted = m_surfFit.solve();
+}
+
+std::optional<double> Analyzed2DRes::surfaceAt(double x, double y) const
+{
+    if (!m_surfaceFitted)
+        return std::nullopt;
+    return m_surfFit.value(x, y);
 }
 
 template <typename Good>

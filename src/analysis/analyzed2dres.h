@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <limits>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -101,6 +102,17 @@ public:
     // Least-squares sums of the points written; after each genImg its
     // coefficients c0..c5 are a..f of a x^2 + b y^2 + c x y + d x + e y + f.
     const QuadSurfFit& surfFit() const { return m_surfFit; }
+    // The fitted surface holds for the values written: the last genImg solved
+    // it and no value was written, copied or cleared since. A failed solve
+    // leaves coefficients of other data (or zeros), which stand for nothing.
+    bool surfaceFitted() const { return m_surfaceFitted; }
+    // The fitted surface at (x, y); nothing while surfaceFitted() is false.
+    std::optional<double> surfaceAt(double x, double y) const;
+
+    // Changes whenever the map is made anew (allocate, and so clear,
+    // setAnalyzeCond and every load) or copied over: a writer that noted it
+    // knows whether the map it writes into is still the one it began.
+    quint64 serial() const { return m_serial; }
 
     // Takes a copy of the grid (current window included) and allocates.
     void setAnalyzeCond(const AnalyzeCond& c);
@@ -220,4 +232,6 @@ private:
     double m_deglitchR = 0.9;
     bool m_showProc = false;
     QuadSurfFit m_surfFit;
+    bool m_surfaceFitted = false;
+    quint64 m_serial = 0;
 };

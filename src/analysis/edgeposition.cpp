@@ -58,7 +58,7 @@ bool EnergyShiftSearch::isFor(const XafsSpectrum &ref) const
         && ref.normalized.xShift() == curveShift && ref.xMin == xMin && ref.xMax == xMax && ref.midx == midx;
 }
 
-double EnergyShiftSearch::correlationAt(Scratch &w, double shift) const
+std::optional<double> EnergyShiftSearch::correlationAt(Scratch &w, double shift) const
 {
     // Only points whose shifted stored energy lies within the reference's
     // stored range count. In ascending energies they form one run, found by
@@ -88,10 +88,12 @@ double EnergyShiftSearch::correlationAt(Scratch &w, double shift) const
         suu += u[i] * u[i];
         soo += o[i] * o[i];
     }
-    return (soo > 0 && suu > 0) ? suo / std::sqrt(suu * soo) : 0.0;
+    if (!(soo > 0 && suu > 0))
+        return std::nullopt;
+    return suo / std::sqrt(suu * soo);
 }
 
-double EnergyShiftSearch::find(const XafsSpectrum &s, double range, double step, double minStep) const
+std::optional<double> EnergyShiftSearch::find(const XafsSpectrum &s, double range, double step, double minStep) const
 {
     // The spectrum's stored energies and pre-based values side by side (0 past
     // the end of a shorter curve), for every candidate.
@@ -123,9 +125,12 @@ DEdgeOutcome EnergyShiftSearch::dEdge(const XafsSpectrum &s, double range, doubl
         out.refusal = QStringLiteral("shift search: the comparison spectrum has no points");
         return out;
     }
-    if (s.points.isEmpty())
+    // No shift that leaves anything to compare: no edge position, not the
+    // first candidate tried.
+    const std::optional<double> shift = s.points.isEmpty() ? std::nullopt : find(s, range, step, minStep);
+    if (!shift)
         return out;
-    out.dEdge = find(s, range, step, minStep) - s.eShift;
+    out.dEdge = *shift - s.eShift;
     out.found = true;
     return out;
 }

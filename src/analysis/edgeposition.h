@@ -45,11 +45,13 @@ public:
     bool isFor(const XafsSpectrum &ref) const;
     bool hasReference() const { return curve.size() > 0; }
 
-    double find(const XafsSpectrum &s, double range, double step, double minStep) const;
+    // Nothing where candidate shifts were tried and none left anything to
+    // compare (0 when none was tried, as findEnergyShift gives).
+    std::optional<double> find(const XafsSpectrum &s, double range, double step, double minStep) const;
 
     // Comparison method: the shift of s against the reference less s's energy
     // shift. Refused for steps that shiftSearchRefusal rejects and for a
-    // reference without points.
+    // reference without points; not found when the search finds nothing.
     DEdgeOutcome dEdge(const XafsSpectrum &s, double range, double step, double minStep) const;
 
 private:
@@ -61,7 +63,7 @@ private:
         std::vector<double> values;
         bool ascending = true;
     };
-    double correlationAt(Scratch &w, double shift) const;
+    std::optional<double> correlationAt(Scratch &w, double shift) const;
 
     QList<QPointF> keep; // the reference curve's points, kept so that isFor compares live data
     CurveTable curve;    // the reference's pre-based normalised curve

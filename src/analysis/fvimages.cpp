@@ -9,8 +9,9 @@ namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
-// Position along one axis of value v over lo..hi, where lo lands on 0 and hi
-// on the far edge; the middle for a zero or unusable range.
+// Position along one axis of value v over lo..hi, where lo lands on the
+// first pixel and hi on the last (not one past it, where the extremes would
+// fall off the picture); the middle for a zero or unusable range.
 double axisPosition(double v, double lo, double hi)
 {
     if (!std::isfinite(v))
@@ -18,7 +19,7 @@ double axisPosition(double v, double lo, double hi)
     const double range = hi - lo;
     if (!std::isfinite(range) || range == 0)
         return fvImageSize / 2.0;
-    return fvImageSize * (v - lo) / range;
+    return (fvImageSize - 1) * (v - lo) / range;
 }
 
 QImage emptyPicture()

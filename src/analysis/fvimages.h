@@ -9,11 +9,11 @@
 
 // The two pictures of the feature-value view, computed without widgets. Each
 // point (height h, gap d) of a run is placed on a fvImageSize-square picture:
-// column u = size (h - heightMin) / (heightMax - heightMin), row
-// w = size (d - gapMax) / (gapMin - gapMax), so the largest gap is at the top;
-// pixel indices are u and w truncated toward zero. A zero range puts every
-// point in the middle of that axis; a point that is not a finite number is
-// left out.
+// column u = (size - 1) (h - heightMin) / (heightMax - heightMin), row
+// w = (size - 1) (d - gapMax) / (gapMin - gapMax), so the largest gap is at
+// the top and every point of the run lands on the picture; pixel indices are
+// u and w truncated toward zero. A zero range puts every point at size / 2 on
+// that axis; a point that is not a finite number is left out.
 
 inline constexpr int fvImageSize = 512;
 // The largest kernel half width the density picture takes: a kernel wider

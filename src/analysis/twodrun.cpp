@@ -31,8 +31,14 @@ void recordPoint(const TwoDMaps &maps, const KindSwitches &recorded, const Analy
         }
         put(maps.zansa, cond, cx, cy, v.z);
     }
-    if (on(recorded, AnalysisKind::DEdge))
-        put(maps.dEdge, cond, cx, cy, v.dEdge);
+    if (on(recorded, AnalysisKind::DEdge) && maps.dEdge) {
+        // A window where no edge position was found holds 0 but is no shift:
+        // it stays out of the map's range and surface.
+        if (v.dEdgeFound)
+            put(maps.dEdge, cond, cx, cy, v.dEdge);
+        else
+            maps.dEdge->setDataOutsideRange(cx, cy, cond.xw, cond.yw, 0);
+    }
     if (on(recorded, AnalysisKind::Elems) && maps.elems.size() >= 2) {
         const qsizetype m = (maps.elems.size() - 2) / PointValues::elemKinds;
         for (int k = 0; k < PointValues::elemKinds; ++k) {

@@ -69,6 +69,17 @@ double CalibrationStats::mean() const
     return count_ > 0 ? sum() / double(count_) : 0.0;
 }
 
+double shiftOf(const Analyzed2DRes &map, int x, int y, bool useSurface)
+{
+    // No surface was fitted to these shifts: the shifts themselves, not the
+    // zeros or the surface of other data that the coefficients hold.
+    if (useSurface) {
+        if (const std::optional<double> s = map.surfaceAt(x, y))
+            return *s;
+    }
+    return map.valueAt(x, y);
+}
+
 double calibrationSigma(const Analyzed2DRes &map, const AnalyzeCond &cond, double mean, qint64 count,
                         bool useSurface)
 {
@@ -82,7 +93,7 @@ double calibrationSigma(const Analyzed2DRes &map, const AnalyzeCond &cond, doubl
     do {
         if (!c.centreInMap())
             continue;
-        const double h = useSurface ? map.surfFit().value(c.cx, c.cy) : map.valueAt(c.cx, c.cy);
+        const double h = shiftOf(map, c.cx, c.cy, useSurface);
         sum += (h - mean) * (h - mean);
     } while (c.next());
     return std::sqrt(sum / double(count));
@@ -108,9 +119,7 @@ double eShiftAt(const Analyzed2DRes &map, int x, int y, const EShiftPlacement &p
     const qint64 my = qint64(p.imgYOffset) + y - p.mapYOffset;
     if (mx < 0 || mx >= map.width() || my < 0 || my >= map.height())
         return 0;
-    if (useSurface)
-        return map.surfFit().value(double(mx), double(my));
-    return map.valueAt(int(mx), int(my));
+    return shiftOf(map, int(mx), int(my), useSurface);
 }
 
 void normalizeEShift(Analyzed2DRes &map)

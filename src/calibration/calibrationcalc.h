@@ -109,10 +109,14 @@ struct CalibrationSummary
     double sigma = 0;
 };
 
+// The shift that map position (x, y) stands for: the map's value, or with
+// useSurface its fitted quadratic surface there while one is fitted to the
+// map's values (Analyzed2DRes::surfaceFitted), else the value.
+double shiftOf(const Analyzed2DRes &map, int x, int y, bool useSurface);
+
 // The deviation pass: the square root of the sum, over the windows of `cond`
 // (walked from its first) whose centre lies in the map, of (h - mean)^2
-// divided by count; h is the map's value at the window centre, or with
-// useSurface its fitted quadratic surface there. 0 when count is 0. Windows
+// divided by count; h is shiftOf at the window centre. 0 when count is 0. Windows
 // centred outside the map are left out as the run leaves them out.
 double calibrationSigma(const Analyzed2DRes &map, const AnalyzeCond &cond, double mean, qint64 count,
                         bool useSurface);
@@ -132,9 +136,8 @@ struct EShiftPlacement
     int mapYOffset = 0;
 };
 
-// The shift for pixel (x, y) of the images: read at the same detector position
-// in the map, as its value or with useSurface its fitted surface; 0 where that
-// position lies outside the map.
+// The shift for pixel (x, y) of the images: shiftOf at the same detector
+// position in the map; 0 where that position lies outside the map.
 double eShiftAt(const Analyzed2DRes &map, int x, int y, const EShiftPlacement &placement, bool useSurface);
 
 // Deglitches the map in place: shifts farther than 40 eV from the mean are

@@ -26,6 +26,7 @@ quint64 CalibrationRun::start(const Request &request)
     m_cond = request.cond;
     m_cond.start();
     m_map.setAnalyzeCond(m_cond);
+    m_mapSerial = m_map.serial();
     m_stats = CalibrationStats();
     m_rowProgress.reset();
 
@@ -63,11 +64,17 @@ void CalibrationRun::deliver(const ScanWindow &w, std::optional<double> shift)
     m_cond.cx = w.cx;
     m_cond.cy = w.cy;
     m_cond.newRow = w.newRow;
-    if (!shift)
+    // A map cleared or loaded since the start is not this run's: its shifts
+    // go neither into it nor into statistics of it.
+    if (!shift || !holdsMap())
         return;
-    if (m_map.width() == m_cond.width && m_map.height() == m_cond.height)
-        m_map.setData(w.cx, w.cy, m_cond.xw, m_cond.yw, *shift);
+    m_map.setData(w.cx, w.cy, m_cond.xw, m_cond.yw, *shift);
     m_stats.add(*shift);
+}
+
+bool CalibrationRun::holdsMap() const
+{
+    return m_map.serial() == m_mapSerial;
 }
 
 void CalibrationRun::slice()
@@ -76,7 +83,9 @@ void CalibrationRun::slice()
         emit progress(*p);
 }
 
-CalibrationSummary CalibrationRun::finish(bool useSurface)
+std::optional<CalibrationSummary> CalibrationRun::finish(bool useSurface)
 {
+    if (!holdsMap())
+        return std::nullopt;
     return finishCalibration(m_map, m_cond, m_stats, useSurface);
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 class Analyzed2DRes;
 class StackSpectra;
@@ -19,9 +20,9 @@ class StackSpectra;
 // is the same whatever the number of workers.
 //
 // The map belongs to the caller (the main window's energy-shift map); the
-// run writes into it only while its grid is the run's, so a map cleared or
-// loaded during a run is left alone by the run's later windows, which still
-// count in the statistics.
+// run writes into it only while it is the map the run made (its serial), so
+// a map cleared or loaded during a run is left alone by the run's later
+// windows, which count no more in the statistics either: they are dropped.
 class CalibrationRun : public QObject
 {
     Q_OBJECT
@@ -63,7 +64,11 @@ public:
 
     // The end of a completed run: mean, the map's picture and its surface
     // fitted to this run's shifts, and the deviation pass over its windows.
-    CalibrationSummary finish(bool useSurface);
+    // Nothing, and the map left alone, when the map was cleared or replaced
+    // during the run.
+    std::optional<CalibrationSummary> finish(bool useSurface);
+    // The map is still the one this run made.
+    bool holdsMap() const;
 
     // Blocks until no worker reads the stacks any more.
     void waitForWorkers() { m_runner.waitForWorkers(); }
@@ -80,6 +85,7 @@ private:
     Analyzed2DRes &m_map;
     AreaScanRunner m_runner;
     AnalyzeCond m_cond;
+    quint64 m_mapSerial = 0;
     CalibrationStats m_stats;
     RowProgress m_rowProgress;
 };

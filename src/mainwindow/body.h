@@ -760,6 +760,9 @@ private:
     // One notice for a map file whose grid lacked values or held values that
     // are not numbers, with their counts.
     void tellMapReadShort(const QString &fname, const EMPLoadResult &r);
+    // With "QuadSurfFittedEShift" checked, says so when no surface is fitted
+    // to the energy-shift map's values, so that its own shifts are looked up.
+    void tellIfNoShiftSurface(Told about);
     // Set while the executor runs a command, and while the end of a run that
     // a command started is handled.
     bool forCommand = false;

@@ -187,7 +187,18 @@ void Body::finishCalib()
 {
     calibrating = false;
     emit calibProgress(100);
-    const CalibrationSummary s = calibRun->finish(QuadSurfFittedEShift->isChecked());
+    const std::optional<CalibrationSummary> summary = calibRun->finish(QuadSurfFittedEShift->isChecked());
+    if (!summary) {
+        // Cleared or loaded during the run: the map is not the run's, and
+        // statistics of the shifts it no longer holds would describe nothing.
+        tellAbout(Told::Calibration,
+                  tr("Calibration: the energy-shift map was cleared or replaced during the run; its shifts are not "
+                     "kept"),
+                  Weight::Voids);
+        debugWithTime(QStringLiteral("End Calibration   "));
+        return;
+    }
+    const CalibrationSummary &s = *summary;
     calibCtrl->DEMin->setText(fieldText(s.min));
     calibCtrl->DEMax->setText(fieldText(s.max));
     calibCtrl->DEAvr->setText(fieldText(s.mean));
@@ -195,6 +206,8 @@ void Body::finishCalib()
     // An area beside the images leaves a map of zeros that looks made.
     if (s.count == 0)
         tellAbout(Told::Calibration, tr("Calibration: no bin of the area lies in the images"), Weight::Voids);
+    else
+        tellIfNoShiftSurface(Told::Calibration);
     emit spectrumInputsChanged();
     dispA->update();
     debugWithTime(QStringLiteral("End Calibration   "));
@@ -354,8 +367,10 @@ void Body::loadMap(const QString &fname, Analyzed2DRes &map, EMPHeader &header)
         mapYOffset = r.header.yOffset;
     }
     dispA->update();
-    if (shiftMap)
+    if (shiftMap) {
         calibCtrl->EMPFileName->setText(fname);
+        tellIfNoShiftSurface(Told::ShiftMapLoad);
+    }
     tellMapReadShort(fname, r);
     // Its statistics and a save go over the held area: a map saved again
     // would record the held area as if the file had it.
@@ -384,6 +399,14 @@ void Body::tellMapReadShort(const QString &fname, const EMPLoadResult &r)
                      .arg(lineHead(fname))
                      .arg(r.unreadValues)
                      .arg(r.values));
+}
+
+void Body::tellIfNoShiftSurface(Told about)
+{
+    if (!QuadSurfFittedEShift->isChecked() || !eShiftMap.hasData() || eShiftMap.surfaceFitted())
+        return;
+    tellAbout(about, tr("No quadratic surface fits the energy-shift map (its shifts lie on fewer than three rows or "
+                        "columns, or the fit is singular): the map's own shifts are used"));
 }
 
 void Body::clearShiftMap()

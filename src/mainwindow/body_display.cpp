@@ -158,7 +158,7 @@ void Body::showXafsSpectrum()
     const int mode = calibCtrl->TargetBGVictreen->isChecked() ? VictLine::Victoreen : VictLine::Straight;
     Spectrum raw;
     const XafsSpectrum xs(spectra.spectrumAt(curX, curY, hw, vw, &raw), QStringLiteral("body-show"), mode, mode, o, sElm);
-    const double dE = spektrane->setTargetSpectrum(xs);
+    const std::optional<double> dE = spektrane->setTargetSpectrum(xs);
     analyzer->analyzeAndShowSpectrum(xs, sElm);
 
     for (auto [field, v] : {std::pair{DMut, xs.dMut}, {SigmaPre, xs.pre.rms}, {SigmaPost, xs.post.rms}}) {
@@ -169,7 +169,8 @@ void Body::showXafsSpectrum()
     PosX->setText(QString::asprintf("% 4d", curX));
     PosY->setText(QString::asprintf("% 4d", curY));
     EShiftOnTbl->setText(QString::asprintf("%6.3f", o));
-    EShiftFromStd->setText(QString::asprintf("%5.2f", dE));
+    // No standard, no difference to show.
+    EShiftFromStd->setText(dE ? QString::asprintf("%5.2f", *dE) : QString());
     spektrane->setRawSpectrum(raw);
     // The bin box follows.
     dispA->update();
@@ -197,10 +198,12 @@ void Body::showProfilesAndValues()
         if (map) {
             const bool in = ix >= 0 && ix < map->width() && iy >= 0 && iy < map->height();
             const double v = map->showProc() ? map->procValueAt(ix, iy) : map->valueAt(ix, iy);
-            const double surface = in ? map->surfFit().value(ix, iy) : 0.0;
+            // No surface fitted to this map's values: none to show.
+            const std::optional<double> surface = in ? map->surfaceAt(ix, iy) : std::optional<double>(0.0);
             Value->setText(withThousandsSeparators(QStringLiteral("%1").arg(v, 0, 'f', 4)));
             Value->setCursorPosition(0);
-            Value2->setText(withThousandsSeparators(QStringLiteral("%1").arg(surface, 0, 'f', 4)));
+            Value2->setText(surface ? withThousandsSeparators(QStringLiteral("%1").arg(*surface, 0, 'f', 4))
+                                    : QString());
         }
     } else if (inside(activeStack(), shown)) {
         const double v = activeStack().at(shown)->value(ix, iy);

@@ -211,6 +211,7 @@ void Body::wireCalibration()
     connect(calibCtrl, &CalibCtrl::saveEMap, this, qOverload<const QString &>(&Body::saveEMap));
     connect(calibCtrl, &CalibCtrl::loadEMap, this, &Body::loadEMap);
     connect(calibCtrl, &CalibCtrl::clearMap, this, &Body::clearShiftMap);
+    connect(QuadSurfFittedEShift, &QAbstractButton::toggled, this, [this] { tellIfNoShiftSurface(Told::Calibration); });
 }
 
 void Body::wireAnalyzer()

@@ -56,13 +56,11 @@ Analyzer::Analyzer(QWidget *parent)
     wireImageSelection();
 
     setFVEStep();
-    setFVElimReg();
     m_fvView = std::make_unique<FVView>();
     m_fvView->setStats(&fvStats);
     connect(m_fvView.get(), &FVView::notice, this, &Analyzer::notice);
     connect(showFVMap_, &QPushButton::clicked, m_fvView.get(), &QWidget::show);
     connect(FVeStep, &QLineEdit::editingFinished, this, &Analyzer::setFVEStep);
-    connect(FVElimReg, &QLineEdit::editingFinished, this, &Analyzer::setFVElimReg);
 
     imageTypeGroup = std::make_unique<QButtonGroup>();
     imageTypeGroup->addButton(SelRatio);
@@ -211,7 +209,6 @@ void Analyzer::wireDEdge()
     DEdgeMidPoint->setChecked(true);
     DEdgeCWSelectBox->setEnabled(true);
     connect(DEdgeCompWith, &QRadioButton::toggled, this, &Analyzer::toggledDEdgeCompWith);
-    snapshotRunParameters();
 
     dEdgeTargetGroup = std::make_unique<QButtonGroup>();
     dEdgeTargetGroup->addButton(DEdgeCWFile);
@@ -505,11 +502,6 @@ void Analyzer::setFVEStep()
     fvEStep = fieldNumber(FVeStep);
 }
 
-void Analyzer::setFVElimReg()
-{
-    fvElimReg = fieldNumber(FVElimReg);
-}
-
 void Analyzer::setNormalize(bool f)
 {
     if (m_specView)
@@ -702,35 +694,23 @@ AnalysisSetup Analyzer::currentSetup() const
     setup.isMLCF = MLCF->isChecked();
     setup.lcfFrom = lcfRangeFrom();
     setup.lcfTo = lcfRangeTo();
-    setup.isMidPoint = snapIsMidPoint;
-    setup.midRatio = snapMidRatio;
+    setup.isMidPoint = DEdgeMidPoint->isChecked();
+    setup.midRatio = dEdgeMidRatio();
     setup.cwRef = m_cwRef;
-    setup.cwRangeEV = snapCwRangeEV;
-    setup.cwInitDEeV = snapCwInitDEeV;
-    setup.cwMinDEeV = snapCwMinDEeV;
+    setup.cwRangeEV = cwFullRangeEV();
+    setup.cwInitDEeV = cwInitDEeV();
+    setup.cwMinDEeV = cwMinDEeV();
     setup.elemRows = elemRowConds();
     setup.mainT = elemsMainTarget();
     setup.elemBG = elemBGValues();
-    setup.raFactor = snapRaFactor;
-    setup.raAtEV = snapRaAtEV;
-    setup.fvElimReg = fvElimReg;
+    setup.raFactor = raFactor();
+    setup.raAtEV = raAtEV();
+    setup.fvElimReg = fieldNumber(FVElimReg);
     return setup;
-}
-
-void Analyzer::snapshotRunParameters()
-{
-    snapIsMidPoint = DEdgeMidPoint->isChecked();
-    snapMidRatio = dEdgeMidRatio();
-    snapCwRangeEV = cwFullRangeEV();
-    snapCwInitDEeV = cwInitDEeV();
-    snapCwMinDEeV = cwMinDEeV();
-    snapRaFactor = raFactor();
-    snapRaAtEV = raAtEV();
 }
 
 void Analyzer::initAnalyzeSpectrum()
 {
-    snapshotRunParameters();
     ++m_run;
     m_runSetup = currentSetup();
 }

@@ -68,8 +68,7 @@ public:
 
     // --- Requests ------------------------------------------------------------
     // The setup of the next single-spectrum analysis: the switches, rows and
-    // fields as they stand, with the edge-position and residual-absorption
-    // values of the last snapshot.
+    // fields as they stand.
     AnalysisSetup currentSetup() const;
     // The setup a running 2-D run analyses with, taken by initAnalyzeSpectrum.
     const AnalysisSetup &runSetup() const { return m_runSetup; }
@@ -203,7 +202,6 @@ public slots:
     void toggledDEdgeCompWith(bool f);
     void selectedNewDEdgeCWFile(const QString &fname);
     void setFVEStep();
-    void setFVElimReg();
     void setNormalize(bool f);
     void setEnergyCorrection(bool f);
     void setTargetElements(const QString &elements);
@@ -301,7 +299,6 @@ private:
     void rebuildElems();
     // Names, in one notice, the rows whose edge energy is not that of the edge typed.
     void tellEdgelessRows(const QList<ElementEdge> &items);
-    void snapshotRunParameters();
     void applyScales(Analyzed2DRes &map, bool fixed, double min, double max, bool useLimit, double limit);
 
     std::unique_ptr<Spektrane> m_specView;
@@ -339,17 +336,7 @@ private:
     AnalyzeResults m_lastResults;
     FeatureValue m_lastFeatureValue;
 
-    // The run parameters of edge position and residual absorption, renewed by
-    // initAnalyzeSpectrum only.
-    bool snapIsMidPoint = true;
-    double snapMidRatio = 0.5;
-    double snapCwRangeEV = 20;
-    double snapCwInitDEeV = 1;
-    double snapCwMinDEeV = 0.1;
-    double snapRaFactor = 1.0;
-    double snapRaAtEV = 8200;
     double fvEStep = 0.01;
-    double fvElimReg = 1;
 
     double m_elemsCor = 1.0;
     double m_corTh = 0.999;

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-double XafsSpectrum::correlationAt(const XafsSpectrum &ref, double shift) const
+std::optional<double> XafsSpectrum::correlationAt(const XafsSpectrum &ref, double shift) const
 {
     const QPointF *p = points.constData();
     const qsizetype n = points.size();
@@ -26,12 +26,15 @@ double XafsSpectrum::correlationAt(const XafsSpectrum &ref, double shift) const
         suu += u * u;
         soo += o * o;
     }
-    return (soo > 0 && suu > 0) ? suo / std::sqrt(suu * soo) : 0.0;
+    if (!(soo > 0 && suu > 0))
+        return std::nullopt;
+    return suo / std::sqrt(suu * soo);
 }
 
 double XafsSpectrum::findEnergyShift(const XafsSpectrum &ref, double range, double step, double minStep) const
 {
     // Every stage is centred on the difference of the edge energies.
     return bestShiftByStages(midx - ref.midx, range, step, minStep,
-                             [this, &ref](double shift) { return correlationAt(ref, shift); });
+                             [this, &ref](double shift) { return correlationAt(ref, shift); })
+        .value_or(0.0);
 }

@@ -9,6 +9,8 @@
 #include <QMetaType>
 #include <QString>
 
+#include <optional>
+
 // The element and absorption edge expected in a spectrum. When in use, it
 // confines the edge search to [edgeEV + preEnd, edgeEV + postStart] and enables
 // the out-of-range and noise checks of the normalisation.
@@ -83,7 +85,8 @@ public:
     // The shift in eV by which this spectrum's normalised curve best matches the
     // reference's (highest normalised correlation), searched in stages of shrinking
     // step around the difference of the edge energies. Both must be normalised.
-    // 0 when step is below minStep or any argument is unusable.
+    // 0 when step is below minStep, any argument is unusable, or no candidate
+    // shift leaves anything to compare (the two ranges never meet).
     double findEnergyShift(const XafsSpectrum &ref, double range, double step, double minStep) const;
 
     // The normalisation found an edge: a jump above 0 that does not stay
@@ -116,7 +119,8 @@ private:
     double edgeEstimate() const;
     bool levelCrossing(double r, double &energy) const;
     void buildCurves();
-    double correlationAt(const XafsSpectrum &ref, double shift) const;
+    // Nothing where the two curves have nothing to compare at this shift.
+    std::optional<double> correlationAt(const XafsSpectrum &ref, double shift) const;
 };
 Q_DECLARE_METATYPE(XafsSpectrum)
 

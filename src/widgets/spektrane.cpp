@@ -71,11 +71,14 @@ QFileDialog* Spektrane::saveDialog()
     return m_saveDialog.get();
 }
 
-double Spektrane::setTargetSpectrum(const XafsSpectrum& s)
+std::optional<double> Spektrane::setTargetSpectrum(const XafsSpectrum& s)
 {
     m_target = s;
     resetXRange();
     update();
+    // Against no standard the difference would be the spectrum's own edge energy.
+    if (standard.points.isEmpty() || m_target.points.isEmpty())
+        return std::nullopt;
     return m_target.midx - standard.midx;
 }
 

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QFileDialog;
@@ -48,8 +49,9 @@ public:
     ~Spektrane() override;
 
     // Shows a copy of s; the x range follows it while xRangeFlag is set.
-    // Returns the edge energy of s less that of the standard.
-    double setTargetSpectrum(const XafsSpectrum& s);
+    // Returns the edge energy of s less that of the standard; nothing while
+    // there is no standard or s has no points (no edge to take).
+    std::optional<double> setTargetSpectrum(const XafsSpectrum& s);
     void setRawSpectrum(const Spectrum& s);
     // Draws s as a reference. Not owned: the caller keeps it alive as long as
     // this panel.

@@ -86,6 +86,7 @@ private slots:
     void nonFiniteValuesStayOutOfRangeAndSurface();
     void emptyMapTakesRangeOnly();
     void surfaceOfAKnownQuadratic();
+    void surfaceOnlyOfTheValuesWritten();
     void windowSumCountsOutsideAsZero();
     void genImg_data();
     void genImg();
@@ -284,6 +285,38 @@ void TestAnalyzed2DRes::surfaceOfAKnownQuadratic()
     // The tile of the window at (19, 1) is cut at the border: column 19 only.
     QCOMPARE(map.valueAt(19, 0), z(19, 1));
     QCOMPARE(map.valueAt(18, 2), z(19, 1));
+}
+
+void TestAnalyzed2DRes::surfaceOnlyOfTheValuesWritten()
+{
+    const Surface plane = [](double x, double y) { return 2 * x - y + 1; };
+    Analyzed2DRes fitted;
+    fitted.setAnalyzeCond(gridOf(20, 16, 1, 1, QRectF(0, 0, 20, 16)));
+    fillWindows(fitted, plane);
+    QVERIFY(!fitted.surfaceAt(4, 4)); // not solved yet
+    fitted.genImg();
+    QVERIFY(fitted.surfaceFitted());
+    QVERIFY(std::fabs(*fitted.surfaceAt(4, 4) - plane(4, 4)) < 1e-9);
+
+    // A map with a surface of its own takes a copy: the copy's values have none.
+    Analyzed2DRes other;
+    other.setAnalyzeCond(gridOf(20, 16, 1, 1, QRectF(0, 0, 20, 16)));
+    fillWindows(other, [](double x, double y) { return 5 * x * y; });
+    other.genImg();
+    QVERIFY(other.surfaceFitted());
+    other.copyFrom(&fitted);
+    QVERIFY(!other.surfaceAt(4, 4));
+
+    // Too few rows for a surface: the failed solve leaves none.
+    Analyzed2DRes flat;
+    flat.setAnalyzeCond(gridOf(20, 4, 1, 1, QRectF(0, 0, 20, 4)));
+    fillWindows(flat, plane);
+    flat.genImg();
+    QVERIFY(!flat.surfaceFitted());
+    QVERIFY(!flat.surfaceAt(4, 1));
+
+    fitted.clear();
+    QVERIFY(!fitted.surfaceAt(4, 4));
 }
 
 void TestAnalyzed2DRes::windowSumCountsOutsideAsZero()

@@ -47,6 +47,8 @@ private slots:
     void unboundedSearchesAreRefused_data();
     void unboundedSearchesAreRefused();
     void comparisonWithoutReferenceIsRefused();
+    void comparisonWithNothingToCompareFindsNothing_data();
+    void comparisonWithNothingToCompareFindsNothing();
     void searchKnowsItsReference();
     void stepSpectrumWithDefaults();
     void stepSpectrumRefusals_data();
@@ -175,8 +177,35 @@ void TestEdgePosition::searchGivesWhatFindEnergyShiftGives()
     QFETCH(XafsSpectrum, ref);
     QFETCH(XafsSpectrum, s);
     QFETCH(Search, search);
-    const double found = EnergyShiftSearch(ref).find(s, search.range, search.step, search.minStep);
-    QCOMPARE(found, s.findEnergyShift(ref, search.range, search.step, search.minStep));
+    const std::optional<double> found = EnergyShiftSearch(ref).find(s, search.range, search.step, search.minStep);
+    QCOMPARE(found.value_or(0.0), s.findEnergyShift(ref, search.range, search.step, search.minStep));
+}
+
+void TestEdgePosition::comparisonWithNothingToCompareFindsNothing_data()
+{
+    QTest::addColumn<XafsSpectrum>("s");
+    const XafsSpectrum s = shiftedEdge(2.71, 8830, 1.1, 9210);
+    XafsSpectrum raw;
+    raw.points = s.points;
+    raw.midx = s.midx;
+    QTest::newRow("spectrum never normalised") << raw;
+    // Past the reference's end (9300 eV), with the edge energy a suggestion
+    // gives where the spectrum shows none: 10 eV around it reach no point.
+    XafsSpectrum beyond = shiftedEdge(500, 9400, 1, 9700);
+    beyond.midx = shiftedEdge(0).midx;
+    QTest::newRow("energy ranges apart") << beyond;
+    QTest::newRow("no points") << XafsSpectrum();
+}
+
+void TestEdgePosition::comparisonWithNothingToCompareFindsNothing()
+{
+    QFETCH(XafsSpectrum, s);
+    const EnergyShiftSearch search(shiftedEdge(0));
+    QVERIFY(!search.find(s, 10, 1, 0.1));
+    const DEdgeOutcome out = search.dEdge(s, 10, 1, 0.1);
+    QVERIFY(!out.found);
+    QCOMPARE(out.dEdge, 0.0);
+    QVERIFY(out.refusal.isEmpty());
 }
 
 void TestEdgePosition::unboundedSearchesAreRefused_data()

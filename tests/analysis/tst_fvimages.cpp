@@ -12,11 +12,11 @@ class TestFVImages : public QObject
 private slots:
     void statsCollect();
     void placement();
-    void scatterLeavesTheExtremesOff();
+    void scatterShowsTheExtremes();
     void singlePointGivesTheKernel();
     void twoPointsOfEqualHeight();
     void samePixelDoublesTheDensity();
-    void kernelReachesInFromOutside();
+    void densityShowsTheExtremes();
     void refusedParameters_data();
     void refusedParameters();
     void nothingToDraw();
@@ -77,52 +77,53 @@ void TestFVImages::placement()
 {
     const FVStats s = statsOf({{0, 0}, {4, 8}});
     FVPlacement p = fvPlacement(s, 1, 2);
-    QCOMPARE(p.u, 128.0);
-    QCOMPARE(p.w, 384.0); // the largest gap is on top
+    QCOMPARE(p.u, 127.75);
+    QCOMPARE(p.w, 383.25); // the largest gap is on top
     p = fvPlacement(s, 4, 0);
-    QCOMPARE(p.u, 512.0);
-    QCOMPARE(p.w, 512.0);
+    QCOMPARE(p.u, 511.0); // the last pixel, not one past it
+    QCOMPARE(p.w, 511.0);
     p = fvPlacement(s, NaN, 1);
     QVERIFY(std::isnan(p.u) && std::isnan(p.w));
 }
 
-void TestFVImages::scatterLeavesTheExtremesOff()
+void TestFVImages::scatterShowsTheExtremes()
 {
-    // (0, 8) lands at (0, 0); (4, 0) at (512, 512), one pixel past the picture.
+    // (0, 8) lands at (0, 0), (4, 0) at the last pixel (511, 511), (2, 4) at
+    // (255.5, 255.5): every point of the run is on the picture.
     const FVStats s = statsOf({{0, 8}, {4, 0}, {2, 4}});
     const QImage img = fvScatterImage(s);
     QCOMPARE(img.size(), QSize(fvImageSize, fvImageSize));
     QCOMPARE(img.pixel(0, 0), qRgba(0, 0, 255, 255));
-    QCOMPARE(img.pixel(256, 256), qRgba(0, 0, 255, 255));
+    QCOMPARE(img.pixel(255, 255), qRgba(0, 0, 255, 255));
+    QCOMPARE(img.pixel(511, 511), qRgba(0, 0, 255, 255));
     int blue = 0;
     for (int y = 0; y < fvImageSize; ++y)
         for (int x = 0; x < fvImageSize; ++x)
             blue += qAlpha(img.pixel(x, y)) != 0;
-    QCOMPARE(blue, 2);
-    QCOMPARE(img.pixel(511, 511), qRgba(255, 255, 255, 0));
+    QCOMPARE(blue, 3);
 }
 
 void TestFVImages::singlePointGivesTheKernel()
 {
     // The outer points fix the ranges and land in the corners (0, 0) and
-    // (512, 512); the middle one stands alone at (256, 256).
+    // (511, 511); the middle one stands alone at (255, 255).
     const FVStats one = statsOf({{-2, 8}, {0, 4}, {2, 0}});
     const std::optional<QImage> img = fvDensityImage(one, FVKernelParams{});
     QVERIFY(img);
-    // Around (256, 256): yellow exactly where a^2 + b^2 <= 130, shading towards
+    // Around (255, 255): yellow exactly where a^2 + b^2 <= 130, shading towards
     // red, t = 12 in the patch's corners, red beyond.
     for (int a = -10; a <= 10; ++a) {
         for (int b = -10; b <= 10; ++b) {
-            const int t = green(*img, 256 + b, 256 + a);
+            const int t = green(*img, 255 + b, 255 + a);
             if (a * a + b * b <= 130)
                 QCOMPARE(t, 255);
             else
                 QVERIFY2(t < 255, qPrintable(QStringLiteral("a %1 b %2").arg(a).arg(b)));
         }
     }
-    QCOMPARE(green(*img, 246, 246), 12);
-    QCOMPARE(green(*img, 266, 266), 12);
-    QCOMPARE(green(*img, 256, 245), 0);
+    QCOMPARE(green(*img, 245, 245), 12);
+    QCOMPARE(green(*img, 265, 265), 12);
+    QCOMPARE(green(*img, 255, 244), 0);
     QCOMPARE(img->pixel(100, 400), qRgba(255, 0, 0, 255));
     // The point at (0, 0) spreads its kernel from the corner.
     QCOMPARE(green(*img, 0, 0), 255);
@@ -147,20 +148,21 @@ void TestFVImages::samePixelDoublesTheDensity()
     const FVStats s = statsOf({{0, 8}, {2, 4}, {2, 4}, {4, 0}});
     const std::optional<QImage> img = fvDensityImage(s, FVKernelParams{2, 0.25, 1});
     QVERIFY(img);
-    // M = 2 at (256, 256); the lone point at (0, 0) shows half as dense.
-    QCOMPARE(green(*img, 256, 256), 255);
+    // M = 2 at (255, 255); the lone point at (0, 0) shows half as dense.
+    QCOMPARE(green(*img, 255, 255), 255);
     QCOMPARE(green(*img, 0, 0), 127);
 }
 
-void TestFVImages::kernelReachesInFromOutside()
+void TestFVImages::densityShowsTheExtremes()
 {
-    // The largest height and smallest gap land on (512, 512): not in the
-    // scatter picture, but its kernel reaches the pixels inside.
+    // The largest height and smallest gap land on the last pixel (511, 511),
+    // the kernel's centre with it; 11 pixels away on both axes lies beyond it.
     const FVStats s = statsOf({{0, 8}, {4, 0}});
-    const std::optional<QImage> img = fvDensityImage(s, FVKernelParams{10, 0.01, 0.002});
+    const std::optional<QImage> img = fvDensityImage(s, FVKernelParams{10, 0.001, 1});
     QVERIFY(img);
     QCOMPARE(green(*img, 511, 511), 255);
-    QCOMPARE(green(*img, 500, 500), 0); // 12 away on both axes: beyond the kernel
+    QCOMPARE(green(*img, 0, 0), 255);
+    QCOMPARE(green(*img, 500, 500), 0);
 }
 
 void TestFVImages::refusedParameters_data()

@@ -1,5 +1,6 @@
 #include "analysis/analyzed2dres.h"
 #include "analysis/analyzeproc.h"
+#include "analysis/edgeposition.h"
 #include "analysis/residualabsorption.h"
 #include "analysis/twodrun.h"
 #include "enginefixtures.h"
@@ -170,6 +171,7 @@ private slots:
     void windowsCentredOutsideAreSkipped();
     void mapLayoutOfRowsAndElements();
     void kindSwitchedOffStopsBeingRecorded();
+    void edgeNotFoundIsNoShift();
     void stopKeepsWhatWasRecorded();
     void readoutFollowsTheNewestWindows_data();
     void readoutFollowsTheNewestWindows();
@@ -334,6 +336,53 @@ void TestTwoDRun::kindSwitchedOffStopsBeingRecorded()
     recordPoint(m.maps, on, cond, 1, 1, v, 0.9);
     QCOMPARE(m.maps.dEdge->valueAt(1, 1), 0.0);
     QCOMPARE(m.maps.raDMut->valueAt(1, 1), 2.0);
+}
+
+void TestTwoDRun::edgeNotFoundIsNoShift()
+{
+    // Comparison with a reference of 8900 to 9100 eV. Windows right of x = 7
+    // hold spectra of 6000 to 6200 eV: no element there, so the suggestion
+    // puts their edge at the reference's and no shift leaves anything to compare.
+    AnalysisSetup setup;
+    setup.setRuns(AnalysisKind::DEdge, true);
+    setup.isMidPoint = false;
+    setup.cwRef = pixelSpectrum(4, 4);
+    const AnalyzeCond cond = gridOf(QRectF(0, 0, imageW, imageH), 1, 1);
+    Maps m(cond, 0, 0);
+    TwoDRun run;
+    TwoDRun::Request r;
+    r.cond = cond;
+    r.spectrumAt = [](int x, int y) {
+        if (x < 7)
+            return pixelSpectrum(x, y);
+        SuggestElm copper;
+        copper.use = true;
+        copper.edgeEV = 8980;
+        const Spectrum raw = fixtures::sampled(6000, 6200, 1.0, [](double e) { return fixtures::edgeMu(e, 6100, 0); });
+        return XafsSpectrum(raw, QStringLiteral("elsewhere"), 1, 1, 0, copper);
+    };
+    r.analysis = analysisOf(setup);
+    r.maps = m.maps;
+    QSignalSpy ended(&run, &TwoDRun::ended);
+    run.start(r);
+    QVERIFY(ended.wait(20000));
+
+    const Analyzed2DRes &map = *m.maps.dEdge;
+    const DEdgeOutcome left = EnergyShiftSearch(setup.cwRef).dEdge(pixelSpectrum(4, 7), 10, 1, 0.1);
+    QVERIFY(left.found);
+    QCOMPARE(map.valueAt(4, 7), left.dEdge);
+    QCOMPARE(map.valueAt(10, 7), 0.0);
+    QCOMPARE(map.valueAt(13, 10), 0.0);
+    // The range is that of the shifts found: the windows without one are not in it.
+    double lo = 1e300;
+    double hi = -1e300;
+    for (int y = 0; y < imageH; ++y)
+        for (int x = 0; x < 7; ++x) {
+            lo = std::min(lo, map.valueAt(x, y));
+            hi = std::max(hi, map.valueAt(x, y));
+        }
+    QCOMPARE(map.dataMin(), lo);
+    QCOMPARE(map.dataMax(), hi);
 }
 
 void TestTwoDRun::stopKeepsWhatWasRecorded()

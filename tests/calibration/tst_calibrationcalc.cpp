@@ -128,6 +128,7 @@ private slots:
     void deviationPass();
     void eShiftLookup_data();
     void eShiftLookup();
+    void eShiftLookupWithoutSurfaceTakesTheValues();
     void normalizeEShiftReplacesGlitches();
     void normalizeEShiftLeavesEmptyMap();
     void binsFromSeveralThreadsMatchOneAtATime();
@@ -355,10 +356,11 @@ void TestCalibrationCalc::deviationPass_data()
     QTest::newRow("surface") << 3 << 3 << 0 << QRectF(0, 0, 3, 3) << saddle << true << 5.0 << 0.0;
     // Windows 3 pixels wide over an area wider than the 7 x 2 map: the third
     // window of each row is centred outside and left out. Two columns of
-    // centres leave the surface undetermined: it stays 0.
+    // centres leave the surface undetermined: the values stand, not the
+    // zeros or the earlier map's surface that its coefficients hold.
     const QList<double> tiles{2, 4, 6, 0};
     QTest::newRow("tiles") << 7 << 2 << 1 << QRectF(0, 0, 9, 2) << tiles << false << 3.0 << std::sqrt(5.0);
-    QTest::newRow("tiles, no surface") << 7 << 2 << 1 << QRectF(0, 0, 9, 2) << tiles << true << 3.0 << 3.0;
+    QTest::newRow("tiles, no surface") << 7 << 2 << 1 << QRectF(0, 0, 9, 2) << tiles << true << 3.0 << std::sqrt(5.0);
 }
 
 void TestCalibrationCalc::deviationPass()
@@ -438,6 +440,28 @@ void TestCalibrationCalc::eShiftLookup()
 
     map.clear();
     QCOMPARE(eShiftAt(map, x, y, p, useSurface), 0.0);
+}
+
+void TestCalibrationCalc::eShiftLookupWithoutSurfaceTakesTheValues()
+{
+    // Two rows of windows: no quadratic surface is determined across them.
+    Analyzed2DRes map;
+    MessageCapture quiet;
+    runOver(map, gridOf(4, 2, 0, 0, QRectF(0, 0, 4, 2)), [](int cx, int cy) { return 10.0 * cx + cy + 1; });
+    map.genImg();
+    QVERIFY(!map.surfaceFitted());
+    const EShiftPlacement p;
+    QCOMPARE(eShiftAt(map, 2, 1, p, true), 22.0);
+    QCOMPARE(eShiftAt(map, 3, 0, p, true), 31.0);
+    // Values written after a fit: the surface is of other data until fitted again.
+    runOver(map, gridOf(4, 3, 0, 0, QRectF(0, 0, 4, 3)), [](int cx, int cy) { return 10.0 * cx + cy; });
+    map.genImg();
+    QVERIFY(map.surfaceFitted());
+    map.setData(1, 1, 0, 0, 500);
+    QCOMPARE(eShiftAt(map, 1, 1, p, true), 500.0);
+    map.genImg();
+    QVERIFY(map.surfaceFitted());
+    QVERIFY(eShiftAt(map, 1, 1, p, true) != 500.0);
 }
 
 void TestCalibrationCalc::normalizeEShiftReplacesGlitches()

@@ -104,6 +104,7 @@ private slots:
     void refusals_data();
     void refusals();
     void windowsOutsideTheImages();
+    void clearedMapIsLeftAlone_data();
     void clearedMapIsLeftAlone();
     void progressByRows();
 };
@@ -155,7 +156,9 @@ void TestCalibrationRun::statisticsAndDeviation()
     CalibrationRun run(map);
     QCOMPARE(runToEnd(run, requestFor(scan, CalibMethod::DMidx, QRectF(0, 0, scan.width, scan.height))),
              AreaScanRunner::End::Completed);
-    const CalibrationSummary s = run.finish(useSurface);
+    const std::optional<CalibrationSummary> summary = run.finish(useSurface);
+    QVERIFY(summary);
+    const CalibrationSummary &s = *summary;
 
     // By hand, over the tile centres.
     QList<double> shifts;
@@ -214,11 +217,12 @@ void TestCalibrationRun::mapIdenticalWhateverTheWorkers()
     Analyzed2DRes a;
     CalibrationRun runA(a);
     QCOMPARE(runToEnd(runA, one), AreaScanRunner::End::Completed);
-    const CalibrationSummary sa = runA.finish(true);
+    const CalibrationSummary sa = runA.finish(true).value_or(CalibrationSummary());
     Analyzed2DRes b;
     CalibrationRun runB(b);
     QCOMPARE(runToEnd(runB, all), AreaScanRunner::End::Completed);
-    const CalibrationSummary sb = runB.finish(true);
+    const CalibrationSummary sb = runB.finish(true).value_or(CalibrationSummary());
+    QVERIFY(sa.count > 0);
 
     QCOMPARE(a.data().size(), b.data().size());
     for (size_t i = 0; i < a.data().size(); ++i)
@@ -354,8 +358,17 @@ void TestCalibrationRun::windowsOutsideTheImages()
             QVERIFY(std::fabs(map.valueAt(x, y) - tileShift(x / tile, y / tile)) < 0.05);
 }
 
+void TestCalibrationRun::clearedMapIsLeftAlone_data()
+{
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("cleared") << false;
+    // Made anew over the very grid of the run, as a map file of the images' size loads.
+    QTest::newRow("loaded over the same grid") << true;
+}
+
 void TestCalibrationRun::clearedMapIsLeftAlone()
 {
+    QFETCH(bool, loaded);
     const TiledScan scan(16 * tile, 16 * tile);
     CalibrationRun::Request request =
         requestFor(scan, CalibMethod::InnerProduct, QRectF(0, 0, scan.width, scan.height), 2, 4);
@@ -370,13 +383,30 @@ void TestCalibrationRun::clearedMapIsLeftAlone()
     run.start(request);
     QTRY_VERIFY(run.stats().count() > 0);
     map.clear();
+    if (loaded) {
+        map.setAnalyzeCond(request.cond);
+        map.setData(5, 5, 0, 0, 42);
+        map.genImg();
+    }
+    const qint64 counted = run.stats().count();
     gate.open();
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 120000);
     QCOMPARE(ended.at(0).at(1).value<AreaScanRunner::End>(), AreaScanRunner::End::Completed);
-    // Every window counted; none written into the emptied map.
-    QCOMPARE(run.stats().count(), request.cond.windowCount());
-    QCOMPARE(map.width(), 0);
-    QVERIFY(map.data().empty());
+    // The windows after the clear are neither written nor counted.
+    QVERIFY(counted < request.cond.windowCount());
+    QCOMPARE(run.stats().count(), counted);
+    if (loaded) {
+        QCOMPARE(map.valueAt(5, 5), 42.0);
+        QCOMPARE(map.valueAt(40, 40), 0.0);
+        QCOMPARE(map.dataMin(), 42.0);
+    } else {
+        QCOMPARE(map.width(), 0);
+        QVERIFY(map.data().empty());
+    }
+    // No statistics of a map the run no longer holds; the map stays as it is.
+    const quint64 serial = map.serial();
+    QVERIFY(!run.finish(false));
+    QCOMPARE(map.serial(), serial);
 }
 
 void TestCalibrationRun::progressByRows()

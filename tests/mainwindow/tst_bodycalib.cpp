@@ -49,6 +49,8 @@ private slots:
     void sizeCheckRefusesOtherSize();
     void clearShiftMap();
     void runRecoversShifts();
+    void runWithoutSurfaceLooksUpItsShifts();
+    void mapClearedDuringRunStaysCleared();
     void runOverTheIntRangeStaysOnTheImage();
     void refusedStartKeepsGridAndMap_data();
     void refusedStartKeepsGridAndMap();
@@ -455,6 +457,61 @@ void TestBodyCalib::runRecoversShifts()
         QVERIFY2(std::fabs(m_body->eShiftAt(x, 1) - shift) < 0.3,
                  qPrintable(QStringLiteral("x %1: %2").arg(x).arg(m_body->eShiftAt(x, 1))));
     QVERIFY(m_body->calibCtrl->DEAvr->text().toDouble() > 0.5);
+}
+
+void TestBodyCalib::runWithoutSurfaceLooksUpItsShifts()
+{
+    // 4 x 2 windows: two rows determine no quadratic surface.
+    loadStandard();
+    fillStacks(12, 6);
+    for (QLineEdit *field : {m_body->aHWidth_, m_body->aVWidth_, m_body->vHWidth_, m_body->vVWidth_})
+        field->setText(QStringLiteral("1"));
+    m_body->QuadSurfFittedEShift->setChecked(true);
+    m_body->calibRunOptions.workers = 2;
+    emit m_body->calibCtrl->execCalibration();
+    QTRY_VERIFY(m_body->calibrating);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_body->calibrating, 60000);
+
+    QVERIFY(!m_body->eShiftMap.surfaceFitted());
+    // The shifts found, not the zeros of a surface never fitted.
+    for (const auto &[x, shift] : {std::pair{1, 0.0}, std::pair{10, 2.0}})
+        QVERIFY2(std::fabs(m_body->eShiftAt(x, 1) - shift) < 0.3,
+                 qPrintable(QStringLiteral("x %1: %2").arg(x).arg(m_body->eShiftAt(x, 1))));
+    QCOMPARE(m_body->eShiftAt(10, 1), m_body->eShiftMap.valueAt(10, 1));
+    QVERIFY(m_body->calibCtrl->DESigma->text().toDouble() > 0.5);
+    QTRY_VERIFY(m_body->statusBar()->currentMessage().contains(
+        QStringLiteral("No quadratic surface fits the energy-shift map")));
+}
+
+void TestBodyCalib::mapClearedDuringRunStaysCleared()
+{
+    loadStandard();
+    fillStacks(12, 6);
+    for (QLineEdit *field : {m_body->aHWidth_, m_body->aVWidth_, m_body->vHWidth_, m_body->vVWidth_})
+        field->setText(QStringLiteral("1"));
+    m_body->calibCtrl->DEAvr->setText(QStringLiteral("1.5"));
+    m_body->calibRunOptions.workers = 2;
+    m_body->calibRunOptions.batchWindows = 1;
+    RunGate gate;
+    gate.allow(2);
+    m_body->calibRunOptions.beforeBatch = gate.hook();
+    QSignalSpy done(m_body, &Body::finishBatchExec);
+    m_body->execCalibrationFor(149, 8);
+    QVERIFY(m_body->calibrating);
+    QTRY_VERIFY(m_body->calibRun->stats().count() > 0);
+    emit m_body->calibCtrl->clearMap();
+    gate.open();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_body->calibrating, 60000);
+    QCOMPARE(done.count(), 1);
+
+    // Nothing of the run comes back into the cleared map or its statistics.
+    QCOMPARE(m_body->eShiftMap.width(), 0);
+    QVERIFY(m_body->eShiftMap.data().empty());
+    QVERIFY(m_body->calibRun->stats().count() < 8);
+    QCOMPARE(m_body->calibCtrl->DEAvr->text(), "1.5");
+    QCOMPARE(m_body->eShiftAt(10, 1), 0.0);
+    QCOMPARE(m_body->statusBar()->currentMessage(),
+             "Calibration: the energy-shift map was cleared or replaced during the run; its shifts are not kept");
 }
 
 // A command's area far past the image is walked only where it lies on the

@@ -150,10 +150,18 @@ void TestBodyCursor::movesInOneTurnGiveOneSpectrumAtTheLatest()
     QCOMPARE(body.PosX->text(), "  20");
     QCOMPARE(body.PosY->text(), "  20");
     QCOMPARE(body.EShiftOnTbl->text(), " 0.000");
+    // No standard chosen: no edge difference, not the spectrum's own edge energy.
+    QCOMPARE(body.EShiftFromStd->text(), QString());
     QCOMPARE(body.spektrane->energyMarker, body.i1Images.last()->energy);
     // The disc's absorption rises over the energies: a jump is found.
     QVERIFY(!body.DMut->text().isEmpty());
     QCOMPARE(body.DMut->cursorPosition(), 0);
+
+    XafsSpectrum standard = body.spektrane->target();
+    standard.midx -= 1.5;
+    body.spektrane->standard = standard;
+    body.showXafsSpectrum(20.9, 20.1);
+    QTRY_COMPARE(body.EShiftFromStd->text(), " 1.50");
 }
 
 void TestBodyCursor::noSpectrumWhileAnalysing()

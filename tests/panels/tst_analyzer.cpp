@@ -53,6 +53,8 @@ private slots:
     void selectAnalysisMode_data();
     void selectAnalysisMode();
     void smallSetters();
+    void singleSpectrumReadsValuesInForce_data();
+    void singleSpectrumReadsValuesInForce();
     void comparisonSpectrum();
     void shutDownWithRequestsInFlight();
 
@@ -649,18 +651,66 @@ void TestAnalyzer::smallSetters()
     QVERIFY(!a.spektrane()->Normalized->isChecked());
     a.setEnergyCorrection(false);
     QVERIFY(!a.spektrane()->ECorrect->isChecked());
-    a.FVElimReg->setText("2.5");
-    emit a.FVElimReg->editingFinished();
-    QCOMPARE(a.currentSetup().fvElimReg, 2.5);
+}
 
-    // Edits of the run parameters take effect with the next run's snapshot.
-    a.DEdgeMidRatio->setText("0.3");
-    a.RAAtEV->setText("8000");
-    QCOMPARE(a.currentSetup().midRatio, 0.5);
+void TestAnalyzer::singleSpectrumReadsValuesInForce_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<int>("argument");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("mid-point ratio") << "DEdgeMidRatio" << "0.3" << "dEdge" << 3 << 0.3;
+    QTest::newRow("comparison range") << "DEdgeCWFullRangeEV" << "30" << "dEdge" << 5 << 15.0; // half each way
+    QTest::newRow("comparison step") << "DEdgeCWInitDEeV" << "2" << "dEdge" << 6 << 2.0;
+    QTest::newRow("comparison least step") << "DEdgeCWMinDEeV" << "0.05" << "dEdge" << 7 << 0.05;
+    QTest::newRow("RA factor") << "RAFactor" << "0.5" << "ra" << 1 << 0.5;
+    QTest::newRow("RA energy") << "RAAtEV" << "8000" << "ra" << 2 << 8000.0;
+    QTest::newRow("FV region") << "FVElimReg" << "2.5" << "fv" << 2 << 2.5;
+}
+
+void TestAnalyzer::singleSpectrumReadsValuesInForce()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, request);
+    QFETCH(int, argument);
+    QFETCH(double, expected);
+    Analyzer a;
+    for (QCheckBox *kind : {a.Sel2DADEdgeA, a.Sel2DARAA, a.Sel2DAFVA})
+        kind->setChecked(true);
+    QSignalSpy dEdge(&a, &Analyzer::analyzeSpectrumDEdge0);
+    QSignalSpy ra(&a, &Analyzer::analyzeSpectrumRA);
+    QSignalSpy fv(&a, &Analyzer::analyzeSpectrumFV);
+    QSignalSpy &sent = request == u"dEdge" ? dEdge : request == u"ra" ? ra : fv;
+    XafsSpectrum s = mixture(0.5, 0.5);
+    // A run made before the edit holds no value of its own for the spectra shown later.
+    a.setContAccess(true);
     a.initAnalyzeSpectrum();
-    QCOMPARE(a.currentSetup().midRatio, 0.3);
-    QCOMPARE(a.currentSetup().raAtEV, 8000.0);
-    QCOMPARE(a.currentSetup().isMidPoint, false);
+    a.setContAccess(false);
+
+    auto *edit = a.findChild<QLineEdit *>(field);
+    QVERIFY(edit);
+    edit->setText(typed);
+    emit edit->editingFinished();
+    a.analyzeSpectrum(s, SuggestElm());
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.at(0).at(argument).toDouble(), expected);
+
+    // A run keeps what was in force at its start.
+    a.setContAccess(true);
+    a.initAnalyzeSpectrum();
+    edit->setText("0.7");
+    emit edit->editingFinished();
+    a.analyzeSpectrum(s, SuggestElm());
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.at(1).at(argument).toDouble(), expected);
+    a.setContAccess(false);
+
+    // The method chosen counts at once too.
+    a.DEdgeCompWith->click();
+    a.analyzeSpectrum(s, SuggestElm());
+    QCOMPARE(dEdge.last().at(2).toBool(), false);
 }
 
 void TestAnalyzer::comparisonSpectrum()

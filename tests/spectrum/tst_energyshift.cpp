@@ -26,7 +26,8 @@ private slots:
     void recoversKnownShift_data();
     void recoversKnownShift();
     void rangeZeroGivesEdgeDifference();
-    void withoutOverlapTheFirstCandidateStays();
+    void nothingToCompareFindsNothing_data();
+    void nothingToCompareFindsNothing();
     void unusableParametersGiveZero_data();
     void unusableParametersGiveZero();
     void stepLostInRoundingEnds();
@@ -61,13 +62,28 @@ void TestEnergyShift::rangeZeroGivesEdgeDifference()
     QCOMPARE(s.findEnergyShift(ref, 0, 1, 0.01), s.midx - ref.midx);
 }
 
-void TestEnergyShift::withoutOverlapTheFirstCandidateStays()
+void TestEnergyShift::nothingToCompareFindsNothing_data()
 {
-    // Not normalised: no normalised values, so every correlation is 0.
-    XafsSpectrum s;
-    s.points = edge(0).points;
-    const XafsSpectrum ref = edge(0);
-    QCOMPARE(s.findEnergyShift(ref, 10, 1, 0.1), -ref.midx - 10);
+    QTest::addColumn<XafsSpectrum>("s");
+    QTest::addColumn<XafsSpectrum>("ref");
+    // Not normalised: no normalised values, so no candidate compares anything.
+    XafsSpectrum raw;
+    raw.points = edge(0).points;
+    QTest::newRow("spectrum never normalised") << raw << edge(0);
+    // 100 eV past the reference's end, with the edge energy the suggestion
+    // puts where no edge is found: searched 10 eV around an edge difference of 0.
+    XafsSpectrum far(sampled(9400, 9900, 0.5, [](double e) { return edgeShape(e, 9600); }), QStringLiteral("far"),
+                     1, 1, 0, SuggestElm());
+    far.midx = edge(0).midx;
+    QTest::newRow("energy ranges apart") << far << edge(0);
+}
+
+void TestEnergyShift::nothingToCompareFindsNothing()
+{
+    QFETCH(XafsSpectrum, s);
+    QFETCH(XafsSpectrum, ref);
+    // Not the first candidate tried (the edge difference less the range).
+    QCOMPARE(s.findEnergyShift(ref, 10, 1, 0.1), 0.0);
 }
 
 void TestEnergyShift::unusableParametersGiveZero_data()
@@ -101,10 +117,12 @@ void TestEnergyShift::unusableParametersGiveZero()
 void TestEnergyShift::stepLostInRoundingEnds()
 {
     // At 1e17 a step of 1 does not change a double: the stage ends after its
-    // first candidate instead of running forever.
+    // first candidate instead of running forever. That candidate, 1e17 eV
+    // away, compares nothing: no shift is found.
     const XafsSpectrum ref = edge(0);
     const XafsSpectrum s = edge(2);
-    QCOMPARE(s.findEnergyShift(ref, 1e17, 1, 1), s.midx - ref.midx - 1e17);
+    QCOMPARE(s.findEnergyShift(ref, 1e17, 1, 1), 0.0);
+    QCOMPARE(s.findEnergyShift(ref, 1e17, 1e17, 1e17), s.midx - ref.midx); // its own edge, 1e17 above and below
 }
 
 QTEST_GUILESS_MAIN(TestEnergyShift)

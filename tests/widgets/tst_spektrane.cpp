@@ -176,19 +176,29 @@ void TestSpektrane::startingState()
 
 void TestSpektrane::targetReturnsEdgeAgainstStandard_data()
 {
-    QTest::addColumn<double>("standardEdge");
-    QTest::newRow("no standard") << 0.0;
-    QTest::newRow("standard at 8990") << 8990.0;
+    QTest::addColumn<bool>("standardGiven");
+    QTest::addColumn<bool>("targetHasPoints");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("standard at 8990") << true << true << true;
+    // Against nothing the difference would be the spectrum's own edge energy.
+    QTest::newRow("no standard") << false << true << false;
+    QTest::newRow("spectrum without points") << true << false << false;
 }
 
 void TestSpektrane::targetReturnsEdgeAgainstStandard()
 {
-    QFETCH(double, standardEdge);
-    m_plot->standard.midx = standardEdge;
-    XafsSpectrum s = span8900to9100();
+    QFETCH(bool, standardGiven);
+    QFETCH(bool, targetHasPoints);
+    QFETCH(bool, shown);
+    m_plot->standard = standardGiven ? span8900to9100() : XafsSpectrum();
+    m_plot->standard.midx = 8990;
+    XafsSpectrum s = targetHasPoints ? span8900to9100() : XafsSpectrum();
     s.midx = 9003.25;
     QSignalSpy updated(m_plot, &Spektrane::updated);
-    QCOMPARE(m_plot->setTargetSpectrum(s), 9003.25 - standardEdge);
+    const std::optional<double> dE = m_plot->setTargetSpectrum(s);
+    QCOMPARE(dE.has_value(), shown);
+    if (shown)
+        QCOMPARE(*dE, 9003.25 - 8990);
     QCOMPARE(updated.count(), 1);
     QCOMPARE(m_plot->target().midx, 9003.25);
 }
