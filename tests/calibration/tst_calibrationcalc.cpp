@@ -130,6 +130,7 @@ private slots:
     void eShiftLookup();
     void normalizeEShiftReplacesGlitches();
     void normalizeEShiftLeavesEmptyMap();
+    void normalizeEShiftKeepsShiftsBeyondTheLimit();
     void binsFromSeveralThreadsMatchOneAtATime();
 };
 
@@ -451,6 +452,20 @@ void TestCalibrationCalc::normalizeEShiftReplacesGlitches()
     QCOMPARE(map.dataMax(), 1.0);
     QVERIFY(log.messages().filter(QStringLiteral("Start Normalize E Shift")).size() == 1);
     QVERIFY(log.messages().filter(QStringLiteral("End Normalize E Shift  ")).size() == 1);
+}
+
+void TestCalibrationCalc::normalizeEShiftKeepsShiftsBeyondTheLimit()
+{
+    // Every shift lies beyond the 40 eV limit around 0, with one glitch among
+    // them: there is no good value to put anywhere, so nothing is replaced.
+    Analyzed2DRes map;
+    runOver(map, gridOf(5, 5, 0, 0, QRectF(0, 0, 5, 5)), [](int x, int y) { return x == 2 && y == 2 ? 500.0 : 45.0; });
+    map.genImg();
+    normalizeEShift(map);
+    QCOMPARE(map.valueAt(0, 0), 45.0);
+    QCOMPARE(map.valueAt(2, 2), 500.0);
+    QCOMPARE(map.dataMin(), 45.0);
+    QCOMPARE(map.dataMax(), 500.0);
 }
 
 void TestCalibrationCalc::normalizeEShiftLeavesEmptyMap()
