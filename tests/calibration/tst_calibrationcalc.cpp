@@ -119,7 +119,6 @@ private slots:
     void stackBinsRecoverTheirShifts();
     void planRefusals_data();
     void planRefusals();
-    void stepBelowMinimumGivesZero();
     void statistics_data();
     void statistics();
     void exactSumIsExact();
@@ -218,6 +217,7 @@ void TestCalibrationCalc::planRefusals_data()
     QTest::newRow("min step 0") << true << innerP << 20.0 << 1.0 << 0.0 << false;
     QTest::newRow("min step negative") << true << innerP << 20.0 << 1.0 << -1.0 << false;
     QTest::newRow("step 0") << true << innerP << 20.0 << 0.0 << 0.1 << false;
+    QTest::newRow("step below the minimum step") << true << innerP << 20.0 << 0.05 << 0.1 << false;
     QTest::newRow("range not finite") << true << innerP << inf << 1.0 << 0.1 << false;
     QTest::newRow("step not a number") << true << innerP << 20.0 << std::nan("") << 0.1 << false;
     QTest::newRow("too many shifts") << true << innerP << 20.0 << 0.0001 << 0.0001 << false;
@@ -245,16 +245,6 @@ void TestCalibrationCalc::planRefusals()
         QVERIFY(calibrateBin(edgeSpectrum(1), plan));
     else
         QVERIFY(!calibrateBin(edgeSpectrum(1), plan));
-}
-
-void TestCalibrationCalc::stepBelowMinimumGivesZero()
-{
-    CalibSettings s = settingsFor(CalibMethod::InnerProduct);
-    s.searchStep = 0.05; // below "MinDEs": the search gives 0 for every bin
-    const CalibrationPlan plan(standardSpectrum(), s);
-    QVERIFY(plan.usable());
-    const std::optional<double> shift = calibrateBin(edgeSpectrum(3), plan);
-    QVERIFY(shift && *shift == 0);
 }
 
 void TestCalibrationCalc::statistics_data()
