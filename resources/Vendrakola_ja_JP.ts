@@ -1321,8 +1321,8 @@
         <translation>ダーク画像 %1 を読み込みませんでした: %2</translation>
     </message>
     <message>
-        <source>the edge comparison cannot search %1 eV in steps of %2 down to %3 eV (above 0, at most %4 tries)</source>
-        <translation>吸収端の比較で %1 eV の範囲をステップ %2 eV から %3 eV まで探索できません (ステップは 0 より大きく、試行は %4 回まで)</translation>
+        <source>the edge comparison cannot search %1 eV in steps of %2 down to %3 eV (above 0, the first step not below the last, at most %4 tries)</source>
+        <translation>吸収端の比較で %1 eV の範囲をステップ %2 eV から %3 eV まで探索できません (ステップは 0 より大きく、最初のステップは最後のステップ以上、試行は %4 回まで)</translation>
     </message>
     <message>
         <source>Dark check not made: no I1 image</source>

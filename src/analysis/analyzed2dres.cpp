@@ -372,9 +372,12 @@ void Analyzed2DRes::deglitch2(double limit)
     });
     const double mean = sum / double(std::max<qint64>(n, 1));
 
+    // A window with no good neighbour keeps its value: there is nothing to
+    // put in its place, and a 0 would read as a measured value (a map with
+    // nothing within the limit would be wiped).
     const auto good = [mean, limit](double v) { return std::fabs(v - mean) < limit; };
     replacePass([&](const AnalyzeCond& c, double v) {
-        return std::fabs(v - mean) > limit ? neighbourMean(c, ringNeighbours, good, 0.0) : v;
+        return std::fabs(v - mean) > limit ? neighbourMean(c, ringNeighbours, good, v) : v;
     });
 }
 

@@ -175,7 +175,7 @@ public slots:
     void setDeglitchConds(double f, double r);
     void selectProcImg(bool f);
     // Replaces values farther than limit from the mean by the mean of their
-    // good neighbours, writing procData.
+    // good neighbours (a value without one stays), writing procData.
     void deglitch2(double limit);
     void copyProc2Data();
     void setUpperLimit(bool useLimit, double limitVal);

@@ -27,6 +27,12 @@ QString shiftSearchRefusal(double range, double step, double minStep)
             .arg(minStep);
     if (!(step > 0) || !(minStep > 0))
         return QStringLiteral("shift search: step %1 and minimum step %2 must be above 0").arg(step).arg(minStep);
+    // No stage would run: every window would get the search's centre as if
+    // it had been found there.
+    if (step < minStep)
+        return QStringLiteral("shift search: step %1 is below the minimum step %2: no shift would be tried")
+            .arg(step)
+            .arg(minStep);
     // Every stage tries about 2 range / step + 1 candidates (both shrink alike);
     // the stages go on while the step stays at or above the minimum.
     double stages = 0;

@@ -25,8 +25,8 @@ struct DEdgeOutcome {
 // suggested edge energy. A spectrum without points gives nothing.
 DEdgeOutcome dEdgeAtMidPoint(const XafsSpectrum &s, const SuggestElm &sElm, double midRatio);
 
-// Why a shift search with these steps must not run (it would not end, or would
-// try an unbounded number of candidates); empty when it may.
+// Why a shift search with these steps must not run (it would not end, would
+// try an unbounded number of candidates, or would try none); empty when it may.
 QString shiftSearchRefusal(double range, double step, double minStep);
 
 // A comparison spectrum prepared for the shift search of many spectra: built

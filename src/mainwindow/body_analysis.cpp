@@ -246,7 +246,8 @@ void Body::start2DAnalysis(const QString &additionalTag)
         idle << tr("the edge comparison has no reference spectrum");
     else if (setup.runs(AnalysisKind::DEdge) && !setup.isMidPoint
              && !shiftSearchRefusal(setup.cwRangeEV * 0.5, setup.cwInitDEeV, setup.cwMinDEeV).isEmpty())
-        idle << tr("the edge comparison cannot search %1 eV in steps of %2 down to %3 eV (above 0, at most %4 tries)")
+        idle << tr("the edge comparison cannot search %1 eV in steps of %2 down to %3 eV (above 0, the first step not "
+                   "below the last, at most %4 tries)")
                     .arg(setup.cwRangeEV)
                     .arg(setup.cwInitDEeV)
                     .arg(setup.cwMinDEeV)

@@ -792,6 +792,22 @@ void Analyzer::analyze2DFinished(const AnalyzeResults &r, const RequestTag &tag)
                 m_lcfRefs[row]->setTValue(r.amounts[i]);
             }
         }
+    } else if (tag.kind == AnalysisKind::Lcf && !contAccess) {
+        // Nothing was fitted to this spectrum (no edge jump, say): the last
+        // spectrum's curve, residual and fractions are not shown as its own;
+        // the rows read 0, as a 2-D run records there.
+        m_fitted = XafsSpectrum();
+        DispZansa->clear();
+        for (const int row : r.fitRows) {
+            if (row < 0 || row >= m_lcfRefs.size())
+                continue;
+            m_lcfRefs[row]->setRatio(0);
+            m_lcfRefs[row]->setTValue(0);
+        }
+    } else if (tag.kind == AnalysisKind::DEdge && !contAccess && !(m_dEdgeShown == tag)) {
+        // No edge shift was found for this spectrum: the last one's is not
+        // shown as its own.
+        DispDEdge->clear();
     }
     if (!contAccess)
         m_specView->update();
@@ -846,8 +862,10 @@ void Analyzer::noticedNewZ(double z, const RequestTag &tag)
 
 void Analyzer::noticedNewDEdge(double dEdge, const RequestTag &tag)
 {
-    if (m_answers.isAwaited(tag))
+    if (m_answers.isAwaited(tag)) {
         DispDEdge->setText(fieldText(dEdge));
+        m_dEdgeShown = tag;
+    }
 }
 
 void Analyzer::showRunReadout(const TwoDReadout &r)
@@ -1122,6 +1140,8 @@ void Analyzer::calcCorrelation()
     }
     if (const std::optional<double> cor = sums.cosine())
         emit setNewCorrelation(*cor);
+    else
+        ElemsCorrelation->clear(); // no row in use, or no ratio: the last figure is not this one's
 }
 
 void Analyzer::setCorrelation(double cor)

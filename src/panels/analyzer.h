@@ -332,6 +332,7 @@ private:
     quint64 m_run = 0;
     quint64 m_point = 0;
     AnswerCount m_answers;
+    RequestTag m_dEdgeShown; // the exchange whose edge shift "DispDEdge" shows
     AnalysisSetup m_runSetup;
     AnalyzeResults m_lastResults;
     FeatureValue m_lastFeatureValue;

@@ -127,6 +127,11 @@ void LCFReference::clearedFile()
 void LCFReference::toggledIsVictreen(bool)
 {
     normalize(fitMode(), fitMode());
+    // The fits take the jump and edge of the new background: show those.
+    if (!points.isEmpty()) {
+        DMut->setText(fieldText(dMut));
+        MidE->setText(fieldText(midx));
+    }
 }
 
 void LCFReference::editedDeltaE()

@@ -479,7 +479,12 @@ void TestAnalyzed2DRes::deglitchExamples_data()
     QTest::newRow("deglitch2: spike at the centre")
         << 3 << 0 << 1 << QList<double>{1, 1, 1, 1, 100, 1, 1, 1, 1} << 5.0 << QList<double>(9, 1) << 1.0 << 1.0;
     QTest::newRow("deglitch2: nothing within the limit")
-        << 3 << 0 << 1 << QList<double>(9, 10) << 5.0 << QList<double>(9, 0) << 0.0 << 0.0;
+        << 3 << 0 << 1 << QList<double>(9, 10) << 5.0 << QList<double>(9, 10) << 10.0 << 10.0;
+    // The column at 50 beside the zeros takes their mean; the last column has
+    // no good neighbour and keeps its own values.
+    QTest::newRow("deglitch2: no good neighbour")
+        << 4 << 0 << 1 << QList<double>{0, 0, 50, 50, 0, 0, 50, 50, 0, 0, 50, 50} << 40.0
+        << QList<double>{0, 0, 0, 50, 0, 0, 0, 50, 0, 0, 0, 50} << 0.0 << 50.0;
     // Tiles three pixels wide: the neighbours of a window are a step away.
     QTest::newRow("deglitch2: tiles")
         << 9 << 1 << -1

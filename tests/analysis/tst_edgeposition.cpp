@@ -213,7 +213,7 @@ void TestEdgePosition::unboundedSearchesAreRefused_data()
     QTest::addColumn<Search>("search");
     QTest::addColumn<bool>("refused");
     QTest::newRow("defaults") << Search{10, 1, 0.1} << false;
-    QTest::newRow("step below minimum") << Search{10, 0.05, 0.1} << false;
+    QTest::newRow("step below minimum: no shift tried") << Search{10, 0.05, 0.1} << true;
     QTest::newRow("negative range") << Search{-5, 1, 0.1} << false;
     QTest::newRow("minimum step 0") << Search{10, 1, 0} << true;
     QTest::newRow("negative minimum step") << Search{10, 1, -0.1} << true;

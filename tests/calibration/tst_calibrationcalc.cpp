@@ -119,7 +119,6 @@ private slots:
     void stackBinsRecoverTheirShifts();
     void planRefusals_data();
     void planRefusals();
-    void stepBelowMinimumGivesZero();
     void statistics_data();
     void statistics();
     void exactSumIsExact();
@@ -131,6 +130,7 @@ private slots:
     void eShiftLookupWithoutSurfaceTakesTheValues();
     void normalizeEShiftReplacesGlitches();
     void normalizeEShiftLeavesEmptyMap();
+    void normalizeEShiftKeepsShiftsBeyondTheLimit();
     void binsFromSeveralThreadsMatchOneAtATime();
 };
 
@@ -218,6 +218,7 @@ void TestCalibrationCalc::planRefusals_data()
     QTest::newRow("min step 0") << true << innerP << 20.0 << 1.0 << 0.0 << false;
     QTest::newRow("min step negative") << true << innerP << 20.0 << 1.0 << -1.0 << false;
     QTest::newRow("step 0") << true << innerP << 20.0 << 0.0 << 0.1 << false;
+    QTest::newRow("step below the minimum step") << true << innerP << 20.0 << 0.05 << 0.1 << false;
     QTest::newRow("range not finite") << true << innerP << inf << 1.0 << 0.1 << false;
     QTest::newRow("step not a number") << true << innerP << 20.0 << std::nan("") << 0.1 << false;
     QTest::newRow("too many shifts") << true << innerP << 20.0 << 0.0001 << 0.0001 << false;
@@ -245,16 +246,6 @@ void TestCalibrationCalc::planRefusals()
         QVERIFY(calibrateBin(edgeSpectrum(1), plan));
     else
         QVERIFY(!calibrateBin(edgeSpectrum(1), plan));
-}
-
-void TestCalibrationCalc::stepBelowMinimumGivesZero()
-{
-    CalibSettings s = settingsFor(CalibMethod::InnerProduct);
-    s.searchStep = 0.05; // below "MinDEs": the search gives 0 for every bin
-    const CalibrationPlan plan(standardSpectrum(), s);
-    QVERIFY(plan.usable());
-    const std::optional<double> shift = calibrateBin(edgeSpectrum(3), plan);
-    QVERIFY(shift && *shift == 0);
 }
 
 void TestCalibrationCalc::statistics_data()
@@ -475,6 +466,20 @@ void TestCalibrationCalc::normalizeEShiftReplacesGlitches()
     QCOMPARE(map.dataMax(), 1.0);
     QVERIFY(log.messages().filter(QStringLiteral("Start Normalize E Shift")).size() == 1);
     QVERIFY(log.messages().filter(QStringLiteral("End Normalize E Shift  ")).size() == 1);
+}
+
+void TestCalibrationCalc::normalizeEShiftKeepsShiftsBeyondTheLimit()
+{
+    // Every shift lies beyond the 40 eV limit around 0, with one glitch among
+    // them: there is no good value to put anywhere, so nothing is replaced.
+    Analyzed2DRes map;
+    runOver(map, gridOf(5, 5, 0, 0, QRectF(0, 0, 5, 5)), [](int x, int y) { return x == 2 && y == 2 ? 500.0 : 45.0; });
+    map.genImg();
+    normalizeEShift(map);
+    QCOMPARE(map.valueAt(0, 0), 45.0);
+    QCOMPARE(map.valueAt(2, 2), 500.0);
+    QCOMPARE(map.dataMin(), 45.0);
+    QCOMPARE(map.dataMax(), 500.0);
 }
 
 void TestCalibrationCalc::normalizeEShiftLeavesEmptyMap()

@@ -301,6 +301,8 @@ void TestCalibrationRun::refusals_data()
     QTest::newRow("MinDEs a word") << true << int(CalibMethod::InnerProduct) << "1" << "abc" << "inner P.";
     QTest::newRow("MinDEs -1") << true << int(CalibMethod::InnerProduct) << "1" << "-1" << "inner P.";
     QTest::newRow("DEs 0") << true << int(CalibMethod::InnerProduct) << "0" << "0.1" << "inner P.";
+    // No shift would be tried: every bin would get the search's centre.
+    QTest::newRow("DEs below MinDEs") << true << int(CalibMethod::InnerProduct) << "0.05" << "0.1" << "inner P.";
     QTest::newRow("too many candidates") << true << int(CalibMethod::InnerProduct) << "1e-6" << "1e-7"
                                          << "inner P.";
 }

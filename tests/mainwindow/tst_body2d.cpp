@@ -647,12 +647,17 @@ void TestBody2D::comparisonStepsThatCannotBeSearchedAreTold_data()
     QTest::addColumn<bool>("ra");        // a kind that runs beside
     QTest::addColumn<QStringList>("notices");
     const QString search = QStringLiteral(
-        "the edge comparison cannot search %1 eV in steps of 1 down to %2 eV (above 0, at most 100000 tries)");
+        "the edge comparison cannot search %1 eV in steps of 1 down to %2 eV (above 0, the first step not below the "
+        "last, at most 100000 tries)");
     QTest::newRow("minimum step 0") << "0.01" << "20" << "0" << false
                                     << QStringList{"2-D analysis not started: " + search.arg("20", "0")};
     QTest::newRow("minimum step 0, RA beside")
         << "0.01" << "20" << "0" << true
         << QStringList{"2-D analysis: " + search.arg("20", "0")};
+    // No shift would be tried: every window would record the search's centre.
+    QTest::newRow("first step below the minimum step")
+        << "0.01" << "20" << "2" << false
+        << QStringList{"2-D analysis not started: " + search.arg("20", "2")};
     QTest::newRow("range of too many tries")
         << "0.01" << "1e+09" << "0.1" << false
         << QStringList{"2-D analysis not started: " + search.arg("1e+09", "0.1")};

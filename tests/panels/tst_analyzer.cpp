@@ -40,6 +40,8 @@ private slots:
     void countDown_data();
     void countDown();
     void staleAnswersShowNothing();
+    void spectrumWithoutFitShowsNoEarlierFit();
+    void spectrumWithoutEdgeShiftShowsNoEarlierShift();
     void nothingSentWithoutAnalysisMode();
     void runKeepsItsSetup();
     void runPointWithoutKindsCompletes();
@@ -279,6 +281,61 @@ void TestAnalyzer::staleAnswersShowNothing()
     // A notice after its answer is no longer awaited.
     a.noticedNewZ(8, now);
     QCOMPARE(a.DispZansa->text(), "7");
+}
+
+void TestAnalyzer::spectrumWithoutFitShowsNoEarlierFit()
+{
+    Analyzer a;
+    a.Sel2DAMLCFA->setChecked(true);
+    a.Sel2DADEdgeA->setChecked(true);
+    XafsSpectrum s = mixture(0.5, 0.5);
+    a.analyzeSpectrum(s, SuggestElm());
+    const RequestTag first{a.awaitedRun(), a.awaitedPoint(), AnalysisKind::Lcf};
+    AnalyzeResults fit;
+    fit.lcfFitted = true;
+    fit.z = 7;
+    fit.fractions = {0.25};
+    fit.amounts = {0.5};
+    fit.fitRows = {1};
+    fit.fitCurve = s;
+    a.noticedNewZ(7, first);
+    a.analyze2DFinished(fit, first);
+    // The edge answer of the same spectrum leaves the fit on show.
+    a.analyze2DFinished(AnalyzeResults(), {first.run, first.point, AnalysisKind::DEdge});
+    QCOMPARE(a.DispZansa->text(), "7");
+    QCOMPARE(a.lcfRefs()[1]->R->text(), "25.00");
+    QCOMPARE(a.fitted().points, fit.fitCurve.points);
+
+    // The next spectrum has no edge jump: nothing is fitted to it, and the
+    // last spectrum's figures are not shown as its own.
+    a.analyzeSpectrum(s, SuggestElm());
+    const RequestTag next{a.awaitedRun(), a.awaitedPoint(), AnalysisKind::Lcf};
+    AnalyzeResults none;
+    none.fractions = QList<double>(4, 0.0);
+    none.amounts = none.fractions;
+    none.fitRows = {1};
+    a.analyze2DFinished(none, next);
+    QCOMPARE(a.DispZansa->text(), QString());
+    QCOMPARE(a.lcfRefs()[1]->R->text(), " 0.00");
+    QCOMPARE(a.lcfRefs()[1]->T->text(), fieldText(0.0));
+    QVERIFY(a.fitted().points.isEmpty());
+}
+
+void TestAnalyzer::spectrumWithoutEdgeShiftShowsNoEarlierShift()
+{
+    Analyzer a;
+    a.Sel2DADEdgeA->setChecked(true);
+    XafsSpectrum s = mixture(0.5, 0.5);
+    a.analyzeSpectrum(s, SuggestElm());
+    const RequestTag first{a.awaitedRun(), a.awaitedPoint(), AnalysisKind::DEdge};
+    a.noticedNewDEdge(2.5, first);
+    a.analyze2DFinished(AnalyzeResults(), first);
+    QCOMPARE(a.DispDEdge->text(), "2.5");
+
+    // The next spectrum's search finds nothing: no newDEdge before its answer.
+    a.analyzeSpectrum(s, SuggestElm());
+    a.analyze2DFinished(AnalyzeResults(), {a.awaitedRun(), a.awaitedPoint(), AnalysisKind::DEdge});
+    QCOMPARE(a.DispDEdge->text(), QString());
 }
 
 void TestAnalyzer::nothingSentWithoutAnalysisMode()

@@ -199,11 +199,17 @@ void TestElementPanel::correlationColours()
     QCOMPARE(a.ElemsCorrelation->styleSheet(), below);
     a.setCorTh(0.5);
     QCOMPARE(a.ElemsCorrelation->styleSheet(), below);
-    // With no row in use nothing changes.
+    // Ratios that are all 0 give no correlation, nor does no row in use: the
+    // last figure is not shown as theirs.
+    a.elems()[0]->setRatio(0);
+    a.calcCorrelation();
+    QCOMPARE(a.ElemsCorrelation->text(), QString());
+    a.setCorrelation(0.5);
+    a.elems()[0]->setRatio(1);
     a.elemsSetUse("0", false);
     a.elemsSetUse("Ni-K", false);
     a.calcCorrelation();
-    QCOMPARE(a.elemsCor(), 0.999);
+    QCOMPARE(a.ElemsCorrelation->text(), QString());
 }
 
 void TestElementPanel::correlationMaps()

@@ -26,7 +26,7 @@ private slots:
     void unreadableFileKeepsTheReference();
     void clearedFileTakesNoPart();
     void dEFromCommandEqualsEdited();
-    void toggledBackgroundKeepsShownValues();
+    void toggledBackgroundShowsItsValues();
     void ratioFormat_data();
     void ratioFormat();
 
@@ -197,7 +197,7 @@ void TestLCFReference::dEFromCommandEqualsEdited()
     QCOMPARE(changed.size(), 1);
 }
 
-void TestLCFReference::toggledBackgroundKeepsShownValues()
+void TestLCFReference::toggledBackgroundShowsItsValues()
 {
     LCFReference row;
     row.setStd(true, 0, m_ref, "0");
@@ -205,7 +205,16 @@ void TestLCFReference::toggledBackgroundKeepsShownValues()
     const QList<QPointF> straight = row.normalized.points;
     row.IsVictreen->setChecked(true);
     QVERIFY(row.normalized.points != straight);
-    QCOMPARE(row.DMut->text(), dMut);
+    // The jump and edge shown are those the next fit takes.
+    QVERIFY(row.DMut->text() != dMut);
+    QCOMPARE(row.DMut->text(), fieldText(row.dMut));
+    QCOMPARE(row.MidE->text(), fieldText(row.midx));
+
+    // A row without a spectrum shows none.
+    LCFReference empty;
+    empty.IsVictreen->setChecked(true);
+    QCOMPARE(empty.DMut->text(), QString());
+    QCOMPARE(empty.MidE->text(), QString());
 }
 
 void TestLCFReference::ratioFormat_data()
