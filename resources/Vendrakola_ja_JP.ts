@@ -3155,4 +3155,11 @@
         <translation>数値でない項目を含む行 (読み飛ばしました): %1</translation>
     </message>
 </context>
+<context>
+    <name>_FileDialog</name>
+    <message>
+        <source>No file name in &quot;%1&quot;: nothing saved. A name needs more than blanks or dots before its suffix.</source>
+        <translation>&quot;%1&quot; にファイル名がありません: 何も保存しませんでした。名前には拡張子の前に空白とドット以外の文字が必要です。</translation>
+    </message>
+</context>
 </TS>

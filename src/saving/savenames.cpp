@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace SaveNames {
 
 QString mapTiff(const QString &fname, int n)
@@ -63,7 +65,8 @@ QString spectraFile(const QString &fname)
 
 bool hasFileBase(const QString &fname)
 {
-    return !QFileInfo(fname).completeBaseName().trimmed().isEmpty();
+    const QString base = QFileInfo(fname).completeBaseName();
+    return std::any_of(base.cbegin(), base.cend(), [](QChar c) { return c != u'.' && !c.isSpace(); });
 }
 
 bool isPlainComponent(const QString &s)

@@ -35,8 +35,10 @@ QString screenPicture(const QString &fname);
 QString spectraFile(const QString &fname);
 
 // True when `fname` gives a file base to save under: its file name holds more
-// than blanks before the suffix. "", " ", "folder/" and ".png" give none; the
-// names built from them would be "-0-0.png" or ".png".
+// than blanks and dots before the suffix. "", " ", "folder/", ".png", "." and
+// ".." (also as "sub/..") give none; the names built from them would be
+// "-0-0.png", ".png" or "..png", or land in the folder above. Commands and
+// save dialogs alike take no other names.
 bool hasFileBase(const QString &fname);
 
 // True when s can stand as one plain file-name component: not empty, no

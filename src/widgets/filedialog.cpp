@@ -1,11 +1,15 @@
 #include "filedialog.h"
 
 #include "core/globals.h"
+#include "core/textitems.h"
+#include "saving/savenames.h"
 
+#include <QDebug>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFileSystemWatcher>
+#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QSignalBlocker>
 
@@ -110,6 +114,36 @@ void _FileDialog::readFolder()
     const QSignalBlocker quiet(m_model);
     m_model->setRootPath(QString());
     m_model->setRootPath(folder);
+}
+
+void _FileDialog::accept()
+{
+    // A named folder is entered, as the dialog always does; any other name
+    // must give the files a base, or they would be " .png", "-0.tif" or a
+    // batch file named by blanks.
+    if (acceptMode() == AcceptSave) {
+        const QString name = selectedFiles().value(0);
+        if (!name.isEmpty() && !QFileInfo(name).isDir() && !SaveNames::hasFileBase(name)) {
+            refuseName(name);
+            return;
+        }
+    }
+    QFileDialog::accept();
+}
+
+void _FileDialog::refuseName(const QString &name)
+{
+    qDebug().noquote() << "no file name, nothing selected:" << lineHead(name);
+    // Not waited for: the dialog stays open for a name that gives a base.
+    auto *box = findChild<QMessageBox *>(QStringLiteral("nameRefusal"), Qt::FindDirectChildrenOnly);
+    if (!box) {
+        box = new QMessageBox(QMessageBox::Warning, windowTitle(), QString(), QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("nameRefusal"));
+    }
+    box->setText(tr("No file name in \"%1\": nothing saved. A name needs more than blanks or dots before its "
+                    "suffix.")
+                     .arg(lineHead(QFileInfo(name).fileName())));
+    box->open();
 }
 
 bool _FileDialog::eventFilter(QObject *watched, QEvent *event)

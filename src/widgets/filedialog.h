@@ -45,6 +45,12 @@ public:
 
     void setVisible(bool visible) override;
 
+public slots:
+    // A save dialog takes no name without a file base
+    // (SaveNames::hasFileBase), as no command does: it says so and stays
+    // open, and nothing is selected.
+    void accept() override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -52,6 +58,8 @@ private:
     // Watches the folder the model shows, alone, and reads it afresh.
     void watchFolder();
     void readFolder();
+
+    void refuseName(const QString &name);
 
     QFileSystemModel *m_model = nullptr;
     // Only while shown.

@@ -1103,6 +1103,10 @@ void TestBody2D::autoSaveFailureIsTold_data()
         QTest::addRow("blank base name %s", by)
             << byCommand << "" << "out" << "  " << ""
             << "Automatic save: no base name or tag to name the files, nothing saved" << none << false;
+        // Saved as " ..png", " ..dat" and " ..tiff".
+        QTest::addRow("base name of a blank and a dot %s", by)
+            << byCommand << "" << "out" << " ." << ""
+            << "Automatic save: no base name or tag to name the files, nothing saved" << none << false;
         QTest::addRow("tag typed with a folder %s", by)
             << byCommand << "" << "out" << "res2DA" << "x/y"
             << "Automatic save: the tag x/y is not a plain file name, saved without it" << all << true;

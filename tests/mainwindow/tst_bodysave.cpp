@@ -8,6 +8,8 @@
 #include "panels/fvview.h"
 #include "panels/lcfreference.h"
 #include "panels/batchctrl.h"
+#include "panels/calibctrl.h"
+#include "panels/eshiftmapdialog.h"
 #include "panels/savedatacfg.h"
 #include "panels/sumupctrl.h"
 #include "support/failingwrites.h"
@@ -16,7 +18,11 @@
 #include "widgets/imgdispa.h"
 #include "widgets/xafsfileselect.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QImageReader>
 #include <QProgressDialog>
 #include <QSignalSpy>
@@ -105,6 +111,8 @@ private slots:
     void refusalTakenBackLeavesAnEarlierFailure();
     void nameWithoutFileBaseWritesNothing_data();
     void nameWithoutFileBaseWritesNothing();
+    void dialogNameWithoutFileBaseWritesNothing_data();
+    void dialogNameWithoutFileBaseWritesNothing();
 
 private:
     // A spectrum in both spectrum views, as once the cursor stood on images.
@@ -1674,8 +1682,6 @@ void TestBodySave::refusalTakenBackLeavesAnEarlierFailure()
     QCOMPARE(m_body->statusBar()->currentMessage(), failed);
 }
 
-QTEST_MAIN(TestBodySave)
-#include "tst_bodysave.moc"
 
 void TestBodySave::nameWithoutFileBaseWritesNothing_data()
 {
@@ -1699,6 +1705,20 @@ void TestBodySave::nameWithoutFileBaseWritesNothing_data()
     row("save_spectra \"  \"", "save_spectra", "  ");
     row("calib_save_map \"\"", "calib_save_map", "");
     row("calib_save_map", "calib_save_map", "");
+    // "." and ".." name folders: these wrote "..png", ".-0.tif" (told as
+    // saved), "..emp" and more in the folder above.
+    row("save_image ..", "save_image", "..");
+    row("save_image sub/..", "save_image", "sub/..");
+    row("save_image sub/.", "save_image", "sub/.");
+    row("save_image ..png", "save_image", "..png");
+    row("save_image_w_num .. 7", "save_image_w_num", "..");
+    row("save_all_images ..", "save_all_images", "..");
+    row("save_data ..", "save_data", "..");
+    row("save_data sub/..", "save_data", "sub/..");
+    row("save_data_as_tiff ..", "save_data_as_tiff", "..");
+    row("save_spectra ..", "save_spectra", "..");
+    row("calib_save_map ..", "calib_save_map", "..");
+    row("calib_save_map sub/..", "calib_save_map", "sub/..");
 }
 
 // A name without a file base is refused whole: the names built from it
@@ -1708,12 +1728,76 @@ void TestBodySave::nameWithoutFileBaseWritesNothing()
     QFETCH(QString, line);
     QFETCH(QString, told);
     prepareSave(QStringLiteral("data"));
-    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("sub")));
+    // Run one folder down, so that the folder above is the test's own.
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("work/sub")));
+    QVERIFY(QDir::setCurrent(m_dir.filePath(QStringLiteral("work"))));
     const MessageCapture quiet;
     exec(line);
     QCOMPARE(errLines(*m_body), QStringList{told});
-    QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{"sub"});
-    QCOMPARE(QDir(m_dir.filePath(QStringLiteral("sub"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList());
+    const auto entries = [this](const char *folder) {
+        return QDir(m_dir.filePath(QString::fromLatin1(folder)))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    QCOMPARE(entries("."), QStringList{"work"});
+    QCOMPARE(entries("work"), QStringList{"sub"});
+    QCOMPARE(entries("work/sub"), QStringList());
 }
+
+void TestBodySave::dialogNameWithoutFileBaseWritesNothing_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("typed");
+    // These wrote " .png", ".png" and "-cBar.png", "-0.tif", " .dat", " .emp"
+    // and a batch file named " ".
+    for (const char *dialog : {"Save Image", "Save Data", "Save Proc. Data", "spectrum window", "Save Map",
+                               "batch window"}) {
+        for (const char *typed : {" ", ".png", " .dat"})
+            QTest::addRow("%s, \"%s\"", dialog, typed) << QString::fromLatin1(dialog) << QString::fromLatin1(typed);
+    }
+}
+
+// Every save dialog refuses a name without a file base, as the commands do,
+// and stays open for another; nothing is written.
+void TestBodySave::dialogNameWithoutFileBaseWritesNothing()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, typed);
+    // Each save has what it saves.
+    prepareSave(QStringLiteral("data"));
+    AnalyzeCond c;
+    c.setArea(100, 60, 0, 0, QRectF(0, 0, 100, 60), -1, -1);
+    m_body->eShiftMap.setAnalyzeCond(c);
+    do {
+        m_body->eShiftMap.setData(c.cx, c.cy, 0, 0, 0.25);
+    } while (c.next());
+    m_body->batchCtrl->BatchCmds->setPlainText(QStringLiteral("seek_image 0"));
+    const QHash<QString, QFileDialog *> dialogs{{"Save Image", m_body->imageSaveDialog},
+                                                {"Save Data", m_body->dataSaveDialog},
+                                                {"Save Proc. Data", m_body->spectraSaveDialog},
+                                                {"spectrum window", m_body->spektrane->saveDialog()},
+                                                {"Save Map", m_body->calibCtrl->saveDialog()},
+                                                {"batch window", m_body->batchCtrl->saveDialog()}};
+    QFileDialog *d = dialogs.value(dialog);
+    QVERIFY(d);
+    d->setDirectory(m_dir.path());
+    d->show();
+    auto *edit = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    auto *buttons = d->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    QVERIFY(edit && buttons);
+    edit->setText(typed);
+    const MessageCapture quiet;
+    buttons->button(QDialogButtonBox::Save)->click();
+
+    auto *refusal = d->findChild<QMessageBox *>(QStringLiteral("nameRefusal"));
+    const bool told = refusal && refusal->isVisible();
+    const bool open = d->isVisible();
+    if (refusal)
+        refusal->close();
+    d->hide();
+    QVERIFY(told);
+    QVERIFY(open);
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+QTEST_MAIN(TestBodySave)
+#include "tst_bodysave.moc"

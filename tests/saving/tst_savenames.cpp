@@ -13,6 +13,8 @@ private slots:
     void names_data();
     void names();
     void relativeNamesAreAbsolute();
+    void fileBase_data();
+    void fileBase();
 };
 
 using Derive = std::function<QString(const QString &)>;
@@ -74,6 +76,36 @@ void TestSaveNames::names()
 void TestSaveNames::relativeNamesAreAbsolute()
 {
     QCOMPARE(SaveNames::screenPicture(QStringLiteral("s.dat")), QDir::current().absoluteFilePath("s.png"));
+}
+
+void TestSaveNames::fileBase_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("base");
+
+    QTest::newRow("plain") << "map" << true;
+    QTest::newRow("with suffix and folder") << "/a/map.png" << true;
+    QTest::newRow("into the folder above") << "../map.png" << true;
+    QTest::newRow("a dot before the base") << ".m.png" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("blank") << " " << false;
+    QTest::newRow("folder") << "sub/" << false;
+    QTest::newRow("bare suffix") << ".png" << false;
+    QTest::newRow("blank before the suffix") << " .png" << false;
+    // These gave "..png", ".-0.tif" and "..emp", or names in the folder above.
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("dot dot") << ".." << false;
+    QTest::newRow("dots before the suffix") << "..png" << false;
+    QTest::newRow("last component dot") << "sub/." << false;
+    QTest::newRow("last component dot dot") << "sub/.." << false;
+    QTest::newRow("absolute, dot dot") << "/a/b/.." << false;
+}
+
+void TestSaveNames::fileBase()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, base);
+    QCOMPARE(SaveNames::hasFileBase(name), base);
 }
 
 QTEST_GUILESS_MAIN(TestSaveNames)

@@ -7,6 +7,8 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -30,6 +32,8 @@ private slots:
     void highlightingAFileMovesTheOthersToItsFolder();
     void pathWithoutAFolderMovesNothing();
     void addingTwiceAddsOnce();
+    void saveNeedsAFileBase_data();
+    void saveNeedsAFileBase();
     void qtTextsFollowTheLanguage_data();
     void qtTextsFollowTheLanguage();
 
@@ -158,6 +162,64 @@ void TestFileDialogs::addingTwiceAddsOnce()
     g.addDialog(&a);
     g.addDialog(&a);
     QCOMPARE(g.dialogs().size(), 1);
+}
+
+void TestFileDialogs::saveNeedsAFileBase_data()
+{
+    QTest::addColumn<QFileDialog::AcceptMode>("mode");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("selected"); // under the data root; empty: refused
+    QTest::addColumn<QString>("folder");   // the dialog's folder after, under the data root
+
+    const auto save = QFileDialog::AcceptSave;
+    // These were taken, and the saves wrote " .png", ".png", "-0.tif" or a
+    // batch file named " ".
+    QTest::newRow("blank") << save << " " << QString() << "";
+    QTest::newRow("bare suffix") << save << ".png" << QString() << "";
+    QTest::newRow("blank before the suffix") << save << " .png" << QString() << "";
+    QTest::newRow("dots before the suffix") << save << "..png" << QString() << "";
+    QTest::newRow("a name") << save << "map.png" << "map.png" << "";
+    QTest::newRow("a name in a folder") << save << "sub/map" << "sub/map" << "";
+    // A folder named is entered, as before.
+    QTest::newRow("a folder") << save << "sub" << QString() << "sub";
+    // Opening takes existing files by any name.
+    QTest::newRow("opening a bare suffix") << QFileDialog::AcceptOpen << ".png" << ".png" << "";
+}
+
+// A save dialog refuses a name that gives the files no base, as commands do:
+// it says so and stays open, and nothing is selected.
+void TestFileDialogs::saveNeedsAFileBase()
+{
+    QFETCH(QFileDialog::AcceptMode, mode);
+    QFETCH(QString, typed);
+    QFETCH(QString, selected);
+    QFETCH(QString, folder);
+    makeDir(QStringLiteral("sub"));
+    QVERIFY(fixtures::writeFile(dataRoot + QStringLiteral("/.png"), QByteArray()));
+    _FileDialog d(QStringLiteral("Save Image"), nullptr);
+    d.setFileMode(QFileDialog::AnyFile);
+    d.setAcceptMode(mode);
+    QSignalSpy picked(&d, &QFileDialog::fileSelected);
+    d.show();
+    auto *edit = d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setText(typed);
+    d.accept();
+
+    auto *refusal = d.findChild<QMessageBox *>(QStringLiteral("nameRefusal"));
+    const bool refused = selected.isEmpty() && folder.isEmpty();
+    QCOMPARE(refusal && refusal->isVisible(), refused);
+    if (refused) {
+        QCOMPARE(refusal->text(), QStringLiteral("No file name in \"%1\": nothing saved. A name needs more than "
+                                                 "blanks or dots before its suffix.")
+                                      .arg(QFileInfo(typed).fileName()));
+        QCOMPARE(refusal->windowTitle(), QStringLiteral("Save Image"));
+    }
+    QCOMPARE(picked.size(), selected.isEmpty() ? 0 : 1);
+    if (!selected.isEmpty())
+        QCOMPARE(picked.first().first().toString(), dataRoot + u'/' + selected);
+    QCOMPARE(d.isVisible(), selected.isEmpty());
+    QCOMPARE(d.directory().absolutePath(), folder.isEmpty() ? dataRoot : dataRoot + u'/' + folder);
 }
 
 void TestFileDialogs::qtTextsFollowTheLanguage_data()
