@@ -80,7 +80,8 @@ double calibrationSigma(const Analyzed2DRes &map, const AnalyzeCond &cond, doubl
     c.start();
     double sum = 0;
     do {
-        if (!c.centreInMap())
+        // The windows the calibration recorded, as its count has them.
+        if (!map.holdsValueAt(c.cx, c.cy))
             continue;
         const double h = useSurface ? map.surfFit().value(c.cx, c.cy) : map.valueAt(c.cx, c.cy);
         sum += (h - mean) * (h - mean);
