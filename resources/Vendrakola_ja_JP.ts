@@ -63,8 +63,12 @@
 <context>
     <name>AnalyzeCond</name>
     <message>
-        <source>no window of the area %1 has its centre in the images (half sizes %2 x %3)</source>
-        <translation>範囲 %1 には中心が画像内にある窓がありません (半幅 %2 x %3)</translation>
+        <source>the area %1 has no pixel on the images</source>
+        <translation>範囲 %1 には画像上の画素がありません</translation>
+    </message>
+    <message>
+        <source>no window of the area %1 has its centre in the images (A. Step %2 x %3; at most %4 x %5 fits)</source>
+        <translation>範囲 %1 には中心が画像内にある窓がありません (解析幅 %2 x %3、収まるのは最大 %4 x %5)</translation>
     </message>
 </context>
 <context>
@@ -1753,6 +1757,12 @@
     <message>
         <source>No quadratic surface fits the energy-shift map (its shifts lie on fewer than three rows or columns, or the fit is singular): the map&apos;s own shifts are used</source>
         <translation>エネルギーシフトマップに二次曲面を当てはめられません (シフトが 3 行または 3 列未満にしかないか、当てはめが特異です): マップ自体のシフトを使います</translation>
+        <source>no pixel of it lies on the images</source>
+        <translation>画像上の画素がありません</translation>
+    </message>
+    <message>
+        <source>the spectrum for the cursor and the settings in force is made when the running 2-D analysis ends</source>
+        <translation>カーソル位置と現在の設定のスペクトルは実行中の 2-D 解析の終了後に作られます</translation>
     </message>
 </context>
 <context>

@@ -172,15 +172,32 @@ bool AnalyzeCond::anyCentreInMap() const
            && anyCentreWithin(y0, yw, yStep, windowRows(), 0, qint64(height) - 1);
 }
 
+bool areaMeetsImage(const QRectF& area, int width, int height)
+{
+    const QRectF a = area.normalized();
+    // Also false for corners that are no numbers.
+    return a.right() > 0 && a.left() < width && a.bottom() > 0 && a.top() < height;
+}
+
 QString areaWalkRefusal(const AnalyzeCond& cond)
 {
+    if (!areaMeetsImage(cond.area, cond.width, cond.height))
+        return QCoreApplication::translate("AnalyzeCond", "the area %1 has no pixel on the images")
+            .arg(areaCornersText(cond.area));
     if (cond.anyCentreInMap())
         return {};
-    return QCoreApplication::translate("AnalyzeCond",
-                                       "no window of the area %1 has its centre in the images (half sizes %2 x %3)")
+    // The first window of a row (a column) is centred at x0 + xw: the
+    // largest half size that keeps it on the images.
+    const auto largest = [](int begin, int size) {
+        return std::clamp<qint64>(qint64(size) - 1 - begin, 0, limit);
+    };
+    return QCoreApplication::translate("AnalyzeCond", "no window of the area %1 has its centre in the images "
+                                                      "(A. Step %2 x %3; at most %4 x %5 fits)")
         .arg(areaCornersText(cond.area))
         .arg(cond.xw)
-        .arg(cond.yw);
+        .arg(cond.yw)
+        .arg(largest(cond.x0, cond.width))
+        .arg(largest(cond.y0, cond.height));
 }
 
 int AnalyzeCond::windowRows() const

@@ -92,8 +92,16 @@ QRectF areaHeldToImage(const QRectF& area, int width, int height);
 // An area by its corners, as notices name it: "(x0, y0)-(x1, y1)".
 QString areaCornersText(const QRectF& area);
 
-// Why a walk over the area computes nothing, as a notice tells it: no window
-// of it counts (anyCentreInMap). Empty when some window does.
+// Some pixel of the area lies on a width x height image: the area (in any
+// order) reaches into it, not only to its border. An area that does not is
+// no area of the image, however it is held to it.
+bool areaMeetsImage(const QRectF& area, int width, int height);
+
+// Why a walk over the area computes nothing, as a notice tells it: its area
+// has no pixel on the images (areaMeetsImage), or no window of it counts
+// (anyCentreInMap), told with the half sizes in force ("A. Step", as the
+// field is labelled) and the largest that would fit. Empty when some window
+// counts.
 QString areaWalkRefusal(const AnalyzeCond& cond);
 
 // The part of a window that lies in a width x height map: columns x0..x1 and

@@ -82,12 +82,14 @@ void Analyzed2DRes::zeroBuffers()
     releaseBuffers();
     m_data.resize(n, 0.0);
     m_procData.resize(n, 0.0);
+    m_recorded.resize(n, 0);
 }
 
 void Analyzed2DRes::releaseBuffers()
 {
     std::vector<double>().swap(m_data);
     std::vector<double>().swap(m_procData);
+    std::vector<quint8>().swap(m_recorded);
 }
 
 qint64 Analyzed2DRes::bytesFor(int width, int height)
@@ -95,15 +97,17 @@ qint64 Analyzed2DRes::bytesFor(int width, int height)
     if (width <= 0 || height <= 0)
         return 0;
     // The picture of a map in heat colours: three bytes a pixel, rows padded
-    // to four bytes.
+    // to four bytes; and a byte a pixel telling whether it holds a value.
     const qint64 pictureRow = (qint64(width) * 3 + 3) / 4 * 4;
-    const qint64 perRow = MemoryBudget::plus(MemoryBudget::times(width, 2 * qint64(sizeof(double))), pictureRow);
+    const qint64 perRow =
+        MemoryBudget::plus(MemoryBudget::times(width, 2 * qint64(sizeof(double)) + 1), pictureRow);
     return MemoryBudget::times(perRow, height);
 }
 
 qint64 Analyzed2DRes::heldBytes() const
 {
-    const qint64 buffers = qint64(m_data.capacity() + m_procData.capacity()) * qint64(sizeof(double));
+    const qint64 buffers =
+        qint64(m_data.capacity() + m_procData.capacity()) * qint64(sizeof(double)) + qint64(m_recorded.capacity());
     // A picture shared with a copy stays alive in that copy.
     return buffers + (m_image.isDetached() ? m_image.sizeInBytes() : 0);
 }
@@ -113,6 +117,23 @@ double Analyzed2DRes::at(const std::vector<double>& buf, int x, int y) const
     if (buf.empty() || !inMap(x, y, width(), height()))
         return 0;
     return buf[size_t(y) * size_t(width()) + size_t(x)];
+}
+
+bool Analyzed2DRes::holdsValueAt(int x, int y) const
+{
+    return !m_recorded.empty() && inMap(x, y, width(), height())
+           && m_recorded[size_t(y) * size_t(width()) + size_t(x)] != 0;
+}
+
+void Analyzed2DRes::markRecorded(int ix, int iy, int xw, int yw)
+{
+    if (m_recorded.size() != size_t(std::max(width(), 0)) * size_t(std::max(height(), 0)))
+        return;
+    const ClippedWindow w = clipWindow(width(), height(), ix, iy, xw, yw);
+    for (qint64 y = w.y0; y <= w.y1; ++y) {
+        quint8* row = m_recorded.data() + y * width();
+        std::fill(row + w.x0, row + w.x1 + 1, quint8(1));
+    }
 }
 
 double Analyzed2DRes::centreValue(const std::vector<double>& buf, const AnalyzeCond& c) const
@@ -128,8 +149,10 @@ double Analyzed2DRes::windowSum(int ix, int iy, int xw, int yw) const
     double sum = 0;
     for (qint64 y = w.y0; y <= w.y1; ++y) {
         const double* row = m_data.data() + y * width();
+        const quint8* held = m_recorded.data() + y * width();
         for (qint64 x = w.x0; x <= w.x1; ++x)
-            sum += row[x];
+            if (held[x])
+                sum += row[x];
     }
     return sum;
 }
@@ -169,6 +192,7 @@ void Analyzed2DRes::copyFrom(const Analyzed2DRes* other)
     releaseBuffers();
     m_data = other->m_data;
     m_procData = other->m_procData;
+    m_recorded = other->m_recorded;
     m_image = other->m_image;
 }
 
@@ -195,6 +219,7 @@ void Analyzed2DRes::setData(int ix, int iy, int xw, int yw, double t)
             m_dataMin = t;
     }
     fillMapWindow(m_data, width(), height(), ix, iy, xw, yw, t);
+    markRecorded(ix, iy, xw, yw);
     if (finite) {
         m_surfFit.addPoint(ix, iy, t);
         m_surfaceFitted = false;
@@ -204,6 +229,7 @@ void Analyzed2DRes::setData(int ix, int iy, int xw, int yw, double t)
 void Analyzed2DRes::setDataOutsideRange(int ix, int iy, int xw, int yw, double t)
 {
     fillMapWindow(m_data, width(), height(), ix, iy, xw, yw, t);
+    markRecorded(ix, iy, xw, yw);
 }
 
 void Analyzed2DRes::genImg()
@@ -254,7 +280,7 @@ double Analyzed2DRes::neighbourMean(const AnalyzeCond& c, std::span<const QPoint
     for (const QPoint& o : offsets) {
         const qint64 x = c.cx + o.x() * xs;
         const qint64 y = c.cy + o.y() * ys;
-        if (!inMap(x, y, width(), height()))
+        if (!inMap(x, y, width(), height()) || !holdsValueAt(int(x), int(y)))
             continue;
         const double v = m_data[size_t(y) * size_t(width()) + size_t(x)];
         if (good(v)) {
@@ -274,8 +300,9 @@ void Analyzed2DRes::forEachCentreInMap(const char* label, Visit visit) const
     do {
         if (c.newRow && rows.take())
             qDebug() << label << c.cy;
-        // Windows centred outside the map hold no value and are left out.
-        if (c.centreInMap())
+        // Windows centred outside the map, or never recorded, hold no value
+        // and are left out.
+        if (holdsValueAt(c.cx, c.cy))
             visit(c);
     } while (c.next());
     rows.tellRest("rows");
@@ -305,11 +332,11 @@ double Analyzed2DRes::glitchMeasure(const AnalyzeCond& c) const
     const double v = valueAt(c.cx, c.cy);
     double terms = 0;
     int n = 0;
-    if (c.cx - xs >= 0 && c.cx + xs < width()) {
+    if (holdsValueAt(int(c.cx - xs), c.cy) && holdsValueAt(int(c.cx + xs), c.cy)) {
         terms += std::fabs(2 * v - valueAt(c.cx - xs, c.cy) - valueAt(c.cx + xs, c.cy));
         ++n;
     }
-    if (c.cy - ys >= 0 && c.cy + ys < height()) {
+    if (holdsValueAt(c.cx, int(c.cy - ys)) && holdsValueAt(c.cx, int(c.cy + ys))) {
         terms += std::fabs(2 * v - valueAt(c.cx, c.cy - ys) - valueAt(c.cx, c.cy + ys));
         ++n;
     }

@@ -32,7 +32,8 @@ struct MapSamples
     int height = 0;
     std::vector<quint16> samples;
     // How many of the samples stand for a value outside the range, or for no
-    // number: they hold the range's nearer end, or 0.
+    // number: they hold the range's nearer end, or 0. Pixels that hold no
+    // value are not counted.
     qint64 clipped = 0;
 
     bool isNull() const { return samples.empty(); }
@@ -81,6 +82,12 @@ public:
     // The value at a pixel; 0 outside the map.
     double valueAt(int x, int y) const { return at(m_data, x, y); }
     double procValueAt(int x, int y) const { return at(m_procData, x, y); }
+    // A value was recorded at the pixel (setData, setDataOutsideRange, a
+    // copy). Pixels no window of a run reached hold 0 but no value: counts,
+    // extremes, sums and scales leave them out.
+    bool holdsValueAt(int x, int y) const;
+    // Pixels that hold a value, row-major like data(); empty for size 0.
+    std::span<const quint8> recorded() const { return m_recorded; }
 
     double dataMin() const { return m_dataMin; }
     double dataMax() const { return m_dataMax; }
@@ -130,7 +137,7 @@ public:
     qint64 heldBytes() const;
 
     // Sum of the values over the (2|xw| + 1) x (2|yw| + 1) window centred on
-    // (ix, iy); pixels outside the map count 0.
+    // (ix, iy); pixels outside the map, and those holding no value, count 0.
     double windowSum(int ix, int iy, int xw, int yw) const;
 
     // Deep copy of another map's grid, settings, values and picture; the
@@ -161,7 +168,8 @@ public slots:
     void clear();
     void setNo(int no);
     // Writes t into the (2|xw| + 1) x (2|yw| + 1) window centred on (ix, iy),
-    // clipped to the map, and records it in the range and the surface sums.
+    // clipped to the map, marks the window as holding values, and records t
+    // in the range and the surface sums.
     void setData(int ix, int iy, int xw, int yw, double t);
     // The same without touching the range and the surface sums: for values
     // that stand for "undefined here".
@@ -185,24 +193,26 @@ public slots:
 private:
     // The given fixed range when fixed, else the processed or the data range.
     MapRange rangeWith(bool fixed, const MapRange& fixedRange) const;
-    // Zero-filled data and processed buffers of the grid's size; none for size 0.
+    // Zero-filled data and processed buffers of the grid's size, with no pixel
+    // holding a value; none for size 0.
     // The old buffers go first, so that a map is never held twice.
     void zeroBuffers();
     void releaseBuffers();
+    void markRecorded(int ix, int iy, int xw, int yw);
     double at(const std::vector<double>& buf, int x, int y) const;
     // The value at the current window centre of a walk; 0 outside the map.
     double centreValue(const std::vector<double>& buf, const AnalyzeCond& c) const;
     const std::vector<double>& shownBuffer() const { return m_showProc ? m_procData : m_data; }
     bool hasBuffers() const { return !m_data.empty() && !m_procData.empty(); }
-    // Mean of the given neighbours (in steps of the grid) that lie in the map
+    // Mean of the given neighbours (in steps of the grid) that hold a value
     // and pass `good`; `fallback` when none does.
     template <typename Good>
     double neighbourMean(const AnalyzeCond& c, std::span<const QPoint> offsets, Good good, double fallback) const;
     // Mean of the second differences across a window centre, horizontal and
-    // vertical, with neighbours a step away; 0 when neither pair lies in the map.
+    // vertical, with neighbours a step away; 0 when neither pair holds values.
     double glitchMeasure(const AnalyzeCond& c) const;
-    // Walks a copy of the grid over the windows centred in the map, writing
-    // a debug line with the label at each row.
+    // Walks a copy of the grid over the windows whose centre holds a value,
+    // writing a debug line with the label at each row.
     template <typename Visit>
     void forEachCentreInMap(const char* label, Visit visit) const;
     // The second pass of both filters: each window's value, replaced or not,
@@ -217,6 +227,7 @@ private:
     bool m_hasData = false;
     QImage m_image; // owns its pixels, so copies handed out never dangle
     std::vector<double> m_data;
+    std::vector<quint8> m_recorded; // 1 where m_data holds a value
     double m_dataMin = 1e300;
     double m_dataMax = -1e300;
     double m_scaleMin = 1e300;

@@ -111,8 +111,10 @@ MapSamples Analyzed2DRes::tiffDataForSave(bool fixedScale, double scaleMin, doub
     // The caller's fixed range in place of the map's own.
     const MapRange range = rangeWith(fixedScale, {scaleMin, scaleMax});
 
-    const auto sample = [&range, &s](double v) {
-        if (!(v >= range.lo && v <= range.hi))
+    // A pixel that holds no value is written as 0 was before, but no value
+    // of it was clipped.
+    const auto sample = [&range, &s](double v, bool held) {
+        if (held && !(v >= range.lo && v <= range.hi))
             ++s.clipped;
         return toSample(v, range);
     };
@@ -121,7 +123,8 @@ MapSamples Analyzed2DRes::tiffDataForSave(bool fixedScale, double scaleMin, doub
         s.width = width();
         s.height = height();
         s.samples.resize(src.size());
-        std::transform(src.begin(), src.end(), s.samples.begin(), sample);
+        for (size_t i = 0; i < src.size(); ++i)
+            s.samples[i] = sample(src[i], i < m_recorded.size() && m_recorded[i]);
         return s;
     }
 
@@ -134,7 +137,7 @@ MapSamples Analyzed2DRes::tiffDataForSave(bool fixedScale, double scaleMin, doub
     c.start();
     size_t i = 0;
     do
-        s.samples[i++] = sample(centreValue(src, c));
+        s.samples[i++] = sample(centreValue(src, c), holdsValueAt(c.cx, c.cy));
     while (i < s.samples.size() && c.next());
     return s;
 }

@@ -6,6 +6,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 double combineWindowSums(double s1, double s2, MapOperation op)
 {
     switch (op) {
@@ -62,6 +64,16 @@ bool captureMap(Analyzed2DRes &slot, const Analyzed2DRes *shown)
     return true;
 }
 
+namespace {
+
+bool anyRowHoldsValueAt(const QList<CorrelationRow> &rows, int x, int y)
+{
+    return std::any_of(rows.cbegin(), rows.cend(),
+                       [x, y](const CorrelationRow &row) { return row.dMutN && row.dMutN->holdsValueAt(x, y); });
+}
+
+} // namespace
+
 double windowCorrelation(const QList<CorrelationRow> &rows, int x, int y)
 {
     CorrelationSums sums;
@@ -82,8 +94,9 @@ void recalcCorrelationMaps(const QList<CorrelationRow> &rows, double th, Analyze
         do {
             if (c.newRow && progress)
                 progress(span > 0 ? (c.cy - c.y0) / span * 100 : 0);
-            // Windows centred outside the map have no values of their own.
-            if (!c.centreInMap())
+            // Windows centred outside the map, or where no row's map holds
+            // a value (the run never reached them), have no values of their own.
+            if (!anyRowHoldsValueAt(rows, c.cx, c.cy))
                 continue;
             const double v = windowCorrelation(rows, c.cx, c.cy);
             cor.setData(c.cx, c.cy, c.xw, c.yw, v);

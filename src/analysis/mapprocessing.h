@@ -19,8 +19,9 @@ enum class MapOperation { Sub, Div, Mask };
 double combineWindowSums(double s1, double s2, MapOperation op);
 
 // Gives `out` the grid ac and records, in every cell of each of its windows,
-// the combination of the two maps' window sums (cells outside a map count 0,
-// cells outside `out` are not written); then renders `out`. Nothing happens,
+// the combination of the two maps' window sums (cells outside a map or
+// holding no value count 0, cells outside `out` are not written); then
+// renders `out`. Nothing happens,
 // and false is returned, when either map holds no data.
 bool processMaps(const Analyzed2DRes &map1, const Analyzed2DRes &map2, const AnalyzeCond &ac, MapOperation op,
                  Analyzed2DRes &out);
@@ -41,8 +42,8 @@ struct CorrelationRow {
 // the rows in use; 0 where it is not defined (no row in use, all zero).
 double windowCorrelation(const QList<CorrelationRow> &rows, int x, int y);
 
-// Walks the grid `cor` already has and records in each window centred in the
-// map its correlation, in `cor`, and the same or 0 where it is below th, in
+// Walks the grid `cor` already has and records in each window whose centre
+// holds a value in the map of some row its correlation, in `cor`, and the same or 0 where it is below th, in
 // `corTh`; `progress` hears the percentage at each new row. Both maps are
 // rendered afterwards. Without rows nothing is recorded.
 void recalcCorrelationMaps(const QList<CorrelationRow> &rows, double th, Analyzed2DRes &cor, Analyzed2DRes &corTh,

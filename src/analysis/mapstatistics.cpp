@@ -30,8 +30,9 @@ void MapStatistics::calculate(const Analyzed2DRes &map, AnalyzeCond cond, int nB
     int n = 0;
     cond.start();
     do {
-        // Windows centred outside the map hold no value of it.
-        if (!cond.centreInMap())
+        // Windows centred outside the map, or where no window of a run was
+        // recorded, hold no value of it.
+        if (!map.holdsValueAt(cond.cx, cond.cy))
             continue;
         const double v = valueAtCentre(map, cond);
         if (filter.fixScale && !(v >= filter.lo && v <= filter.hi))
@@ -43,6 +44,10 @@ void MapStatistics::calculate(const Analyzed2DRes &map, AnalyzeCond cond, int nB
         sum2 += v * v;
     } while (cond.next());
 
+    // With nothing counted the extremes stay at 0, where the histogram and
+    // the markers can stand.
+    if (n == 0)
+        lo = hi = 0;
     count = n;
     const double divisor = n < 2 ? 1.0 : double(n);
     mean = sum / divisor;
@@ -70,7 +75,7 @@ void MapStatistics::calculate(const Analyzed2DRes &map, AnalyzeCond cond, int nB
 
     cond.start();
     do {
-        if (cond.centreInMap())
+        if (map.holdsValueAt(cond.cx, cond.cy))
             ++histogram[binOf(valueAtCentre(map, cond))];
     } while (cond.next());
     maxCount = histogram.isEmpty() ? 0 : *std::max_element(histogram.cbegin(), histogram.cend());

@@ -30,8 +30,9 @@ public:
     };
 
     // Both passes over the windows of cond (bins kept within 1 to
-    // maxHistogramBins); commit() follows. Values are read at
-    // the window centres, 0 outside the map. The markers are clipped into the
+    // maxHistogramBins); commit() follows. Values are read at the window
+    // centres; windows whose centre holds no value of the map (outside it, or
+    // never recorded) are not counted. The markers are clipped into the
     // counted range.
     void calculate(const Analyzed2DRes &map, AnalyzeCond cond, int bins, const Filter &filter);
     // Takes the markers as the range and computes its statistics; true when the

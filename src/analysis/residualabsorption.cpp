@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 RaValues residualAbsorption(const XafsSpectrum &s, double raFactor, double atEV)
 {
@@ -26,17 +27,28 @@ RaValues residualAbsorption(const XafsSpectrum &s, double raFactor, double atEV)
 void residualAbsorptionRatio(const Analyzed2DRes &dMut, const Analyzed2DRes &rest, Analyzed2DRes &ratio)
 {
     const std::span<const double> restData = rest.data();
-    if (restData.empty())
+    const std::span<const quint8> held = rest.recorded();
+    if (restData.empty() || held.size() != restData.size())
         return;
-    const double m = *std::min_element(restData.begin(), restData.end());
+    // m over the values the run recorded: the zeros of windows it never
+    // reached are no rest.
+    double m = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < restData.size(); ++i)
+        if (held[i] && std::isfinite(restData[i]))
+            m = std::min(m, restData[i]);
     // The map is rewritten whole: nothing of an earlier call (the pictures
     // drawn while a run goes on) stays in its values, range or surface sums.
     ratio.allocate();
+    if (!std::isfinite(m))
+        return;
     const int w = rest.width();
     const int h = rest.height();
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const double r = restData[size_t(y) * size_t(w) + size_t(x)] - m;
+            const size_t i = size_t(y) * size_t(w) + size_t(x);
+            if (!held[i])
+                continue;
+            const double r = restData[i] - m;
             const double d = dMut.valueAt(x, y); // 0 outside the dMut map
             const double q = r / (d + r);
             if (std::isfinite(q))

@@ -91,7 +91,8 @@ double calibrationSigma(const Analyzed2DRes &map, const AnalyzeCond &cond, doubl
     c.start();
     double sum = 0;
     do {
-        if (!c.centreInMap())
+        // The windows the calibration recorded, as its count has them.
+        if (!map.holdsValueAt(c.cx, c.cy))
             continue;
         const double h = shiftOf(map, c.cx, c.cy, useSurface);
         sum += (h - mean) * (h - mean);

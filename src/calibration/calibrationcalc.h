@@ -115,9 +115,10 @@ struct CalibrationSummary
 double shiftOf(const Analyzed2DRes &map, int x, int y, bool useSurface);
 
 // The deviation pass: the square root of the sum, over the windows of `cond`
-// (walked from its first) whose centre lies in the map, of (h - mean)^2
-// divided by count; h is shiftOf at the window centre. 0 when count is 0. Windows
-// centred outside the map are left out as the run leaves them out.
+// (walked from its first) whose centre holds a value of the map, of
+// (h - mean)^2 divided by count; h is shiftOf at the window centre. 0 when
+// count is 0. Windows centred outside the map, and those where no shift was
+// recorded, are left out as the count leaves them out.
 double calibrationSigma(const Analyzed2DRes &map, const AnalyzeCond &cond, double mean, qint64 count,
                         bool useSurface);
 

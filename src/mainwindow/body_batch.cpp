@@ -502,8 +502,8 @@ Completion execMainCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
         if (!c)
             break;
         // An area past the image is held to it and told so; a corner no
-        // pixel number stands for is not read as another: the area in force
-        // stays.
+        // pixel number stands for is not read as another, and an area wholly
+        // beside the images is none of theirs: the area in force stays.
         int corner[4];
         for (qsizetype i = 0; i < 4; ++i) {
             if (const std::optional<int> pixel = pixelOf(c->at(i))) {
@@ -519,7 +519,13 @@ Completion execMainCmd(Body &b, EX_CMD_ID id, const CmdLine &cmd)
                             gate);
             return Completion::Now;
         }
-        b.dispA->setSelectedArea(corner[0], corner[1], corner[2], corner[3]);
+        if (!b.dispA->setSelectedArea(corner[0], corner[1], corner[2], corner[3])) {
+            b.refuseCommand(cmd,
+                            valueNotTaken(QString(), Body::tr("Area"), cmd.args.mid(0, 4).join(u' '),
+                                          Body::tr("no pixel of it lies on the images"), kept),
+                            gate);
+            break;
+        }
         gate->take(areaCornersText(b.dispA->selectedArea()));
         break;
     }

@@ -138,9 +138,12 @@ void Body::runCursorWork()
 void Body::showXafsSpectrum()
 {
     // A run's workers share what the spectrum is shown with: the spectrum
-    // waits for the run's end.
-    if (analyzing)
+    // waits for the run's end, and the one shown is not saved or sent meanwhile.
+    if (analyzing) {
         cursorWork.owed = true;
+        spektrane->holdBackTarget(tr("the spectrum for the cursor and the settings in force is made when the "
+                                     "running 2-D analysis ends"));
+    }
     if (analyzing || showingSpectrum)
         return;
     showingSpectrum = true;
@@ -323,7 +326,8 @@ const QList<QRectF> &Body::highlightedWindows()
     const int vw = key.vw;
     ac.start();
     do {
-        if (!ac.centreInMap())
+        // As the statistics count them: windows holding a value of the map.
+        if (!map->holdsValueAt(ac.cx, ac.cy))
             continue;
         const double v = map->valueAt(ac.cx, ac.cy);
         if (v >= statsRangeLo && v <= statsRangeHi)

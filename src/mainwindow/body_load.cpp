@@ -16,6 +16,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <utility>
@@ -471,9 +472,12 @@ void Body::takeI1View()
     imgXOffset = first->originX;
     imgYOffset = first->originY;
     SeekBar->setMaximum(int(i1Images.size() - 1));
+    // Without "show latest" the choice stays with the slider, so that the
+    // view never jumps to an image the slider does not stand at.
     if (SelectI1Files->showLatest())
         showData(int(i1Images.size() - 1));
-    SelectI1Files->Selected->setCurrentIndex(SelectI1Files->Selected->count() - 1);
+    else
+        SelectI1Files->select(SeekBar->value());
 }
 
 void Body::loadedI0(TiffData *data, int fNo, int totalFiles, bool busy, quint64 serial)
@@ -571,6 +575,15 @@ void Body::showData(int no)
 {
     SeekBar->setValue(no);
     ValueGate::of(ImgNo)->put(QString::number(no));
+    {
+        // The panel's choice is the slider's image: what shows or reads "the
+        // image chosen" later (a switch of the view, a save, the profiles)
+        // takes the image the slider stands at. Said quietly: the choice
+        // shows it here.
+        SelectDataFiles *panel = ShowI0->isChecked() ? SelectI0Files : SelectI1Files;
+        const QSignalBlocker quiet(panel);
+        panel->select(no);
+    }
     // A map shown stays: the slider and the number follow the stack alone.
     if (!ShowData->isChecked() && !ShowI0->isChecked())
         return;
@@ -610,7 +623,6 @@ void Body::next()
 
 void Body::sliderMoved(int idx)
 {
-    activePanel()->select(idx);
     const ImageStack &stack = activeStack();
     if (idx >= 0 && idx < stack.size()) {
         spektrane->energyMarker = stack.at(idx)->energy;

@@ -120,8 +120,8 @@ QString Body::darkAreaRefusal() const
     if (!dispA->isAreaSelected())
         return tr("no area is selected");
     const QRectF area = dispA->selectedArea();
-    // Held to the image, the area may still be a line on its far border.
-    if (imageW > 0 && imageH > 0 && (std::trunc(area.left()) >= imageW || std::trunc(area.top()) >= imageH))
+    // Held to the image, the area may still be a line on one of its borders.
+    if (imageW > 0 && imageH > 0 && !areaMeetsImage(area, imageW, imageH))
         return tr("the area %1 holds no pixel of the images").arg(areaCornersText(area));
     return {};
 }

@@ -276,15 +276,23 @@ void ImgDispA::resetImageViewWindow()
     update();
 }
 
-void ImgDispA::setSelectedArea(int x1, int y1, int x2, int y2)
+bool ImgDispA::setSelectedArea(int x1, int y1, int x2, int y2)
 {
     // Corners in any order: the map's picture is cut from this area.
     const QRectF asked = QRectF(x1, y1, double(x2) - x1, double(y2) - y1).normalized();
+    // Held to the image, an area beside it would become a line on its border,
+    // from which walks would still take a window.
+    if (hasContent()) {
+        const QSizeF size = contentSize();
+        if (!areaMeetsImage(asked, int(size.width()), int(size.height())))
+            return false;
+    }
     m_area = heldToContent(asked);
     m_areaSelected = true;
     if (m_area != asked)
         emit areaHeldToImage(asked, m_area);
     update();
+    return true;
 }
 
 void ImgDispA::setViewWAsSelectedArea()

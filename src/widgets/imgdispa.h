@@ -98,8 +98,10 @@ public slots:
     void setShowOverLayer(bool f) { m_overlay = f; }
     // Area := the rectangle of corners (x1, y1) and (x2, y2), in order as a
     // drag leaves it (from the smaller x and y), held to the image, marked
-    // selected; areaHeldToImage says when the hold cut it.
-    void setSelectedArea(int x1, int y1, int x2, int y2);
+    // selected; areaHeldToImage says when the hold cut it. An area with no
+    // pixel on the shown image is not taken: false, and the area in force
+    // stays.
+    bool setSelectedArea(int x1, int y1, int x2, int y2);
     // Zooms into the selected area (in order); nothing for an area of no size.
     void setViewWAsSelectedArea();
     void recallOldSelectedArea() { m_area = m_prevArea; }

@@ -74,6 +74,7 @@ QFileDialog* Spektrane::saveDialog()
 std::optional<double> Spektrane::setTargetSpectrum(const XafsSpectrum& s)
 {
     m_target = s;
+    m_heldBack.clear();
     resetXRange();
     update();
     // Against no standard the difference would be the spectrum's own edge energy.
@@ -542,11 +543,12 @@ bool Spektrane::saveData(const QString& fname)
                                  QString::number(m_vw));
     const QString base = fileNameWithTag(fname, tag, true);
     // A position whose bin lies past the images has no spectrum: a file of
-    // headers alone would pass for one, and the files saved before stay.
-    if (m_target.points.isEmpty()) {
+    // headers alone would pass for one, and the files saved before stay. A
+    // target held back would be saved under settings it was not made with.
+    if (const QString why = noSpectrumHere(); !why.isEmpty()) {
         const QString targetFile = spectrumFileName(base, QStringLiteral("T"));
-        qDebug() << "saveData: no spectrum at the position, nothing written:" << lineHead(targetFile);
-        emit notSaved({targetFile}, noSpectrumHere());
+        qDebug() << "saveData: no spectrum for the position and settings, nothing written:" << lineHead(targetFile);
+        emit notSaved({targetFile}, why);
         return false;
     }
     // The target, the standard, the references and the picture of where
@@ -589,15 +591,20 @@ bool Spektrane::saveData(const QString& fname)
 
 QString Spektrane::noSpectrumHere() const
 {
-    return tr("the spectrum at (%1, %2) holds no point").arg(m_ix).arg(m_iy);
+    if (!m_heldBack.isEmpty())
+        return m_heldBack;
+    if (m_target.points.isEmpty())
+        return tr("the spectrum at (%1, %2) holds no point").arg(m_ix).arg(m_iy);
+    return {};
 }
 
 void Spektrane::toStars()
 {
-    // Peers take an empty spectrum for a measured one.
-    if (m_target.points.isEmpty()) {
-        qDebug() << "toStars: no spectrum at the position, nothing sent";
-        emit notSent(noSpectrumHere());
+    // Peers take an empty spectrum, or one of other settings, for the one
+    // measured here.
+    if (const QString why = noSpectrumHere(); !why.isEmpty()) {
+        qDebug() << "toStars: no spectrum for the position and settings, nothing sent";
+        emit notSent(why);
         return;
     }
     QByteArray data;

@@ -61,6 +61,10 @@ public:
     void resetXRange();
 
     const XafsSpectrum& target() const { return m_target; }
+    // The target shown is not the one the cursor and the settings in force
+    // give, for the reason told: saves and sends are refused with it until
+    // the next setTargetSpectrum.
+    void holdBackTarget(const QString& why) { m_heldBack = why; }
     const Spectrum& rawSpectrum() const { return m_raw; }
     // The target, the standard, then every added spectrum.
     const QList<const XafsSpectrum*>& allSpectra() const { return m_all; }
@@ -101,12 +105,13 @@ public slots:
     // the screenPicture under names built from fname and the current
     // position, as one set: all are replaced or none. True when they were
     // written; otherwise notSaved names them, once. A target without a point
-    // (a position past the images) is refused: nothing is written.
+    // (a position past the images), or one held back, is refused: nothing
+    // is written.
     bool saveData(const QString& fname);
     void setNormalize(bool f);
     void setEnergyCorrection(bool f);
-    // Sends the target to the peers; a target without a point is refused
-    // with notSent.
+    // Sends the target to the peers; a target without a point, or one held
+    // back, is refused with notSent.
     void toStars();
     void currentPosition(int ix, int iy, int hw, int vw);
 
@@ -122,7 +127,8 @@ signals:
     void notSent(const QString& why);
 
 private:
-    // Why the target at the current position cannot be saved or sent.
+    // Why the target at the current position cannot be saved or sent; empty
+    // when it can.
     QString noSpectrumHere() const;
     using Line = std::vector<QPoint>;
 
@@ -150,6 +156,7 @@ private:
     ChCoord m_coord;
     Spectrum m_raw;
     XafsSpectrum m_target;
+    QString m_heldBack; // why the target is out of date; empty when it is not
     PlotRange m_current;
     PlotRange m_full;
     QList<XafsSpectrum*> m_others;

@@ -253,7 +253,9 @@ void TestAnalyzeCond::centreInMapMatchesTheWalk()
             found = found || c.centreInMap();
         while (c.next());
         QCOMPARE(c.anyCentreInMap(), found);
-        QCOMPARE(::areaWalkRefusal(c).isEmpty(), found);
+        // An area with no pixel on the images is refused even where a window
+        // reaching in from beside them would be centred on them.
+        QCOMPARE(::areaWalkRefusal(c).isEmpty(), found && ::areaMeetsImage(area, 16, 12));
         without += found ? 0 : 1;
 
         AnalyzeCond held;
@@ -277,23 +279,45 @@ void TestAnalyzeCond::areaWalkRefusal_data()
     QTest::addColumn<int>("half"); // of the windows, both ways
     QTest::addColumn<QRectF>("area");
     QTest::addColumn<QString>("why"); // empty: the walk may start
-    const QString none = QStringLiteral("no window of the area %1 has its centre in the images (half sizes %2 x %2)");
+    // The half sizes in force by the field's label, and the largest that
+    // keep the first window of a row and of a column on the images.
+    const auto none = [](const char *area, int half, int fitX, int fitY) {
+        return QStringLiteral("no window of the area %1 has its centre in the images (A. Step %2 x %2; at most "
+                              "%3 x %4 fits)")
+            .arg(QLatin1String(area))
+            .arg(half)
+            .arg(fitX)
+            .arg(fitY);
+    };
+    const auto noPixel = [](const char *area) {
+        return QStringLiteral("the area %1 has no pixel on the images").arg(QLatin1String(area));
+    };
     // Narrower than a window at a far border: the first centre of each row
     // (column) stands past the images.
     QTest::newRow("strip at the right border") << 256 << 10 << QRectF(246, 100, 10, 40)
-                                               << none.arg("(246, 100)-(256, 140)").arg(10);
+                                               << none("(246, 100)-(256, 140)", 10, 9, 155);
     QTest::newRow("strip at the bottom border") << 256 << 10 << QRectF(100, 246, 40, 10)
-                                                << none.arg("(100, 246)-(140, 256)").arg(10);
+                                                << none("(100, 246)-(140, 256)", 10, 155, 9);
     QTest::newRow("same strip, smaller windows") << 256 << 4 << QRectF(246, 100, 10, 40) << QString();
-    QTest::newRow("small image, right corner") << 64 << 10 << QRectF(58, 0, 5, 5) << none.arg("(58, 0)-(63, 5)").arg(10);
+    QTest::newRow("small image, right corner") << 64 << 10 << QRectF(58, 0, 5, 5) << none("(58, 0)-(63, 5)", 10, 5, 63);
     QTest::newRow("small image, bottom corner") << 64 << 10 << QRectF(0, 58, 5, 5)
-                                                << none.arg("(0, 58)-(5, 63)").arg(10);
+                                                << none("(0, 58)-(5, 63)", 10, 63, 5);
     QTest::newRow("small image, far corner") << 64 << 10 << QRectF(58, 58, 5, 5)
-                                             << none.arg("(58, 58)-(63, 63)").arg(10);
+                                             << none("(58, 58)-(63, 63)", 10, 5, 5);
     QTest::newRow("small image, top-left corner") << 64 << 10 << QRectF(0, 0, 5, 5) << QString();
-    QTest::newRow("image smaller than a window") << 8 << 10 << QRectF(0, 0, 8, 8) << none.arg("(0, 0)-(8, 8)").arg(10);
+    QTest::newRow("image smaller than a window") << 8 << 10 << QRectF(0, 0, 8, 8) << none("(0, 0)-(8, 8)", 10, 7, 7);
     QTest::newRow("image larger than a window") << 8 << 3 << QRectF(0, 0, 8, 8) << QString();
-    QTest::newRow("past the images") << 64 << 0 << QRectF(70, 70, 5, 5) << none.arg("(64, 64)-(64, 64)").arg(0);
+    // Wholly beside the images the area is held to a line or a point on
+    // their border, from which a window centred on the images could still
+    // be taken (the top and left borders): refused on every side alike.
+    QTest::newRow("past the images") << 64 << 0 << QRectF(70, 70, 5, 5) << noPixel("(64, 64)-(64, 64)");
+    QTest::newRow("left of and above the images") << 256 << 10 << QRectF(-50, -50, 40, 40)
+                                                  << noPixel("(0, 0)-(0, 0)");
+    QTest::newRow("above the images") << 256 << 10 << QRectF(40, -30, 60, 20) << noPixel("(40, 0)-(100, 0)");
+    QTest::newRow("left of the images, up to the border") << 256 << 0 << QRectF(-20, 40, 20, 60)
+                                                          << noPixel("(0, 40)-(0, 100)");
+    QTest::newRow("right of the images") << 256 << 0 << QRectF(300, 40, 20, 60) << noPixel("(256, 40)-(256, 100)");
+    QTest::newRow("reaching one column in from the left") << 256 << 0 << QRectF(-20, 40, 21, 60) << QString();
 }
 
 // The check every walk over an area passes at its start, on areas held to

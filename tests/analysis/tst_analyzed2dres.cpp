@@ -98,6 +98,7 @@ private slots:
     void deglitchReplacesPlantedSpikes();
     void deglitch2ReplacesPlantedSpikes();
     void deglitchSkipsCentresOutsideTheMap();
+    void deglitchLeavesOutWindowsNeverRecorded();
     void deglitchNeedsBuffers();
     void copyProc2Data();
     void copyFromMapWithImage();
@@ -578,6 +579,29 @@ void TestAnalyzed2DRes::deglitchSkipsCentresOutsideTheMap()
     QCOMPARE(values(map.procData()), QList<double>(16, 2));
 }
 
+// A run that recorded only columns 3 to 6 of its row (stopped, or over part
+// of the map): the zeros of the windows it never reached are no neighbours
+// of the windows at its ends, and no part of the processed range. A ramp
+// has nothing to replace.
+void TestAnalyzed2DRes::deglitchLeavesOutWindowsNeverRecorded()
+{
+    Analyzed2DRes map(QStringLiteral("m"));
+    map.setAnalyzeCond(gridOf(10, 1, 0, 0, QRectF(0, 0, 10, 1)));
+    for (int x = 3; x <= 6; ++x)
+        map.setData(x, 0, 0, 0, 2 + x);
+    QVERIFY(map.holdsValueAt(3, 0) && map.holdsValueAt(6, 0));
+    QVERIFY(!map.holdsValueAt(2, 0) && !map.holdsValueAt(7, 0));
+    const QList<double> ramp{0, 0, 0, 5, 6, 7, 8, 0, 0, 0};
+    map.setDeglitchConds(1, 0.9);
+    map.deglitch();
+    QCOMPARE(values(map.procData()), ramp);
+    QCOMPARE(map.procMin(), 5.0);
+    QCOMPARE(map.procMax(), 8.0);
+    map.deglitch2(10);
+    QCOMPARE(values(map.procData()), ramp);
+    QCOMPARE(map.procMin(), 5.0);
+}
+
 void TestAnalyzed2DRes::deglitchNeedsBuffers()
 {
     Analyzed2DRes map(QStringLiteral("m"));
@@ -685,10 +709,11 @@ void TestAnalyzed2DRes::sizeIsWhatMakingItTakesAndGivesBack_data()
     QTest::addColumn<qint64>("takes");     // bytesFor
     QTest::addColumn<qint64>("held");      // once made
     QTest::addColumn<qint64>("heldDrawn"); // and drawn through the bar
-    // 16 bytes of values a pixel; picture rows padded to four bytes.
-    QTest::newRow("one pixel, gray") << 1 << 1 << false << qint64(20) << qint64(16) << qint64(20);
-    QTest::newRow("odd width, gray") << 5 << 2 << false << qint64(192) << qint64(160) << qint64(176);
-    QTest::newRow("odd width, heat") << 5 << 2 << true << qint64(192) << qint64(160) << qint64(192);
+    // 16 bytes of values a pixel and one telling whether it holds a value;
+    // picture rows padded to four bytes.
+    QTest::newRow("one pixel, gray") << 1 << 1 << false << qint64(21) << qint64(17) << qint64(21);
+    QTest::newRow("odd width, gray") << 5 << 2 << false << qint64(202) << qint64(170) << qint64(186);
+    QTest::newRow("odd width, heat") << 5 << 2 << true << qint64(202) << qint64(170) << qint64(202);
     QTest::newRow("no size") << 0 << 4 << false << qint64(0) << qint64(0) << qint64(0);
     // Never made: the figure stops at the largest qint64 instead of wrapping.
     QTest::newRow("beyond any memory") << most << most << false << std::numeric_limits<qint64>::max() << qint64(-1)

@@ -78,6 +78,8 @@ private slots:
     void samples_data();
     void samples();
     void asAnalyzedSamplesFollowTheWalk();
+    void pixelsNeverRecordedAreNotClipped_data();
+    void pixelsNeverRecordedAreNotClipped();
     void asAnalyzedGridLargerThanTheMap();
     void samplesFollowTheProcessedCopy();
     void mapWithoutValuesHasNoSamples();
@@ -231,6 +233,33 @@ void TestMapFiles::samples()
     QCOMPARE(s.height, 1);
     QCOMPARE(asList(s), expected);
     QCOMPARE(s.clipped, qint64(clipped));
+}
+
+void TestMapFiles::pixelsNeverRecordedAreNotClipped_data()
+{
+    QTest::addColumn<bool>("asAnalyzed");
+    QTest::addColumn<int>("samples");
+    QTest::newRow("one per window") << true << 2;
+    QTest::newRow("one per pixel") << false << 40;
+}
+
+// A run over the left half of a 10 x 4 map, saved at a fixed scale of 1 to
+// 2 that holds every value it recorded: the zeros of the right half are no
+// values, and none was clipped. They are written as 0 all the same.
+void TestMapFiles::pixelsNeverRecordedAreNotClipped()
+{
+    QFETCH(bool, asAnalyzed);
+    QFETCH(int, samples);
+    Analyzed2DRes map(QStringLiteral("m"));
+    AnalyzeCond c;
+    c.setArea(10, 4, 2, 2, QRectF(0, 0, 10, 4), -1, -1); // windows centred at x 2 and 7
+    map.setAnalyzeCond(c);
+    map.setData(2, 2, 2, 2, 1.5);
+    const MapSamples s = map.tiffDataForSave(true, 1, 2, asAnalyzed);
+    QCOMPARE(int(s.samples.size()), samples);
+    QCOMPARE(s.clipped, qint64(0));
+    QCOMPARE(int(s.samples.back()), 0);
+    QCOMPARE(int(s.samples.front()), 32767);
 }
 
 void TestMapFiles::asAnalyzedSamplesFollowTheWalk()

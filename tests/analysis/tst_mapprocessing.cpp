@@ -3,6 +3,7 @@
 #include "analysis/analyzed2dres.h"
 #include "analysis/elementrows.h"
 #include "analysis/mapprocessing.h"
+#include "analysis/mapstatistics.h"
 #include "core/textitems.h"
 #include "support/messagecapture.h"
 
@@ -32,6 +33,7 @@ private slots:
     void capture();
     void correlationAsARunRecordsIt();
     void correlationWithoutRowsInUse();
+    void correlationOnlyWhereTheRowsHoldValues();
 };
 
 namespace {
@@ -298,6 +300,28 @@ void TestMapProcessing::correlationWithoutRowsInUse()
     recalcCorrelationMaps({}, 0.5, cor, corTh);
     QCOMPARE(cor.valueAt(1, 1), 0.5);
     QVERIFY(corTh.hasData());
+}
+
+// Rows recorded over the top row of windows only (a run stopped there): the
+// windows below have no correlation, where a 0 was recorded.
+void TestMapProcessing::correlationOnlyWhereTheRowsHoldValues()
+{
+    const AnalyzeCond grid = gridOf(3, 2, 0, 0, QRectF(0, 0, 3, 2));
+    Analyzed2DRes n0, cor, corTh;
+    for (Analyzed2DRes *m : {&n0, &cor, &corTh})
+        m->setAnalyzeCond(grid);
+    for (int x = 0; x < 3; ++x)
+        n0.setData(x, 0, 0, 0, 1 + x);
+    recalcCorrelationMaps({CorrelationRow{&n0, 1.0, true}}, 0.5, cor, corTh);
+    for (int x = 0; x < 3; ++x) {
+        QVERIFY(cor.holdsValueAt(x, 0) && corTh.holdsValueAt(x, 0));
+        QCOMPARE(cor.valueAt(x, 0), 1.0);
+        QVERIFY(!cor.holdsValueAt(x, 1) && !corTh.holdsValueAt(x, 1));
+    }
+    MapStatistics stats;
+    stats.calculate(cor, grid, 10, {});
+    QCOMPARE(stats.count, 3);
+    QCOMPARE(stats.mean, 1.0);
 }
 
 QTEST_MAIN(TestMapProcessing)

@@ -38,6 +38,7 @@ class TestMapStatistics : public QObject
 private slots:
     void allEqualWindowsFallInTheFirstBin();
     void windowsCentredPastTheMapAreLeftOut();
+    void windowsNeverRecordedAreLeftOut();
     void fixedScaleCountsOnlyInsideButBinsEveryWindow();
     void binsFromText_data();
     void binsFromText();
@@ -84,6 +85,37 @@ void TestMapStatistics::windowsCentredPastTheMapAreLeftOut()
     QCOMPARE(s.minValue, 5.0);
     QCOMPARE(s.maxValue, 5.0);
     QCOMPARE(sum(s.histogram), 4);
+}
+
+// A run over part of the map, its statistics taken over the whole map: the
+// windows the run never reached hold no value, not zeros.
+void TestMapStatistics::windowsNeverRecordedAreLeftOut()
+{
+    Analyzed2DRes map;
+    AnalyzeCond part;
+    part.setArea(40, 20, 2, 2, QRectF(10, 5, 10, 10), 0, 0); // 2 x 2 windows
+    map.setAnalyzeCond(part);
+    part.start();
+    do
+        map.setData(part.cx, part.cy, part.xw, part.yw, part.cx == 12 ? -5.0 : -6.0);
+    while (part.next());
+
+    AnalyzeCond whole;
+    whole.setArea(40, 20, 2, 2, QRectF(0, 0, 40, 20), 0, 0); // 8 x 4 windows
+    MapStatistics s;
+    s.calculate(map, whole, 10, {});
+    s.commit();
+    QCOMPARE(s.count, 4);
+    QCOMPARE(s.mean, -5.5);
+    QCOMPARE(s.sigma, 0.5);
+    QCOMPARE(s.minValue, -6.0);
+    QCOMPARE(s.maxValue, -5.0);
+    QCOMPARE(sum(s.histogram), 4);
+    QCOMPARE(s.selCount, 4);
+
+    // A filter that takes 0 in counts no window that was never recorded.
+    s.calculate(map, whole, 10, {true, -10, 10});
+    QCOMPARE(s.count, 4);
 }
 
 void TestMapStatistics::fixedScaleCountsOnlyInsideButBinsEveryWindow()

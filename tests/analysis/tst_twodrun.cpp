@@ -505,20 +505,21 @@ void TestTwoDRun::incompleteRequestIsRefused()
 void TestTwoDRun::raRatio_data()
 {
     QTest::addColumn<QRectF>("area");
-    QTest::addColumn<double>("scanned");
-    QTest::addColumn<double>("unscanned");
-    // Over the whole image the smallest rest value is 2 itself.
-    QTest::newRow("whole image") << QRectF(0, 0, 6, 6) << 0.0 << 0.0;
-    // Over part of it unscanned pixels hold 0: m = 0, 2 / (2 + 2); they
-    // themselves fall on 0 / 0, stored as 0 out of the range.
-    QTest::newRow("part of it") << QRectF(0, 0, 3, 3) << 0.5 << 0.0;
+    QTest::addColumn<double>("second");  // the ratio at (4, 4), when recorded
+    QTest::addColumn<bool>("secondHeld"); // (4, 4) was scanned
+    // Rest 3 at column 1 and 6 at column 4, dMut 2: m = 3, so (1, 1) gives
+    // 0 / 2 and (4, 4) 3 / (2 + 3).
+    QTest::newRow("whole image") << QRectF(0, 0, 6, 6) << 0.6 << true;
+    // Over part of it m is still the smallest rest recorded, 3; the pixels
+    // never scanned hold no rest (not a rest of 0) and get no ratio.
+    QTest::newRow("part of it") << QRectF(0, 0, 3, 3) << 0.0 << false;
 }
 
 void TestTwoDRun::raRatio()
 {
     QFETCH(QRectF, area);
-    QFETCH(double, scanned);
-    QFETCH(double, unscanned);
+    QFETCH(double, second);
+    QFETCH(bool, secondHeld);
     AnalyzeCond c;
     c.setArea(6, 6, 1, 1, area, -1, -1);
     Analyzed2DRes dMut, rest, ratio;
@@ -526,14 +527,16 @@ void TestTwoDRun::raRatio()
         m->setAnalyzeCond(c);
     do {
         dMut.setData(c.cx, c.cy, 1, 1, 2);
-        rest.setData(c.cx, c.cy, 1, 1, 2);
+        rest.setData(c.cx, c.cy, 1, 1, 2 + c.cx);
     } while (c.next());
     residualAbsorptionRatio(dMut, rest, ratio);
-    QCOMPARE(ratio.valueAt(1, 1), scanned);
-    QCOMPARE(ratio.valueAt(5, 5), unscanned);
-    // Only defined values enter the range.
-    QCOMPARE(ratio.dataMin(), scanned);
-    QCOMPARE(ratio.dataMax(), scanned);
+    QCOMPARE(ratio.valueAt(1, 1), 0.0);
+    QVERIFY(ratio.holdsValueAt(1, 1));
+    QCOMPARE(ratio.valueAt(4, 4), second);
+    QCOMPARE(ratio.holdsValueAt(4, 4), secondHeld);
+    // The smallest ratio recorded is 0, the largest the second window's.
+    QCOMPARE(ratio.dataMin(), 0.0);
+    QCOMPARE(ratio.dataMax(), second);
 }
 
 void TestTwoDRun::raRatioOfPartOfARunLeavesNothing()

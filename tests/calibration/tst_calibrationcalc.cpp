@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -85,7 +86,10 @@ CalibrationStats runOver(Analyzed2DRes &map, const AnalyzeCond &cond, const std:
     do {
         if (!c.centreInMap())
             continue;
+        // A window whose shift was not found (NaN here) is not recorded.
         const double s = shift(c.cx, c.cy);
+        if (std::isnan(s))
+            continue;
         map.setData(c.cx, c.cy, c.xw, c.yw, s);
         stats.add(s);
     } while (c.next());
@@ -352,6 +356,11 @@ void TestCalibrationCalc::deviationPass_data()
     const QList<double> tiles{2, 4, 6, 0};
     QTest::newRow("tiles") << 7 << 2 << 1 << QRectF(0, 0, 9, 2) << tiles << false << 3.0 << std::sqrt(5.0);
     QTest::newRow("tiles, no surface") << 7 << 2 << 1 << QRectF(0, 0, 9, 2) << tiles << true << 3.0 << std::sqrt(5.0);
+    // Where no shift was found nothing is recorded, and the count leaves the
+    // window out: so does the deviation (a 0 there gave sqrt(11 / 2)).
+    const double notFound = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("shift not found") << 3 << 1 << 0 << QRectF(0, 0, 3, 1) << QList<double>{2, notFound, 4} << false
+                                     << 3.0 << 1.0;
 }
 
 void TestCalibrationCalc::deviationPass()
@@ -377,10 +386,12 @@ void TestCalibrationCalc::deviationPass()
     const CalibrationStats stats = runOver(map, cond, [&](int, int) { return shifts.value(next++); });
     QCOMPARE(next, shifts.size());
     const CalibrationSummary s = finishCalibration(map, cond, stats, useSurface);
-    QCOMPARE(s.count, shifts.size());
+    QList<double> found = shifts;
+    found.removeIf([](double v) { return std::isnan(v); });
+    QCOMPARE(s.count, found.size());
     QCOMPARE(s.mean, mean);
-    QCOMPARE(s.min, *std::min_element(shifts.begin(), shifts.end()));
-    QCOMPARE(s.max, *std::max_element(shifts.begin(), shifts.end()));
+    QCOMPARE(s.min, *std::min_element(found.begin(), found.end()));
+    QCOMPARE(s.max, *std::max_element(found.begin(), found.end()));
     QVERIFY2(std::fabs(s.sigma - sigma) < 1e-9, qPrintable(QString::number(s.sigma, 'g', 17)));
     QVERIFY(map.hasData());
 }

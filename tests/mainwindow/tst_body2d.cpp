@@ -55,6 +55,8 @@ private slots:
     void runOverAnAreaPastTheImageStaysOnIt();
     void runOverAnAreaWithoutWindowInTheImagesIsRefused_data();
     void runOverAnAreaWithoutWindowInTheImagesIsRefused();
+    void areaWithNoPixelOnTheImagesIsRefused_data();
+    void areaWithNoPixelOnTheImagesIsRefused();
     void rangesWithoutPointsAreTold_data();
     void rangesWithoutPointsAreTold();
     void tagIsSetOnlyWhenPlain_data();
@@ -785,9 +787,6 @@ void TestBody2D::runOverAnAreaWithoutWindowInTheImagesIsRefused_data()
     QTest::addColumn<int>("half");       // of the analysis windows
     QTest::addColumn<bool>("byCommand"); // the run word, else the user's start
     QTest::addColumn<QString>("held");   // the area as the refusal names it
-    QTest::newRow("past the images, by command") << "30 30 40 40" << 0 << true << "(8, 6)-(8, 6)";
-    QTest::newRow("past the images, by the user") << "30 30 40 40" << 0 << false << "(8, 6)-(8, 6)";
-    QTest::newRow("a line on the far border") << "8 0 8 6" << 0 << true << "(8, 0)-(8, 6)";
     // The first window of each row stands at 7 + 1, past the last column,
     // though it covers pixels of the images.
     QTest::newRow("thinner than a window at the right border") << "7 0 8 6" << 1 << true << "(7, 0)-(8, 6)";
@@ -827,10 +826,15 @@ void TestBody2D::runOverAnAreaWithoutWindowInTheImagesIsRefused()
     m_body->batchCtrl->clearLog();
     const MessageCapture quiet;
     QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    // The half sizes by the field's label, and the largest that fit at the
+    // area's first corner on the 8 x 6 images.
+    const QRectF corners = m_body->dispA->selectedArea();
     const QString expected = QStringLiteral("2-D analysis not started: no window of the area %1 has its centre in "
-                                            "the images (half sizes %2 x %2)")
+                                            "the images (A. Step %2 x %2; at most %3 x %4 fits)")
                                  .arg(held)
-                                 .arg(half);
+                                 .arg(half)
+                                 .arg(7 - int(corners.left()))
+                                 .arg(5 - int(corners.top()));
     if (byCommand) {
         execRunWord();
         QCOMPARE(errLines(*m_body), QStringList{"Err: " + expected});
@@ -844,6 +848,45 @@ void TestBody2D::runOverAnAreaWithoutWindowInTheImagesIsRefused()
     QVERIFY(!m_body->analyzer->dMutMap.hasData());
     QCOMPARE(contents(saved), before);
     QCOMPARE(QDir(QStringLiteral("out/DEdge-Text")).entryList(QDir::Files), QStringList{"res2DA.dat"});
+}
+
+void TestBody2D::areaWithNoPixelOnTheImagesIsRefused_data()
+{
+    QTest::addColumn<QString>("area"); // select_region's corners; the images are 8 x 6
+    // Held to the images, those left of and above them became a point or a
+    // line on the near border, from which a run still took a window.
+    QTest::newRow("left of and above") << "-50 -50 -10 -10";
+    QTest::newRow("above, up to the border") << "2 -9 6 0";
+    QTest::newRow("left, up to the border") << "-5 1 0 5";
+    QTest::newRow("right of and below") << "30 30 40 40";
+    QTest::newRow("a line on the far border") << "8 0 8 6";
+    QTest::newRow("below") << "0 6 8 9";
+}
+
+// An area with no pixel on the images is refused where it is set, on every
+// side alike: the area in force stays, and so does what a run over it made.
+void TestBody2D::areaWithNoPixelOnTheImagesIsRefused()
+{
+    QFETCH(QString, area);
+    feed();
+    selectKinds(true, false);
+    exec(QStringLiteral("select_region 2 1 6 5"));
+    execRunWord();
+    const Analyzed2DRes &map = m_body->analyzer->dEdgeMap;
+    QVERIFY(map.hasData());
+    const std::vector<double> made(map.data().begin(), map.data().end());
+    QVERIFY(std::any_of(made.begin(), made.end(), [](double v) { return v != 0; }));
+
+    m_body->batchCtrl->clearLog();
+    exec("select_region " + area);
+    const QString told = QStringLiteral("Err: select_region: Area %1 not taken: no pixel of it lies on the images; "
+                                        "Area stays (2, 1)-(6, 5)")
+                             .arg(area);
+    QCOMPARE(errLines(*m_body), QStringList{told});
+    QCOMPARE(m_body->dispA->selectedArea(), QRectF(2, 1, 4, 4));
+    // A run goes on over the area in force and makes the same map.
+    execRunWord();
+    QVERIFY(std::equal(made.begin(), made.end(), map.data().begin(), map.data().end()));
 }
 
 void TestBody2D::rangesWithoutPointsAreTold_data()

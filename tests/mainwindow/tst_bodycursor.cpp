@@ -83,6 +83,7 @@ private slots:
     void positionsDrawnTwiceRestoreThePicture();
     void positionLabelSitsHalfABinBelowThePoint();
     void highlightOutlinesWindowsInTheRange();
+    void highlightLeavesOutWindowsNeverRecorded();
     void boundedPaintsAfterAStatisticsRefresh();
     void closedStatisticsPanelCostsNothing();
     void hugeHalfSizesPaintBoxesAroundTheView_data();
@@ -327,6 +328,37 @@ void TestBodyCursor::highlightOutlinesWindowsInTheRange()
     const QColor pink(255, 200, 200);
     QCOMPARE(img.pixelColor(int(cc.realToScreenX(first.x())), int(cc.realToScreenY(first.y() + 1))), pink);
     QVERIFY(img.pixelColor(int(cc.realToScreenX(10)), int(cc.realToScreenY(first.y() + 1))) != pink);
+}
+
+// A map recorded over the left part of the area only: the windows never
+// recorded hold no 0 to fall in a range that takes 0.
+void TestBodyCursor::highlightLeavesOutWindowsNeverRecorded()
+{
+    Body &body = *m_body;
+    body.aHWidth_->setText(QStringLiteral("2"));
+    body.aVWidth_->setText(QStringLiteral("1"));
+    body.selAreaFull();
+    Analyzed2DRes *map = &body.analyzer->dMutMap;
+    AnalyzeCond c;
+    QVERIFY(body.setupAnalyzeCond(c));
+    map->setAnalyzeCond(c);
+    int left = 0;
+    c.start();
+    do {
+        if (c.cx < 30) {
+            map->setData(c.cx, c.cy, c.xw, c.yw, 1.0);
+            ++left;
+        }
+    } while (c.next());
+    QVERIFY(left > 0 && left < c.windowCount());
+    map->genImg();
+    body.analyzer->ShowDMuT->setChecked(true);
+    body.statsRangeLo = -1;
+    body.statsRangeHi = 2;
+    const QList<QRectF> windows = body.highlightedWindows();
+    QCOMPARE(windows.size(), qsizetype(left));
+    for (const QRectF &r : windows)
+        QVERIFY(r.x() + 2 < 30);
 }
 
 void TestBodyCursor::boundedPaintsAfterAStatisticsRefresh()

@@ -1610,15 +1610,16 @@ void TestBodySave::areaWithoutWindowInTheImagesWritesNothing_data()
     QTest::addColumn<QString>("kind");  // "sumUp", "spectra" (per-pixel), "calibration"
     QTest::addColumn<QString>("area");  // select_region's corners
     QTest::addColumn<QString>("told");  // %1 the area held to the images
-    const QString why = QStringLiteral("no window of the area %1 has its centre in the images (half sizes 2 x 2)");
-    // The images are 100 x 60; the windows' half size is 2.
-    for (const auto &[name, area, held] : {std::tuple{"past the images", "200 200 300 300", "(100, 60)-(100, 60)"},
-                                          std::tuple{"a line on the far border", "100 0 100 60", "(100, 0)-(100, 60)"},
-                                          std::tuple{"thinner than a window at the right border", "98 0 100 60",
-                                                     "(98, 0)-(100, 60)"},
-                                          std::tuple{"thinner than a window at the bottom border", "0 58 100 60",
-                                                     "(0, 58)-(100, 60)"}}) {
-        const QString w = why.arg(QLatin1StringView(held));
+    const QString why =
+        QStringLiteral("no window of the area %1 has its centre in the images (A. Step 2 x 2; at most %2 fits)");
+    // The images are 100 x 60; the windows' half size is 2. An area with no
+    // pixel on the images is refused where it is set (select_region), so
+    // these areas all reach into them.
+    for (const auto &[name, area, held, fits] : {std::tuple{"thinner than a window at the right border", "98 0 100 60",
+                                                            "(98, 0)-(100, 60)", "1 x 59"},
+                                                 std::tuple{"thinner than a window at the bottom border", "0 58 100 60",
+                                                            "(0, 58)-(100, 60)", "99 x 1"}}) {
+        const QString w = why.arg(QLatin1StringView(held), QLatin1StringView(fits));
         QTest::addRow("sum-up, %s", name) << "sumUp" << area << "Sum up not made: " + w;
         QTest::addRow("per-pixel spectra, %s", name) << "spectra" << area << "Could not save (" + w + "): %1";
         QTest::addRow("calibration, %s", name) << "calibration" << area << "Calibration not started: " + w;

@@ -209,8 +209,14 @@ void TestBodyShiftMap::edgelessStandardIsTold()
     calibbody::fillStacks(*m_body, 12, 6);
     for (QLineEdit *field : {m_body->aHWidth_, m_body->aVWidth_, m_body->vHWidth_, m_body->vVWidth_})
         field->setText(QStringLiteral("1"));
-    if (beside)
-        m_body->dispA->setSelectedArea(40, 20, 52, 26);
+    if (beside) {
+        // An area with no pixel on the images is not taken: the selection
+        // stays as it was, and the walk never meets the area.
+        const bool before = m_body->dispA->isAreaSelected();
+        QVERIFY(!m_body->dispA->setSelectedArea(40, 20, 52, 26));
+        QCOMPARE(m_body->dispA->isAreaSelected(), before);
+        return;
+    }
     m_body->calibRunOptions.workers = 2;
 
     const MessageCapture quiet;
@@ -220,20 +226,6 @@ void TestBodyShiftMap::edgelessStandardIsTold()
         calibbody::exec(*m_body, QStringLiteral("calib_exec"));
     else
         emit m_body->calibCtrl->execCalibration();
-    if (beside) {
-        // No window reaches the images: the run is refused where it would
-        // start, and no map is made of nothing.
-        QCoreApplication::processEvents();
-        QCOMPARE(ended.count(), 0);
-        QVERIFY(!m_body->calibrating);
-        const QStringList told = shownTexts(shown);
-        QCOMPARE(told.size(), 1);
-        QVERIFY2(told.first().startsWith(QStringLiteral("Calibration not started: no window of the area "))
-                     && told.first().endsWith(QStringLiteral(" has its centre in the images (half sizes 1 x 1)")),
-                 qPrintable(told.first()));
-        QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), byCommand ? "Err: " + told.first() + "\n" : QString());
-        return;
-    }
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
     QCOMPARE(ended.at(0).at(1).value<AreaScanRunner::End>(), AreaScanRunner::End::Completed);
     QVERIFY(!m_body->calibrating);
@@ -258,8 +250,9 @@ void TestBodyShiftMap::calibrationOverAStripAtTheBorderKeepsTheMap_data()
 {
     QTest::addColumn<QRectF>("strip"); // selected on 12 x 6 images; windows of half size 1
     QTest::addColumn<QString>("held"); // the strip as the refusal names it
-    QTest::newRow("right border") << QRectF(11, 0, 1, 6) << "(11, 0)-(12, 6)";
-    QTest::newRow("bottom border") << QRectF(0, 5, 12, 1) << "(0, 5)-(12, 6)";
+    QTest::addColumn<QString>("fits"); // the largest half sizes that would fit
+    QTest::newRow("right border") << QRectF(11, 0, 1, 6) << "(11, 0)-(12, 6)" << "0 x 5";
+    QTest::newRow("bottom border") << QRectF(0, 5, 12, 1) << "(0, 5)-(12, 6)" << "11 x 0";
 }
 
 // A strip at the far border, narrower than a window, has windows that cover
@@ -270,6 +263,7 @@ void TestBodyShiftMap::calibrationOverAStripAtTheBorderKeepsTheMap()
 {
     QFETCH(QRectF, strip);
     QFETCH(QString, held);
+    QFETCH(QString, fits);
     calibbody::loadStandard(*m_body, m_dir.filePath(QStringLiteral("std.dat")));
     calibbody::fillStacks(*m_body, 12, 6);
     for (QLineEdit *field : {m_body->aHWidth_, m_body->aVWidth_, m_body->vHWidth_, m_body->vVWidth_})
@@ -297,7 +291,7 @@ void TestBodyShiftMap::calibrationOverAStripAtTheBorderKeepsTheMap()
     QCOMPARE(ended.count(), 1);
     QVERIFY(!m_body->calibrating);
     const QString told = "Calibration not started: no window of the area " + held
-                         + " has its centre in the images (half sizes 1 x 1)";
+                         + " has its centre in the images (A. Step 1 x 1; at most " + fits + " fits)";
     QCOMPARE(shownTexts(shown), QStringList{told});
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), "Err: " + told + "\n");
     const std::span<const double> kept = m_body->eShiftMap.data();

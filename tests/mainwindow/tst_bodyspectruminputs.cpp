@@ -3,6 +3,7 @@
 #include "stackfiles.h"
 
 #include "calibration/empfile.h"
+#include "panels/batchctrl.h"
 #include "panels/imgproc.h"
 #include "widgets/crosssview.h"
 #include "widgets/imgdispa.h"
@@ -51,6 +52,7 @@ private slots:
     void cleanup();
     void settingChangeRemakesTheSpectrum_data();
     void settingChangeRemakesTheSpectrum();
+    void changeDuringARunIsShownAfterIt_data();
     void changeDuringARunIsShownAfterIt();
     void clearedDarkImageLeavesNoValue();
     void rightPressSendsWhatTheSettingsGive();
@@ -265,18 +267,52 @@ void TestBodySpectrumInputs::settingChangeRemakesTheSpectrum()
 
 // A run's workers share what the cursor's spectrum is shown with: a change
 // meanwhile is shown once the run is over.
+void TestBodySpectrumInputs::changeDuringARunIsShownAfterIt_data()
+{
+    QTest::addColumn<QString>("change"); // made while a 2-D run goes on
+    QTest::newRow("a setting") << "Use_I0 0";
+    QTest::newRow("the position") << "move_position 18 7";
+    QTest::newRow("both") << "Use_I0 0;move_position 18 7";
+}
+
+// While a 2-D run goes on the spectrum waits for its end. Saved or sent
+// meanwhile, the one made before the change would pass for the one the
+// settings and the position in force give: both are refused, and nothing is
+// written or sent.
 void TestBodySpectrumInputs::changeDuringARunIsShownAfterIt()
 {
+    QFETCH(QString, change);
     const MessageCapture quiet;
     freshMove();
     const Shown before = shown();
     m_body->analyzing = true;
-    exec(QStringLiteral("Use_I0 0"));
+    run(change);
     QCoreApplication::processEvents();
-    QCOMPARE(shown(), before);
+    m_body->batchCtrl->clearLog();
+    const Shown during = shown();
+    QVERIFY(during.target.isEmpty());
+    QCOMPARE(QDir(m_env->dir.filePath(QStringLiteral("save%1").arg(m_saves))).entryList(QDir::Files), QStringList());
+    const QStringList err = errLines(*m_body);
+    QCOMPARE(err.size(), 1);
+    QVERIFY2(err.first().startsWith(QStringLiteral("Err: Could not save (the spectrum for the cursor and the "
+                                                   "settings in force is made when the running 2-D analysis ends): ")),
+             qPrintable(err.first()));
+    const QList<QByteArray> &sent = m_env->fixture.remote.client->sent;
+    emit m_body->dispA->mouseRPressed();
+    QVERIFY(sent.isEmpty());
+
     m_body->stop2DAnalysis();
     QCoreApplication::processEvents();
-    showsWhatAFreshMoveGives(before);
+    const Shown after = shown();
+    QVERIFY(after != before);
+    // The position the change left, moved to afresh.
+    const int x = m_body->curX;
+    const int y = m_body->curY;
+    exec(QStringLiteral("move_position 2 2"));
+    QCoreApplication::processEvents();
+    exec(QStringLiteral("move_position %1 %2").arg(x).arg(y));
+    QCoreApplication::processEvents();
+    QCOMPARE(shown(), after);
 }
 
 void TestBodySpectrumInputs::clearedDarkImageLeavesNoValue()

@@ -45,6 +45,8 @@ private slots:
     void shownMapStaysWhileTheI1IndexMoves_data();
     void shownMapStaysWhileTheI1IndexMoves();
     void browsing();
+    void viewFollowsTheSlider_data();
+    void viewFollowsTheSlider();
     void clearingAStackKeepsWhatElseIsShown_data();
     void clearingAStackKeepsWhatElseIsShown();
     void setAllDrawsEachImageWithItsColours();
@@ -491,8 +493,9 @@ void TestBodyStacks::viewFollowsTheLastImage()
     }
     QCOMPARE(body.imageW, 3);
     QCOMPARE(body.imageH, 2);
-    QCOMPARE(body.SelectI1Files->Selected->currentIndex(), body.SelectI1Files->Selected->count() - 1);
-    // Without "Show Latest" the view is left to the user.
+    // Without "Show Latest" the view is left to the user, and the choice
+    // stays with the slider.
+    QCOMPARE(body.SelectI1Files->Selected->currentIndex(), body.SeekBar->value());
     QVERIFY(!body.dispA->data());
     QVERIFY(formMaximum != n - 1 && formMaximum != n - 2);
 }
@@ -573,6 +576,50 @@ void TestBodyStacks::shownMapStaysWhileTheI1IndexMoves()
     body.ShowData->setChecked(true);
     QVERIFY(!body.dispA->showsOverlay());
     QCOMPARE(body.dispA->data(), body.i1Images.at(3));
+}
+
+void TestBodyStacks::viewFollowsTheSlider_data()
+{
+    QTest::addColumn<QString>("move"); // how the slider is put at image 2
+    QTest::addColumn<bool>("showLatest");
+    QTest::newRow("seek_image") << "seek" << true;
+    QTest::newRow("number typed") << "typed" << true;
+    QTest::newRow("slider dragged") << "slider" << true;
+    QTest::newRow("seek_image, without Show Latest") << "seek" << false;
+    QTest::newRow("load without Show Latest") << "" << false;
+}
+
+// The view, a save of it and the panel's choice follow the slider. A choice
+// left on the last image loaded showed that image, not the slider's, as soon
+// as the view was switched (a map chosen in the analysis panel).
+void TestBodyStacks::viewFollowsTheSlider()
+{
+    QFETCH(QString, move);
+    QFETCH(bool, showLatest);
+    Body &body = *m_body;
+    body.SelectI1Files->setShowLatest(showLatest);
+    feedI1(6);
+    const int at = move.isEmpty() ? 0 : 2;
+    if (move == u"seek") {
+        CmdLine cmd(QStringLiteral("seek_image 2"));
+        cmd.token = 1;
+        body.execCmdSlot(cmd, false);
+    } else if (move == u"typed") {
+        body.ImgNo->setText(QStringLiteral("2"));
+        body.newImageNo();
+    } else if (move == u"slider") {
+        body.sliderMoved(2);
+    }
+    QCOMPARE(body.SeekBar->value(), at);
+    QCOMPARE(body.SelectI1Files->Selected->currentIndex(), at);
+    // The analysis panel's choice of a map sets the view again.
+    body.analyzer->selectImage(4);
+    QCOMPARE(body.SeekBar->value(), at);
+    QCOMPARE(body.dispA->data(), body.i1Images.at(at));
+    body.ShowI0->setChecked(true);
+    body.ShowData->setChecked(true);
+    QCOMPARE(body.dispA->data(), body.i1Images.at(at));
+    QCOMPARE(body.ImgNo->text(), QString::number(at));
 }
 
 void TestBodyStacks::clearingAStackKeepsWhatElseIsShown_data()

@@ -169,7 +169,7 @@ void TestMapPanel::processOverAnAreaWithoutWindowIsRefused()
     QCOMPARE(told.count(), 1);
     QCOMPARE(told.at(0).at(0).toString(),
              QStringLiteral("Maps not processed: no window of the area (5, 0)-(6, 3) has its centre in the images "
-                            "(half sizes 1 x 1)"));
+                            "(A. Step 1 x 1; at most 0 x 2 fits)"));
 }
 
 void TestMapPanel::capture()
