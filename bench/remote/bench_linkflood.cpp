@@ -1677,6 +1677,113 @@ BENCHMARK(BM_LinkTalkingHolders)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// BM_LinkScript/requests:R/window:1: the main window; one peer sends a script
+// of R requests at once, with comments and blank lines: a NEW load of a
+// small series (4 images of 64 x 64), an ADD of one more image and a 2-D run
+// with its own tag, round after round, and waits for its "IsBusy 0".
+// Counters:
+//   taken      requests taken ("IsBusy 1" heard), of R
+//   finished   lists of the window's that ran to their end (not dropped)
+//   done       "IsBusy 0" lines the peer heard (1: only after the last request)
+//   done_ms    from the send to the first "IsBusy 0"
+//   stall_ms   the largest gap between two ticks of a 1 ms timer
+void BM_LinkScript(benchmark::State &state)
+{
+    const int requests = int(state.range(0));
+    const QuietLineServer server;
+    QTemporaryDir dir;
+    QStringList series;
+    {
+        TiffWriter writer;
+        const QList<quint16> pixels(64 * 64, 1000);
+        for (int i = 0; i < 5; ++i) {
+            series << dir.filePath(QStringLiteral("s_%1.tif").arg(i));
+            writer.writeWithExposure(series.last(), 64, 64, pixels.constData(), 50);
+        }
+    }
+    QByteArray script = "# a script sent at once\nmyName script\n\n";
+    for (int i = 0; i < requests; ++i) {
+        switch (i % 3) {
+        case 0:
+            script += ("load_I1_files NEW " + series.mid(0, 4).join(u' ') + u'\n').toUtf8();
+            break;
+        case 1:
+            script += ("load_I1_files ADD " + series.last() + u'\n').toUtf8();
+            break;
+        default:
+            script += "analyzer_exec_2da t" + QByteArray::number(i / 3) + "   # its maps\n\n";
+        }
+    }
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTLink *linkPtr = nullptr;
+        auto body = windowWithLineServer(linkPtr);
+        CTLink &link = *linkPtr;
+        int finished = 0;
+        QObject::connect(body->batchCtrl, &BatchCtrl::listEnded, &link,
+                         [&](quint64, BatchListEnd how) { finished += how == BatchListEnd::Finished; });
+        QTcpSocket peer;
+        peer.connectToHost(QHostAddress(QHostAddress::LocalHost), link.serverPort());
+        if (!peer.waitForConnected(5000)) {
+            state.SkipWithError("no connection to the line server");
+            break;
+        }
+        int taken = 0;
+        int done = 0;
+        qint64 doneMs = -1;
+        QElapsedTimer sent;
+        QByteArray received;
+        QEventLoop loop;
+        QObject::connect(&peer, &QTcpSocket::readyRead, &peer, [&] {
+            received += peer.readAll();
+            qsizetype end;
+            while ((end = received.indexOf('\n')) >= 0) {
+                if (received.startsWith("IsBusy 1"))
+                    ++taken;
+                if (received.startsWith("IsBusy 0")) {
+                    if (done++ == 0) {
+                        doneMs = sent.elapsed();
+                        // What may still come after a first "IsBusy 0" is
+                        // given a moment before the count ends.
+                        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+                    }
+                }
+                received.remove(0, end + 1);
+            }
+        });
+        StallMeter stall;
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        finished = 0; // the window's start-up script
+        state.ResumeTiming();
+
+        QTimer::singleShot(120 * 1000, &loop, &QEventLoop::quit);
+        stall.start();
+        sent.start();
+        peer.write(script);
+        loop.exec();
+        stall.stop();
+
+        state.PauseTiming();
+        state.counters["taken"] = taken;
+        state.counters["finished"] = finished;
+        state.counters["done"] = done;
+        state.counters["done_ms"] = double(doneMs);
+        state.counters["stall_ms"] = double(stall.longest());
+        body.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LinkScript)
+    ->ArgNames({"requests", "window"})
+    ->Args({30, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 } // namespace
 
 // The main window needs widgets: an offscreen application.

@@ -24,14 +24,30 @@ CTLink::~CTLink()
 {
     // The program ends, and the requests still open with it: nobody is left
     // waiting for their end.
-    if (m_pending > 0)
+    if (m_pending > 0 || m_doneDue)
         sendAll(QStringLiteral("IsBusy 0 %1\n").arg(m_lastWord));
 }
 
 void CTLink::readyRead(TcpSocket *s)
 {
-    for (const QByteArray &line : takeLines(s))
+    // More peers may have come since its last line: a smaller share.
+    if (!s->held && !hasRoomFor(*s))
+        holdInput(s);
+    m_reading = s->serial;
+    takeLines(s, [this, s](const QByteArray &line) {
         take(s, readLinkRequest(line, dataRoot));
+        return hasRoomFor(*s);
+    });
+    m_reading = 0;
+    answerDue(s);
+    if (m_readFirst.remove(s->serial))
+        doneUnlessReading();
+}
+
+bool CTLink::hasRoomFor(const TcpSocket &s) const
+{
+    // What a peer that has gone sent is read as ever: nobody waits for it.
+    return (m_pending < maxPending && m_openOf.value(s.serial) < peerShare(sockets().size())) || peerHasGone(s);
 }
 
 void CTLink::take(TcpSocket *s, const LinkRequest &r)
@@ -56,19 +72,12 @@ void CTLink::take(TcpSocket *s, const LinkRequest &r)
         refuse(s, r.word, QStringLiteral("the peer has gone, and other requests are open"));
         return;
     }
-    if (m_pending >= maxPending) {
-        refuse(s, r.word, QStringLiteral("%1 requests are still running").arg(m_pending));
-        return;
-    }
-    const int open = m_openOf.value(s->serial);
-    if (open >= peerShare(sockets().size())) {
-        refuse(s, r.word, QStringLiteral("%1 requests of this peer are still running").arg(open));
-        return;
-    }
+    // readyRead hands on no line of a peer without room.
     tookRequest(s);
     m_lastWord = r.word;
+    m_doneDue = false;
     ++m_pending;
-    m_openOf[s->serial] = open + 1;
+    ++m_openOf[s->serial];
     m_owed.insert(s->serial);
     const char *label = r.id == LOAD_I1_FILES_OF_PATTERN ? "load i1 files of pattern"
                         : r.id == LOAD_I1_FILES          ? "load i1 files"
@@ -100,18 +109,47 @@ void CTLink::refuse(TcpSocket *s, const QString &word, const QString &reason)
         m_owed.insert(s->serial);
         return;
     }
-    sendTo(s, QStringLiteral("IsBusy 0 %1\n").arg(answerWord(word)));
+    // Lines of the peer's read with it may still start requests: their end
+    // answers it too, as a script's one "IsBusy 0" comes at its end.
+    if (s->serial == m_reading) {
+        m_answerDue.insert(s->serial, answerWord(word));
+        return;
+    }
+    answerRefused(s, answerWord(word));
+}
+
+void CTLink::answerRefused(TcpSocket *s, QString word)
+{
+    m_answerDue.remove(s->serial);
+    sendTo(s, QStringLiteral("IsBusy 0 %1\n").arg(word));
     if (s->ended)
         releaseAnswered();
+}
+
+void CTLink::answerDue(TcpSocket *s)
+{
+    const auto it = m_answerDue.constFind(s->serial);
+    if (it == m_answerDue.cend())
+        return;
+    // The "IsBusy 0" that every peer hears answers it too.
+    if (m_pending > 0 || m_doneDue) {
+        m_answerDue.erase(it);
+        m_owed.insert(s->serial);
+    } else if (s->ended || (!s->held && !hasTurnDue(*s))) {
+        answerRefused(s, it.value());
+    }
 }
 
 void CTLink::inputEnded(TcpSocket *s, const QByteArray &unended)
 {
     const bool overlong = s->lines.overlong();
     const LinkRequest r = readLinkRequest(unended, dataRoot);
-    // A blank or a comment asks for nothing; a name is no request.
-    if (r.kind == LinkRequest::Ignored || r.kind == LinkRequest::Named)
+    // A blank or a comment asks for nothing; a name is no request. Nothing
+    // more comes that could start one.
+    if (r.kind == LinkRequest::Ignored || r.kind == LinkRequest::Named) {
+        answerDue(s);
         return;
+    }
     // What the end cut off may be only the start of what the peer meant: it
     // does not run.
     refuse(s, r.word,
@@ -144,6 +182,9 @@ void CTLink::peerGone(const TcpSocket &s)
         if (it.value() == s.serial)
             tags << it.key();
     }
+    m_answerDue.remove(s.serial);
+    if (m_readFirst.remove(s.serial))
+        doneUnlessReading();
     if (tags.isEmpty())
         return;
     std::sort(tags.begin(), tags.end());
@@ -160,8 +201,37 @@ void CTLink::requestEnded(quint64 peer)
         m_openOf.erase(it);
     if (m_pending <= 0)
         return;
-    if (--m_pending == 0)
-        sendDone(m_lastWord);
+    --m_pending;
+    resumeHeld();
+    if (m_pending == 0) {
+        // Lines still to be read may start requests, as those of a script
+        // sent at once do: "IsBusy 0" waits for the next batch of each peer
+        // that has some. One batch only, so that a flood does not hold it.
+        for (TcpSocket *s : sockets()) {
+            if (hasTurnDue(*s))
+                m_readFirst.insert(s->serial);
+        }
+        m_doneDue = true;
+        doneUnlessReading();
+    }
+}
+
+void CTLink::resumeHeld()
+{
+    for (TcpSocket *s : sockets()) {
+        if (s->held && hasRoomFor(*s)) {
+            resumeInput(s);
+            m_readFirst.insert(s->serial);
+        }
+    }
+}
+
+void CTLink::doneUnlessReading()
+{
+    if (!m_doneDue || m_pending > 0 || !m_readFirst.isEmpty())
+        return;
+    m_doneDue = false;
+    sendDone(m_lastWord);
 }
 
 void CTLink::sendDone(const QString &word)
@@ -173,6 +243,7 @@ void CTLink::sendDone(const QString &word)
             record->quietSince = now();
     }
     m_owed.clear();
+    m_answerDue.clear();
     releaseAnswered();
 }
 

@@ -24,9 +24,14 @@
 // work started from the windows never ends a peer's request early, and a
 // stopped request cannot leave its peer waiting.
 //
+// A peer's lines past its share of the open requests, or past maxPending,
+// wait unread (holdInput) and are taken in their order as requests end: a
+// script sent at once runs whole, while one peer still holds no more than
+// its share. "IsBusy 0" waits for the lines so held that can be taken then.
+//
 // Every request gets its answer. One that is refused, for whatever reason
 // (a word the link does not take, arguments it does not take, a line too
-// long or cut off by the end of the input, too many requests open), is
+// long or cut off by the end of the input), is
 // answered as a request that ended as soon as it was taken: its peer hears
 // "IsBusy 1", and "IsBusy 0 <word>" follows at once when no other request is
 // open, else it hears the "IsBusy 0" of the others' end. The other peers hear
@@ -52,7 +57,7 @@ public:
     // The command word of the request taken last, as the peer spelled it.
     const QString &lastWord() const { return m_lastWord; }
 
-    // Requests beyond this many at once are refused: a peer cannot pile up
+    // Requests open at once; those beyond wait unread: peers cannot pile up
     // work without bound.
     static constexpr int maxPending = 16;
     // Requests one peer may have open at once, with `peers` connected: an
@@ -85,15 +90,32 @@ signals:
     void askDropLists(const QList<quint64> &tags);
 
 protected:
-    bool awaitsReplies(const TcpSocket &s) const override { return m_owed.contains(s.serial); }
+    bool awaitsReplies(const TcpSocket &s) const override
+    {
+        return s.held || m_owed.contains(s.serial) || m_answerDue.contains(s.serial);
+    }
     void peerGone(const TcpSocket &s) override;
     void inputEnded(TcpSocket *s, const QByteArray &unended) override;
 
 private:
     void take(TcpSocket *s, const LinkRequest &r);
+    // Whether a request of the peer's can be taken now: its share and the
+    // bound leave room.
+    bool hasRoomFor(const TcpSocket &s) const;
+    // Peers held that have room again are read again; "IsBusy 0" waits for
+    // them to be read (m_readFirst).
+    void resumeHeld();
+    // Sends "IsBusy 0" when nothing is open and every batch it waits for
+    // has been read.
+    void doneUnlessReading();
     // Every refusal of a request passes here: the reason goes to the debug
     // output, the answer to the peers.
     void refuse(TcpSocket *s, const QString &word, const QString &reason);
+    // "IsBusy 0 <word>" to the peer of a refusal while nothing is open.
+    void answerRefused(TcpSocket *s, QString word);
+    // After a batch of the peer's lines: the answer to a refusal in it goes
+    // out unless its requests, or lines still to be read, may end it later.
+    void answerDue(TcpSocket *s);
     void requestEnded(quint64 peer);
     // "IsBusy 0 <word>" to every peer: nothing is open any more.
     void sendDone(const QString &word);
@@ -103,6 +125,10 @@ private:
     QHash<quint64, quint64> m_lists; // tag of each of the link's lists still running or queued: its peer
     QHash<quint64, int> m_openOf;    // requests still open, by the serial of the peer that sent them
     QSet<quint64> m_owed;            // peers that heard "IsBusy 1" for a request of theirs and wait for "IsBusy 0"
+    QHash<quint64, QString> m_answerDue; // peers with a refusal while nothing was open: the word to answer it with
+    quint64 m_reading = 0;               // the peer whose lines are being taken; 0 when none
+    QSet<quint64> m_readFirst;       // peers whose next batch "IsBusy 0" waits for: resumed, or with lines left
+    bool m_doneDue = false;          // nothing is open; "IsBusy 0" waits for m_readFirst to be read
     bool m_awaitingTag = false;
     quint64 m_awaitingPeer = 0;
     BurstLines m_goneLines; // last: its count is written while the rest is still there

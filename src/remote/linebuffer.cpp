@@ -30,23 +30,34 @@ void LineBuffer::append(QByteArrayView bytes)
 
 bool LineBuffer::takeLines(QIODevice &from, TurnBudget budget, QList<QByteArray> &lines)
 {
+    return takeLines(from, budget, [&lines](const QByteArray &line) {
+               lines.append(line);
+               return true;
+           })
+        == Batch::More;
+}
+
+LineBuffer::Batch LineBuffer::takeLines(QIODevice &from, TurnBudget budget,
+                                        const std::function<bool(const QByteArray &)> &take)
+{
     qsizetype read = 0;
     qsizetype taken = 0;
     QByteArray line;
     while (taken < budget.lines) {
         if (takeLine(line)) {
-            lines.append(line);
             ++taken;
+            if (!take(line))
+                return Batch::Held;
             continue;
         }
         if (m_overlong)
-            return false;
+            return Batch::Done;
         const qsizetype room = budget.bytes - read;
         if (room <= 0)
-            return true;
+            return Batch::More;
         const qsizetype want = std::min(room, qsizetype(from.bytesAvailable()));
         if (want <= 0)
-            return false;
+            return Batch::Done;
         // Straight into the buffer's free end: no piece of its own.
         dropTaken();
         const qsizetype end = m_data.size();
@@ -54,10 +65,10 @@ bool LineBuffer::takeLines(QIODevice &from, TurnBudget budget, QList<QByteArray>
         const qint64 got = from.read(m_data.data() + end, want);
         m_data.resize(end + std::max<qint64>(got, 0));
         if (got <= 0)
-            return false;
+            return Batch::Done;
         read += got;
     }
-    return true;
+    return Batch::More;
 }
 
 bool LineBuffer::takeLine(QByteArray &line)

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <functional>
+
 class QIODevice;
 
 // What one turn of the event loop takes of one peer's input at most, so that
@@ -29,11 +31,19 @@ public:
     // Takes the next whole line, without its "\n", into line. False when no
     // whole line is waiting, or when the next one is too long (then overlong()).
     bool takeLine(QByteArray &line);
-    // Takes at most budget.lines whole lines into lines, reading from the
-    // device (at most budget.bytes in all) only while no whole line is held,
-    // so what is not read yet stays with the device. True when the budget ran
-    // out first: input may be waiting for another turn. False when the input
-    // did, or at a refused line.
+    // How a batch of lines ended.
+    enum class Batch {
+        Done, // the input ran out, or a line was refused
+        More, // the budget ran out first: input may be waiting for another turn
+        Held, // the reader wants no more lines for now: the rest waits, unread
+    };
+    // Hands at most budget.lines whole lines, one at a time, to `take`,
+    // reading from the device (at most budget.bytes in all) only while no
+    // whole line is held, so what is not read yet stays with the device. The
+    // line is taken before `take` sees it; `take` returns whether the reader
+    // wants the next one now.
+    Batch takeLines(QIODevice &from, TurnBudget budget, const std::function<bool(const QByteArray &)> &take);
+    // The same into a list: true for Batch::More.
     bool takeLines(QIODevice &from, TurnBudget budget, QList<QByteArray> &lines);
     bool overlong() const { return m_overlong; }
     // The start of the refused line, at most headLength bytes: enough to

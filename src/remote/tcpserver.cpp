@@ -221,8 +221,8 @@ bool TcpServer::freePlaceFor(const QTcpSocket &sc)
         if (!gone && !s->left && !s->ended && !unseen.ended)
             continue;
         const bool input = !s->closing && !s->lines.overlong()
-                           && (s->sc->bytesAvailable() > 0 || unseen.bytes > 0 || m_waiting.contains(s->serial)
-                               || (!s->ended && s->lines.unfinished() > 0));
+                           && (s->held || s->sc->bytesAvailable() > 0 || unseen.bytes > 0
+                               || m_waiting.contains(s->serial) || (!s->ended && s->lines.unfinished() > 0));
         // A peer that has only ended its input still hears: what it sent is
         // read and answered, and it keeps its place as a peer that waits for
         // its replies does.
@@ -257,7 +257,7 @@ bool TcpServer::freePlaceFor(const QTcpSocket &sc)
     TcpSocket *quiet = nullptr;
     for (TcpSocket *s : std::as_const(m_sockets)) {
         // One that left, or has lines still to be read, is not quiet.
-        if (s->left || m_waiting.contains(s->serial) || awaitsReplies(*s) || t - s->quietSince < idleLimit)
+        if (s->left || s->held || m_waiting.contains(s->serial) || awaitsReplies(*s) || t - s->quietSince < idleLimit)
             continue;
         if (!quiet || s->quietSince < quiet->quietSince)
             quiet = s;
@@ -271,7 +271,7 @@ bool TcpServer::freePlaceFor(const QTcpSocket &sc)
 bool TcpServer::hasSentNothing(const TcpSocket &qs) const
 {
     // Bytes of a line not yet ended count: the rest may be on its way.
-    return !qs.heard && !qs.left && !qs.ended && !qs.closing && qs.sc->bytesAvailable() == 0
+    return !qs.heard && !qs.held && !qs.left && !qs.ended && !qs.closing && qs.sc->bytesAvailable() == 0
         && qs.lines.unfinished() == 0 && !m_waiting.contains(qs.serial) && !awaitsReplies(qs)
         && unseenOf(qs).bytes == 0;
 }
@@ -348,7 +348,7 @@ void TcpServer::serve(TcpSocket *qs)
     const quint64 serial = qs->serial;
     readyRead(qs);
     qs = recordOf(serial);
-    if (!qs || qs->ended || qs->closing)
+    if (!qs || qs->ended || qs->closing || qs->held)
         return;
     if (qs->lines.overlong() || (qs->left && !m_waiting.contains(serial) && qs->sc->bytesAvailable() == 0))
         endInput(qs);
@@ -402,22 +402,43 @@ void TcpServer::releaseAnswered()
 QList<QByteArray> TcpServer::takeLines(TcpSocket *qs)
 {
     QList<QByteArray> lines;
+    takeLines(qs, [&lines](const QByteArray &line) {
+        lines.append(line);
+        return true;
+    });
+    return lines;
+}
+
+void TcpServer::takeLines(TcpSocket *qs, const std::function<bool(const QByteArray &)> &take)
+{
     if (qs->closing || qs->ended || qs->lines.overlong()) {
         // Bounded by the read buffer; nothing of it is wanted.
         qs->sc->skip(qs->sc->bytesAvailable());
-        return lines;
+        return;
     }
+    // What it sends meanwhile stays in the socket's buffer and the network.
+    if (qs->held)
+        return;
     if (qs->sc->bytesAvailable() > 0)
         qs->heard = true;
-    const bool more = qs->lines.takeLines(*qs->sc, turnBudget, lines);
+    const LineBuffer::Batch batch = qs->lines.takeLines(*qs->sc, turnBudget, take);
     if (qs->lines.overlong()) {
         qDebug() << "TcpServer : line longer than" << maxLineLength << "bytes; no more is read of"
                  << lineHead(qs->name) << "and its connection closes once it has had its replies";
         qs->sc->skip(qs->sc->bytesAvailable());
-    } else if (more) {
+    } else if (batch == LineBuffer::Batch::Held) {
+        holdInput(qs);
+    } else if (batch == LineBuffer::Batch::More) {
         waitForTurn(qs);
     }
-    return lines;
+}
+
+void TcpServer::resumeInput(TcpSocket *qs)
+{
+    if (!qs->held)
+        return;
+    qs->held = false;
+    waitForTurn(qs);
 }
 
 void TcpServer::waitForTurn(TcpSocket *qs)
@@ -581,7 +602,12 @@ void TcpServer::peerDisconnected(TcpSocket *record)
         return;
     }
     // What the peer sent before its input ended is read, in turns, and
-    // answered before it goes.
+    // answered before it goes. Its reader looks again at lines it held: it
+    // may take them now that the peer has gone.
+    if (record->held) {
+        resumeInput(record);
+        return;
+    }
     if (sc->bytesAvailable() > 0 || m_waiting.contains(record->serial)) {
         waitForTurn(record);
         return;

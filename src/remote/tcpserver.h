@@ -38,6 +38,7 @@ struct TcpSocket
     bool ended = false;   // the end of its input (or its line too long) has been handled: nothing more is taken
     bool gone = false;    // the peer can hear nothing more: it reset the connection, or a write to it failed
     bool heard = false;   // the server has read at least a byte of the peer's
+    bool held = false;    // its reader takes no more of its lines for now: they wait unread until resumeInput
     qint64 quietSince = 0; // on the server's clock: its connect, its last request taken or the end of its last wait
     qsizetype refused = 0; // lines not taken since the last report of them
     QString lastRefused;   // the last of those, for the report
@@ -175,6 +176,20 @@ protected:
     // client's connection, with a debug line; what it sent after that is not
     // read.
     QList<QByteArray> takeLines(TcpSocket *qs);
+    // The same, one line at a time: `take` returns whether the reader wants
+    // the client's next line now. When it does not, the client is held (see
+    // holdInput).
+    void takeLines(TcpSocket *qs, const std::function<bool(const QByteArray &)> &take);
+    // The reader takes no more of the client's lines for now. What it sent
+    // waits unread, its line buffer and the socket's read buffer full at
+    // most, and TCP holds the peer back beyond that, as it holds back one
+    // that sends faster than it is read; its input is not ended meanwhile.
+    void holdInput(TcpSocket *qs) { qs->held = true; }
+    // The client's lines are read again, from the one held first, on the
+    // next turn of the event loop.
+    void resumeInput(TcpSocket *qs);
+    // Whether the client has input left that a later turn of the event loop reads.
+    bool hasTurnDue(const TcpSocket &qs) const { return m_waiting.contains(qs.serial); }
     // Counts a line of the client's that was not taken. The count goes to the
     // debug stream in one line a second per client, naming the last (what).
     void noteRefused(TcpSocket *qs, const QString &what);

@@ -14,6 +14,7 @@
 #include "support/rungate.h"
 #include "support/swapinpipe.h"
 
+#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -21,6 +22,8 @@
 
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,6 +53,7 @@ private slots:
     void init();
     void cleanup();
     void requestRunsToItsEnd();
+    void scriptSentAtOnceRunsWhole();
     void newLoadFindingNoFileKeepsTheSeries();
     void requestRunsWhileAnotherPeerFloods();
     void batchLogStaysBounded();
@@ -168,6 +172,51 @@ void TestBodyRemote::requestRunsToItsEnd()
     QCOMPARE(link->pending(), 0);
     // The node was busy until the last list had ended.
     QCOMPARE(busy, (QList<bool>{true, false}));
+}
+
+// A script of 30 requests sent at once (loads, and runs with ten tags, with
+// comments and blank lines between) runs whole, in order: every run saves
+// its map, and the peer hears one "IsBusy 0", once the last has ended.
+// Before, 8 ran, the other 22 were refused and answered as requests that
+// ran, and "IsBusy 0" came after the eighth.
+void TestBodyRemote::scriptSentAtOnceRunsWhole()
+{
+    MessageCapture quiet;
+    ServedRuns served;
+    QVERIFY(serveRuns(served, 2, 256));
+    LinePeer &peer = served.peer;
+    TwoDASaveConds &conds = *served.body->analyzer->twoDASaveConds;
+    conds.setBaseFolder(QStringLiteral("maps"));
+    conds.setBaseName(QStringLiteral("s"));
+    conds.setAsText(true);
+    conds.setAsPng(false);
+    conds.setAsTiff(false);
+    conds.setAutoSaveAfterAnalysis(true);
+    const QDir dir(served.dir.path());
+    QStringList files;
+    for (const QString &name : dir.entryList({QStringLiteral("x_*.tif")}, QDir::Files, QDir::Name))
+        files << dir.absoluteFilePath(name);
+    QByteArray script = "# ten maps\n\n";
+    for (int i = 0; i < 10; ++i) {
+        script += QStringLiteral("load_I1_files NEW %1\n").arg(files.join(u' ')).toUtf8();
+        script += QStringLiteral("load_I1_files_of_pattern NEW %1/ x_*.tif   # the same again\n\n")
+                      .arg(dir.path())
+                      .toUtf8();
+        script += "analyzer_exec_2da t" + QByteArray::number(i) + "\n";
+    }
+    peer.send(script);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.received.size(), 31, 120000);
+    QCOMPARE(peer.received, QStringList(30, "IsBusy 1") << "IsBusy 0 analyzer_exec_2da");
+    QCOMPARE(served.link->pending(), 0);
+    QStringList saved;
+    for (QDirIterator it(dir.filePath(QStringLiteral("maps")), QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        saved << it.nextFileInfo().fileName();
+    for (int i = 0; i < 10; ++i) {
+        const QString tagged = QStringLiteral("s-t%1").arg(i);
+        QVERIFY2(std::any_of(saved.cbegin(), saved.cend(), [&](const QString &n) { return n.startsWith(tagged); }),
+                 qPrintable(tagged + u' ' + saved.join(u' ')));
+    }
 }
 
 void TestBodyRemote::newLoadFindingNoFileKeepsTheSeries()

@@ -49,6 +49,8 @@ private slots:
     void endOfInputIsAnswered();
     void linkThatGoesAnswersOpenRequests();
     void stoppedAndDroppedRequestsEnd();
+    void scriptSentAtOnceRunsWhole_data();
+    void scriptSentAtOnceRunsWhole();
     void requestsAreBounded();
     void onePeerLeavesRoomForOthers();
     void moreConnectionsGainNoPlaces();
@@ -146,6 +148,12 @@ int linesWith(const MessageCapture &capture, const QString &text)
 QString nameOf(const CTLink &link, int i)
 {
     return i < link.sockets().size() ? link.sockets()[i]->name : QString();
+}
+
+// The peer's own line among the command lines of a request.
+QString requestLine(const QStringList &cmds)
+{
+    return cmds.value(cmds.value(0).startsWith(QLatin1String("select_disp_image")) ? 1 : 0);
 }
 
 // Whether one of the requests has this first command line.
@@ -331,9 +339,8 @@ void TestCTLink::linesOnTheWire_data()
         << P{"load_I1_files NEW a.tif\nload_I1_files NEW //h/s/a.tif\nanalyzer_exec_2da ../x\n",
              "quit\n:end\nsave_image /tmp/x.png\nload_I0_files NEW /d/a.tif\nhello\n"}
         << L{} << false
-        << refused("load_I1_files") + refused("load_I1_files") + refused("analyzer_exec_2da") + refused("quit")
-               + refused(":end") + refused("save_image") + refused("load_I0_files") + refused("hello")
-        << L{};
+        // Lines read together are answered together, with the word of the last.
+        << L(3, "IsBusy 1") + L{"IsBusy 0 analyzer_exec_2da"} + L(5, "IsBusy 1") + L{"IsBusy 0 hello"} << L{};
     QTest::newRow("over-long") << P{QByteArray(TcpServer::maxLineLength + 1, 'x'), "\nanalyzer_exec_2da\n"} << L{}
                                << true << refused(QString(maxAnswerWordLength, u'x')) << L{};
     QTest::newRow("over-long after a request")
@@ -481,7 +488,9 @@ void TestCTLink::refusedRequestIsAnswered()
     QVERIFY(peer.connectTo(link->serverPort()));
     QVERIFY(witness.connectTo(link->serverPort()));
     QTRY_COMPARE(link->sockets().size(), 2);
-    peer.send(line + "\nanalyzer_exec_2da after\n");
+    peer.send(line + "\n");
+    QTRY_COMPARE(peer.received, heard);
+    peer.send("analyzer_exec_2da after\n");
     QTRY_COMPARE(m_requests.size(), 1);
     QTRY_COMPARE(peer.received, heard + QStringList{"IsBusy 1"});
     QTRY_COMPARE(witness.received, QStringList{"IsBusy 1"});
@@ -629,12 +638,87 @@ void TestCTLink::stoppedAndDroppedRequestsEnd()
     QCOMPARE(link->pending(), 0);
 }
 
+void TestCTLink::scriptSentAtOnceRunsWhole_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QStringList>("requests"); // the lines taken, in order
+    QTest::addColumn<int>("refused");
+    QTest::addColumn<bool>("endTogether"); // every open request ends at once, else one at a time
+    QTest::addColumn<bool>("shut");        // the peer shuts its sending side after the script
+    // Loads and runs with ten tags, with comments and blank lines between.
+    const auto script = [](int rounds, QStringList &requests) {
+        QByteArray text = "# a beamline script\nmyName script\n\n";
+        for (int i = 0; i < rounds; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            const QList<QByteArray> lines = {"load_I1_files NEW /d/a" + n + ".tif",
+                                             "load_I1_files_of_pattern ADD /d/s" + n + "/ x_*.tif",
+                                             "analyzer_exec_2da t" + n};
+            for (const QByteArray &line : lines) {
+                text += line + "   # step\n";
+                requests << QString::fromLatin1(line);
+            }
+            text += "\n";
+        }
+        return text;
+    };
+    QStringList thirty;
+    const QByteArray ten = script(10, thirty);
+    QTest::newRow("ended one at a time") << ten << thirty << 0 << false << false;
+    QTest::newRow("ended together") << ten << thirty << 0 << true << false;
+    QTest::newRow("sending side shut") << ten << thirty << 0 << true << true;
+    // A line that can never run is refused, and the script goes on.
+    QTest::newRow("refused line first") << "load_I1_files NEW relative.tif\n" + ten << thirty << 1 << false << false;
+    QStringList hundred;
+    const QByteArray longer = script(34, hundred);
+    QVERIFY(hundred.size() > TcpServer::turnBudget.lines);
+    QTest::newRow("more lines than a turn reads") << longer << hundred << 0 << true << false;
+}
+
+// A script of requests sent at once runs whole and in order: the lines past
+// the peer's share wait unread until its requests end. Its peer hears
+// "IsBusy 1" for each line that asks for something and one "IsBusy 0" once
+// the script's last request has ended. Before, the lines past the share were
+// refused, each answered as a request that ran, and "IsBusy 0" came when the
+// share's requests had ended.
+void TestCTLink::scriptSentAtOnceRunsWhole()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QStringList, requests);
+    QFETCH(int, refused);
+    QFETCH(bool, endTogether);
+    QFETCH(bool, shut);
+    MessageCapture quiet;
+    const auto link = makeLink();
+    LinePeer peer;
+    QVERIFY(peer.connectTo(link->serverPort()));
+    peer.send(script);
+    if (shut)
+        QCOMPARE(::shutdown(int(peer.socket.socketDescriptor()), SHUT_WR), 0);
+    qsizetype ended = 0;
+    while (ended < requests.size()) {
+        // The peer's share is taken up again, no more.
+        QTRY_COMPARE(qsizetype(link->pending()), std::min<qsizetype>(CTLink::peerShare(1), requests.size() - ended));
+        const qsizetype upTo = endTogether ? m_requests.size() : ended + 1;
+        while (ended < upTo)
+            link->listEnded(m_tags[ended++], BatchListEnd::Finished);
+    }
+    QTRY_COMPARE(peer.received.size(), requests.size() + refused + 1);
+    QCOMPARE(peer.received, QStringList(requests.size() + refused, "IsBusy 1") << "IsBusy 0 analyzer_exec_2da");
+    QStringList taken;
+    for (const QStringList &cmds : std::as_const(m_requests))
+        taken << requestLine(cmds);
+    QCOMPARE(taken, requests);
+    if (shut)
+        QTRY_VERIFY(!peer.isConnected());
+}
+
 void TestCTLink::requestsAreBounded()
 {
     MessageCapture quiet;
     const auto link = makeLink();
     // Peers that come one after the other, each asking for every place: the
-    // first takes the share of a lone peer, the later ones fill the rest.
+    // first takes the share of a lone peer, the later ones fill the rest;
+    // what none has room for waits.
     std::vector<std::unique_ptr<LinePeer>> peers;
     QByteArray every;
     for (int i = 0; i < CTLink::maxPending; ++i)
@@ -644,29 +728,31 @@ void TestCTLink::requestsAreBounded()
         const int i = int(peers.size());
         peers.push_back(std::make_unique<LinePeer>());
         QVERIFY(peers.back()->connectTo(link->serverPort()));
-        peers.back()->send(every + "myName p" + QByteArray::number(i) + "\n");
-        QTRY_COMPARE(nameOf(*link, i), QStringLiteral("p%1").arg(i));
+        peers.back()->send(every);
+        QTRY_VERIFY(link->sockets().size() == i + 1 && link->sockets()[i]->held);
         QVERIFY(link->pending() <= CTLink::maxPending);
     }
     QCOMPARE(m_requests.size(), CTLink::maxPending);
-    const int peerCount = int(peers.size());
     LinePeer late;
     QVERIFY(late.connectTo(link->serverPort()));
-    late.send("analyzer_exec_2da\nmyName done\n");
-    QTRY_COMPARE(nameOf(*link, peerCount), "done");
+    late.send("analyzer_exec_2da late\n");
+    QTRY_VERIFY(link->sockets().size() == int(peers.size()) + 1 && link->sockets().last()->held);
     QCOMPARE(link->pending(), CTLink::maxPending);
     QCOMPARE(m_requests.size(), CTLink::maxPending);
-    // Once one has ended there is room again.
+    // Once one has ended there is room again, for the peer that has none
+    // open: the request that waited is taken.
     link->listEnded(m_tags[0], BatchListEnd::Finished);
-    late.send("analyzer_exec_2da\n");
     QTRY_COMPARE(m_requests.size(), CTLink::maxPending + 1);
-    // Every request taken is answered "IsBusy 1" to every peer, one refused
-    // to its own peer; none has its "IsBusy 0" while others are open.
-    QTRY_COMPARE(late.received, QStringList(2, "IsBusy 1"));
-    const int refusedOfFirst = CTLink::maxPending - CTLink::peerShare(1);
-    QTRY_COMPARE(peers[0]->received, QStringList(CTLink::maxPending + 1 + refusedOfFirst, "IsBusy 1"));
+    QCOMPARE(m_requests.last().value(0), "analyzer_exec_2da late");
+    QCOMPARE(link->pending(), CTLink::maxPending);
+    // Every request taken is answered "IsBusy 1" to every peer; nothing was
+    // refused, and none hears "IsBusy 0" while others are open.
+    QTRY_COMPARE(late.received, QStringList{"IsBusy 1"});
+    QTRY_COMPARE(peers[0]->received, QStringList(CTLink::maxPending + 1, "IsBusy 1"));
 }
 
+// A peer that floods the link with requests holds its share, no more: the
+// rest waits unread, and another peer's request is taken at once.
 void TestCTLink::onePeerLeavesRoomForOthers()
 {
     MessageCapture quiet;
@@ -680,20 +766,21 @@ void TestCTLink::onePeerLeavesRoomForOthers()
     QByteArray many;
     for (int i = 0; i < CTLink::maxPending; ++i)
         many += "analyzer_exec_2da\n";
-    greedy->send(many + "myName done\n");
-    QTRY_COMPARE(nameOf(*link, 0), "done");
+    greedy->send(many);
+    QTRY_VERIFY(link->sockets()[0]->held);
     QCOMPARE(link->pending(), share);
     other.send("load_I1_files NEW /d/a.tif\n");
     QTRY_COMPARE(m_requests.size(), share + 1);
     QCOMPARE(m_requests.last().value(1), "load_I1_files NEW /d/a.tif");
 
-    // A request of its own that ends gives the peer room for one more.
+    // A request of its own that ends gives the peer room for the next.
     link->listEnded(m_tags[1], BatchListEnd::Finished);
-    greedy->send("analyzer_exec_2da\nanalyzer_exec_2da\n");
-    QTRY_COMPARE(other.received.size(), share + 2);
+    QTRY_COMPARE(m_requests.size(), share + 2);
     QCOMPARE(link->pending(), share + 1);
-    // Its requests count until they end, also once it has gone: a peer of
-    // the same program that comes anew has a share of its own.
+    QTRY_VERIFY(link->sockets()[0]->held);
+    // Its requests count until they end, also once it has gone; what it
+    // left unread goes with it. A peer of the same program that comes anew
+    // has a share of its own.
     resetConnection(greedy->socket);
     greedy.reset();
     QTRY_COMPARE(link->sockets().size(), 1);
@@ -703,10 +790,16 @@ void TestCTLink::onePeerLeavesRoomForOthers()
     QTRY_COMPARE(link->sockets().size(), 2);
     again.send(many);
     QTRY_COMPARE(link->pending(), 2 * share + 1);
-    for (int i = 0; i < m_tags.size(); ++i)
-        link->listEnded(m_tags[i], BatchListEnd::Finished);
+    // Every one of its requests runs as the others end.
+    const qsizetype all = share + 2 + CTLink::maxPending;
+    for (qsizetype ended = 0; ended < all; ++ended) {
+        QTRY_VERIFY(m_tags.size() > ended);
+        link->listEnded(m_tags[ended], BatchListEnd::Finished);
+    }
+    QCOMPARE(m_requests.size(), all);
     QCOMPARE(link->pending(), 0);
     QTRY_COMPARE(other.received.last(), "IsBusy 0 analyzer_exec_2da");
+    QCOMPARE(other.received.count("IsBusy 0 analyzer_exec_2da"), 1);
 }
 
 // One program that opens four connections and asks for every place on each
@@ -727,18 +820,17 @@ void TestCTLink::moreConnectionsGainNoPlaces()
     for (int i = 0; i < CTLink::maxPending; ++i)
         every += "analyzer_exec_2da\n";
     for (int i = 0; i < connections; ++i)
-        program[size_t(i)]->send(every + "myName c" + QByteArray::number(i) + "\n");
+        program[size_t(i)]->send(every);
     for (int i = 0; i < connections; ++i)
-        QTRY_COMPARE(nameOf(*link, i), QStringLiteral("c%1").arg(i));
+        QTRY_VERIFY(link->sockets()[i]->held);
     QCOMPARE(link->pending(), connections * CTLink::peerShare(connections));
     QVERIFY(link->pending() < CTLink::maxPending);
 
     LinePeer fifth;
     QVERIFY(fifth.connectTo(link->serverPort()));
     const int taken = int(m_requests.size());
-    fifth.send("load_I1_files NEW /d/a.tif\nload_I1_files NEW /d/b.tif\nmyName fifth\n");
-    QTRY_COMPARE(nameOf(*link, connections), "fifth");
-    QCOMPARE(m_requests.size(), taken + CTLink::peerShare(connections + 1));
+    fifth.send("load_I1_files NEW /d/a.tif\nload_I1_files NEW /d/b.tif\n");
+    QTRY_COMPARE(m_requests.size(), taken + CTLink::peerShare(connections + 1));
     QCOMPARE(m_requests.last().value(1), QStringLiteral("load_I1_files NEW /d/b.tif"));
 }
 
@@ -1254,11 +1346,10 @@ void TestCTLink::reconnectingProgramLeavesTheShareOfOthers()
     for (int round = 1; round < share; ++round) {
         auto program = std::make_unique<LinePeer>();
         QVERIFY(program->connectTo(link->serverPort()));
-        program->send(loads + "myName p\n");
-        QTRY_COMPARE(nameOf(*link, 1), "p");
-        const QByteArray name = "h" + QByteArray::number(round);
-        honest.send("analyzer_exec_2da " + name + "\nmyName " + name + "\n");
-        QTRY_COMPARE(nameOf(*link, 0), QString::fromLatin1(name));
+        program->send(loads);
+        QTRY_VERIFY(link->sockets().size() == 2 && link->sockets()[1]->held);
+        honest.send("analyzer_exec_2da h" + QByteArray::number(round) + "\n");
+        QTRY_COMPARE(honestTaken, round + 1);
         resetConnection(program->socket);
         program.reset();
         QTRY_COMPARE(link->sockets().size(), 1);
@@ -1295,11 +1386,18 @@ void TestCTLink::quietPeerGivesItsPlace()
     const auto link = makeLink();
     std::vector<std::unique_ptr<LinePeer>> peers;
     fillPlaces(*link, peers);
-    // Every request ends as soon as it is taken.
+    // Every request ends as soon as it is taken, and the peers hear that
+    // all have ended before the clock moves on.
+    qsizetype ended = 0;
+    int dones = 0;
     const auto endRequests = [&](qsizetype count) {
         QTRY_COMPARE(m_requests.size(), count);
-        for (qsizetype i = 0; i < count; ++i)
-            link->listEnded(m_tags[i], BatchListEnd::Finished);
+        if (ended == count)
+            return;
+        while (ended < count)
+            link->listEnded(m_tags[ended++], BatchListEnd::Finished);
+        ++dones;
+        QTRY_COMPARE(peers.back()->received.filter("IsBusy 0").size(), dones);
     };
     m_now = 1000;
     for (int i = 1; i < TcpServer::maxPeers; ++i) {

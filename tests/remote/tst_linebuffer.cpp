@@ -15,6 +15,7 @@ private slots:
     void streamOfPiecesGivesEveryLine();
     void takeLinesKeepsToTheBudget_data();
     void takeLinesKeepsToTheBudget();
+    void heldReaderLeavesTheRestUnread();
 };
 
 void TestLineBuffer::lines_data()
@@ -110,6 +111,32 @@ void TestLineBuffer::takeLinesKeepsToTheBudget()
         QVERIFY(device.pos() - before <= bytes);
         QCOMPARE(QString::fromLatin1(got.join(',')), batches[i]);
     }
+}
+
+// A reader that wants no more lines for now leaves the rest where it is,
+// unread in the device beyond the one piece already read, and is handed the
+// lines in their order when it reads again.
+void TestLineBuffer::heldReaderLeavesTheRestUnread()
+{
+    QByteArray input("a\nb\nc\nd\n");
+    QBuffer device(&input);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    LineBuffer buffer(8);
+    const TurnBudget budget{4, 10};
+    QList<QByteArray> got;
+    const auto upTo = [&got](qsizetype count) {
+        return [&got, count](const QByteArray &line) {
+            got << line;
+            return got.size() < count;
+        };
+    };
+    QCOMPARE(buffer.takeLines(device, budget, upTo(1)), LineBuffer::Batch::Held);
+    QCOMPARE(got, (QList<QByteArray>{"a"}));
+    QCOMPARE(device.pos(), 4);
+    QCOMPARE(buffer.takeLines(device, budget, upTo(10)), LineBuffer::Batch::More);
+    QCOMPARE(got, (QList<QByteArray>{"a", "b", "c", "d"}));
+    QCOMPARE(buffer.takeLines(device, budget, upTo(10)), LineBuffer::Batch::Done);
+    QCOMPARE(got.size(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestLineBuffer)

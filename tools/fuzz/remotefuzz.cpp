@@ -131,15 +131,23 @@ void fuzzLinkLines(QByteArrayView bytes)
     LineBuffer buffer(cap);
     ArrivingBytes socket;
     QByteArray taken; // every line taken, with its "\n" again
+    // The reader wants no more lines after every this many, as the link
+    // holds a peer at its share, and takes them again on the next turn.
+    const qsizetype holdEvery = 1 + (first >> 3) % 5;
+    qsizetype count = 0;
     // Turn after turn, as the server reads, until no input is left for one.
     const auto readTurns = [&] {
-        bool more = true;
-        while (more) {
+        LineBuffer::Batch batch = LineBuffer::Batch::More;
+        while (batch != LineBuffer::Batch::Done) {
             const qint64 before = socket.bytesAvailable();
             QList<QByteArray> lines;
-            more = buffer.takeLines(socket, budget, lines);
+            batch = buffer.takeLines(socket, budget, [&](const QByteArray &line) {
+                lines.append(line);
+                return ++count % holdEvery != 0;
+            });
             require(before - socket.bytesAvailable() <= budget.bytes);
             require(lines.size() <= budget.lines);
+            require(batch != LineBuffer::Batch::Held || count % holdEvery == 0);
             for (const QByteArray &line : std::as_const(lines)) {
                 require(line.size() <= cap && !line.contains('\n'));
                 taken += line + '\n';
