@@ -66,7 +66,8 @@ struct ConfigBounds
     // lines (TimeBudget), so that honest lines are bounded by their count.
     qint64 timeMilliseconds = 1000;
     // The clock that time is measured by, in nanoseconds; empty: the
-    // thread's work as walks count it. Tests give their own.
+    // thread's work as walks count it. Tests give their own, which then
+    // also ends the steps it is read at.
     std::function<qint64()> clock;
 };
 
