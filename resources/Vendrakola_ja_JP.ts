@@ -1763,6 +1763,8 @@
     <message>
         <source>the spectrum for the cursor and the settings in force is made when the running 2-D analysis ends</source>
         <translation>カーソル位置と現在の設定のスペクトルは実行中の 2-D 解析の終了後に作られます</translation>
+        <source>more time than a load may spend in looking at its %1 files, the first being %2</source>
+        <translation>一度の読み込みで使える以上の時間が必要です: %1 個のファイル (最初は %2) の確認</translation>
     </message>
 </context>
 <context>
@@ -1942,12 +1944,12 @@
         <translation>読み込み %1 バイト</translation>
     </message>
     <message>
-        <source>%1 ms of CPU time</source>
-        <translation>CPU 時間 %1 ms</translation>
-    </message>
-    <message>
         <source>Configuration read in part: its reading stopped at its bound of %1, in %2; no line after that point was read, in that file or in those that INCLUDE it</source>
         <translation>設定ファイルは一部だけ読み込まれました: %2 の読み込み中に上限 (%1) に達して止まりました。そこから後の行は、そのファイルのものも、それを INCLUDE するファイルのものも読み込まれていません</translation>
+    </message>
+    <message>
+        <source>%1 ms of the reading&apos;s time (waits for a busy processor not counted)</source>
+        <translation>読み込み時間 %1 ms (混み合ったプロセッサを待つ時間は数えない)</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 //   2  300,000 empty files of 255-byte names, "x_<242 a>_<number>.tif", walked
 //      with "*.tif x_*_*.tif" (an honest walk: every name is taken)
 //   3  the same with names of 120 "é" and an "a"
+//   4  the folder of kind 2 walked with "*"
 // Counters:
 //   walk_s     from the first step to the last
 //   step_ms    the longest step (what a Stop, a Clear or a new load waits for)
@@ -40,6 +41,8 @@ namespace {
 QString walkedFolder(int kind)
 {
     static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
+    if (kind == 4)
+        return walkedFolder(2);
     std::unique_ptr<QTemporaryDir> &dir = folders[kind];
     if (dir)
         return dir->filePath(QStringLiteral("walked"));
@@ -77,8 +80,10 @@ void BM_PatternWalk(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        const QStringList filters = state.range(0) >= 2 ? QStringList{QStringLiteral("*.tif"), QStringLiteral("x_*_*.tif")}
-                                                        : QStringList{QStringLiteral("*")};
+        const int kind = int(state.range(0));
+        const QStringList filters = kind == 2 || kind == 3
+            ? QStringList{QStringLiteral("*.tif"), QStringLiteral("x_*_*.tif")}
+            : QStringList{QStringLiteral("*")};
         PatternWalk walk(folder, filters);
         QElapsedTimer whole, one;
         qint64 longest = 0, steps = 0;
@@ -101,6 +106,7 @@ BENCHMARK(BM_PatternWalk)
     ->Arg(1)
     ->Arg(2)
     ->Arg(3)
+    ->Arg(4)
     ->Iterations(1)
     ->Repetitions(3)
     ->Unit(benchmark::kMillisecond)

@@ -19,7 +19,13 @@ BatchFileText readBatchFile(QIODevice &device, const QString &source)
     LineReader in(device, source);
     QByteArray bytes;
     QByteArray line;
+    qsizetype lines = 0;
     while (in.readLine(line)) {
+        if (++lines > maxBatchFileLines) {
+            qDebug() << "batch file has more than" << maxBatchFileLines << "lines:" << lineHead(source);
+            result.tooManyLines = true;
+            return result;
+        }
         bytes += line;
         bytes += '\n';
     }

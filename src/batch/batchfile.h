@@ -28,11 +28,18 @@ class QIODevice;
 //   script; the reading ends there, so such a line costs no more than the
 //   bound;
 // - it holds no line that is not blank.
+// - it holds more than maxBatchFileLines lines (tooManyLines): the window's
+//   editor takes a moment and a kilobyte for every line, so a file of
+//   millions of lines, within the bound of bytes, would hold the window for
+//   minutes and take gigabytes; the reading ends there.
 struct BatchFileText
 {
     FileYield yield;
     QString text;
+    bool tooManyLines = false;
 };
+
+inline constexpr qsizetype maxBatchFileLines = 100000;
 
 // `device` is read from where it stands, as the bytes it holds; `source`
 // names it in debug lines.

@@ -61,6 +61,7 @@ std::optional<FolderEntries::Entry> FolderEntries::next()
         default:
             break;
         }
+        WalkBudget::listed();
         listing_->name = QByteArray(n);
         listing_->kind = kind;
         return Entry{QFile::decodeName(n), kind};
@@ -72,8 +73,9 @@ bool FolderEntries::leadsToFile() const
     if (listing_->kind != Kind::LinkOrUnknown)
         return listing_->kind == Kind::File;
     struct stat info {};
+    const qint64 started = WalkBudget::wallNow();
     const bool file =
         ::fstatat(::dirfd(listing_->dir), listing_->name.constData(), &info, 0) == 0 && S_ISREG(info.st_mode);
-    WalkBudget::looked();
+    WalkBudget::looked(started);
     return file;
 }

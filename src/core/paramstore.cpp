@@ -258,7 +258,7 @@ class ConfigReading
 public:
     ConfigReading(const ConfigBounds &bounds, Cfg &store, Cfg *also)
         : m_bounds(bounds)
-        , m_time(bounds.cpuMilliseconds * 1000000, bounds.clock)
+        , m_time(bounds.timeMilliseconds * 1000000, bounds.clock)
     {
         m_stores << &store;
         if (also)
@@ -278,7 +278,7 @@ private:
     void stop(ConfigStop::Bound bound, qint64 limit, const char *what, const QString &from);
 
     const ConfigBounds m_bounds;
-    const TimeBudget m_time;
+    TimeBudget m_time;
     QList<Cfg *> m_stores;
     QHash<FileKey, ReadConfigFile> m_files;
     // Every name looked up, and the file it named; none: nothing to read.
@@ -404,7 +404,8 @@ void ConfigReading::add(const ConfigLine &line, const QString &from, FileYield *
 {
     // Every line passes here, also those of a file INCLUDEd again.
     if (m_time.spent())
-        return stop(ConfigStop::Bound::CpuTime, m_bounds.cpuMilliseconds, "ms of CPU time", from);
+        return stop(ConfigStop::Bound::Time, m_bounds.timeMilliseconds,
+                    "ms of the reading's time (waits for a busy processor not counted)", from);
     if (line.include) {
         if (m_includeLines >= m_bounds.includeLines)
             return stop(ConfigStop::Bound::IncludeLines, m_bounds.includeLines, "INCLUDE lines", from);
@@ -451,8 +452,10 @@ QString configStopNotice(const ConfigStop &stop)
     case ConfigStop::Bound::Bytes:
         bound = QCoreApplication::translate("Config", "%1 bytes read").arg(stop.limit);
         break;
-    case ConfigStop::Bound::CpuTime:
-        bound = QCoreApplication::translate("Config", "%1 ms of CPU time").arg(stop.limit);
+    case ConfigStop::Bound::Time:
+        bound = QCoreApplication::translate("Config", "%1 ms of the reading's time (waits for a busy processor not "
+                                                      "counted)")
+                    .arg(stop.limit);
         break;
     }
     return QCoreApplication::translate("Config",

@@ -59,12 +59,15 @@ struct ConfigBounds
     qsizetype includeLines = 10000; // INCLUDE lines taken, repetitions included
     qsizetype keyLines = 100000;    // key lines added, repetitions included
     qint64 bytes = qint64(8) << 20; // read from disk, every file counted once
-    // The thread's work on the reading (as a folder walk counts it), which
+    // The reading's time as a folder walk counts the thread's work: the time
+    // it lasts less what the thread waits for a busy processor, so that it
     // also counts what no count above sees: a name the system takes long to
-    // look up (a long chain of links).
-    qint64 cpuMilliseconds = 1000;
+    // look up (a long chain of links). The clock is read once a step of many
+    // lines (TimeBudget), so that honest lines are bounded by their count.
+    qint64 timeMilliseconds = 1000;
     // The clock that time is measured by, in nanoseconds; empty: the
-    // thread's work as walks count it. Tests give their own.
+    // thread's work as walks count it. Tests give their own, which then
+    // also ends the steps it is read at.
     std::function<qint64()> clock;
 };
 
@@ -73,7 +76,7 @@ struct ConfigBounds
 // the files that INCLUDEd that one too.
 struct ConfigStop
 {
-    enum class Bound { IncludeLines, KeyLines, Bytes, CpuTime };
+    enum class Bound { IncludeLines, KeyLines, Bytes, Time };
     Bound bound = Bound::IncludeLines;
     qint64 limit = 0; // the bound's figure: lines, bytes or milliseconds
     QString file;

@@ -16,6 +16,11 @@ namespace {
 
 std::atomic<WalkBudget::Clock> testClock{nullptr};
 std::atomic<WalkBudget::Cost> testCost{nullptr};
+std::atomic<WalkBudget::Cost> testListCost{nullptr};
+
+// Steady time this thread has spent in looks: a step runs on one thread, and
+// the looks it takes are made by functions that know no budget.
+thread_local qint64 lookWallNs = 0;
 
 qint64 steadyNs()
 {
@@ -82,35 +87,59 @@ WalkBudget::WalkBudget(qint64 walkNs)
 {
 }
 
-void WalkBudget::looked()
+void WalkBudget::setListCostForTests(Cost cost)
+{
+    testListCost = cost;
+}
+
+qint64 WalkBudget::wallNow()
+{
+    const Clock clock = testClock.load();
+    return clock ? clock().wall : steadyNs();
+}
+
+void WalkBudget::looked(qint64 started)
 {
     if (const Cost cost = testCost.load())
+        cost();
+    lookWallNs += std::max<qint64>(wallNow() - started, 0);
+}
+
+void WalkBudget::listed()
+{
+    if (const Cost cost = testListCost.load())
         cost();
 }
 
 void WalkBudget::startStep()
 {
     stepStart_ = now();
+    stepLooksStart_ = lookWallNs;
 }
 
 bool WalkBudget::stepOver() const
 {
     // The steady clock alone: it is read after every entry, and costs no
     // call into the system.
-    const Clock clock = testClock.load();
-    const qint64 wall = clock ? clock().wall : steadyNs();
-    return wall - stepStart_.wall >= stepNs;
+    return wallNow() - stepStart_.wall >= stepNs;
 }
 
 void WalkBudget::endStep()
 {
+    // The scheduler's figures are read once a step, for the step: its looks
+    // count at the share of its time that was the thread's work.
     const Times end = now();
-    workNs_ += std::max<qint64>(end.work - stepStart_.work, 0);
+    const qint64 wall = end.wall - stepStart_.wall;
+    const qint64 work = std::clamp<qint64>(end.work - stepStart_.work, 0, std::max<qint64>(wall, 0));
+    const qint64 looks = std::clamp<qint64>(lookWallNs - stepLooksStart_, 0, std::max<qint64>(wall, 0));
+    if (wall > 0)
+        workNs_ += qint64(double(looks) * double(work) / double(wall));
 }
 
 bool lookIsFile(const QString &name)
 {
+    const qint64 started = WalkBudget::wallNow();
     const bool file = QFileInfo(name).isFile();
-    WalkBudget::looked();
+    WalkBudget::looked(started);
     return file;
 }

@@ -11,10 +11,13 @@
 //
 // - A step ends once it has lasted stepNs by the steady clock, so that
 //   whoever walks can take a stop, a clear or a new request between steps.
-// - The walk has spent its time once its steps together hold walkNs of its
-//   thread's work: the time they lasted less what the thread waited for a
-//   processor, so that a busy machine does not cut short an honest walk,
-//   while looks that keep the thread waiting on the system still count.
+// - The walk has spent its time once the looks of its steps together hold
+//   walkNs of its thread's work: the time they lasted less what the thread
+//   waited for a processor, so that a busy machine does not cut short an
+//   honest walk, while looks that keep the thread waiting on the system
+//   still count. Only looks count: the listing itself and the entries it
+//   tells enough of are bounded by their counts, so an honest folder within
+//   them is never refused for its size, however slowly the system lists it.
 //
 // Counts of entries or work bound what they bound beside it.
 class WalkBudget
@@ -30,18 +33,28 @@ public:
     };
     static Times now();
 
-    // Tests put a clock of their own in place (nullptr: the system's), and
-    // a cost that each look at an outside name adds to it.
+    // Tests put a clock of their own in place (nullptr: the system's), a
+    // cost that each look at an outside name adds to it, and one that each
+    // entry of a listing adds.
     using Clock = Times (*)();
     using Cost = void (*)();
     static void setClockForTests(Clock clock);
     static void setLookCostForTests(Cost cost);
+    static void setListCostForTests(Cost cost);
 
     explicit WalkBudget(qint64 walkNs = defaultWalkNs);
 
-    // Every look at an outside name (a stat, an open) that a walk takes
-    // passes here after it is taken.
-    static void looked();
+    // The steady clock (a test's, when it gives one): no call into the
+    // system, cheap enough to read at every entry.
+    static qint64 wallNow();
+
+    // Every look at an outside name (a stat, an open) that a walk takes is
+    // timed by the steady clock: wallNow() before it, looked() with what that
+    // gave after it. The step's end tells how much of its time was the
+    // thread's work.
+    static void looked(qint64 started);
+    // Every entry a listing gives passes here.
+    static void listed();
 
     void startStep();
     // Whether the step under way has lasted its time: end it now.
@@ -56,6 +69,7 @@ private:
     qint64 walkNs_;
     qint64 workNs_ = 0;
     Times stepStart_;
+    qint64 stepLooksStart_ = 0; // the thread's time in looks when the step began
 };
 
 // Whether `name` is a regular file or a link that leads to one: one look,

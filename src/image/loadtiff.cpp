@@ -162,6 +162,7 @@ void LoadTiff::startPreparing()
 {
     walk.reset();
     lookBudget = WalkBudget();
+    headerStepOpen = false;
     stage = Stage::Files;
     prepIndex = 0;
     sizeCounts.clear();
@@ -213,7 +214,21 @@ void LoadTiff::prepareStep()
         if (job.ofPattern || job.needsFile)
             return;
     }
-    if (!readNextHeader(job))
+    // The looks at its files are timed as a walk's are, in steps of a
+    // step's time across turns: a list of names the system takes long to
+    // resolve is refused once their looks hold a walk's time.
+    if (!headerStepOpen) {
+        lookBudget.startStep();
+        headerStepOpen = true;
+    }
+    const bool more = readNextHeader(job);
+    if (more && !lookBudget.stepOver())
+        return;
+    lookBudget.endStep();
+    headerStepOpen = false;
+    if (lookBudget.walkOver())
+        refuse({LoadRefusal::Why::FileLookTime});
+    else if (!more)
         admit();
 }
 
@@ -285,6 +300,9 @@ bool LoadTiff::readNextHeader(const LoadJob &job)
     const QString &file = job.files.at(prepIndex);
     prepIndex += job.skip;
     if (passedOver(job, file))
+        return true;
+    // A name that leads to no file gives no header; it is told when read.
+    if (!lookIsFile(file))
         return true;
     const MutedReaders muted;
     const ImageFileFacts facts = imageFileFacts(file);

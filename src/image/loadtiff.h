@@ -64,6 +64,7 @@ struct LoadRefusal {
         TooManyFilters, // more distinct filters than maxPatternFilters
         MatchingWork, // matching the folder's names takes more than PatternWalk::maxWork()
         LookTime, // walking the folder, or looking for a file named, takes more than a WalkBudget's time
+        FileLookTime, // looking at the files it reads takes more than a WalkBudget's time
     };
     Why why = Why::NoFile;
     qint64 needed = 0;    // Memory: bytes its images and a display image would take
@@ -95,7 +96,8 @@ void registerImageMetaTypes();
 // (in turn with the reading of the requests let in before it): the folder of
 // a pattern is walked (PatternWalk, a bounded part of it a step), a request
 // that needs a file looks for one, and the headers of the files it reads are
-// looked at. What its images would take is
+// looked at (the looks at their names timed as a walk's: a request whose
+// looks spend a WalkBudget's time is refused). What its images would take is
 // then compared with the memory left (MemoryBudget); a request that finds no
 // file or would not fit is refused whole (refused()) and reads nothing.
 //
@@ -200,7 +202,8 @@ private:
     QList<LoadJob> preparing;
     Stage stage = Stage::Files;
     std::unique_ptr<PatternWalk> walk; // the folder of its pattern, while it is walked
-    WalkBudget lookBudget;             // the looks for one of its files
+    WalkBudget lookBudget;             // the looks for one of its files, and at each of them
+    bool headerStepOpen = false;       // a step of lookBudget spans turns of the header looks
     qint64 prepIndex = 0;
     // The sizes found so far, with their counts, in the order first met.
     QList<QPair<QSize, int>> sizeCounts;

@@ -149,6 +149,9 @@ QString Body::refusalText(const LoadJob &job, const LoadRefusal &why, bool byCom
                 .arg(job.folder.isEmpty() ? QStringLiteral(".") : lineHead(job.folder));
         return tr("more time than a load may spend in looking for one of its %1 files that exists, the first being %2")
             .arg(QString::number(job.files.size()), lineHead(job.files.value(0)));
+    case LoadRefusal::Why::FileLookTime:
+        return tr("more time than a load may spend in looking at its %1 files, the first being %2")
+            .arg(QString::number(job.files.size()), lineHead(job.files.value(0)));
     case LoadRefusal::Why::BadFilter:
         return tr("%1 is no file name pattern").arg(lineHead(why.filter));
     case LoadRefusal::Why::TooManyFilters:

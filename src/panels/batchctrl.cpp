@@ -137,6 +137,10 @@ void BatchCtrl::load(const QString &fname)
         logErr(tr("cannot read the batch file %1").arg(fname));
         return;
     }
+    if (read.tooManyLines) {
+        logErr(tr("the batch file %1 is too large").arg(fname));
+        return;
+    }
     // A file that is not taken leaves the script in the window, and one
     // given with "-x" is not run in part or as garbage.
     if (read.yield.givesNothing()) {

@@ -33,8 +33,10 @@ public:
     _FileDialog *loadDialog() const { return m_loadDialog; }
 
     // Larger files are refused: a batch file is a page of commands, and the
-    // editor would freeze on a file of gigabytes picked by mistake.
-    static constexpr qint64 maxFileSize = 64 * 1024 * 1024;
+    // editor would freeze on a file of gigabytes picked by mistake. With
+    // maxBatchFileLines it keeps what the editor takes within a few seconds
+    // and a small multiple of the file in memory.
+    static constexpr qint64 maxFileSize = 16 * 1024 * 1024;
     // The progress log keeps this many lines, the latest, each of at most
     // maxLogLineLength characters (a longer one is cut, with "…"): scripts and
     // peers may run for ever, and a line may carry a path of 64 KiB.

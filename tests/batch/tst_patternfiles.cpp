@@ -36,6 +36,8 @@ private slots:
     void everyEntryCounts();
     void slowLooksAreBoundByTime_data();
     void slowLooksAreBoundByTime();
+    void slowListingIsNoLook_data();
+    void slowListingIsNoLook();
     void aFewQuickLooksLastAStepAtMost_data();
     void aFewQuickLooksLastAStepAtMost();
     void cleanup();
@@ -260,6 +262,8 @@ bool makeEntries(const QString &folder, const QString &kind, int count)
             made = QDir().mkpath(name);
         else if (kind == QLatin1String("fifos"))
             made = ::mkfifo(path.constData(), 0600) == 0;
+        else if (kind == QLatin1String("files"))
+            made = QFile(name).open(QIODevice::WriteOnly);
         else if (kind == QLatin1String("hidden files"))
             made = QFile(QStringLiteral("%1/.e_%2").arg(folder).arg(i)).open(QIODevice::WriteOnly);
         if (!made)
@@ -320,23 +324,28 @@ void TestPatternFiles::slowLooksAreBoundByTime_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("count");
+    QTest::addColumn<qint64>("listNs"); // what listing an entry costs
     QTest::addColumn<bool>("refused");
     // 4 ms a look: 13 make a step's time, 250 a walk's.
-    QTest::newRow("links that lead nowhere") << "dangling links" << 400 << true;
-    QTest::newRow("links to themselves") << "links to themselves" << 400 << true;
-    QTest::newRow("links to folders") << "links to folders" << 400 << true;
-    QTest::newRow("a few links") << "dangling links" << 100 << false;
-    QTest::newRow("fifos, which cost no look") << "fifos" << 400 << false;
+    QTest::newRow("links that lead nowhere") << "dangling links" << 400 << qint64(0) << true;
+    QTest::newRow("links to themselves") << "links to themselves" << 400 << qint64(0) << true;
+    QTest::newRow("links to folders") << "links to folders" << 400 << qint64(0) << true;
+    QTest::newRow("a few links") << "dangling links" << 100 << qint64(0) << false;
+    QTest::newRow("fifos, which cost no look") << "fifos" << 400 << qint64(0) << false;
+    // The listing's time is no look's: the walk is refused when its looks
+    // alone hold its time, not before.
+    QTest::newRow("links listed slowly") << "dangling links" << 400 << qint64(4'000'000) << true;
 }
 
 void TestPatternFiles::slowLooksAreBoundByTime()
 {
     QFETCH(QString, kind);
     QFETCH(int, count);
+    QFETCH(qint64, listNs);
     QFETCH(bool, refused);
     const qint64 lookNs = 4'000'000;
     m_clock.reset();
-    m_clock.emplace(lookNs);
+    m_clock.emplace(lookNs, listNs);
     QTemporaryDir dir;
     QVERIFY(makeEntries(dir.path(), kind, count));
     PatternWalk walk(dir.path(), {QStringLiteral("*")});
@@ -350,10 +359,46 @@ void TestPatternFiles::slowLooksAreBoundByTime()
     QVERIFY2(mostLooks <= stepLooks, qPrintable(QString::number(mostLooks)));
     QCOMPARE(walk.tooMuchTime(), refused);
     QVERIFY(!walk.tooMuchWork());
-    if (refused)
-        QVERIFY2(FakeWalkClock::looks() <= WalkBudget::defaultWalkNs / lookNs + stepLooks,
+    if (refused) {
+        QVERIFY2(FakeWalkClock::looks() >= WalkBudget::defaultWalkNs / lookNs &&
+                     FakeWalkClock::looks() <= WalkBudget::defaultWalkNs / lookNs + stepLooks,
                  qPrintable(QString::number(FakeWalkClock::looks())));
+    }
     QCOMPARE(walk.files(), QStringList{});
+}
+
+// An honest folder is bounded by its count of entries, never by how long the
+// system takes to list it: a listing that lasts longer than a walk's time
+// still ends each step within a step's time, and gives every file.
+void TestPatternFiles::slowListingIsNoLook_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("found");
+    QTest::newRow("files") << "files" << 400;
+    QTest::newRow("hidden files") << "hidden files" << 0;
+    QTest::newRow("folders") << "folders" << 0;
+}
+
+void TestPatternFiles::slowListingIsNoLook()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, found);
+    // 4 ms an entry: 400 of them take 1.6 s, 13 a step's time.
+    const qint64 listNs = 4'000'000;
+    m_clock.reset();
+    m_clock.emplace(0, listNs);
+    QTemporaryDir dir;
+    QVERIFY(makeEntries(dir.path(), kind, 400));
+    PatternWalk walk(dir.path(), {QStringLiteral("*")});
+    qint64 steps = 0;
+    for (bool done = false; !done; ++steps)
+        done = walk.step();
+    // No step lists more entries than a step's time holds.
+    const qint64 stepEntries = (WalkBudget::stepNs + listNs - 1) / listNs;
+    QVERIFY2(steps >= 400 / stepEntries, qPrintable(QString::number(steps)));
+    QVERIFY(!walk.tooMuchTime());
+    QVERIFY(!walk.tooMuchWork());
+    QCOMPARE(walk.files().size(), found);
 }
 
 // The window's look for a file among the first names of a load lasts no

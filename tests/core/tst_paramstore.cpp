@@ -484,7 +484,7 @@ void TestParamStore::timeBoundStopsTheReading()
     Cfg c;
     fakeNow = 0;
     costOfALook = lookCost;
-    c.bounds.cpuMilliseconds = 1000;
+    c.bounds.timeMilliseconds = 1000;
     // Time passes with each look, and all at once after the lines in time.
     c.bounds.clock = [&c, linesInTime] {
         return fakeNow + (linesInTime >= 0 && c.allArgs("K").size() >= linesInTime ? qint64(2000000000) : 0);
@@ -501,10 +501,14 @@ void TestParamStore::timeBoundStopsTheReading()
         QVERIFY(!c.readingStopped());
         return;
     }
-    QCOMPARE(stops, QStringList{"Config reading stopped at its bound of 1000 ms of CPU time, in \"main.cfg\": the "
+    QCOMPARE(stops, QStringList{"Config reading stopped at its bound of 1000 ms of the reading's time (waits for a busy "
+                                "processor not counted), in \"main.cfg\": the "
                                 "rest is not read"});
     QVERIFY(c.readingStopped());
-    QCOMPARE(c.readingStopped()->bound, ConfigStop::Bound::CpuTime);
+    QCOMPARE(c.readingStopped()->bound, ConfigStop::Bound::Time);
+    // The words say what the clock counts.
+    QVERIFY(configStopNotice(*c.readingStopped())
+                .contains("bound of 1000 ms of the reading's time (waits for a busy processor not counted), in"));
 }
 
 // A name INCLUDEd again is not looked up again: a link that the system takes

@@ -670,7 +670,13 @@ private slots:
             openedNames.clear();
         }
         setBeforeOpenHook(&recordOpen);
-        const QString missing = path(QStringLiteral("not-there.tif"));
+        // A file that is there and gives no size: its header is opened.
+        const QString missing = path(QStringLiteral("no-image.tif"));
+        {
+            QFile junk(missing);
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            QVERIFY(junk.write("no image") > 0);
+        }
         LoadJob first = job(QStringList{missing} + tiffs, 1);
         first.findCommonSize = true;
         RunGate gate;
@@ -685,7 +691,7 @@ private slots:
         emit sendJob(next);
         gate.open();
         QVERIFY(waitForCompletions(1));
-        // The header of the missing file was looked at: the reading was under way.
+        // The header of the first file was looked at: the reading was under way.
         setBeforeOpenHook(nullptr);
         {
             const QMutexLocker lock(&openedMutex);
@@ -942,36 +948,52 @@ private slots:
     }
 
     // What a look at an entry costs is known only from the time it takes: a
-    // walk, or a search for a file named, whose looks are slow is refused
-    // once its steps hold a walk's time, and the requests behind it go on.
-    // One that ends within that time ends as it would have.
+    // walk, a search for a file named, or the looks at the names of a list
+    // (after a file that is there), whose looks are slow is refused once its
+    // steps hold a walk's time, reads nothing, and the requests behind it go
+    // on. One that ends within that time ends as it would have.
     void slowLooksAreRefusedAtTheirTime_data()
     {
-        QTest::addColumn<QString>("entries"); // the pattern's folder, or "named files" that are not there
+        // The pattern's folder, "named files" that are not there, or "a file,
+        // then named files" not there, as a list added to the series names them.
+        QTest::addColumn<QString>("entries");
         QTest::addColumn<int>("count");
-        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QStringList>("refusals");
+        QTest::addColumn<QList<int>>("images"); // of the slow request
+        const QStringList lookTime{"refused 7 for 1"};
         // 4 ms a look: 250 of them make a walk's time.
-        QTest::newRow("links that lead nowhere") << "dangling links" << 400 << "refused 7 for 1";
-        QTest::newRow("links to themselves") << "links to themselves" << 400 << "refused 7 for 1";
-        QTest::newRow("named files") << "named files" << 400 << "refused 7 for 1";
-        QTest::newRow("a few links, within the time") << "dangling links" << 100 << "refused 1 for 1";
-        QTest::newRow("a few named files, within the time") << "named files" << 100 << "refused 2 for 1";
+        QTest::newRow("links that lead nowhere") << "dangling links" << 400 << lookTime << QList<int>{};
+        QTest::newRow("links to themselves") << "links to themselves" << 400 << lookTime << QList<int>{};
+        QTest::newRow("named files") << "named files" << 400 << lookTime << QList<int>{};
+        QTest::newRow("a file, then named files")
+            << "a file, then named files" << 400 << QStringList{"refused 8 for 1"} << QList<int>{};
+        QTest::newRow("a few links, within the time")
+            << "dangling links" << 100 << QStringList{"refused 1 for 1"} << QList<int>{};
+        QTest::newRow("a few named files, within the time")
+            << "named files" << 100 << QStringList{"refused 2 for 1"} << QList<int>{};
+        QTest::newRow("a file, then a few named files, within the time")
+            << "a file, then named files" << 100 << QStringList{} << QList<int>{0};
     }
 
     void slowLooksAreRefusedAtTheirTime()
     {
         QFETCH(QString, entries);
         QFETCH(int, count);
-        QFETCH(QString, refusal);
+        QFETCH(QStringList, refusals);
+        QFETCH(QList<int>, images);
         walkClock.reset();
         walkClock.emplace(4'000'000);
         QTemporaryDir walkedDir;
         LoadJob slow = job({}, 1);
-        slow.needsFile = true;
-        if (entries == "named files") {
+        if (entries.contains(QLatin1String("named files"))) {
+            // A list added to the series needs no file; a new one does.
+            slow.needsFile = entries == "named files";
+            if (!slow.needsFile)
+                slow.files = tiffs.mid(1, 1);
             for (int i = 0; i < count; ++i)
                 slow.files << walkedDir.filePath(QStringLiteral("gone_%1.tif").arg(i));
         } else {
+            slow.needsFile = true;
             QVERIFY(makeLinks(walkedDir.path(), entries, count));
             slow.ofPattern = true;
             slow.folder = walkedDir.path();
@@ -985,12 +1007,15 @@ private slots:
         gate.open();
         QVERIFY(waitForCompletions(1));
         QCOMPARE(receiver->completions, (QList<QPair<int, quint64>>{{LOAD_I1_FILES, 2}}));
-        QCOMPARE(receiver->events.filter(QStringLiteral("refused")), QStringList{refusal});
+        QCOMPARE(receiver->events.filter(QStringLiteral("refused")), refusals);
+        QCOMPARE(receiver->fNos(1), images);
         QCOMPARE(receiver->fNos(2), QList<int>{0});
-        // Refused within a step's looks of the walk's time.
+        // Refused within a step's looks of the walk's time; the looks at the
+        // files that are there (the request behind, a list's first) come on top.
         const qint64 lookNs = 4'000'000;
         const qint64 stepLooks = (WalkBudget::stepNs + lookNs - 1) / lookNs;
-        QVERIFY2(FakeWalkClock::looks() <= std::min<qint64>(count, WalkBudget::defaultWalkNs / lookNs + stepLooks),
+        QVERIFY2(FakeWalkClock::looks()
+                     <= std::min<qint64>(count, WalkBudget::defaultWalkNs / lookNs + stepLooks) + 2,
                  qPrintable(QString::number(FakeWalkClock::looks())));
     }
 

@@ -588,8 +588,9 @@ void TestBodyRemote::slowWalkEndsBetweenItsSteps()
     QTRY_VERIFY(!body.i1Requests.loading());
     settleLoaders(body);
     // Ended at the next step at the latest (a new load looks at its file
-    // once): most of the links were never looked at.
-    QVERIFY2(FakeWalkClock::looks() <= 2 * firstStep + 1, qPrintable(QString::number(FakeWalkClock::looks())));
+    // twice: the window for one that exists, the loader before its header):
+    // most of the links were never looked at.
+    QVERIFY2(FakeWalkClock::looks() <= 2 * firstStep + 2, qPrintable(QString::number(FakeWalkClock::looks())));
     QCOMPARE(fileNames(body.i1Images), files.mid(0, kept));
 }
 

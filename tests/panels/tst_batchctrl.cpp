@@ -1,10 +1,12 @@
 #include "panels/batchctrl.h"
+#include "batch/batchfile.h"
 
 #include "core/globals.h"
 #include "core/textfile.h"
 #include "support/batchharness.h"
 #include "support/failingwrites.h"
 #include "support/imagefixtures.h"
+#include "support/messagecapture.h"
 #include "support/swapinpipe.h"
 #include "support/trybounds.h"
 #include "widgets/filedialog.h"
@@ -29,6 +31,8 @@ private slots:
     void failedLoadAndSaveWriteErrLines();
     void fileThatGivesNothingKeepsTheScript_data();
     void fileThatGivesNothingKeepsTheScript();
+    void fileTooLargeKeepsTheScript_data();
+    void fileTooLargeKeepsTheScript();
     void saveFailingHalfWayKeepsTheOldFile();
     void batchFileSwappedForAPipe();
     void buttonsClearAndShowDialogs();
@@ -220,6 +224,41 @@ void TestBatchCtrl::fileThatGivesNothingKeepsTheScript()
     QCOMPARE(w.BatchCmds->toPlainText(), QStringLiteral("seek_image 1"));
     QCOMPARE(w.BatchLogs->toPlainText(),
              "Err: Batch file not taken: " + why.arg(name) + "; the commands in the window stay\n");
+}
+
+// The editor takes a moment and a kilobyte for every line: a file of more
+// lines or bytes than it takes within a few seconds is refused whole, read
+// no further than its bound, and the script stays. One within both is taken.
+void TestBatchCtrl::fileTooLargeKeepsTheScript_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("comment lines past the bound")
+        << QByteArray("# a\n").repeated(maxBatchFileLines + 1) << false;
+    QTest::newRow("blank lines past the bound") << QByteArray(maxBatchFileLines + 1, '\n') << false;
+    QTest::newRow("bytes past the bound")
+        << ("seek_image 3\n# " + QByteArray(1000, 'a') + '\n').repeated(BatchCtrl::maxFileSize / 1016 + 1)
+        << false;
+    QTest::newRow("within both") << ("seek_image 3\n# " + QByteArray(1000, 'a') + '\n').repeated(200) << true;
+}
+
+void TestBatchCtrl::fileTooLargeKeepsTheScript()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, taken);
+    const QString name = path("large.bat");
+    QVERIFY(fixtures::writeFile(name, bytes));
+    BatchCtrl w;
+    w.BatchCmds->setPlainText(QStringLiteral("seek_image 1"));
+    const MessageCapture quiet;
+    w.load(name);
+    if (taken) {
+        QCOMPARE(w.BatchCmds->blockCount(), 401);
+        QCOMPARE(w.BatchLogs->toPlainText(), QString());
+        return;
+    }
+    QCOMPARE(w.BatchCmds->toPlainText(), QStringLiteral("seek_image 1"));
+    QCOMPARE(w.BatchLogs->toPlainText(), QStringLiteral("Err: the batch file %1 is too large\n").arg(name));
 }
 
 // A disk that fills up part way: the batch file saved before stays, byte

@@ -17,7 +17,7 @@ void fuzzBatchScript(QByteArrayView bytes)
     QBuffer buffer(&file);
     buffer.open(QIODevice::ReadOnly);
     const BatchFileText read = readBatchFile(buffer, QStringLiteral("fuzz input"));
-    if (read.yield.givesNothing() != read.text.isEmpty())
+    if ((read.yield.givesNothing() || read.tooManyLines) != read.text.isEmpty())
         std::abort();
 
     QStringList lines = read.text.split(u'\n');
