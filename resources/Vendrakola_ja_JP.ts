@@ -1749,22 +1749,28 @@
         <translation>不良画素リスト %1: 整数でない項目を含む行 (読み飛ばしました): %2</translation>
     </message>
     <message>
-        <source>not on the images (%1 x %2)</source>
-        <translation>画像の上にありません (%1 x %2)</translation>
         <source>Calibration: the energy-shift map was cleared or replaced during the run; its shifts are not kept</source>
         <translation>較正: 実行中にエネルギーシフトマップが消去または置き換えられたため、その実行のシフトは保持しません</translation>
     </message>
     <message>
-        <source>No quadratic surface fits the energy-shift map (its shifts lie on fewer than three rows or columns, or the fit is singular): the map&apos;s own shifts are used</source>
-        <translation>エネルギーシフトマップに二次曲面を当てはめられません (シフトが 3 行または 3 列未満にしかないか、当てはめが特異です): マップ自体のシフトを使います</translation>
         <source>no pixel of it lies on the images</source>
         <translation>画像上の画素がありません</translation>
     </message>
     <message>
-        <source>the spectrum for the cursor and the settings in force is made when the running 2-D analysis ends</source>
-        <translation>カーソル位置と現在の設定のスペクトルは実行中の 2-D 解析の終了後に作られます</translation>
         <source>more time than a load may spend in looking at its %1 files, the first being %2</source>
         <translation>一度の読み込みで使える以上の時間が必要です: %1 個のファイル (最初は %2) の確認</translation>
+    </message>
+    <message>
+        <source>No quadratic surface fits the energy-shift map (its shifts lie on fewer than three rows or columns, or the fit is singular): the map&apos;s own shifts are used</source>
+        <translation>エネルギーシフトマップに二次曲面を当てはめられません (シフトが 3 行または 3 列未満にしかないか、当てはめが特異です): マップ自体のシフトを使います</translation>
+    </message>
+    <message>
+        <source>the spectrum for the cursor and the settings in force is made when the running 2-D analysis ends</source>
+        <translation>カーソル位置と現在の設定のスペクトルは実行中の 2-D 解析の終了後に作られます</translation>
+    </message>
+    <message>
+        <source>not on the images (%1 x %2)</source>
+        <translation>画像の上にありません (%1 x %2)</translation>
     </message>
 </context>
 <context>
