@@ -238,20 +238,22 @@ void TestMapPanel::fvWindowWritesBothPictures()
     QCOMPARE(written.count(), 1);
     QCOMPARE(written.at(0).at(0).toStringList(), QStringList({QDir::current().absoluteFilePath("fvMap.png"),
                                                               QDir::current().absoluteFilePath("fvHMap.png")}));
-    QCOMPARE(v.scatterImage().pixel(256, 256), qRgba(0, 0, 255, 255));
-    QCOMPARE(qGreen(v.densityImage().pixel(256, 256)), 255);
+    QCOMPARE(v.scatterImage().pixel(255, 255), qRgba(0, 0, 255, 255));
+    QCOMPARE(qGreen(v.densityImage().pixel(255, 255)), 255);
     const QImage scatter(QStringLiteral("fvMap.png"));
     const QImage density(QStringLiteral("fvHMap.png"));
     QCOMPARE(scatter.size(), QSize(512, 512));
+    // The extremes land on the first and the last pixel.
     QCOMPARE(scatter.pixel(0, 0), qRgba(0, 0, 255, 255));
+    QCOMPARE(scatter.pixel(511, 511), qRgba(0, 0, 255, 255));
     QCOMPARE(density.convertToFormat(QImage::Format_ARGB32), v.densityImage());
 
     // ReDraw after a wider kernel: the same points, a wider patch.
-    QCOMPARE(qGreen(v.densityImage().pixel(256, 256 + 15)), 0);
+    QCOMPARE(qGreen(v.densityImage().pixel(255, 255 + 15)), 0);
     v.kernelHW_->setText(QStringLiteral("20"));
     v.reDraw_->click();
-    QVERIFY(qGreen(v.densityImage().pixel(256, 256 + 15)) > 0);
-    QCOMPARE(v.scatterImage().pixel(256, 256), qRgba(0, 0, 255, 255));
+    QVERIFY(qGreen(v.densityImage().pixel(255, 255 + 15)) > 0);
+    QCOMPARE(v.scatterImage().pixel(255, 255), qRgba(0, 0, 255, 255));
 }
 
 void TestMapPanel::fvRefusedKernelKeepsTheDensity()

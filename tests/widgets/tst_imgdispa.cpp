@@ -99,6 +99,8 @@ private slots:
     void setSelectedAreaAndZoomIn();
     void setAreasAreHeldToTheImage_data();
     void setAreasAreHeldToTheImage();
+    void areaWithNoPixelOnTheImageIsRefused_data();
+    void areaWithNoPixelOnTheImageIsRefused();
     void dragAcrossAZoomedOutViewIsHeld();
     void areaSetBeforeTheImageIsHeldWhenRead();
     void realMousePosIsExact();
@@ -570,7 +572,28 @@ void TestImgDispA::setAreasAreHeldToTheImage_data()
     QTest::newRow("a million") << QList<int>{0, 0, 1000000, 1000000} << QRectF(0, 0, 100, 100) << true;
     QTest::newRow("the int range") << QList<int>{0, 0, intMax, intMax} << QRectF(0, 0, 100, 100) << true;
     QTest::newRow("reversed, from below 0") << QList<int>{60, 70, -5, -9} << QRectF(0, 0, 60, 70) << true;
-    QTest::newRow("beside") << QList<int>{140, 20, 180, 60} << QRectF(100, 20, 0, 40) << true;
+}
+
+void TestImgDispA::areaWithNoPixelOnTheImageIsRefused_data()
+{
+    QTest::addColumn<QList<int>>("corners"); // x1, y1, x2, y2, beside the 100 x 100 image
+    QTest::newRow("right") << QList<int>{140, 20, 180, 60};
+    QTest::newRow("below") << QList<int>{20, 100, 60, 140};
+    QTest::newRow("left") << QList<int>{-50, 20, -10, 60};
+    QTest::newRow("above, reversed") << QList<int>{60, -10, 20, -50};
+}
+
+void TestImgDispA::areaWithNoPixelOnTheImageIsRefused()
+{
+    QFETCH(QList<int>, corners);
+    showWith(m_square.get(), QSize(400, 400));
+    QVERIFY(m_view->setSelectedArea(10, 20, 30, 50));
+    QSignalSpy held(m_view, &ImgDispA::areaHeldToImage);
+    QVERIFY(!m_view->setSelectedArea(corners[0], corners[1], corners[2], corners[3]));
+    // The area in force stays; none is made from a line on the border.
+    QCOMPARE(m_view->selectedArea(), QRectF(10, 20, 20, 30));
+    QVERIFY(m_view->isAreaSelected());
+    QCOMPARE(held.count(), 0);
 }
 
 void TestImgDispA::setAreasAreHeldToTheImage()

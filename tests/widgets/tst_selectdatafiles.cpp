@@ -420,15 +420,11 @@ void TestSelectDataFiles::energySettersReachTheEnergyWindow()
     m_panel->setEngByNameFactor(0.5);
     QCOMPARE(e->Factor->text(), QStringLiteral("0.5"));
 
-    // A pattern set by command is not applied: a keV pattern keeps factor 1...
+    // A pattern set by command brings its factor as typing it does: a keV
+    // pattern gives 1000, so the name reads in eV.
     m_panel->setEngByNameFactor(1);
     m_panel->setEngByNameRegExp(QStringLiteral("\\d\\d_\\d\\d\\d\\d\\d\\dKeV"));
     QCOMPARE(e->Pattern->text(), QStringLiteral("\\d\\d_\\d\\d\\d\\d\\d\\dKeV"));
-    QCOMPARE(e->Factor->text(), QStringLiteral("1"));
-    QCOMPARE(e->PatternList->currentIndex(), 0);
-    QCOMPARE(m_panel->addFile(QStringLiteral("scan_08_979123KeV.tif"), 0, 1), 8.979123);
-    // ...while leaving the field after editing it by hand sets 1000.
-    emit e->Pattern->editingFinished();
     QCOMPARE(e->Factor->text(), QStringLiteral("1000"));
     QCOMPARE(m_panel->addFile(QStringLiteral("scan_08_979123KeV.tif"), 0, 1), 8979.123);
 }
