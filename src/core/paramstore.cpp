@@ -23,45 +23,36 @@ Cfg netCfg;
 void ParamStore::addParam(const QString &key, const QString &value, const QString &args, const QString &comment)
 {
     if (const auto i = m_rowOf.constFind(key); i != m_rowOf.cend()) {
-        m_values[*i] = value;
-        m_args[*i] = args;
+        Entry &row = m_entries[*i];
+        row.value = value;
+        row.args = args;
     } else {
         m_rowOf.insert(key, m_keys.size());
         m_keys << key;
-        m_values << value;
-        m_args << args;
-        m_comments << comment;
+        m_entries << Entry{value, args, comment};
     }
 
     const QString upKey = key.toUpper();
-    if (const auto u = m_upRowOf.constFind(upKey); u != m_upRowOf.cend()) {
-        m_upValues[*u] = value;
-        m_upArgs[*u] = args;
+    if (const auto u = m_upEntries.find(upKey); u != m_upEntries.end()) {
+        u->value = value;
+        u->args = args;
     } else {
-        m_upRowOf.insert(upKey, m_upKeys.size());
-        m_upKeys << upKey;
-        m_upValues << value;
-        m_upArgs << args;
-        m_upComments << comment;
+        m_upEntries.insert(upKey, Entry{value, args, comment});
     }
 
-    m_histKeys << key;
-    m_histUpKeys << upKey;
-    m_histValues << value;
-    m_histArgs << args;
-    m_histComments << comment;
+    m_additions << Addition{upKey, args};
 }
 
 QString ParamStore::valueExact(const QString &key, const QString &defaultValue) const
 {
     const qsizetype i = m_rowOf.value(key, -1);
-    return i >= 0 ? m_values[i] : defaultValue;
+    return i >= 0 ? m_entries[i].value : defaultValue;
 }
 
 QString ParamStore::value(const QString &key, const QString &defaultValue) const
 {
-    const qsizetype i = m_upRowOf.value(key.toUpper(), -1);
-    return i >= 0 ? m_upValues[i] : defaultValue;
+    const auto u = m_upEntries.constFind(key.toUpper());
+    return u != m_upEntries.cend() ? u->value : defaultValue;
 }
 
 bool ParamStore::hasKeyExact(const QString &key) const
@@ -71,16 +62,16 @@ bool ParamStore::hasKeyExact(const QString &key) const
 
 bool ParamStore::hasKey(const QString &key) const
 {
-    return m_upRowOf.contains(key.toUpper());
+    return m_upEntries.contains(key.toUpper());
 }
 
 QStringList ParamStore::allArgs(const QString &key) const
 {
     const QString upKey = key.toUpper();
     QStringList out;
-    for (qsizetype i = 0; i < m_histUpKeys.size(); ++i) {
-        if (m_histUpKeys[i] == upKey)
-            out << m_histArgs[i];
+    for (const Addition &added : m_additions) {
+        if (added.upKey == upKey)
+            out << added.args;
     }
     return out;
 }
@@ -119,31 +110,38 @@ bool takenSwitch(const QString &key, const std::optional<QString> &text, bool de
     return false;
 }
 
-std::optional<QString> valueAt(const QStringList &values, qsizetype row)
+} // namespace
+
+std::optional<QString> ParamStore::upValue(const QString &key) const
 {
-    return row >= 0 ? std::optional<QString>(values[row]) : std::nullopt;
+    const auto u = m_upEntries.constFind(key.toUpper());
+    return u != m_upEntries.cend() ? std::optional<QString>(u->value) : std::nullopt;
 }
 
-} // namespace
+std::optional<QString> ParamStore::exactValue(const QString &key) const
+{
+    const qsizetype i = m_rowOf.value(key, -1);
+    return i >= 0 ? std::optional<QString>(m_entries[i].value) : std::nullopt;
+}
 
 int ParamStore::wholeNumber(const QString &key, int defaultValue, int least, int most) const
 {
-    return takenNumber(key, valueAt(m_upValues, m_upRowOf.value(key.toUpper(), -1)), defaultValue, least, most);
+    return takenNumber(key, upValue(key), defaultValue, least, most);
 }
 
 int ParamStore::wholeNumberExact(const QString &key, int defaultValue, int least, int most) const
 {
-    return takenNumber(key, valueAt(m_values, m_rowOf.value(key, -1)), defaultValue, least, most);
+    return takenNumber(key, exactValue(key), defaultValue, least, most);
 }
 
 bool ParamStore::switchOn(const QString &key, bool defaultValue) const
 {
-    return takenSwitch(key, valueAt(m_upValues, m_upRowOf.value(key.toUpper(), -1)), defaultValue);
+    return takenSwitch(key, upValue(key), defaultValue);
 }
 
 bool ParamStore::switchOnExact(const QString &key, bool defaultValue) const
 {
-    return takenSwitch(key, valueAt(m_values, m_rowOf.value(key, -1)), defaultValue);
+    return takenSwitch(key, exactValue(key), defaultValue);
 }
 
 void ParamStore::parseArgs(int argc, const char *const *argv)

@@ -41,14 +41,28 @@ public:
     void parseArgs(const QStringList &items);
 
 private:
-    // Rows of distinct keys by exact case, in order of first appearance.
-    QStringList m_keys, m_values, m_args, m_comments;
-    // Rows of distinct upper-cased keys, in order of first appearance.
-    QStringList m_upKeys, m_upValues, m_upArgs, m_upComments;
-    // The row of each key, so that adding many keys is not quadratic.
-    QHash<QString, qsizetype> m_rowOf, m_upRowOf;
-    // Every addition, repetitions included.
-    QStringList m_histKeys, m_histUpKeys, m_histValues, m_histArgs, m_histComments;
+    std::optional<QString> upValue(const QString &key) const;
+    std::optional<QString> exactValue(const QString &key) const;
+
+    struct Entry
+    {
+        QString value, args, comment;
+    };
+    struct Addition
+    {
+        QString upKey, args;
+    };
+    // One row a distinct key by exact case, in order of first appearance;
+    // a key added again replaces its row's value and arguments.
+    QStringList m_keys;
+    QList<Entry> m_entries;
+    QHash<QString, qsizetype> m_rowOf;
+    // The same by upper-cased key, where only the last one counts.
+    QHash<QString, Entry> m_upEntries;
+    // Every addition, repetitions included, in order. Few containers a key,
+    // each growing by amortised constant steps: a file of many keys costs
+    // each key the same.
+    QList<Addition> m_additions;
 };
 
 // What one reading of a configuration (a file and its INCLUDE files) may

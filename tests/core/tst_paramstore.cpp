@@ -67,6 +67,7 @@ private slots:
     void timeBoundStopsTheReading_data();
     void timeBoundStopsTheReading();
     void includeNameIsLookedUpOnce();
+    void manyDistinctKeysAreReadWhole();
     void stopIsKeptForTheUser();
     void numbers_data();
     void numbers();
@@ -626,6 +627,38 @@ void TestParamStore::switches()
              refused ? QStringList{QStringLiteral("Config value refused: use_it \"%1\" is neither 0 nor 1; off is used")
                                        .arg(value)}
                      : QStringList{});
+}
+
+// A file of as many distinct keys as the key-line bound allows is read whole
+// by a clock that charges each key line, the case and order rules holding
+// for the last key as for the first.
+void TestParamStore::manyDistinctKeysAreReadWhole()
+{
+    const int count = 100000;
+    QByteArray text = "dup first\n";
+    for (int n = 0; n < count - 3; ++n)
+        text += "Key" + QByteArray::number(n) + " " + QByteArray::number(n) + "\n";
+    text += "DUP last\ndup again\n";
+    writeFile(path("keys.cfg"), text);
+    Cfg c;
+    c.bounds.keyLines = count;
+    c.bounds.timeMilliseconds = 1000;
+    // 5 us a key line held: 100,000 lines are half the bound.
+    c.bounds.clock = [&c] { return qint64(c.keys().size()) * 5000; };
+    const MessageCapture quiet;
+    QVERIFY(c.readFile("keys.cfg"));
+    QVERIFY(!c.readingStopped());
+    QCOMPARE(c.keys().size(), count - 1);
+    QCOMPARE(c.keys().first(), "dup");
+    QCOMPARE(c.keys()[1], "Key0");
+    QCOMPARE(c.keys().last(), "DUP");
+    QCOMPARE(c.valueExact("Key99996", "none"), "99996");
+    QCOMPARE(c.value("KEY99996", "none"), "99996");
+    QCOMPARE(c.valueExact("KEY99996", "none"), "none");
+    QCOMPARE(c.valueExact("dup", "none"), "again");
+    QCOMPARE(c.valueExact("DUP", "none"), "last");
+    QCOMPARE(c.value("Dup", "none"), "again");
+    QCOMPARE(c.allArgs("dup"), (QStringList{" first", " last", " again"}));
 }
 
 QTEST_GUILESS_MAIN(TestParamStore)
