@@ -62,8 +62,8 @@ private slots:
     void patternLineIsListedByTheLoader();
     void stopEndsTheScriptsLoad_data();
     void stopEndsTheScriptsLoad();
-    void slowWalkEndsBetweenItsSteps_data();
-    void slowWalkEndsBetweenItsSteps();
+    void slowLoadEndsBetweenItsSteps_data();
+    void slowLoadEndsBetweenItsSteps();
     void loadThatWouldNotFitIsRefused();
     void runsAfterTheLoadsFitWhereTheirMapsDo();
     void failedAllocationEndsTheRunAlone();
@@ -531,21 +531,27 @@ void TestBodyRemote::stopEndsTheScriptsLoad()
     QCOMPARE(link->pending(), 0);
 }
 
-// A script's walk over links whose looks are slow (here 4 ms each, fewer
-// links than one step would take by their count) gives way within a step's
-// time: Stop in the batch window, Clear of the series and a new load are
-// taken between two of its steps, and it ends there.
-void TestBodyRemote::slowWalkEndsBetweenItsSteps_data()
+// A script's load whose looks are slow (here 4 ms each, fewer links than one
+// step would take by their count), a walk over links or a line of an existing
+// file and links added, gives way within a step's time: Stop in the batch
+// window, Clear of the series and a new load are taken between two of its
+// steps, and it ends there.
+void TestBodyRemote::slowLoadEndsBetweenItsSteps_data()
 {
+    QTest::addColumn<bool>("list");
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("kept"); // images of the series after it: the new load's one, or none
-    QTest::newRow("Stop") << "stop" << 0;
-    QTest::newRow("Clear") << "clear" << 0;
-    QTest::newRow("a new load") << "new load" << 1;
+    for (const bool list : {false, true}) {
+        const char *load = list ? "list" : "walk";
+        QTest::addRow("%s, Stop", load) << list << "stop" << 0;
+        QTest::addRow("%s, Clear", load) << list << "clear" << 0;
+        QTest::addRow("%s, a new load", load) << list << "new load" << 1;
+    }
 }
 
-void TestBodyRemote::slowWalkEndsBetweenItsSteps()
+void TestBodyRemote::slowLoadEndsBetweenItsSteps()
 {
+    QFETCH(bool, list);
     QFETCH(QString, action);
     QFETCH(int, kept);
     MessageCapture quiet;
@@ -556,9 +562,10 @@ void TestBodyRemote::slowWalkEndsBetweenItsSteps()
     const QString walked = dir.filePath(QStringLiteral("walked"));
     QVERIFY(QDir().mkpath(walked));
     const int links = 200;
+    QStringList line{files[0]};
     for (int i = 0; i < links; ++i) {
-        const QByteArray link = QFile::encodeName(QStringLiteral("%1/e_%2.tif").arg(walked).arg(i));
-        QCOMPARE(::symlink("nowhere.tif", link.constData()), 0);
+        line << QStringLiteral("%1/e_%2.tif").arg(walked).arg(i);
+        QCOMPARE(::symlink("nowhere.tif", QFile::encodeName(line.last()).constData()), 0);
     }
     const FakeWalkClock clock(4'000'000);
     CTLink *link = nullptr;
@@ -569,7 +576,8 @@ void TestBodyRemote::slowWalkEndsBetweenItsSteps()
     holdAfterFirstWalkStep(body, gate);
     QSignalSpy ended(body.batchCtrl, &BatchCtrl::listEnded);
     QSignalSpy requested(&body, &Body::loadI1Files);
-    body.batchCtrl->BatchCmds->setPlainText(QStringLiteral("load_I1_files_of_pattern NEW %1 *").arg(walked));
+    body.batchCtrl->BatchCmds->setPlainText(list ? QStringLiteral("load_I1_files ADD ") + line.join(u' ')
+                                                 : QStringLiteral("load_I1_files_of_pattern NEW %1 *").arg(walked));
     body.batchCtrl->Exec->click();
     QTRY_COMPARE(requested.size(), 1);
     QVERIFY(gate.waitForHeld(1));
