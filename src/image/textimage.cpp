@@ -24,7 +24,7 @@ constexpr qint64 maxHeaderBytes = 64 * 1024;
 // A pixel line holds three short items, some tens of bytes. The pixels are
 // read from no more than this much a pixel and one line of any length beside
 // (passed over), so that a line that never ends costs no more than the image
-// it claims to hold: the pixels past that read 0, as past the end of the text.
+// it claims to hold: a file that holds fewer pixel lines within it is refused.
 constexpr qint64 maxBytesPerPixel = 256;
 
 // The third blank-separated item of a line, or an empty view.
@@ -116,7 +116,7 @@ int TiffData::readTextHeader(const QString &name)
     const qint64 w = x1 - x0 + 1;
     const qint64 h = y1 - y0 + 1;
     // One line per pixel: a header asking for more pixels than the file has
-    // bytes cannot be one (short files are padded, but not by that much).
+    // bytes cannot be one.
     if (!sizeWithinLimit(w, h, name))
         return -1;
     if (w > fileSize / h) {
@@ -155,10 +155,16 @@ bool TiffData::readText(const QString &name)
     QByteArray line;
     for (int i = 0; i < headerLines; ++i)
         in.readLine(line);
-    // Pixels past the end of the text read 0, as lines without a value do.
+    // A line without a value reads 0; a file that ends before the range's
+    // last pixel (a write that stopped) holds no whole image, and is refused.
     auto *p = static_cast<float *>(pixels_.get());
-    for (qint64 i = 0; i < n; ++i)
-        p[i] = in.readLine(line) ? pixelOfLine(line) : 0;
+    for (qint64 i = 0; i < n; ++i) {
+        if (!in.readLine(line)) {
+            readerDebug() << "invalid file size. expected (h,w) = " << height << width << lineHead(name);
+            return failRead();
+        }
+        p[i] = pixelOfLine(line);
+    }
     findMinMax();
     return true;
 }

@@ -773,9 +773,8 @@ private slots:
         QTest::newRow("values")
             << header + "0 0 1\n0 0 0.01\n0 0 -3\n0 0\n0 0 abc\n0 0 nan\n" << 3 << 2
             << QList<double>{500, 5, 0, 0, 0, 0};
-        QTest::newRow("short file padded with 0") << header + "a b 2\n" << 3 << 2 << QList<double>{1000, 0};
-        QTest::newRow("values no float holds read 0") << header + "0 0 1e300\n0 0 inf\n0 0 4\n" << 3 << 2
-                                                      << QList<double>{0, 0, 2000};
+        QTest::newRow("values no float holds read 0")
+            << header + "0 0 1e300\n0 0 inf\n0 0 4\n0 0 0\n0 0 0\n0 0 0" << 3 << 2 << QList<double>{0, 0, 2000};
         QString wide = QStringLiteral("#VOLK-CTImg\n# RANGE_X0 = 0\n# RANGE_X1 = 99\n# RANGE_Y0 = 0\n# RANGE_Y1 = 49\n");
         for (int i = 0; i < 5000; ++i)
             wide += QStringLiteral("%1 %2 %3\n").arg(i % 100).arg(i / 100).arg(i % 7);
@@ -822,16 +821,37 @@ private slots:
         QVERIFY(refusedWhole(p));
     }
 
+    // A file that ends before the last pixel of its range (a write that
+    // stopped) holds no whole image: nothing of it is handed on.
+    void textImageCutShort_data()
+    {
+        QTest::addColumn<QString>("pixels");
+        QTest::newRow("no pixel line") << "";
+        QTest::newRow("one of six") << "a b 2\n";
+        QTest::newRow("five of six") << "0 0 1\n0 0 1\n0 0 1\n0 0 1\n0 0 1\n";
+        QTest::newRow("five of six, the last without its end") << "0 0 1\n0 0 1\n0 0 1\n0 0 1\n0 0 1";
+    }
+
+    void textImageCutShort()
+    {
+        QFETCH(QString, pixels);
+        const QString p = writeText(QStringLiteral("cut.dat"), QStringLiteral("#VOLK-CTImg\n# RANGE_X0 = 10\n# RANGE_X1 = 12\n"
+                                                                             "# RANGE_Y0 = 0\n# RANGE_Y1 = 1\n")
+                                                                   + pixels);
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("invalid file size. expected (h,w) =  2 3 \"%1\"").arg(p)));
+        QVERIFY(refusedWhole(p));
+    }
+
     void textImageLineTooLong()
     {
         const QString p = writeText(QStringLiteral("long.dat"), QStringLiteral("#VOLK-CTImg\n# RANGE_X0 = 0\n# RANGE_X1 = 2\n"
                                                                               "# RANGE_Y0 = 0\n# RANGE_Y1 = 1\n0 0 1\n")
                                                                     + QString(maxTextLineBytes + 1, u'5')
-                                                                    + QStringLiteral("\n0 0 3\n"));
+                                                                    + QStringLiteral("\n0 0 3\n0 0 4\n\n0 0 6\n"));
         QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Line 7 longer than 1048576 bytes, not read: \"%1\"").arg(p)));
         TiffData img;
         QVERIFY(img.load(p, nullptr, 0));
-        compareAll(img, {500, 0, 1500, 0, 0, 0});
+        compareAll(img, {500, 0, 1500, 2000, 0, 3000});
     }
 
     // What the readers look at to tell a file's format and header is a
@@ -846,7 +866,7 @@ private slots:
         QTest::newRow("text image, a header line that never ends")
             << QByteArray("#VOLK-CTImg 1.0\n# RANGE_X0 = 0") << false << mib;
         QTest::newRow("text image, a pixel line that never ends")
-            << QByteArray("#VOLK-CTImg\n# RANGE_X0 = 0\n# RANGE_X1 = 1\n# RANGE_Y0 = 0\n# RANGE_Y1 = 1\n0 0 1") << true
+            << QByteArray("#VOLK-CTImg\n# RANGE_X0 = 0\n# RANGE_X1 = 1\n# RANGE_Y0 = 0\n# RANGE_Y1 = 1\n0 0 1") << false
             << 4 * mib;
         const quint32 pixelsAt = rawPixelOffset(10);
         QList<RawTiffEntry> entries = rawEntries(5, 4, pixelsAt, 40);
