@@ -228,8 +228,9 @@ void Analyzed2DRes::setData(int ix, int iy, int xw, int yw, double t)
 
 void Analyzed2DRes::setDataOutsideRange(int ix, int iy, int xw, int yw, double t)
 {
+    // "Undefined here" is no value of the map: counts, extremes and
+    // neighbours leave the window out as one never reached.
     fillMapWindow(m_data, width(), height(), ix, iy, xw, yw, t);
-    markRecorded(ix, iy, xw, yw);
 }
 
 void Analyzed2DRes::genImg()

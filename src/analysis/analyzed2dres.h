@@ -82,9 +82,9 @@ public:
     // The value at a pixel; 0 outside the map.
     double valueAt(int x, int y) const { return at(m_data, x, y); }
     double procValueAt(int x, int y) const { return at(m_procData, x, y); }
-    // A value was recorded at the pixel (setData, setDataOutsideRange, a
-    // copy). Pixels no window of a run reached hold 0 but no value: counts,
-    // extremes, sums and scales leave them out.
+    // A value was recorded at the pixel (setData or a copy). Pixels no window
+    // of a run reached, and those set as undefined (setDataOutsideRange), hold
+    // 0 but no value: counts, extremes, sums and scales leave them out.
     bool holdsValueAt(int x, int y) const;
     // Pixels that hold a value, row-major like data(); empty for size 0.
     std::span<const quint8> recorded() const { return m_recorded; }

@@ -373,6 +373,10 @@ void TestTwoDRun::edgeNotFoundIsNoShift()
     QCOMPARE(map.valueAt(4, 7), left.dEdge);
     QCOMPARE(map.valueAt(10, 7), 0.0);
     QCOMPARE(map.valueAt(13, 10), 0.0);
+    // A window without a shift holds no value: statistics leave it out.
+    QVERIFY(map.holdsValueAt(4, 7));
+    QVERIFY(!map.holdsValueAt(10, 7));
+    QVERIFY(!map.holdsValueAt(13, 10));
     // The range is that of the shifts found: the windows without one are not in it.
     double lo = 1e300;
     double hi = -1e300;
