@@ -1954,8 +1954,8 @@
         <translation>設定ファイルは一部だけ読み込まれました: %2 の読み込み中に上限 (%1) に達して止まりました。そこから後の行は、そのファイルのものも、それを INCLUDE するファイルのものも読み込まれていません</translation>
     </message>
     <message>
-        <source>%1 ms of the reading&apos;s time (waits for a busy processor not counted)</source>
-        <translation>読み込み時間 %1 ms (混み合ったプロセッサを待つ時間は数えない)</translation>
+        <source>%1 ms spent looking up the names of files to read (waits for a busy processor not counted)</source>
+        <translation>読み込むファイルの名前の検索に費やした %1 ms (混み合ったプロセッサを待つ時間は数えない)</translation>
     </message>
 </context>
 <context>

@@ -4,7 +4,7 @@
 #include "textfile.h"
 #include "textitems.h"
 #include "textutil.h"
-#include "timebudget.h"
+#include "walkbudget.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -226,7 +226,10 @@ std::optional<FileKey> regularFileKey(const QString &name)
     if (const ConfigLookHook hook = configLookHook.load())
         hook(name);
     struct stat info {};
-    if (::stat(QFile::encodeName(name).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    const qint64 started = WalkBudget::wallNow();
+    const bool found = ::stat(QFile::encodeName(name).constData(), &info) == 0;
+    WalkBudget::looked(started);
+    if (!found || !S_ISREG(info.st_mode))
         return std::nullopt;
     return keyOf(info);
 }
@@ -256,8 +259,9 @@ class ConfigReading
 public:
     ConfigReading(const ConfigBounds &bounds, Cfg &store, Cfg *also)
         : m_bounds(bounds)
-        , m_time(bounds.timeMilliseconds * 1000000, bounds.clock)
+        , m_looks(bounds.timeMilliseconds * 1000000)
     {
+        m_looks.startStep();
         m_stores << &store;
         if (also)
             m_stores << also;
@@ -276,7 +280,7 @@ private:
     void stop(ConfigStop::Bound bound, qint64 limit, const char *what, const QString &from);
 
     const ConfigBounds m_bounds;
-    TimeBudget m_time;
+    WalkBudget m_looks;
     QList<Cfg *> m_stores;
     QHash<FileKey, ReadConfigFile> m_files;
     // Every name looked up, and the file it named; none: nothing to read.
@@ -306,7 +310,10 @@ bool ConfigReading::take(const QString &name, FileYield *yield)
     QFile file(name);
     struct stat info {};
     // An empty name is a normal case at start-up (no file beside the program).
-    if (name.isEmpty() || !openRegularFile(file) || ::fstat(file.handle(), &info) != 0) {
+    const qint64 started = WalkBudget::wallNow();
+    const bool opened = !name.isEmpty() && openRegularFile(file) && ::fstat(file.handle(), &info) == 0;
+    WalkBudget::looked(started);
+    if (!opened) {
         m_names.insert(name, std::nullopt);
         qDebug() << "Can't open config file : " << lineHead(name);
         return false;
@@ -400,10 +407,16 @@ bool ConfigReading::readAndTake(QFile &file, const FileKey &key, const QString &
 
 void ConfigReading::add(const ConfigLine &line, const QString &from, FileYield *yield)
 {
-    // Every line passes here, also those of a file INCLUDEd again.
-    if (m_time.spent())
-        return stop(ConfigStop::Bound::Time, m_bounds.timeMilliseconds,
-                    "ms of the reading's time (waits for a busy processor not counted)", from);
+    // Every line passes here, also those of a file INCLUDEd again; the
+    // steady clock alone is read here, the thread's work once a step.
+    if (m_looks.stepOver()) {
+        m_looks.endStep();
+        if (m_looks.walkOver())
+            return stop(ConfigStop::Bound::Time, m_bounds.timeMilliseconds,
+                        "ms spent looking up the names of files to read (waits for a busy processor not counted)",
+                        from);
+        m_looks.startStep();
+    }
     if (line.include) {
         if (m_includeLines >= m_bounds.includeLines)
             return stop(ConfigStop::Bound::IncludeLines, m_bounds.includeLines, "INCLUDE lines", from);
@@ -451,8 +464,8 @@ QString configStopNotice(const ConfigStop &stop)
         bound = QCoreApplication::translate("Config", "%1 bytes read").arg(stop.limit);
         break;
     case ConfigStop::Bound::Time:
-        bound = QCoreApplication::translate("Config", "%1 ms of the reading's time (waits for a busy processor not "
-                                                      "counted)")
+        bound = QCoreApplication::translate("Config", "%1 ms spent looking up the names of files to read (waits for "
+                                                      "a busy processor not counted)")
                     .arg(stop.limit);
         break;
     }

@@ -73,16 +73,12 @@ struct ConfigBounds
     qsizetype includeLines = 10000; // INCLUDE lines taken, repetitions included
     qsizetype keyLines = 100000;    // key lines added, repetitions included
     qint64 bytes = qint64(8) << 20; // read from disk, every file counted once
-    // The reading's time as a folder walk counts the thread's work: the time
-    // it lasts less what the thread waits for a busy processor, so that it
-    // also counts what no count above sees: a name the system takes long to
-    // look up (a long chain of links). The clock is read once a step of many
-    // lines (TimeBudget), so that honest lines are bounded by their count.
+    // The time looking up the names of files to read may take, counted as a
+    // folder walk counts its looks (WalkBudget): a name the system takes long
+    // to resolve (a long chain of links) costs what no count above sees. The
+    // lines themselves are bounded by their counts, however slowly they are
+    // taken, so an honest file within them is read whole.
     qint64 timeMilliseconds = 1000;
-    // The clock that time is measured by, in nanoseconds; empty: the
-    // thread's work as walks count it. Tests give their own, which then
-    // also ends the steps it is read at.
-    std::function<qint64()> clock;
 };
 
 // Why a reading of a configuration stopped before its end: the bound it met

@@ -1,6 +1,7 @@
 #include "core/chosenfile.h"
 #include "core/paramstore.h"
 #include "core/textfile.h"
+#include "core/walkbudget.h"
 #include "support/fifowatch.h"
 #include "support/imagefixtures.h"
 #include "support/messagecapture.h"
@@ -16,16 +17,47 @@ Q_DECLARE_METATYPE(ConfigBounds)
 
 namespace {
 
-// The names a configuration reading looked up on disk, by their last part,
-// and a clock that each look moves on by `lookCost` nanoseconds.
+// The names a configuration reading looked up on disk, by their last part.
 QStringList looks;
-qint64 costOfALook = 0;
-qint64 fakeNow = 0;
 void recordLook(const QString &name)
 {
     looks << QFileInfo(name).fileName();
-    fakeNow += costOfALook;
 }
+
+// A clock for the readings' time bound that stands still but for what each
+// look at a name costs and what the lines taken so far are charged.
+qint64 costOfALook = 0;
+qint64 lookTime = 0;
+std::function<qint64()> lineTime;
+WalkBudget::Times fakeTimes()
+{
+    const qint64 now = lookTime + (lineTime ? lineTime() : 0);
+    return {now, now};
+}
+void chargeALook()
+{
+    lookTime += costOfALook;
+}
+class FakeReadingClock
+{
+public:
+    FakeReadingClock(qint64 lookNs, std::function<qint64()> linesNs)
+    {
+        lookTime = 0;
+        costOfALook = lookNs;
+        lineTime = std::move(linesNs);
+        WalkBudget::setClockForTests(&fakeTimes);
+        WalkBudget::setLookCostForTests(&chargeALook);
+    }
+    ~FakeReadingClock()
+    {
+        WalkBudget::setLookCostForTests(nullptr);
+        WalkBudget::setClockForTests(nullptr);
+        lineTime = nullptr;
+    }
+    FakeReadingClock(const FakeReadingClock &) = delete;
+    FakeReadingClock &operator=(const FakeReadingClock &) = delete;
+};
 
 void writeFile(const QString &path, const QByteArray &text)
 {
@@ -457,43 +489,41 @@ void TestParamStore::timeBoundStopsTheReading_data()
 {
     QTest::addColumn<QByteArray>("main");
     QTest::addColumn<qint64>("lookCost"); // ns
-    QTest::addColumn<int>("linesInTime"); // K lines taken before the time is spent; -1: never spent
+    QTest::addColumn<qint64>("lineCost"); // ns a K line taken
     QTest::addColumn<QStringList>("k");
     QTest::addColumn<QStringList>("i");
 
     const QByteArray lines = "K 1\nINCLUDE inc.cfg\nK 2\nK 3\nK 4\n";
-    QTest::newRow("in time") << lines << qint64(0) << -1 << QStringList{" 1", " 2", " 3", " 4"}
-                             << QStringList{" 1"};
-    QTest::newRow("spent on lines") << lines << qint64(0) << 2 << QStringList{" 1", " 2"} << QStringList{" 1"};
+    const QStringList all{" 1", " 2", " 3", " 4"};
+    QTest::newRow("in time") << lines << qint64(0) << qint64(0) << all << QStringList{" 1"};
+    // However slowly a machine takes lines, their count bounds them.
+    QTest::newRow("lines slow to take") << lines << qint64(0) << qint64(2000000000) << all << QStringList{" 1"};
+    QTest::newRow("lines and looks slow") << lines << qint64(200000000) << qint64(2000000000) << all
+                                          << QStringList{" 1"};
     // Names that lead nowhere, each looked up at a cost no count sees.
     QByteArray names;
     for (int n = 0; n < 8; ++n)
         names += "INCLUDE gone" + QByteArray::number(n) + ".cfg\n";
-    QTest::newRow("spent on looks") << names + lines << qint64(300000000) << -1 << QStringList{} << QStringList{};
+    QTest::newRow("spent on looks") << names + lines << qint64(300000000) << qint64(0) << QStringList{}
+                                    << QStringList{};
 }
 
-// One reading stops once it has spent its time, whatever it spent it on.
+// One reading stops once looking names up has spent its time; the lines
+// themselves are bounded by their counts only.
 void TestParamStore::timeBoundStopsTheReading()
 {
     QFETCH(QByteArray, main);
     QFETCH(qint64, lookCost);
-    QFETCH(int, linesInTime);
+    QFETCH(qint64, lineCost);
     QFETCH(QStringList, k);
     QFETCH(QStringList, i);
     writeFile(path("main.cfg"), main);
     writeFile(path("inc.cfg"), "I 1\n");
     Cfg c;
-    fakeNow = 0;
-    costOfALook = lookCost;
     c.bounds.timeMilliseconds = 1000;
-    // Time passes with each look, and all at once after the lines in time.
-    c.bounds.clock = [&c, linesInTime] {
-        return fakeNow + (linesInTime >= 0 && c.allArgs("K").size() >= linesInTime ? qint64(2000000000) : 0);
-    };
-    setConfigLookHook(&recordLook);
+    const FakeReadingClock clock(lookCost, [&c, lineCost] { return c.allArgs("K").size() * lineCost; });
     MessageCapture capture;
     QVERIFY(c.readFile("main.cfg"));
-    setConfigLookHook(nullptr);
     QCOMPARE(c.allArgs("K"), k);
     QCOMPARE(c.allArgs("I"), i);
     const QStringList stops = capture.messages().filter("Config reading stopped");
@@ -502,14 +532,15 @@ void TestParamStore::timeBoundStopsTheReading()
         QVERIFY(!c.readingStopped());
         return;
     }
-    QCOMPARE(stops, QStringList{"Config reading stopped at its bound of 1000 ms of the reading's time (waits for a busy "
-                                "processor not counted), in \"main.cfg\": the "
-                                "rest is not read"});
+    QCOMPARE(stops, QStringList{"Config reading stopped at its bound of 1000 ms spent looking up the names of files "
+                                "to read (waits for a busy processor not counted), in \"main.cfg\": the rest is not "
+                                "read"});
     QVERIFY(c.readingStopped());
     QCOMPARE(c.readingStopped()->bound, ConfigStop::Bound::Time);
     // The words say what the clock counts.
     QVERIFY(configStopNotice(*c.readingStopped())
-                .contains("bound of 1000 ms of the reading's time (waits for a busy processor not counted), in"));
+                .contains("bound of 1000 ms spent looking up the names of files to read (waits for a busy processor "
+                          "not counted), in"));
 }
 
 // A name INCLUDEd again is not looked up again: a link that the system takes
@@ -520,7 +551,6 @@ void TestParamStore::includeNameIsLookedUpOnce()
     QVERIFY(QFile::link(path("inc.cfg"), path("link.cfg")));
     writeFile(path("main.cfg"), QByteArray("INCLUDE link.cfg\nINCLUDE gone.cfg\nK 1\n").repeated(50));
     looks.clear();
-    costOfALook = 0;
     setConfigLookHook(&recordLook);
     const MessageCapture quiet;
     Cfg c;
@@ -630,8 +660,8 @@ void TestParamStore::switches()
 }
 
 // A file of as many distinct keys as the key-line bound allows is read whole
-// by a clock that charges each key line, the case and order rules holding
-// for the last key as for the first.
+// however slowly the machine takes its lines, the case and order rules
+// holding for the last key as for the first.
 void TestParamStore::manyDistinctKeysAreReadWhole()
 {
     const int count = 100000;
@@ -643,8 +673,8 @@ void TestParamStore::manyDistinctKeysAreReadWhole()
     Cfg c;
     c.bounds.keyLines = count;
     c.bounds.timeMilliseconds = 1000;
-    // 5 us a key line held: 100,000 lines are half the bound.
-    c.bounds.clock = [&c] { return qint64(c.keys().size()) * 5000; };
+    // 20 us a key line: 100,000 lines last twice the time bound.
+    const FakeReadingClock clock(0, [&c] { return qint64(c.keys().size()) * 20000; });
     const MessageCapture quiet;
     QVERIFY(c.readFile("keys.cfg"));
     QVERIFY(!c.readingStopped());
