@@ -1772,6 +1772,10 @@
         <source>not on the images (%1 x %2)</source>
         <translation>画像の上にありません (%1 x %2)</translation>
     </message>
+    <message>
+        <source>the number &quot;%1&quot; is not a plain file name: nothing saved</source>
+        <translation>番号 &quot;%1&quot; はそのままファイル名に使えるものではありません: 何も保存していません</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>

@@ -910,6 +910,13 @@ void Body::execCmdSlot(const CmdLine &cmd, bool inRem)
         emit finishBatchExec(id, cmd.token);
         return;
     }
+    // The number goes into the file's name: a "/" or ".." in it would name
+    // another folder than the one given.
+    if (id == SAVE_IMAGE_W_NUM && !cmd.arg(1).isEmpty() && !SaveNames::isPlainComponent(cmd.arg(1))) {
+        refuseCommand(cmd, tr("the number \"%1\" is not a plain file name: nothing saved").arg(lineHead(cmd.arg(1))));
+        emit finishBatchExec(id, cmd.token);
+        return;
+    }
     Completion done = Completion::Error;
     switch (id) {
     case ANALYZER_EXEC_2DA:

@@ -109,6 +109,8 @@ private slots:
     void areaWithoutWindowInTheImagesWritesNothing_data();
     void areaWithoutWindowInTheImagesWritesNothing();
     void refusalTakenBackLeavesAnEarlierFailure();
+    void numberThatIsNoPlainNameWritesNothing_data();
+    void numberThatIsNoPlainNameWritesNothing();
     void nameWithoutFileBaseWritesNothing_data();
     void nameWithoutFileBaseWritesNothing();
     void dialogNameWithoutFileBaseWritesNothing_data();
@@ -1742,6 +1744,44 @@ void TestBodySave::nameWithoutFileBaseWritesNothing()
     QCOMPARE(entries("."), QStringList{"work"});
     QCOMPARE(entries("work"), QStringList{"sub"});
     QCOMPARE(entries("work/sub"), QStringList());
+}
+
+void TestBodySave::numberThatIsNoPlainNameWritesNothing_data()
+{
+    QTest::addColumn<QString>("number");
+    // These wrote x.png, x-cBar.png and x.info beside "sub" or above it.
+    QTest::newRow("up two folders") << "/../../x";
+    QTest::newRow("up one") << "/../x";
+    QTest::newRow("into a folder") << "/x";
+    QTest::newRow("dot dot") << "..";
+}
+
+// The number of save_image_w_num names no other folder than the name given.
+void TestBodySave::numberThatIsNoPlainNameWritesNothing()
+{
+    QFETCH(QString, number);
+    prepareSave(QStringLiteral("data"));
+    // A folder "v-" lets a name through it reach the folders around.
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("work/sub/v-")));
+    QVERIFY(QDir::setCurrent(m_dir.filePath(QStringLiteral("work"))));
+    const MessageCapture quiet;
+    exec(QStringLiteral("save_image_w_num sub/v.png %1").arg(number));
+    QCOMPARE(errLines(*m_body),
+             QStringList{QStringLiteral("Err: save_image_w_num: the number \"%1\" is not a plain file name: nothing "
+                                        "saved")
+                             .arg(number)});
+    const auto entries = [this](const char *folder) {
+        return QDir(m_dir.filePath(QString::fromLatin1(folder)))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    QCOMPARE(entries("."), QStringList{"work"});
+    QCOMPARE(entries("work"), QStringList{"sub"});
+    QCOMPARE(entries("work/sub"), QStringList{"v-"});
+    QCOMPARE(entries("work/sub/v-"), QStringList());
+    QVERIFY(events().isEmpty());
+    // A plain number is saved as before.
+    exec(QStringLiteral("save_image_w_num sub/v.png 007"));
+    QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("work/sub/v-007.png"))));
 }
 
 void TestBodySave::dialogNameWithoutFileBaseWritesNothing_data()
