@@ -34,9 +34,14 @@ bool processMaps(const Analyzed2DRes &map1, const Analyzed2DRes &map2, const Ana
         // Windows centred outside the images have no values of their own.
         if (!c.centreInMap())
             continue;
-        const double s1 = map1.windowSum(c.cx, c.cy, c.xw, c.yw);
-        const double s2 = map2.windowSum(c.cx, c.cy, c.xw, c.yw);
-        const double v = combineWindowSums(s1, s2, op);
+        // A window of which either map holds no value was computed in no
+        // run: a difference or ratio there would pass a value of one map, or
+        // 1, for a result.
+        const std::optional<double> s1 = map1.windowSum(c.cx, c.cy, c.xw, c.yw);
+        const std::optional<double> s2 = map2.windowSum(c.cx, c.cy, c.xw, c.yw);
+        if (!s1 || !s2)
+            continue;
+        const double v = combineWindowSums(*s1, *s2, op);
         out.setData(c.cx, c.cy, c.xw, c.yw, v);
         // One line a row, for the first rows: a line a window would flood the
         // stream on per-pixel grids, and a line a row on tall maps.

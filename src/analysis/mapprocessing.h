@@ -20,7 +20,8 @@ double combineWindowSums(double s1, double s2, MapOperation op);
 
 // Gives `out` the grid ac and records, in every cell of each of its windows,
 // the combination of the two maps' window sums (cells outside a map or
-// holding no value count 0, cells outside `out` are not written); then
+// holding no value count 0, cells outside `out` are not written); a window
+// where either map holds no value in any cell is left without one; then
 // renders `out`. Nothing happens,
 // and false is returned, when either map holds no data.
 bool processMaps(const Analyzed2DRes &map1, const Analyzed2DRes &map2, const AnalyzeCond &ac, MapOperation op,

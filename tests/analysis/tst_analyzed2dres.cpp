@@ -324,13 +324,14 @@ void TestAnalyzed2DRes::windowSumCountsOutsideAsZero()
 {
     Analyzed2DRes map(QStringLiteral("m"));
     fillPixels(map, 3, {1, 2, 3, 4, 5, 6});
-    QCOMPARE(map.windowSum(1, 0, 1, 1), 21.0);
-    QCOMPARE(map.windowSum(0, 0, -1, -1), 1.0 + 2 + 4 + 5);
-    QCOMPARE(map.windowSum(2, 1, 0, 0), 6.0);
-    QCOMPARE(map.windowSum(-5, 0, 1, 1), 0.0);
+    QCOMPARE(map.windowSum(1, 0, 1, 1).value_or(-1), 21.0);
+    QCOMPARE(map.windowSum(0, 0, -1, -1).value_or(-1), 1.0 + 2 + 4 + 5);
+    QCOMPARE(map.windowSum(2, 1, 0, 0).value_or(-1), 6.0);
+    // A window without a pixel holding a value has no sum.
+    QVERIFY(!map.windowSum(-5, 0, 1, 1));
 
     Analyzed2DRes empty(QStringLiteral("e"));
-    QCOMPARE(empty.windowSum(0, 0, 3, 3), 0.0);
+    QVERIFY(!empty.windowSum(0, 0, 3, 3));
 }
 
 void TestAnalyzed2DRes::genImg_data()

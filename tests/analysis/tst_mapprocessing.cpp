@@ -28,6 +28,8 @@ private slots:
     void operationsOverWindows_data();
     void operationsOverWindows();
     void slotsOfDifferentGrids();
+    void windowsEitherMapLacksHoldNoValue_data();
+    void windowsEitherMapLacksHoldNoValue();
     void slotWithoutDataDoesNothing();
     void emptyAreaLeavesNoCells();
     void capture();
@@ -179,12 +181,52 @@ void TestMapProcessing::slotsOfDifferentGrids()
     QCOMPARE(out.width(), 6);
     QCOMPARE(out.height(), 8);
     QCOMPARE(out.valueAt(0, 0), 9.0 - 40); // 9 cells of 1, 4 cells of 10
-    QCOMPARE(out.valueAt(5, 0), 9.0);
+    QVERIFY(out.holdsValueAt(0, 0));
+    // Windows that map 2 does not reach hold no value (they held 9, map 1's
+    // sum, as a difference): the one centred on (4, 0), and the one centred
+    // on (1, 4), which covers rows 3..5.
+    for (const QPoint p : {QPoint(4, 0), QPoint(5, 0), QPoint(1, 4)})
+        QVERIFY2(!out.holdsValueAt(p.x(), p.y()), qPrintable(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y())));
     // The window centred on (1, 7) covers rows 6..8: rows 6 and 7 exist in
-    // the processed map, but map 1 stops at row 5.
-    QCOMPARE(out.valueAt(1, 7), 0.0);
-    // The window centred on (1, 4) covers rows 3..5.
-    QCOMPARE(out.valueAt(1, 4), 9.0);
+    // the processed map, but neither map reaches them.
+    QVERIFY(!out.holdsValueAt(1, 7));
+}
+
+void TestMapProcessing::windowsEitherMapLacksHoldNoValue_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<QList<double>>("expected"); // the four windows, row by row; NaN: no value
+    QTest::newRow("Sub") << int(MapOperation::Sub) << QList<double>{4 - 1, NaN, NaN, NaN};
+    QTest::newRow("Div") << int(MapOperation::Div) << QList<double>{4.0 / 1, NaN, NaN, NaN};
+    QTest::newRow("Mask") << int(MapOperation::Mask) << QList<double>{4, NaN, NaN, NaN};
+}
+
+// Maps of runs stopped part way: map 1 scanned its first row only, map 2 its
+// first column only. Windows either map lacks held 0 or 1 (Div), or map 1's
+// value (Sub, Mask), counted by statistics as results.
+void TestMapProcessing::windowsEitherMapLacksHoldNoValue()
+{
+    QFETCH(int, op);
+    QFETCH(QList<double>, expected);
+    Analyzed2DRes m1, m2, out;
+    const AnalyzeCond grid = gridOf(2, 2, 0, 0, QRectF(0, 0, 2, 2));
+    m1.setAnalyzeCond(grid);
+    m1.setData(0, 0, 0, 0, 4);
+    m1.setData(1, 0, 0, 0, 5);
+    m1.genImg();
+    m2.setAnalyzeCond(grid);
+    m2.setData(0, 0, 0, 0, 1);
+    m2.setData(0, 1, 0, 0, 2);
+    m2.genImg();
+    QVERIFY(processMaps(m1, m2, grid, MapOperation(op), out));
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) {
+            const double want = expected[2 * y + x];
+            QCOMPARE(out.holdsValueAt(x, y), !std::isnan(want));
+            if (!std::isnan(want))
+                QCOMPARE(out.valueAt(x, y), want);
+        }
+    }
 }
 
 void TestMapProcessing::slotWithoutDataDoesNothing()
@@ -225,14 +267,15 @@ void TestMapProcessing::capture()
     // The slot itself: unchanged.
     QVERIFY(!captureMap(slot, &slot));
     QCOMPARE(slot.valueAt(2, 0), 2.0);
-    // A map with a grid but no picture yet arrives with zeroed cells that
-    // later writes and sums can use.
+    // A map with a grid but no picture yet arrives with cells of its size
+    // holding no value, that later writes and sums can use.
     Analyzed2DRes pending;
     pending.setAnalyzeCond(gridOf(4, 4, 0, 0, QRectF(0, 0, 4, 4)));
     QVERIFY(captureMap(slot, &pending));
-    QCOMPARE(slot.windowSum(1, 1, 1, 1), 0.0);
+    QVERIFY(!slot.windowSum(1, 1, 1, 1));
     slot.setData(3, 3, 0, 0, 5);
     QCOMPARE(slot.valueAt(3, 3), 5.0);
+    QCOMPARE(slot.windowSum(2, 2, 1, 1).value_or(-1), 5.0);
 }
 
 void TestMapProcessing::correlationAsARunRecordsIt()
