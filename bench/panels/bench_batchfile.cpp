@@ -7,6 +7,9 @@
 //   2  100,000 lines of 166 bytes, "# " and letters (16 MiB), the most
 //      bytes in the most lines
 //   3  16,384 lines of 1,023 bytes (16 MiB), the most bytes in long lines
+//   4  one line of 1 MiB less its line end, "# " and letters: the longest
+//      line a file may hold, with nowhere to wrap it
+//   5  the same line, a space every 21 bytes
 // Counters:
 //   taken    1 when the editor took the file
 //   rss_MB   the growth of the process's resident memory, in MB
@@ -31,9 +34,13 @@ QString writeBatchFile(const QTemporaryDir &dir, int kind)
     QFile f(name);
     if (!f.open(QIODevice::WriteOnly))
         return {};
-    const qint64 lines = kind == 0 ? 16'777'216 : kind == 3 ? 16'384 : 100'000;
-    const qsizetype length = kind <= 1 ? 3 : kind == 2 ? 166 : 1022;
+    const qint64 lines = kind == 0 ? 16'777'216 : kind == 3 ? 16'384 : kind >= 4 ? 1 : 100'000;
+    const qsizetype length = kind <= 1 ? 3 : kind == 2 ? 166 : kind == 3 ? 1022 : (1 << 20) - 1;
     QByteArray line = "# " + QByteArray(length - 2, 'a') + '\n';
+    if (kind == 5) {
+        for (qsizetype i = 22; i < length; i += 21)
+            line[i] = ' ';
+    }
     QByteArray chunk;
     for (qint64 i = 0; i < lines; ++i) {
         chunk += line;
@@ -73,7 +80,7 @@ void BM_BatchFileLoad(benchmark::State &state)
 }
 BENCHMARK(BM_BatchFileLoad)
     ->ArgNames({"kind"})
-    ->DenseRange(0, 3)
+    ->DenseRange(0, 5)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -81,3 +81,14 @@ QByteArray batchFileBytes(const QString &editorText)
         return editorText.toUtf8();
     return (header + u'\n' + editorText).toUtf8();
 }
+
+bool holdsRunWithoutBlank(const QString &text, qsizetype longest)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > longest)
+            return true;
+    }
+    return false;
+}

@@ -53,6 +53,16 @@ QString decodeBatchFile(const QByteArray &bytes, const QString &source);
 // "\r\n"), each followed by '\n'.
 QString batchEditorText(const QString &fileText);
 
+// Whether the text holds a run of more than `longest` characters with no
+// blank or line end in it: where a wrapping editor finds no word boundary.
+bool holdsRunWithoutBlank(const QString &text, qsizetype longest);
+
+// The longest run without a blank that an editor wraps at word boundaries:
+// looking for a boundary in a longer one costs the editor time that grows
+// with the square of its length (a line of 1 MiB without a space held the
+// window for more than a minute).
+inline constexpr qsizetype longestWordWrapped = 4096;
+
 // The bytes of a saved file: the header line, then the editor's text as it
 // stands, with no line end added after its last line. A text that already
 // begins with the header line (a file loaded earlier) gets no second one.

@@ -148,6 +148,11 @@ void BatchCtrl::load(const QString &fname)
                               tr("the commands in the window stay")));
         return;
     }
+    // A run longer than the editor can show is wrapped where it meets the
+    // edge: no word boundary is looked for in it.
+    BatchCmds->setWordWrapMode(holdsRunWithoutBlank(read.text, longestWordWrapped)
+                                   ? QTextOption::WrapAnywhere
+                                   : QTextOption::WrapAtWordBoundaryOrAnywhere);
     BatchCmds->setPlainText(read.text);
 }
 

@@ -12,6 +12,7 @@
 #include "widgets/filedialog.h"
 
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,6 +34,8 @@ private slots:
     void fileThatGivesNothingKeepsTheScript();
     void fileTooLargeKeepsTheScript_data();
     void fileTooLargeKeepsTheScript();
+    void longRunWithoutBlankIsWrappedAnywhere_data();
+    void longRunWithoutBlankIsWrappedAnywhere();
     void saveFailingHalfWayKeepsTheOldFile();
     void batchFileSwappedForAPipe();
     void buttonsClearAndShowDialogs();
@@ -259,6 +262,41 @@ void TestBatchCtrl::fileTooLargeKeepsTheScript()
     }
     QCOMPARE(w.BatchCmds->toPlainText(), QStringLiteral("seek_image 1"));
     QCOMPARE(w.BatchLogs->toPlainText(), QStringLiteral("Err: the batch file %1 is too large\n").arg(name));
+}
+
+void TestBatchCtrl::longRunWithoutBlankIsWrappedAnywhere_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("wrap"); // QTextOption::WrapMode
+    const QByteArray word(longestWordWrapped, 'a');
+    QTest::newRow("words") << ("load_I1_files ADD " + QByteArray("a.tif ").repeated(20000))
+                           << int(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTest::newRow("the longest word wrapped at its boundaries") << "# " + word
+                                                                << int(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTest::newRow("one letter more") << "# " + word + 'a' << int(QTextOption::WrapAnywhere);
+    // This one held the window for more than a minute.
+    QTest::newRow("the longest line a file may hold") << "# " + QByteArray(maxTextLineBytes - 3, 'a')
+                                                      << int(QTextOption::WrapAnywhere);
+}
+
+// A line with nowhere to wrap it is taken whole and wrapped where it meets
+// the editor's edge; the next file of words wraps at their boundaries again.
+void TestBatchCtrl::longRunWithoutBlankIsWrappedAnywhere()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, wrap);
+    const QString name = path("long.bat");
+    QVERIFY(fixtures::writeFile(name, "seek_image 3\n" + line + "\nseek_image 4\n"));
+    QVERIFY(fixtures::writeFile(path("short.bat"), "seek_image 5\n"));
+    BatchCtrl w;
+    w.load(name);
+    QCOMPARE(w.BatchLogs->toPlainText(), QString());
+    QCOMPARE(w.BatchCmds->blockCount(), 4);
+    QCOMPARE(w.BatchCmds->document()->findBlockByNumber(1).text(), QString::fromLatin1(line));
+    QCOMPARE(int(w.BatchCmds->wordWrapMode()), wrap);
+    w.load(path("short.bat"));
+    QCOMPARE(w.BatchCmds->toPlainText(), QStringLiteral("seek_image 5\n"));
+    QCOMPARE(w.BatchCmds->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 // A disk that fills up part way: the batch file saved before stays, byte
