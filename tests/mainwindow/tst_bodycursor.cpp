@@ -18,12 +18,14 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 constexpr int W = 60;
 constexpr int H = 40;
 
-// The view's picture with the overlay, as the screen save paints it.
 // The "Res" lines of a Fourier check, one per component.
 QStringList fourierLines(Body &body)
 {
@@ -36,23 +38,46 @@ QStringList fourierLines(Body &body)
     return lines;
 }
 
-// Shows the edge-jump map over the analysis grid, each window holding its
-// column; false without a grid.
-bool showColumnMap(Body &body, AnalyzeCond &c)
+// Shows the edge-jump map over the analysis grid, each window holding what
+// `valueAt` gives for its centre column, or nothing where it gives none;
+// the windows written are counted into `written` when given. False
+// without a grid.
+bool showMap(Body &body, AnalyzeCond &c, const std::function<std::optional<double>(int cx)> &valueAt,
+             int *written = nullptr)
 {
     if (!body.setupAnalyzeCond(c))
         return false;
     Analyzed2DRes *map = &body.analyzer->dMutMap;
     map->setAnalyzeCond(c);
     c.start();
-    do
-        map->setData(c.cx, c.cy, c.xw, c.yw, c.cx);
-    while (c.next());
+    do {
+        const std::optional<double> v = valueAt(c.cx);
+        if (!v)
+            continue;
+        map->setData(c.cx, c.cy, c.xw, c.yw, *v);
+        if (written)
+            ++*written;
+    } while (c.next());
     map->genImg();
     body.analyzer->ShowDMuT->setChecked(true);
     return true;
 }
 
+// Each window holding its column.
+bool showColumnMap(Body &body, AnalyzeCond &c)
+{
+    return showMap(body, c, [](int cx) { return double(cx); });
+}
+
+// Analysis windows of 5 x 3 pixels over the whole image.
+void useWindowsOverTheImage(Body &body)
+{
+    body.aHWidth_->setText(QStringLiteral("2"));
+    body.aVWidth_->setText(QStringLiteral("1"));
+    body.selAreaFull();
+}
+
+// The view's picture with the overlay, as the screen save paints it.
 QImage paintedView(Body &body)
 {
     QImage img(body.dispA->size(), QImage::Format_RGB32);
@@ -294,21 +319,13 @@ void TestBodyCursor::positionLabelSitsHalfABinBelowThePoint()
 void TestBodyCursor::highlightOutlinesWindowsInTheRange()
 {
     Body &body = *m_body;
-    body.aHWidth_->setText(QStringLiteral("2"));
-    body.aVWidth_->setText(QStringLiteral("1"));
-    body.selAreaFull();
-    Analyzed2DRes *map = &body.analyzer->dMutMap;
+    useWindowsOverTheImage(body);
     AnalyzeCond c;
-    QVERIFY(body.setupAnalyzeCond(c));
-    map->setAnalyzeCond(c);
     int right = 0;
-    c.start();
-    do {
-        map->setData(c.cx, c.cy, c.xw, c.yw, c.cx < 30 ? 1.0 : 5.0);
-        right += c.cx < 30 ? 0 : 1;
-    } while (c.next());
-    map->genImg();
-    body.analyzer->ShowDMuT->setChecked(true);
+    QVERIFY(showMap(body, c, [&right](int cx) {
+        right += cx < 30 ? 0 : 1;
+        return cx < 30 ? 1.0 : 5.0;
+    }));
     body.stats.ShowOverImage->setChecked(true);
     body.statsHighlight = true;
     body.statsRangeLo = 4;
@@ -335,24 +352,11 @@ void TestBodyCursor::highlightOutlinesWindowsInTheRange()
 void TestBodyCursor::highlightLeavesOutWindowsNeverRecorded()
 {
     Body &body = *m_body;
-    body.aHWidth_->setText(QStringLiteral("2"));
-    body.aVWidth_->setText(QStringLiteral("1"));
-    body.selAreaFull();
-    Analyzed2DRes *map = &body.analyzer->dMutMap;
+    useWindowsOverTheImage(body);
     AnalyzeCond c;
-    QVERIFY(body.setupAnalyzeCond(c));
-    map->setAnalyzeCond(c);
     int left = 0;
-    c.start();
-    do {
-        if (c.cx < 30) {
-            map->setData(c.cx, c.cy, c.xw, c.yw, 1.0);
-            ++left;
-        }
-    } while (c.next());
+    QVERIFY(showMap(body, c, [](int cx) { return cx < 30 ? std::optional<double>(1.0) : std::nullopt; }, &left));
     QVERIFY(left > 0 && left < c.windowCount());
-    map->genImg();
-    body.analyzer->ShowDMuT->setChecked(true);
     body.statsRangeLo = -1;
     body.statsRangeHi = 2;
     const QList<QRectF> windows = body.highlightedWindows();
