@@ -57,6 +57,11 @@ bool fitsNameComponent(const QString &name)
     return QFile::encodeName(name).size() <= maxNameComponentBytes;
 }
 
+bool holdsNameWord(QStringView name)
+{
+    return std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c != u'.' && !c.isSpace(); });
+}
+
 bool fitsNameComponents(const QString &path)
 {
     const QStringList parts = QDir::fromNativeSeparators(path).split(u'/');

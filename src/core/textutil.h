@@ -22,6 +22,9 @@ inline constexpr qsizetype maxNameComponentBytes = 255;
 bool fitsNameComponent(const QString &name);
 // True when every component of `path` fits.
 bool fitsNameComponents(const QString &path);
+// True when a name (or a part of one) holds a word: some character other
+// than dots and blanks. One without names nothing a reader could tell apart.
+bool holdsNameWord(QStringView name);
 
 // Groups the digits of the integer part in threes: "1234567.5" -> "1,234,567.5".
 // A leading sign and an exponent are left as they are.

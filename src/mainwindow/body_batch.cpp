@@ -69,6 +69,8 @@ QString nameRefusal(const QString &name, const QString &longest)
         return QStringLiteral("the file name %1 would be longer than %2 bytes")
             .arg(lineHead(longest))
             .arg(maxNameComponentBytes);
+    if (!holdsNameWord(name))
+        return QStringLiteral("no word, only blanks or dots");
     if (!isPlainNameComponent(name))
         return QStringLiteral("not a plain file name");
     return {};

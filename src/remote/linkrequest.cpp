@@ -115,7 +115,7 @@ bool isPlainNameComponent(const QString &tag)
 {
     // Measured as the system takes file names: in bytes, with the longest
     // suffix that a save puts after it (".tiff").
-    return !tag.isEmpty() && tag != u'.' && tag.size() <= maxTagLength && !hasControlOrFormatCharacter(tag)
+    return holdsNameWord(tag) && tag.size() <= maxTagLength && !hasControlOrFormatCharacter(tag)
            && !mayHoldVariable(tag) && !tag.contains(u'/') && !tag.contains(u'\\') && !tag.contains(u':')
            && !tag.contains(QStringLiteral("..")) && fitsNameComponent(tag + QStringLiteral(".tiff"));
 }

@@ -52,7 +52,7 @@ inline constexpr qsizetype maxAnswerWordLength = 64;
 bool isRemotePathAllowed(const QString &path, const QString &dataRoot);
 
 // A tag that becomes part of result file names: one plain name component of
-// at most maxTagLength characters, neither "." nor holding "/", "\", ":",
+// at most maxTagLength characters that holds a word (holdsNameWord), holding neither "/", "\", ":",
 // "..", control or format characters (the bidirectional marks and overrides
 // among them), line or paragraph separators, or batch variables; and short
 // enough in bytes that the file names it makes fit the system's limit.

@@ -65,13 +65,12 @@ QString spectraFile(const QString &fname)
 
 bool hasFileBase(const QString &fname)
 {
-    const QString base = QFileInfo(fname).completeBaseName();
-    return std::any_of(base.cbegin(), base.cend(), [](QChar c) { return c != u'.' && !c.isSpace(); });
+    return holdsNameWord(QFileInfo(fname).completeBaseName());
 }
 
 bool isPlainComponent(const QString &s)
 {
-    if (s.isEmpty() || s == QLatin1String(".") || s.contains(QLatin1String("..")))
+    if (!holdsNameWord(s) || s.contains(QLatin1String("..")))
         return false;
     for (const QChar c : s) {
         if (c == u'/' || c == u'\\' || c == u':' || c.category() == QChar::Other_Control)

@@ -41,8 +41,9 @@ QString spectraFile(const QString &fname);
 // save dialogs alike take no other names.
 bool hasFileBase(const QString &fname);
 
-// True when s can stand as one plain file-name component: not empty, no
-// separator ("/", "\\", ":"), not "." and no "..", no control character.
+// True when s can stand as one plain file-name component: it holds a word
+// (holdsNameWord: not empty, not blanks or dots only), no separator ("/",
+// "\\", ":"), no "..", no control character.
 bool isPlainComponent(const QString &s);
 // The file base of an automatic save: base-tag, or whichever of the two is
 // not empty (both empty: empty).

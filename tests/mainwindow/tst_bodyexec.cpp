@@ -51,6 +51,8 @@ private slots:
     void foreignTagIsRefused();
     void namesTooLongInBytesAreRefused_data();
     void namesTooLongInBytesAreRefused();
+    void namesWithoutAWordAreRefused_data();
+    void namesWithoutAWordAreRefused();
     void calibExecCompletesWhenRunEnds();
     void quitCompletesAndCloses();
     void loadsCompleteWhenLoaderEnds();
@@ -636,6 +638,37 @@ void TestBodyExec::namesTooLongInBytesAreRefused()
     QVERIFY2(log.startsWith(QStringLiteral("Err: %1 : \"%2\" refused, %3; %4\n").arg(word, arg, why, instead)),
              qPrintable(log));
     QCOMPARE(conds->BaseFolder->text(), "kept");
+    QCOMPARE(conds->BaseName->text(), "res2DA");
+    QCOMPARE(conds->AdditionalTag->text(), QString());
+}
+
+void TestBodyExec::namesWithoutAWordAreRefused_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("arg");
+    QTest::addColumn<QString>("instead");
+    // A run with such a tag saved "res2DA-  .dat", ".png" and ".tiff".
+    QTest::newRow("run tag of blanks") << "analyzer_exec_2da" << "  " << "running without it";
+    QTest::newRow("run tag of blanks and a dot") << "analyzer_exec_elems" << " . " << "running without it";
+    QTest::newRow("tag of blanks") << "analyzer_2da_save_additional_tag" << "  " << "left unchanged";
+    QTest::newRow("base name of blanks") << "analyzer_2da_save_base_name" << " " << "left unchanged";
+}
+
+void TestBodyExec::namesWithoutAWordAreRefused()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, arg);
+    QFETCH(QString, instead);
+    TwoDASaveConds *conds = m_body->analyzer->twoDASaveConds.get();
+    conds->setBaseName(QStringLiteral("res2DA"));
+    conds->setAdditionalTag(QString());
+    const MessageCapture quiet;
+    m_body->batchCtrl->clearLog();
+    exec(QStringLiteral("%1 \"%2\"").arg(word, arg));
+    const QString log = m_body->batchCtrl->BatchLogs->toPlainText();
+    QVERIFY2(log.startsWith(QStringLiteral("Err: %1 : \"%2\" refused, no word, only blanks or dots; %3\n")
+                                .arg(word, arg, instead)),
+             qPrintable(log));
     QCOMPARE(conds->BaseName->text(), "res2DA");
     QCOMPARE(conds->AdditionalTag->text(), QString());
 }

@@ -211,6 +211,8 @@ void TestLinkRequest::tags_data()
     QTest::newRow("longest") << QString(maxTagLength, u'x') << true;
     QTest::newRow("too long") << QString(maxTagLength + 1, u'x') << false;
     QTest::newRow("empty") << "" << false;
+    QTest::newRow("blanks only") << "  " << false;
+    QTest::newRow("blanks and a dot") << " . " << false;
     QTest::newRow("slash") << "a/b" << false;
     QTest::newRow("backslash") << "a\\b" << false;
     QTest::newRow("colon") << "a:b" << false;

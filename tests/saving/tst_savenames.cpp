@@ -15,6 +15,8 @@ private slots:
     void relativeNamesAreAbsolute();
     void fileBase_data();
     void fileBase();
+    void plainComponent_data();
+    void plainComponent();
 };
 
 using Derive = std::function<QString(const QString &)>;
@@ -106,6 +108,30 @@ void TestSaveNames::fileBase()
     QFETCH(QString, name);
     QFETCH(bool, base);
     QCOMPARE(SaveNames::hasFileBase(name), base);
+}
+
+void TestSaveNames::plainComponent_data()
+{
+    QTest::addColumn<QString>("component");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("word") << "T1" << true;
+    QTest::newRow("blank inside") << "a b" << true;
+    QTest::newRow("dot inside") << "a.b" << true;
+    QTest::newRow("empty") << "" << false;
+    // These named files "m-  .dat" and the like: a tag nobody can tell apart.
+    QTest::newRow("blanks only") << "  " << false;
+    QTest::newRow("tab") << "\t" << false;
+    QTest::newRow("blank and dot") << " . " << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("dot dot inside") << "a..b" << false;
+    QTest::newRow("slash") << "a/b" << false;
+}
+
+void TestSaveNames::plainComponent()
+{
+    QFETCH(QString, component);
+    QFETCH(bool, plain);
+    QCOMPARE(SaveNames::isPlainComponent(component), plain);
 }
 
 QTEST_GUILESS_MAIN(TestSaveNames)
