@@ -16,33 +16,37 @@ std::optional<int> MapStatistics::binsFromText(const QString &text)
     return n > 0 ? n : 100;
 }
 
-double valueAtCentre(const Analyzed2DRes &map, const AnalyzeCond &cond)
+void forEachWindowInArea(const Analyzed2DRes &map, const AnalyzeCond &area,
+                         const std::function<void(int cx, int cy, double v)> &visit)
 {
-    return map.valueAt(cond.cx, cond.cy);
+    AnalyzeCond own = map.cond();
+    own.start();
+    do {
+        if (own.cx < area.x0 || own.cx >= area.x1 || own.cy < area.y0 || own.cy >= area.y1)
+            continue;
+        // Windows centred outside the map, or where no window of a run was
+        // recorded, hold no value of it.
+        if (map.holdsValueAt(own.cx, own.cy))
+            visit(own.cx, own.cy, map.valueAt(own.cx, own.cy));
+    } while (own.next());
 }
 
-void MapStatistics::calculate(const Analyzed2DRes &map, AnalyzeCond cond, int nBins, const Filter &filter)
+void MapStatistics::calculate(const Analyzed2DRes &map, const AnalyzeCond &area, int nBins, const Filter &filter)
 {
     double sum = 0;
     double sum2 = 0;
     double lo = 1e300;
     double hi = -1e300;
     int n = 0;
-    cond.start();
-    do {
-        // Windows centred outside the map, or where no window of a run was
-        // recorded, hold no value of it.
-        if (!map.holdsValueAt(cond.cx, cond.cy))
-            continue;
-        const double v = valueAtCentre(map, cond);
+    forEachWindowInArea(map, area, [&](int, int, double v) {
         if (filter.fixScale && !(v >= filter.lo && v <= filter.hi))
-            continue;
+            return;
         ++n;
         lo = std::min(lo, v);
         hi = std::max(hi, v);
         sum += v;
         sum2 += v * v;
-    } while (cond.next());
+    });
 
     // With nothing counted the extremes stay at 0, where the histogram and
     // the markers can stand.
@@ -73,11 +77,7 @@ void MapStatistics::calculate(const Analyzed2DRes &map, AnalyzeCond cond, int nB
         markerHi = maxValue;
     }
 
-    cond.start();
-    do {
-        if (map.holdsValueAt(cond.cx, cond.cy))
-            ++histogram[binOf(valueAtCentre(map, cond))];
-    } while (cond.next());
+    forEachWindowInArea(map, area, [this](int, int, double v) { ++histogram[binOf(v)]; });
     maxCount = histogram.isEmpty() ? 0 : *std::max_element(histogram.cbegin(), histogram.cend());
 }
 

@@ -5,9 +5,18 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class Analyzed2DRes;
+
+// Visits the map's own windows (the grid of the run, sum or file that made
+// it) whose centre lies in the analysis area of `area` (x0 <= cx < x1,
+// y0 <= cy < y1) and holds a value of the map, with that value. The grid in
+// force for the next run plays no part: sampled on it, one measured window
+// would count several times or not at all.
+void forEachWindowInArea(const Analyzed2DRes &map, const AnalyzeCond &area,
+                         const std::function<void(int cx, int cy, double v)> &visit);
 
 // The distribution of a map's values over the windows of an analysis area:
 // count, extremes, mean and sigma, a histogram, and the statistics of a value
@@ -29,12 +38,12 @@ public:
         double hi = 1;
     };
 
-    // Both passes over the windows of cond (bins kept within 1 to
-    // maxHistogramBins); commit() follows. Values are read at the window
-    // centres; windows whose centre holds no value of the map (outside it, or
+    // Both passes over the map's windows in the area of `area`
+    // (forEachWindowInArea; bins kept within 1 to maxHistogramBins); commit()
+    // follows. Windows whose centre holds no value of the map (outside it, or
     // never recorded) are not counted. The markers are clipped into the
     // counted range.
-    void calculate(const Analyzed2DRes &map, AnalyzeCond cond, int bins, const Filter &filter);
+    void calculate(const Analyzed2DRes &map, const AnalyzeCond &area, int bins, const Filter &filter);
     // Takes the markers as the range and computes its statistics; true when the
     // range differs from the one committed before.
     bool commit();
@@ -66,6 +75,3 @@ public:
 private:
     bool committed = false;
 };
-
-// The map's value at the centre of the current window of cond; 0 outside it.
-double valueAtCentre(const Analyzed2DRes &map, const AnalyzeCond &cond);

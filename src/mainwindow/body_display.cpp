@@ -2,6 +2,7 @@
 // tools of the view.
 #include "body.h"
 
+#include "analysis/mapstatistics.h"
 #include "calibration/fouriercheck.h"
 #include "core/chosenfile.h"
 #include "core/textitems.h"
@@ -324,15 +325,12 @@ const QList<QRectF> &Body::highlightedWindows()
     highlight.windows.clear();
     const int hw = key.hw;
     const int vw = key.vw;
-    ac.start();
-    do {
-        // As the statistics count them: windows holding a value of the map.
-        if (!map->holdsValueAt(ac.cx, ac.cy))
-            continue;
-        const double v = map->valueAt(ac.cx, ac.cy);
+    // As the statistics count them: the map's own windows in the area that
+    // hold a value of it.
+    forEachWindowInArea(*map, ac, [&](int cx, int cy, double v) {
         if (v >= statsRangeLo && v <= statsRangeHi)
-            highlight.windows.append(QRectF(double(ac.cx) - hw, double(ac.cy) - vw, 2.0 * hw, 2.0 * vw));
-    } while (ac.next());
+            highlight.windows.append(QRectF(double(cx) - hw, double(cy) - vw, 2.0 * hw, 2.0 * vw));
+    });
     return highlight.windows;
 }
 

@@ -39,6 +39,8 @@ private slots:
     void allEqualWindowsFallInTheFirstBin();
     void windowsCentredPastTheMapAreLeftOut();
     void windowsNeverRecordedAreLeftOut();
+    void mapIsWalkedOnItsOwnWindows_data();
+    void mapIsWalkedOnItsOwnWindows();
     void fixedScaleCountsOnlyInsideButBinsEveryWindow();
     void binsFromText_data();
     void binsFromText();
@@ -116,6 +118,51 @@ void TestMapStatistics::windowsNeverRecordedAreLeftOut()
     // A filter that takes 0 in counts no window that was never recorded.
     s.calculate(map, whole, 10, {true, -10, 10});
     QCOMPARE(s.count, 4);
+}
+
+void TestMapStatistics::mapIsWalkedOnItsOwnWindows_data()
+{
+    QTest::addColumn<int>("half");
+    QTest::addColumn<QRectF>("area");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("mean");
+    // The map: 3 x 3 windows of half size 10 over (0, 0)-(63, 63) of a
+    // 64 x 64 image, centres 10, 31 and 52, window k holding k (0..8).
+    QTest::newRow("its own grid") << 10 << QRectF(0, 0, 63, 63) << 9 << 4.0;
+    // On a grid of half size 5 the nine windows were sampled 25 times.
+    QTest::newRow("smaller half sizes") << 5 << QRectF(0, 0, 63, 63) << 9 << 4.0;
+    QTest::newRow("larger half sizes") << 30 << QRectF(0, 0, 63, 63) << 9 << 4.0;
+    QTest::newRow("the area grown") << 5 << QRectF(0, 0, 64, 64) << 9 << 4.0;
+    // A selection still narrows them: centres 10 and 31 of the first two rows.
+    QTest::newRow("a selection") << 5 << QRectF(0, 0, 40, 40) << 4 << 2.0;
+    QTest::newRow("a selection between centres") << 2 << QRectF(12, 12, 10, 10) << 0 << 0.0;
+}
+
+void TestMapStatistics::mapIsWalkedOnItsOwnWindows()
+{
+    QFETCH(int, half);
+    QFETCH(QRectF, area);
+    QFETCH(int, count);
+    QFETCH(double, mean);
+    Analyzed2DRes map;
+    AnalyzeCond own;
+    own.setArea(64, 64, 10, 10, QRectF(0, 0, 63, 63), 0, 0);
+    QCOMPARE(own.windowCount(), 9);
+    map.setAnalyzeCond(own);
+    own.start();
+    int k = 0;
+    do
+        map.setData(own.cx, own.cy, own.xw, own.yw, k++);
+    while (own.next());
+
+    AnalyzeCond now;
+    now.setArea(64, 64, half, half, area, 0, 0);
+    MapStatistics s;
+    s.calculate(map, now, 9, {});
+    s.commit();
+    QCOMPARE(s.count, count);
+    QCOMPARE(sum(s.histogram), count);
+    QCOMPARE(s.mean, mean);
 }
 
 void TestMapStatistics::fixedScaleCountsOnlyInsideButBinsEveryWindow()

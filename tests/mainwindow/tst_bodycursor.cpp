@@ -109,6 +109,8 @@ private slots:
     void positionLabelSitsHalfABinBelowThePoint();
     void highlightOutlinesWindowsInTheRange();
     void highlightLeavesOutWindowsNeverRecorded();
+    void statisticsWalkTheMapsOwnWindows_data();
+    void statisticsWalkTheMapsOwnWindows();
     void boundedPaintsAfterAStatisticsRefresh();
     void closedStatisticsPanelCostsNothing();
     void hugeHalfSizesPaintBoxesAroundTheView_data();
@@ -363,6 +365,36 @@ void TestBodyCursor::highlightLeavesOutWindowsNeverRecorded()
     QCOMPARE(windows.size(), qsizetype(left));
     for (const QRectF &r : windows)
         QVERIFY(r.x() + 2 < 30);
+}
+
+void TestBodyCursor::statisticsWalkTheMapsOwnWindows_data()
+{
+    QTest::addColumn<QString>("half");
+    // Sampled on the grid in force, one window of the map counted several
+    // times (smaller half sizes) or not at all (larger ones).
+    QTest::newRow("smaller half sizes") << QStringLiteral("1");
+    QTest::newRow("larger half sizes") << QStringLiteral("4");
+    QTest::newRow("the same") << QStringLiteral("2");
+}
+
+void TestBodyCursor::statisticsWalkTheMapsOwnWindows()
+{
+    QFETCH(QString, half);
+    Body &body = *m_body;
+    useWindowsOverTheImage(body);
+    AnalyzeCond c;
+    QVERIFY(showMap(body, c, [](int cx) { return double(cx % 7); }));
+    const int windows = int(c.windowCount());
+    body.aHWidth_->setText(half);
+    body.aVWidth_->setText(half);
+    body.stats.show();
+    QTRY_COMPARE(body.stats.map(), &body.analyzer->dMutMap);
+    body.showStatistics();
+    QCOMPARE(body.stats.statistics().count, windows);
+    body.statsRangeLo = -1;
+    body.statsRangeHi = 10;
+    QCOMPARE(body.highlightedWindows().size(), qsizetype(windows));
+    body.stats.hide();
 }
 
 void TestBodyCursor::boundedPaintsAfterAStatisticsRefresh()
