@@ -597,6 +597,18 @@
         <source>Maps not processed: no I1 image</source>
         <translation>マップを処理しませんでした: I1 画像がありません</translation>
     </message>
+    <message>
+        <source>“%1” (%2)</source>
+        <translation>「%1」 (%2)</translation>
+    </message>
+    <message>
+        <source>“%1” of LCF row %2</source>
+        <translation>LCF 行 %2 の「%1」</translation>
+    </message>
+    <message>
+        <source> or </source>
+        <translation> または </translation>
+    </message>
 </context>
 <context>
     <name>Analyzer2</name>
@@ -1775,6 +1787,14 @@
     <message>
         <source>the number &quot;%1&quot; is not a plain file name: nothing saved</source>
         <translation>番号 &quot;%1&quot; はそのままファイル名に使えるものではありません: 何も保存していません</translation>
+    </message>
+    <message>
+        <source>Could not save (there is no result map; select %1): %2</source>
+        <translation>保存できませんでした (解析結果のマップがありません。%1 を選んでください): %2</translation>
+    </message>
+    <message>
+        <source>Saved %1 of %2 windows with values; the other %3 hold none (not computed, no result, or off the images) and are written as 0: %4</source>
+        <translation>保存しました: 値があるのは %2 個のウィンドウのうち %1 個です。残りの %3 個は値がなく (未計算、結果なし、または画像の外)、0 として書き込まれています: %4</translation>
     </message>
 </context>
 <context>

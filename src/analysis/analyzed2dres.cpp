@@ -125,6 +125,19 @@ bool Analyzed2DRes::holdsValueAt(int x, int y) const
            && m_recorded[size_t(y) * size_t(width()) + size_t(x)] != 0;
 }
 
+qint64 Analyzed2DRes::windowsHoldingValues() const
+{
+    if (m_recorded.empty())
+        return 0;
+    qint64 n = 0;
+    AnalyzeCond c = m_cond;
+    c.start();
+    do
+        n += holdsValueAt(c.cx, c.cy) ? 1 : 0;
+    while (c.next());
+    return n;
+}
+
 void Analyzed2DRes::markRecorded(int ix, int iy, int xw, int yw)
 {
     if (m_recorded.size() != size_t(std::max(width(), 0)) * size_t(std::max(height(), 0)))

@@ -88,6 +88,10 @@ public:
     bool holdsValueAt(int x, int y) const;
     // Pixels that hold a value, row-major like data(); empty for size 0.
     std::span<const quint8> recorded() const { return m_recorded; }
+    // How many windows of the map's own grid hold a value at their centre:
+    // what its files hold besides the zeros they write for the others
+    // (windows not computed yet, without a result, or centred off the map).
+    qint64 windowsHoldingValues() const;
 
     double dataMin() const { return m_dataMin; }
     double dataMax() const { return m_dataMax; }

@@ -379,13 +379,18 @@ public slots:
     void saveData(const QString &fname);
     void saveDataAsText(const QString &fname, int ext);
     void saveDataAsTiff(const QString &fname, int ext);
-    // Tells the user why `file` is not saved when there is no result map.
-    bool refusedWithoutResultMap(const QString &file);
+    // The selected map when it holds a value in some window, drawn or not;
+    // else null, and the user hears why `file` is not saved and what to
+    // select to save a map that holds values.
+    Analyzed2DRes *mapToSave(const QString &file);
+    // Tells, after `file` was written, how many of the map's windows hold a
+    // value when some hold none (their zeros are no values).
+    void noteWindowsHeld(const QString &file, const Analyzed2DRes &map);
     // True when the file was written.
     bool saveDataAsText(const QFileInfo &fo, Analyzed2DRes *a2dr, bool asa, bool csv, bool xyv);
     // With the colour-bar copy under colorBar (none when empty), put in
-    // place together with the map.
-    void saveDataAsTiff(const QString &fname, Analyzed2DRes *a2dr, bool asAnalyzed, bool isFixedScale, double min,
+    // place together with the map. True when both were written.
+    bool saveDataAsTiff(const QString &fname, Analyzed2DRes *a2dr, bool asAnalyzed, bool isFixedScale, double min,
                         double max, const QString &colorBar = QString());
     void saveScreenAs(const QString &fname);
     // The screen picture was written under fname: peers hear of it.

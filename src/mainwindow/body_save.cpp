@@ -303,16 +303,35 @@ void Body::saveAllImages(const QString &fname)
     noteUnsaved(writeMadeSet(set));
 }
 
-bool Body::refusedWithoutResultMap(const QString &file)
+Analyzed2DRes *Body::mapToSave(const QString &file)
 {
-    // The map chosen may never have been made (no analysis run yet): it is
-    // there, but holds nothing to save, even once drawn through the colour bar.
-    const Analyzed2DRes *map = analyzer->currentResultMap();
-    if (map && map->hasData() && !map->data().empty())
-        return false;
+    // The map as selected, drawn or not: a run without "Disp. on Time" draws
+    // its maps only at its end, and its values are there before.
+    Analyzed2DRes *map = analyzer->selectedMap();
+    if (map && !map->data().empty() && map->windowsHoldingValues() > 0)
+        return map;
     qDebug() << "No result map: nothing saved";
-    tellAbout(Told::SaveData, tr("Could not save (there is no result map): %1").arg(file));
-    return true;
+    // A map that holds values elsewhere is named, with what selects it.
+    const QString select = analyzer->selectionWithValues();
+    if (select.isEmpty())
+        tellAbout(Told::SaveData, tr("Could not save (there is no result map): %1").arg(file));
+    else
+        tellAbout(Told::SaveData, tr("Could not save (there is no result map; select %1): %2").arg(select, file));
+    return nullptr;
+}
+
+void Body::noteWindowsHeld(const QString &file, const Analyzed2DRes &map)
+{
+    // The file writes 0 for a window without a value, which no reader can
+    // tell from a value: the save says how many hold one.
+    const qint64 held = map.windowsHoldingValues();
+    const qint64 windows = map.cond().windowCount();
+    if (held >= windows)
+        return;
+    tellAbout(Told::SaveData, tr("Saved %1 of %2 windows with values; the other %3 hold none (not computed, "
+                                 "no result, or off the images) and are written as 0: %4")
+                                  .arg(QString::number(held), QString::number(windows),
+                                       QString::number(windows - held), file));
 }
 
 void Body::saveData(const QString &fname)
@@ -320,35 +339,46 @@ void Body::saveData(const QString &fname)
     const SaveReport report(*this, Told::SaveData);
     const int n = analyzer->shownRefNo();
     const bool asTiff = saveDataCfg->SaveAsTiff->isChecked();
+    const QString file = asTiff ? SaveNames::mapTiff(fname, n) : SaveNames::mapText(fname, n);
     // Without a map there is nothing to save, and no colour bar of it either.
-    if (refusedWithoutResultMap(asTiff ? SaveNames::mapTiff(fname, n) : SaveNames::mapText(fname, n)))
+    Analyzed2DRes *map = mapToSave(file);
+    if (!map)
         return;
+    bool written = false;
     if (asTiff) {
         qDebug() << "selected tiff";
-        saveDataAsTiff(SaveNames::mapTiff(fname, n), analyzer->currentResultMap(),
-                       saveDataCfg->TiffAsAnalyzed->isChecked(), saveDataCfg->TiffFixedScale->isChecked(),
-                       saveDataCfg->tiffScaleMin(), saveDataCfg->tiffScaleMax(), SaveNames::mapColorBar(fname, n));
+        written = saveDataAsTiff(file, map, saveDataCfg->TiffAsAnalyzed->isChecked(),
+                                 saveDataCfg->TiffFixedScale->isChecked(), saveDataCfg->tiffScaleMin(),
+                                 saveDataCfg->tiffScaleMax(), SaveNames::mapColorBar(fname, n));
     } else {
         qDebug() << "selected text";
-        saveDataAsText(fname, n);
+        written = saveDataAsText(QFileInfo(file), map, saveDataCfg->TiffAsAnalyzed->isChecked(),
+                                 saveDataCfg->DataCommaSeparated->isChecked(), saveDataCfg->DataXYVal->isChecked());
     }
+    if (written)
+        noteWindowsHeld(file, *map);
 }
 
 void Body::saveDataAsText(const QString &fname, int ext)
 {
-    saveDataAsText(QFileInfo(SaveNames::mapText(fname, ext)), analyzer->currentResultMap(),
-                   saveDataCfg->TiffAsAnalyzed->isChecked(), saveDataCfg->DataCommaSeparated->isChecked(),
-                   saveDataCfg->DataXYVal->isChecked());
+    const SaveReport report(*this, Told::SaveData);
+    const QString file = SaveNames::mapText(fname, ext);
+    Analyzed2DRes *map = mapToSave(file);
+    if (map && saveDataAsText(QFileInfo(file), map, saveDataCfg->TiffAsAnalyzed->isChecked(),
+                              saveDataCfg->DataCommaSeparated->isChecked(), saveDataCfg->DataXYVal->isChecked()))
+        noteWindowsHeld(file, *map);
 }
 
 void Body::saveDataAsTiff(const QString &fname, int ext)
 {
     const SaveReport report(*this, Told::SaveData);
-    if (refusedWithoutResultMap(SaveNames::mapTiff(fname, ext)))
+    const QString file = SaveNames::mapTiff(fname, ext);
+    Analyzed2DRes *map = mapToSave(file);
+    if (!map)
         return;
-    saveDataAsTiff(SaveNames::mapTiff(fname, ext), analyzer->currentResultMap(),
-                   saveDataCfg->TiffAsAnalyzed->isChecked(), saveDataCfg->TiffFixedScale->isChecked(),
-                   saveDataCfg->tiffScaleMin(), saveDataCfg->tiffScaleMax());
+    if (saveDataAsTiff(file, map, saveDataCfg->TiffAsAnalyzed->isChecked(), saveDataCfg->TiffFixedScale->isChecked(),
+                       saveDataCfg->tiffScaleMin(), saveDataCfg->tiffScaleMax()))
+        noteWindowsHeld(file, *map);
 }
 
 bool Body::saveDataAsText(const QFileInfo &fo, Analyzed2DRes *a2dr, bool, bool csv, bool xyv)
@@ -364,25 +394,26 @@ bool Body::saveDataAsText(const QFileInfo &fo, Analyzed2DRes *a2dr, bool, bool c
     return !written.isEmpty();
 }
 
-void Body::saveDataAsTiff(const QString &fname, Analyzed2DRes *a2dr, bool asAnalyzed, bool isFixedScale, double min,
+bool Body::saveDataAsTiff(const QString &fname, Analyzed2DRes *a2dr, bool asAnalyzed, bool isFixedScale, double min,
                           double max, const QString &colorBar)
 {
     const SaveReport report(*this, Told::SaveData);
-    if (!a2dr || !a2dr->hasData()) {
+    // Values are what is saved; the picture may not be drawn yet.
+    if (!a2dr || a2dr->data().empty()) {
         noteUnsaved(fname);
-        return;
+        return false;
     }
     const MapTiff tiff = mapTiffBytes(fname, a2dr, asAnalyzed, isFixedScale, min, max);
     // Refused with the reason; the colour bar of a map not saved is not either.
     if (tiff.status == MapTiff::Status::UnusableScale) {
         qDebug() << "Unusable fixed scale, nothing saved:" << min << max;
         noteScale(saveDataScaleSetIn(), min, max, fname, tiff);
-        return;
+        return false;
     }
     if (tiff.status == MapTiff::Status::NoMemory) {
         qDebug().noquote() << "map not saved:" << tiff.memoryRefusal;
         tellAbout(Told::SaveData, tr("Could not save (%1): %2").arg(tiff.memoryRefusal, fname));
-        return;
+        return false;
     }
     // The map and its colour bar are one set, put in place together or not
     // at all.
@@ -395,6 +426,7 @@ void Body::saveDataAsTiff(const QString &fname, Analyzed2DRes *a2dr, bool asAnal
     else
         qDebug() << "Can't save the map" << lineHead(fname);
     noteUnsaved(written);
+    return written.unwritten.isEmpty();
 }
 
 QImage Body::screenImage()

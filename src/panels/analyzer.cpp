@@ -906,7 +906,7 @@ Analyzed2DRes *Analyzer::refResultMap(int row, int type) const
     return (type >= 0 && type < maps.size()) ? maps[type] : maps[0];
 }
 
-Analyzed2DRes *Analyzer::currentResultMap()
+Analyzed2DRes *Analyzer::selectedMap()
 {
     // By the checked button, never by its number: rows added after
     // construction share numbers with the map radios.
@@ -920,11 +920,11 @@ Analyzed2DRes *Analyzer::currentResultMap()
         r = &zansaMap;
     if (ShowDEdge->isChecked())
         r = &dEdgeMap;
-    if (ShowDMuT->isChecked() && dMutMap.hasData())
+    if (ShowDMuT->isChecked())
         r = &dMutMap;
-    if (ShowRest->isChecked() && restMap.hasData())
+    if (ShowRest->isChecked())
         r = &restMap;
-    if (ShowRatio->isChecked() && ratioMap.hasData())
+    if (ShowRatio->isChecked())
         r = &ratioMap;
     if (ShowResElemsA->isChecked() && !m_elems.isEmpty() && elemsShowGroup) {
         const QAbstractButton *shown = elemsShowGroup->checkedButton();
@@ -965,6 +965,66 @@ Analyzed2DRes *Analyzer::currentResultMap()
             r = &processedMap;
     }
     return r;
+}
+
+Analyzed2DRes *Analyzer::currentResultMap()
+{
+    Analyzed2DRes *r = selectedMap();
+    // The residual-absorption maps are shown only once drawn.
+    if ((r == &dMutMap || r == &restMap || r == &ratioMap) && !r->hasData())
+        return nullptr;
+    return r;
+}
+
+namespace {
+
+bool holdsValues(const Analyzed2DRes *map)
+{
+    return map && map->windowsHoldingValues() > 0;
+}
+
+QString choice(const QAbstractButton *button, const QString &command)
+{
+    return Analyzer::tr("\u201c%1\u201d (%2)").arg(button->text(), command);
+}
+
+} // namespace
+
+QString Analyzer::selectionWithValues()
+{
+    if (holdsValues(selectedMap()))
+        return {};
+    QStringList choices;
+    const QAbstractButton *checked = imageSelGroup->checkedButton();
+    for (int i = 0; i < m_lcfRefs.size(); ++i) {
+        if (checked == m_lcfRefs[i]->Show || !holdsValues(refResultMap(i, imageType())))
+            continue;
+        // Rows 4 to 10 share their numbers with the map radios, which the command selects.
+        const bool numbered = i < 4 || i >= 4 + mapRadios.size();
+        choices << (numbered ? choice(m_lcfRefs[i]->Show, QStringLiteral("analyzer_select_image %1").arg(i))
+                             : tr("\u201c%1\u201d of LCF row %2").arg(m_lcfRefs[i]->Show->text()).arg(i));
+    }
+    const Analyzed2DRes *const radioMaps[] = {&dEdgeMap, &zansaMap, nullptr, &dMutMap, &restMap, &ratioMap,
+                                              &sumUpMap};
+    for (int i = 0; i < mapRadios.size() && i < int(std::size(radioMaps)); ++i) {
+        const QString command = QStringLiteral("analyzer_select_image %1").arg(i + 4);
+        if (mapRadios[i] == ShowResElemsA) {
+            const bool anyElementMap = std::any_of(m_elems.cbegin(), m_elems.cend(), [](const ElemCtrl *row) {
+                return std::any_of(row->resMaps.cbegin(), row->resMaps.cend(), holdsValues);
+            });
+            if (!anyElementMap)
+                continue;
+            // The element shown is no display of its maps: the display is chosen apart.
+            if (!ShowResElemsA->isChecked())
+                choices << choice(ShowResElemsA, command);
+        } else if (!mapRadios[i]->isChecked() && holdsValues(radioMaps[i])) {
+            choices << choice(mapRadios[i], command);
+        }
+    }
+    if (!SelZZImgProc2_ProcMaps->isChecked()
+        && (holdsValues(&processedMap) || holdsValues(&eShiftMap1) || holdsValues(&eShiftMap2)))
+        choices << choice(SelZZImgProc2_ProcMaps, QStringLiteral("analyzer_select_analysis_mode 4"));
+    return choices.join(tr(" or "));
 }
 
 void Analyzer::applyScales(Analyzed2DRes &map, bool fixed, double min, double max, bool useLimit, double limit)

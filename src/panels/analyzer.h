@@ -58,6 +58,13 @@ public:
     // The map the radio buttons select; null when it does not exist or has no
     // data. Changes nothing.
     Analyzed2DRes *currentResultMap();
+    // The map the radio buttons select, drawn or not (a run without "Disp.
+    // on Time" draws its maps at its end); null when none is selected.
+    Analyzed2DRes *selectedMap();
+    // While the selected map holds no value: the selections that would show
+    // a map that holds some, with the command that makes each, for a notice
+    // to name; empty otherwise or when no map holds a value.
+    QString selectionWithValues();
     // Map `type` (0 dMut, 1 ratio; others 0) of LCF row `row`; null for no such row.
     Analyzed2DRes *refResultMap(int row, int type) const;
     // 0 while "SelDMut" is checked, else 1 while "SelRatio" is, else 0.

@@ -9,6 +9,7 @@
 #include "panels/lcfreference.h"
 #include "panels/batchctrl.h"
 #include "panels/calibctrl.h"
+#include "panels/elemctrl.h"
 #include "panels/eshiftmapdialog.h"
 #include "panels/savedatacfg.h"
 #include "panels/sumupctrl.h"
@@ -60,6 +61,10 @@ private slots:
     void mapWithoutCurrentMap();
     void dataWithoutResultMapIsRefused_data();
     void dataWithoutResultMapIsRefused();
+    void partlyHeldMapSaysHowManyItHolds_data();
+    void partlyHeldMapSaysHowManyItHolds();
+    void dataSaveNamesWhatToSelect_data();
+    void dataSaveNamesWhatToSelect();
     void spectrumBlockToPeers();
     void spectrumBlockWithoutStars();
     void savedXafsDataEvent();
@@ -193,6 +198,7 @@ void TestBodySave::cleanup()
     m_body->clearI0Files();
     m_body->imageW = m_body->imageH = -1;
     m_body->analyzer->dMutMap.clear();
+    m_body->analyzer->dEdgeMap.clear();
     m_body->clearShiftMap();
     m_body->analyzer->SumUpC->ranges.clear();
     m_body->saveDataCfg->setSaveAsTiff();
@@ -403,6 +409,146 @@ void TestBodySave::dataWithoutResultMapIsRefused()
     QCOMPARE(shownTexts(messages), QStringList{notice});
     QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), byCommand ? "Err: " + notice + "\n" : QString());
     QVERIFY(events().isEmpty());
+}
+
+// The edge map over 100 x 60 in 20 x 12 windows of half size 2, holding
+// 1 + its column in the first `columns` columns of windows and no value in
+// the others, as a run stopped half way leaves it.
+static void fillColumns(Analyzed2DRes &map, int columns)
+{
+    AnalyzeCond c;
+    c.setArea(100, 60, 2, 2, QRectF(0, 0, 100, 60), 0, 0);
+    map.setAnalyzeCond(c);
+    c.start();
+    do {
+        const int column = (c.cx - 2) / 5;
+        if (column < columns)
+            map.setData(c.cx, c.cy, c.xw, c.yw, 1.0 + column);
+    } while (c.next());
+}
+
+void TestBodySave::partlyHeldMapSaysHowManyItHolds_data()
+{
+    QTest::addColumn<int>("columns"); // of 20, holding values
+    QTest::addColumn<bool>("drawn");
+    QTest::addColumn<bool>("asTiff");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("half, text") << 10 << true << false << "save_data";
+    QTest::newRow("half, TIFF") << 10 << true << true << "save_data";
+    QTest::newRow("half, TIFF by its own command") << 10 << true << true << "save_data_as_tiff";
+    // A run without "Disp. on Time" draws its maps only at its end: its
+    // values were refused as "no result map" while the panel showed the map.
+    QTest::newRow("half, not drawn, text") << 10 << false << false << "save_data";
+    QTest::newRow("half, not drawn, TIFF") << 10 << false << true << "save_data";
+    QTest::newRow("one column") << 1 << true << false << "save_data";
+    QTest::newRow("whole") << 20 << true << false << "save_data";
+    QTest::newRow("whole, not drawn") << 20 << false << true << "save_data";
+}
+
+void TestBodySave::partlyHeldMapSaysHowManyItHolds()
+{
+    QFETCH(int, columns);
+    QFETCH(bool, drawn);
+    QFETCH(bool, asTiff);
+    QFETCH(QString, command);
+    Analyzed2DRes &map = m_body->analyzer->dEdgeMap;
+    fillColumns(map, columns);
+    if (drawn)
+        map.genImg();
+    m_body->analyzer->ShowDEdge->setChecked(true);
+    if (!asTiff) {
+        m_body->saveDataCfg->setSaveAsText();
+        m_body->saveDataCfg->setSaveTextAsValValVal();
+    }
+    const MessageCapture quiet;
+    QSignalSpy messages(m_body->statusBar(), &QStatusBar::messageChanged);
+    exec(command + " " + m_dir.filePath("map.tif"));
+    m_body->saveDataCfg->setSaveTextAsXYVal();
+
+    const QString file = m_dir.filePath(asTiff ? "map-0.tif" : "map-0.dat");
+    QVERIFY(QFile::exists(file));
+    const int held = columns * 12;
+    QStringList told;
+    if (held < 240)
+        told << QStringLiteral("Saved %1 of 240 windows with values; the other %2 hold none (not computed, no "
+                               "result, or off the images) and are written as 0: %3")
+                    .arg(held)
+                    .arg(240 - held)
+                    .arg(file);
+    QCOMPARE(shownTexts(messages), told);
+    if (!asTiff) {
+        // The values the map holds, and 0 for the others.
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> rows = f.readAll().split('\n').mid(10, 12);
+        QCOMPARE(rows.size(), 12);
+        for (const QByteArray &row : rows) {
+            const QList<QByteArray> values = row.split(' ');
+            QCOMPARE(values.size(), 20);
+            for (int k = 0; k < 20; ++k)
+                QCOMPARE(values[k].toDouble(), k < columns ? 1.0 + k : 0.0);
+        }
+    }
+}
+
+void TestBodySave::dataSaveNamesWhatToSelect_data()
+{
+    QTest::addColumn<QString>("made"); // the map that holds values
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("select"); // what the refusal names; empty: saved
+    const QString resElems = QStringLiteral("\u201cShow Res. Elems A.\u201d (analyzer_select_image 6)");
+    QTest::newRow("element maps") << "elements" << QStringList() << resElems;
+    // The element shown is not the display of the element maps.
+    QTest::newRow("element maps, an element shown")
+        << "elements" << QStringList{"analyzer_elems_select_show Cu-K"} << resElems;
+    QTest::newRow("element maps selected")
+        << "elements" << QStringList{"analyzer_elems_select_show Cu-K", "analyzer_select_image 6"} << QString();
+    // A word without effect of its own: the panel's display is still another.
+    QTest::newRow("sum up") << "sum up" << QStringList{"analyzer_select_main_mode_sumUp"}
+                            << QStringLiteral("\u201cSum Up\u201d (analyzer_select_image 10)");
+    QTest::newRow("sum up selected") << "sum up" << QStringList{"analyzer_select_image 10"} << QString();
+    QTest::newRow("edge map elsewhere")
+        << "edge" << QStringList{"analyzer_select_image 7"}
+        << QStringLiteral("\u201cShow dEge Map\u201d (analyzer_select_image 4)");
+}
+
+void TestBodySave::dataSaveNamesWhatToSelect()
+{
+    QFETCH(QString, made);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, select);
+    Analyzer &a = *m_body->analyzer;
+    a.ShowDEdge->setChecked(true);
+    QList<Analyzed2DRes *> filled;
+    if (made == u"elements") {
+        a.setTargetElements(QStringLiteral("Cu"));
+        QCOMPARE(a.elems().size(), 1);
+        filled = a.elems().first()->resMaps;
+        filled << &a.elemsCorMap << &a.elemsCorThMap;
+    } else if (made == u"sum up") {
+        filled << &a.sumUpMap;
+    } else {
+        filled << &a.dEdgeMap;
+    }
+    for (Analyzed2DRes *map : filled)
+        mapfixtures::columnMap(*map, 100, 60);
+    m_body->saveDataCfg->setSaveAsText();
+    for (const QString &step : steps)
+        exec(step);
+    m_body->batchCtrl->clearLog();
+    const MessageCapture quiet;
+    QSignalSpy messages(m_body->statusBar(), &QStatusBar::messageChanged);
+    exec("save_data " + m_dir.filePath("map.dat"));
+
+    const QString file = m_dir.filePath("map-0.dat");
+    QCOMPARE(QFile::exists(file), select.isEmpty());
+    QCOMPARE(shownTexts(messages),
+             select.isEmpty() ? QStringList()
+                              : QStringList{QStringLiteral("Could not save (there is no result map; select %1): %2")
+                                                .arg(select, file)});
+    for (Analyzed2DRes *map : filled)
+        map->clear();
+    a.setTargetElements(QString());
 }
 
 void TestBodySave::spectrumBlockToPeers()
