@@ -345,6 +345,8 @@ private:
     FeatureValue m_lastFeatureValue;
 
     double fvEStep = 0.01;
+    // The mid-point ratio in force when the shift shown was asked for.
+    double m_shownMidRatio = 0.5;
 
     double m_elemsCor = 1.0;
     double m_corTh = 0.999;

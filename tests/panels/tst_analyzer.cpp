@@ -41,6 +41,8 @@ private slots:
     void countDown();
     void staleAnswersShowNothing();
     void spectrumWithoutFitShowsNoEarlierFit();
+    void dEdgeFollowsItsSettings_data();
+    void dEdgeFollowsItsSettings();
     void spectrumWithoutEdgeShiftShowsNoEarlierShift();
     void nothingSentWithoutAnalysisMode();
     void runKeepsItsSetup();
@@ -319,6 +321,49 @@ void TestAnalyzer::spectrumWithoutFitShowsNoEarlierFit()
     QCOMPARE(a.lcfRefs()[1]->R->text(), " 0.00");
     QCOMPARE(a.lcfRefs()[1]->T->text(), fieldText(0.0));
     QVERIFY(a.fitted().points.isEmpty());
+}
+
+void TestAnalyzer::dEdgeFollowsItsSettings_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("ratio by command") << "command";
+    QTest::newRow("ratio typed") << "typed";
+    // Nothing to compare with: the shift of the mid point goes.
+    QTest::newRow("compared instead") << "mode";
+}
+
+void TestAnalyzer::dEdgeFollowsItsSettings()
+{
+    QFETCH(QString, change);
+    Analyzer a;
+    a.Sel2DADEdgeA->setChecked(true);
+    SuggestElm sElm;
+    const XafsSpectrum t = mixture(0.3, 0.7, sElm);
+    QSignalSpy finished(&a, &Analyzer::finished);
+    a.analyzeAndShowSpectrum(t, sElm);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+    AnalyzeProc engine;
+    engine.analyzeSpectrumDEdge0(t, sElm, true, 0.5, XafsSpectrum(), 10, 1, 0.1);
+    const QString atHalf = fieldText(engine.lastResults().dEdge);
+    QCOMPARE(a.DispDEdge->text(), atHalf);
+    engine.analyzeSpectrumDEdge0(t, sElm, true, 0.3, XafsSpectrum(), 10, 1, 0.1);
+    const QString atThreeTenths = fieldText(engine.lastResults().dEdge);
+    QVERIFY(atThreeTenths != atHalf);
+
+    // The field showed the old ratio's shift until the cursor moved.
+    if (change == u"typed") {
+        a.DEdgeMidRatio->setText(QStringLiteral("0.3"));
+        emit a.DEdgeMidRatio->editingFinished();
+    } else if (change == u"command") {
+        QVERIFY(ValueGate::of(a.DEdgeMidRatio)->offer(QStringLiteral("0.3")));
+    } else {
+        a.setDEdgeSelectMode(1);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 20000);
+    QCOMPARE(a.DispDEdge->text(), change == u"mode" ? QString() : atThreeTenths);
+    // The ratio in force offered again asks nothing anew.
+    ValueGate::of(a.DEdgeMidRatio)->offer(a.DEdgeMidRatio->text());
+    QCOMPARE(a.pending(), 0);
 }
 
 void TestAnalyzer::spectrumWithoutEdgeShiftShowsNoEarlierShift()
