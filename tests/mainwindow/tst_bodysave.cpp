@@ -412,8 +412,9 @@ void TestBodySave::dataWithoutResultMapIsRefused()
 }
 
 // The edge map over 100 x 60 in 20 x 12 windows of half size 2, holding
-// 1 + its column in the first `columns` columns of windows and no value in
-// the others, as a run stopped half way leaves it.
+// (1 + its column) / 2 in the first `columns` columns of windows (within the
+// fixed scale 0 to 10) and no value in the others, as a run stopped half way
+// leaves it.
 static void fillColumns(Analyzed2DRes &map, int columns)
 {
     AnalyzeCond c;
@@ -423,7 +424,7 @@ static void fillColumns(Analyzed2DRes &map, int columns)
     do {
         const int column = (c.cx - 2) / 5;
         if (column < columns)
-            map.setData(c.cx, c.cy, c.xw, c.yw, 1.0 + column);
+            map.setData(c.cx, c.cy, c.xw, c.yw, 0.5 * (1 + column));
     } while (c.next());
 }
 
@@ -486,7 +487,7 @@ void TestBodySave::partlyHeldMapSaysHowManyItHolds()
             const QList<QByteArray> values = row.split(' ');
             QCOMPARE(values.size(), 20);
             for (int k = 0; k < 20; ++k)
-                QCOMPARE(values[k].toDouble(), k < columns ? 1.0 + k : 0.0);
+                QCOMPARE(values[k].toDouble(), k < columns ? 0.5 * (1 + k) : 0.0);
         }
     }
 }
