@@ -203,9 +203,8 @@ void Analyzer::wireDEdge()
         return why.isEmpty() ? QString() : valueNotTaken(QString(), tr("dEdge mid point"), asked, why, kept);
     });
     connect(DEdgeMidRatio, &QLineEdit::editingFinished, ratio, [this, ratio] { ratio->offer(DEdgeMidRatio->text()); });
-    // The shift shown is the spectrum's under the settings in force: a new
-    // ratio or way of finding the edge asks for it again at once, not only
-    // when the cursor moves.
+    // The shift shown is the spectrum's under the ratio in force: a new one
+    // asks for it again at once, not only when the cursor moves.
     connect(ratio, &ValueGate::taken, this, [this] {
         if (const double r = dEdgeMidRatio(); r != m_shownMidRatio) {
             m_shownMidRatio = r;
@@ -218,10 +217,6 @@ void Analyzer::wireDEdge()
     dEdgeModeGroup->addButton(DEdgeCompWith);
     DEdgeMidPoint->setChecked(true);
     m_shownMidRatio = dEdgeMidRatio();
-    connect(dEdgeModeGroup.get(), &QButtonGroup::buttonToggled, this, [this](QAbstractButton *, bool on) {
-        if (on && !curSpectrum.points.isEmpty())
-            reAnalyzeSpectrum();
-    });
     DEdgeCWSelectBox->setEnabled(true);
     connect(DEdgeCompWith, &QRadioButton::toggled, this, &Analyzer::toggledDEdgeCompWith);
 

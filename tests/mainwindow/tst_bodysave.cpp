@@ -460,6 +460,7 @@ void TestBodySave::partlyHeldMapSaysHowManyItHolds()
     if (!asTiff) {
         m_body->saveDataCfg->setSaveAsText();
         m_body->saveDataCfg->setSaveTextAsValValVal();
+        m_body->saveDataCfg->setSaveTextAsSSV();
     }
     const MessageCapture quiet;
     QSignalSpy messages(m_body->statusBar(), &QStatusBar::messageChanged);

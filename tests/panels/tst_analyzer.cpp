@@ -328,8 +328,6 @@ void TestAnalyzer::dEdgeFollowsItsSettings_data()
     QTest::addColumn<QString>("change");
     QTest::newRow("ratio by command") << "command";
     QTest::newRow("ratio typed") << "typed";
-    // Nothing to compare with: the shift of the mid point goes.
-    QTest::newRow("compared instead") << "mode";
 }
 
 void TestAnalyzer::dEdgeFollowsItsSettings()
@@ -354,13 +352,11 @@ void TestAnalyzer::dEdgeFollowsItsSettings()
     if (change == u"typed") {
         a.DEdgeMidRatio->setText(QStringLiteral("0.3"));
         emit a.DEdgeMidRatio->editingFinished();
-    } else if (change == u"command") {
-        QVERIFY(ValueGate::of(a.DEdgeMidRatio)->offer(QStringLiteral("0.3")));
     } else {
-        a.setDEdgeSelectMode(1);
+        QVERIFY(ValueGate::of(a.DEdgeMidRatio)->offer(QStringLiteral("0.3")));
     }
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 20000);
-    QCOMPARE(a.DispDEdge->text(), change == u"mode" ? QString() : atThreeTenths);
+    QCOMPARE(a.DispDEdge->text(), atThreeTenths);
     // The ratio in force offered again asks nothing anew.
     ValueGate::of(a.DEdgeMidRatio)->offer(a.DEdgeMidRatio->text());
     QCOMPARE(a.pending(), 0);
