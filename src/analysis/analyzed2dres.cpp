@@ -249,6 +249,44 @@ void Analyzed2DRes::setDataOutsideRange(int ix, int iy, int xw, int yw, double t
     fillMapWindow(m_data, width(), height(), ix, iy, xw, yw, t);
 }
 
+void Analyzed2DRes::keepWindowsOf(const AnalyzeCond& walk)
+{
+    if (!hasBuffers())
+        return;
+    std::fill(m_recorded.begin(), m_recorded.end(), quint8(0));
+    m_dataMin = 1e300;
+    m_dataMax = -1e300;
+    m_surfFit.clear();
+    m_surfaceFitted = false;
+    AnalyzeCond c = walk;
+    c.start();
+    do {
+        if (!inMap(c.cx, c.cy, width(), height()))
+            continue;
+        const ClippedWindow w = clipWindow(width(), height(), c.cx, c.cy, c.xw, c.yw);
+        for (qint64 y = w.y0; y <= w.y1; ++y) {
+            const double* row = m_data.data() + y * width();
+            for (qint64 x = w.x0; x <= w.x1; ++x) {
+                if (!std::isfinite(row[x]))
+                    continue;
+                m_dataMin = std::min(m_dataMin, row[x]);
+                m_dataMax = std::max(m_dataMax, row[x]);
+            }
+        }
+        markRecorded(c.cx, c.cy, c.xw, c.yw);
+        const double centre = valueAt(c.cx, c.cy);
+        if (std::isfinite(centre)) {
+            m_surfFit.addPoint(c.cx, c.cy, centre);
+            m_surfaceFitted = false;
+        }
+    } while (c.next());
+    // What no window reached is no value of the map: it reads 0, as in a map
+    // the run made.
+    for (size_t i = 0; i < m_data.size(); ++i)
+        if (!m_recorded[i])
+            m_data[i] = 0;
+}
+
 void Analyzed2DRes::genImg()
 {
     m_image = QImage();

@@ -180,6 +180,13 @@ public slots:
     // The same without touching the range and the surface sums: for values
     // that stand for "undefined here".
     void setDataOutsideRange(int ix, int iy, int xw, int yw, double t);
+    // Takes the values in place as a run over `walk` records them: every
+    // window whose centre lies on the map holds values (its pixels as they
+    // stand), its pixels go into the range and its centre's value into the
+    // surface sums, as setData puts them; pixels outside every such window
+    // are cleared to 0 and hold none. For values read back from a file, which
+    // holds a number for every pixel, recorded or not.
+    void keepWindowsOf(const AnalyzeCond& walk);
     // Rebuilds the picture through the current colour bar and solves the
     // surface fit.
     void genImg();

@@ -467,8 +467,21 @@ EMPLoadResult loadEMP(QByteArrayView bytes, const QString &fname, Analyzed2DRes 
             double shift = emp::shiftOfAngle(a.value_or(0.0), e0, theta0, d);
             if (!std::isfinite(shift))
                 shift = 0;
-            map.setData(ix, iy, 0, 0, shift);
+            map.setDataOutsideRange(ix, iy, 0, 0, shift);
         }
+    }
+    // The grid has a number for every pixel, 0 where the run that wrote it
+    // recorded nothing: the values are those of the windows of its area and
+    // bin half sizes, and the surface is fitted to their centres, as the run
+    // had them. A header whose area no run could have walked (none given,
+    // or one beside the map) says nothing of where the values are: every
+    // pixel holds one.
+    if (areaWalkRefusal(cond).isEmpty()) {
+        map.keepWindowsOf(cond);
+    } else {
+        AnalyzeCond everyPixel;
+        everyPixel.setArea(h.width, h.height, 0, 0, QRectF(0, 0, h.width, h.height), -1, -1);
+        map.keepWindowsOf(everyPixel);
     }
     if (grid.wasCut())
         qDebug().noquote() << QStringLiteral("EMP grid value or blanks longer than %1 bytes, the rest is not read:")

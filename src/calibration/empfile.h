@@ -149,8 +149,13 @@ struct EMPLoadResult
 
 // Reads a map file's bytes into `map`. On success the map's grid is the
 // header's (its AnalyzeCond is set from the size, bin half sizes and area),
-// its values are the energy shifts, and its picture and quadratic surface are
-// made anew. On any refusal the map is left as it was. A file that gives
+// and its picture and quadratic surface are made anew. The map holds the
+// energy shifts of the windows its header's area and bin half sizes walk
+// (those whose centre lies on the map), as the run that wrote the file
+// recorded them; every other pixel holds no value, and the surface is fitted
+// to the windows' centres. A header whose area no walk could take (none
+// given, or beside the map) has every pixel hold its value. On any refusal
+// the map is left as it was. A file that gives
 // nothing (FileYield) is refused: one that is no text (Invalid), or a grid in
 // which no value reads as a number (NoValues).
 //

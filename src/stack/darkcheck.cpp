@@ -155,11 +155,25 @@ QByteArray shortest(double v)
     return QString::number(v, 'g', QLocale::FloatingPointShortest).toLatin1();
 }
 
+// A pixel in detector coordinates, as a bad-pixel list names it.
+// Origins are 16-bit and sizes bounded: the coordinates fit an int.
 struct HotPixel {
     int x;
     int y;
     double sum;
 };
+
+// The value of the detector pixel (x, y) in an image: its stored pixel, the
+// alignment shift aside (a hot pixel is the detector's, not the sample's);
+// 0 off the image.
+double detectorValue(const TiffData &img, int x, int y)
+{
+    const qint64 sx = x - img.originX + img.dx;
+    const qint64 sy = y - img.originY + img.dy;
+    if (sx < INT_MIN || sx > INT_MAX || sy < INT_MIN || sy > INT_MAX)
+        return 0;
+    return img.value(int(sx), int(sy));
+}
 
 } // namespace
 
@@ -216,9 +230,11 @@ DarkCheckResult darkCheck(const QList<TiffData *> &images, const DarkCheckSettin
     std::vector<HotPixel> hot;
     for (int y = 0; y < first.height; ++y) {
         for (int x = 0; x < first.width; ++x) {
-            const double v = first.value(x, y);
+            const int detX = x + first.originX;
+            const int detY = y + first.originY;
+            const double v = detectorValue(first, detX, detY);
             if (v > th)
-                hot.push_back({x, y, v});
+                hot.push_back({detX, detY, v});
         }
     }
     QList<qsizetype> kept{qsizetype(hot.size())};
@@ -227,7 +243,7 @@ DarkCheckResult darkCheck(const QList<TiffData *> &images, const DarkCheckSettin
     for (qsizetype i = 1; i < images.size(); ++i) {
         const TiffData &img = *images.at(i);
         const auto cold = std::remove_if(hot.begin(), hot.end(), [&](HotPixel &p) {
-            const double v = img.value(p.x, p.y);
+            const double v = detectorValue(img, p.x, p.y);
             if (!(v > th))
                 return true;
             p.sum += v;

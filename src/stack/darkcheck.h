@@ -45,7 +45,10 @@ struct DarkCheckResult {
 };
 
 // Computes the dark-check files of the images; `errPoints` is the list the hot
-// pixels are compared with (positions as stored). Nothing is written.
+// pixels are compared with. Hot pixels are detector pixels, named as a
+// bad-pixel list names them (stored position plus the image's origin), and
+// each image's own is read whatever its alignment shift, so that the list
+// written, loaded as a bad-pixel list, marks them. Nothing is written.
 DarkCheckResult darkCheck(const QList<TiffData *> &images, const DarkCheckSettings &settings,
                           const ErrPoints &errPoints, const DarkCheckProgress &progress = {});
 

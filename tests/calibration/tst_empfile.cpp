@@ -1,4 +1,5 @@
 #include "analysis/analyzed2dres.h"
+#include "calibration/calibrationcalc.h"
 #include "calibration/empfile.h"
 #include "core/textfile.h"
 #include "support/fifowatch.h"
@@ -124,6 +125,10 @@ private slots:
     void goldenFileRead();
     void roundTripWithinAMilliElectronVolt();
     void otherEdgeEnergyGivesOtherShifts();
+    void mapOfAnAreaReadsBackAsSaved_data();
+    void mapOfAnAreaReadsBackAsSaved();
+    void headerWithoutAWalkedAreaLoadsEveryValue_data();
+    void headerWithoutAWalkedAreaLoadsEveryValue();
     void headerParser_data();
     void headerParser();
     void headerIsLookedForInABoundedHead_data();
@@ -269,6 +274,112 @@ void TestEmpFile::otherEdgeEnergyGivesOtherShifts()
     const double ratio = otherEdge.valueAt(0, 1) / sameEdge.valueAt(0, 1);
     // dE = E cot(theta) dtheta: the same angle is worth more at the higher edge.
     QVERIFY2(ratio > 1.4 && ratio < 1.7, qPrintable(QString::number(ratio)));
+}
+
+void TestEmpFile::mapOfAnAreaReadsBackAsSaved_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("half"); // bin half width and height
+    QTest::addColumn<QRect>("area");
+    QTest::newRow("part of the map") << QSize(24, 20) << QSize(1, 2) << QRect(5, 3, 12, 15);
+    QTest::newRow("windows past the map's corner") << QSize(13, 10) << QSize(1, 1) << QRect(5, 2, 8, 8);
+    // Centres 1, 4 and 7: column 9 lies in the area but in no window.
+    QTest::newRow("a column no window reaches") << QSize(10, 9) << QSize(1, 1) << QRect(0, 0, 10, 9);
+    QTest::newRow("one pixel a window, a corner") << QSize(7, 6) << QSize(0, 0) << QRect(0, 0, 4, 3);
+}
+
+// A map calibrated over an area holds values only in the windows of that
+// area; read back from its file it holds them in the same windows, and gives
+// the same shifts, surface, range and spread, to the file's digits.
+void TestEmpFile::mapOfAnAreaReadsBackAsSaved()
+{
+    QFETCH(QSize, size);
+    QFETCH(QSize, half);
+    QFETCH(QRect, area);
+    AnalyzeCond cond;
+    cond.setArea(size.width(), size.height(), half.width(), half.height(), QRectF(area), -1, -1);
+    Analyzed2DRes map;
+    map.setAnalyzeCond(cond);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> noise(-0.3, 0.3);
+    qint64 windows = 0;
+    AnalyzeCond walk = cond;
+    do {
+        if (!walk.centreInMap())
+            continue;
+        // Shifts of a sloping surface, far from 0 (the value of a pixel never reached).
+        const double x = walk.cx;
+        const double y = walk.cy;
+        map.setData(walk.cx, walk.cy, walk.xw, walk.yw, -5 + 0.2 * x - 0.15 * y + 0.01 * x * y + noise(rng));
+        ++windows;
+    } while (walk.next());
+    map.genImg();
+    QVERIFY(map.surfaceFitted());
+
+    Analyzed2DRes back;
+    const EMPLoadResult r = loadEMP(written(inputFor(map), map), QStringLiteral("area.emp"), back, {});
+    QVERIFY(r.loaded());
+    QCOMPARE(back.width(), size.width());
+    QCOMPARE(back.height(), size.height());
+    QVERIFY(back.surfaceFitted());
+    constexpr double digits = 2e-3; // six digits of an angle, in eV
+    const EShiftPlacement here;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QByteArray at = QByteArray::number(x) + ", " + QByteArray::number(y);
+            QVERIFY2(back.holdsValueAt(x, y) == map.holdsValueAt(x, y), at);
+            QVERIFY2(std::fabs(eShiftAt(back, x, y, here, false) - eShiftAt(map, x, y, here, false)) < digits, at);
+            QVERIFY2(std::fabs(eShiftAt(back, x, y, here, true) - eShiftAt(map, x, y, here, true)) < digits, at);
+        }
+    }
+    QVERIFY(std::fabs(back.dataMin() - map.dataMin()) < digits);
+    QVERIFY(std::fabs(back.dataMax() - map.dataMax()) < digits);
+    for (const bool useSurface : {false, true})
+        QVERIFY(std::fabs(calibrationSigma(back, back.cond(), -5, windows, useSurface)
+                          - calibrationSigma(map, cond, -5, windows, useSurface))
+                < digits);
+}
+
+void TestEmpFile::headerWithoutAWalkedAreaLoadsEveryValue_data()
+{
+    QTest::addColumn<QByteArray>("keys"); // area and bin half size lines
+    QTest::newRow("the whole grid, a pixel a window")
+        << QByteArray("Area X0                 : 0\nArea X1                 : 6\n"
+                      "Area Y0                 : 0\nArea Y1                 : 3\n");
+    QTest::newRow("the whole grid in 3 x 3 windows")
+        << QByteArray("Bin Half Width [pix]    : 1\nBin Half Height [pix]   : 1\n"
+                      "Area X0                 : 0\nArea X1                 : 6\n"
+                      "Area Y0                 : 0\nArea Y1                 : 3\n");
+    QTest::newRow("no area") << QByteArray("Bin Half Width [pix]    : 1\nBin Half Height [pix]   : 1\n");
+    QTest::newRow("an area beside the map") << QByteArray("Area X0                 : 50\nArea X1                 : 60\n"
+                                                          "Area Y0                 : 0\nArea Y1                 : 3\n");
+}
+
+// Every pixel of such a file keeps its own value, window or not.
+void TestEmpFile::headerWithoutAWalkedAreaLoadsEveryValue()
+{
+    QFETCH(QByteArray, keys);
+    QByteArray grid;
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 6; ++x)
+            grid += QByteArray::number(0.001 * (1 + x + 6 * y)) + ' ';
+        grid += '\n';
+    }
+    const QByteArray text = header(QByteArray("Std Edge Energy [eV]    : 8979\nSpacing [nm]            : 3.13553\n"
+                                              "Width [pix]             : 6\nHeight [pix]            : 3\n")
+                                   + keys)
+                            + grid;
+    Analyzed2DRes map;
+    QVERIFY(loadEMP(text, QString(), map, {}).loaded());
+    double previous = 0;
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            QVERIFY(map.holdsValueAt(x, y));
+            // A larger angle is a larger shift: every pixel its own, in grid order.
+            QVERIFY2(map.valueAt(x, y) > previous, qPrintable(QString::number(map.valueAt(x, y))));
+            previous = map.valueAt(x, y);
+        }
+    }
 }
 
 void TestEmpFile::headerParser_data()

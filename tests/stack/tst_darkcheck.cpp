@@ -101,6 +101,59 @@ private slots:
         QCOMPARE(result.files[4].second, QByteArray());
     }
 
+    // The list of hot pixels names detector pixels: loaded as a bad-pixel
+    // list it marks the pixels that were hot, whatever the images' origin
+    // (ITEX) and alignment shifts, and it is compared with the list in use in
+    // the same coordinates.
+    void hotPixelsLoadBackAsTheBadPixelList_data()
+    {
+        QTest::addColumn<QPoint>("origin");
+        QTest::addColumn<QPoint>("shift"); // alignment shift of the second frame
+        QTest::newRow("plain") << QPoint(0, 0) << QPoint(0, 0);
+        QTest::newRow("an origin") << QPoint(5, 2) << QPoint(0, 0);
+        QTest::newRow("second frame shifted") << QPoint(0, 0) << QPoint(1, -1);
+        QTest::newRow("an origin and a shift") << QPoint(5, 2) << QPoint(-2, 1);
+    }
+
+    void hotPixelsLoadBackAsTheBadPixelList()
+    {
+        QFETCH(QPoint, origin);
+        QFETCH(QPoint, shift);
+        // Stored pixels (1, 0) and (2, 2) are hot in both frames, (0, 1) in the first only.
+        const Rows first{{0, 30000, 0}, {25000, 0, 0}, {0, 0, 21000}};
+        const Rows second{{0, 30001, 0}, {0, 0, 0}, {0, 0, 21001}};
+        const Images images{{imageOf(first), imageOf(second)}};
+        for (TiffData *img : images.list) {
+            img->originX = origin.x();
+            img->originY = origin.y();
+        }
+        images.list[1]->dx = shift.x();
+        images.list[1]->dy = shift.y();
+        const QPoint hotA = QPoint(1, 0) + origin;
+        const QPoint hotB = QPoint(2, 2) + origin;
+        ErrPoints inUse;
+        inUse.addPoint(hotA);
+        inUse.addPoint(origin); // stored (0, 0), not hot
+
+        const DarkCheckResult result = darkCheck(images.list, DarkCheckSettings{}, inUse);
+        QCOMPARE(result.files.size(), qsizetype(5));
+        const auto xy = [](const QPoint &p) {
+            return QByteArray::number(p.x()) + '\t' + QByteArray::number(p.y()) + '\n';
+        };
+        QCOMPARE(result.files[3].second, xy(hotB)); // hot, not in the list in use
+        QCOMPARE(result.files[4].second, xy(origin)); // in the list, not hot
+
+        QTemporaryDir dir;
+        QVERIFY(writeDarkCheckFiles(result, dir.path()).unwritten.isEmpty());
+        ErrPoints back;
+        QVERIFY(back.load(dir.filePath(QStringLiteral("dark-allDarkPoints.dat")), false));
+        QCOMPARE(back.points(), (QList<QPoint>{hotA, hotB}));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x)
+                QCOMPARE(back.contains(x + origin.x(), y + origin.y()),
+                         QPoint(x, y) == QPoint(1, 0) || QPoint(x, y) == QPoint(2, 2));
+    }
+
     void noImages()
     {
         QCOMPARE(darkCheck({}, DarkCheckSettings{}, ErrPoints()).status, DarkCheckResult::NoImages);

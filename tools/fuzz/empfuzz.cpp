@@ -24,6 +24,11 @@ void checkLoaded(const EMPLoadResult &r, const Analyzed2DRes &map)
         if (!std::isfinite(v))
             std::abort();
     }
+    // A pixel no window of the header's area reached holds no value, and reads 0.
+    for (int y = 0; y < map.height(); ++y)
+        for (int x = 0; x < map.width(); ++x)
+            if (!map.holdsValueAt(x, y) && map.valueAt(x, y) != 0)
+                std::abort();
 }
 
 } // namespace
@@ -58,5 +63,8 @@ void fuzzEmpFile(QByteArrayView bytes)
     const EMPLoadResult reread = loadEMP(again, QStringLiteral("again.emp"), back, {});
     checkLoaded(reread, back);
     if (!reread.loaded() || back.width() != map.width() || back.height() != map.height())
+        std::abort();
+    // Read back, the map holds values where it held them.
+    if (!std::equal(back.recorded().begin(), back.recorded().end(), map.recorded().begin(), map.recorded().end()))
         std::abort();
 }
