@@ -251,9 +251,10 @@ void Body::takeTotalI0File(const QString &fname, XafsSpectrum &totals, XafsFileS
 
 QString Body::totalI0Shortfall(bool inLoadNotice) const
 {
-    // Row k of the totals is the I0 of the group of EBins images from I1
-    // image k on; a group past the rows takes an I0 of 0. Only the angle
-    // format has the rows; a file without them is not taken.
+    // Row m of the totals is the I0 of I1 image m, and a group of EBins
+    // images takes the mean of its images' rows; a group past the rows takes
+    // an I0 of 0. Only the angle format has the rows; a file without them is
+    // not taken.
     const qsizetype images = i1Images.size();
     if (images == 0 || totalI0ofI1.points.isEmpty())
         return {};

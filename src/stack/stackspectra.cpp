@@ -34,6 +34,14 @@ double seriesValue(const QList<double> &series, qsizetype m)
     return m < series.size() ? series.at(m) : 0.0;
 }
 
+// The pixels of the bin on the image as it is shifted: those its sum holds.
+PixelBox pixelsOn(const TiffData &img, const PixelBox &bin)
+{
+    if (img.sampleType() == TiffData::SampleType::None)
+        return {};
+    return bin.within(img.dx, img.dy, std::max(img.width, 0), std::max(img.height, 0));
+}
+
 // Linear interpolation of the box sums over energy, as both the spectrum and
 // the profiles read the I0 stack: findPair(e) gives the bracketing pair and
 // sumAt(k) the sum at an ascending-energy position.
@@ -55,8 +63,10 @@ double interpolateOverEnergy(const ImageStack &stack, double e, FindPair findPai
     return s0 + (e - e0) * (s1 - s0) / (e1 - e0);
 }
 
-// The I0 box sums of one spectrum, each read at most once, by ascending-energy
-// position in the I0 stack. Lives for one call, so calls share nothing.
+// The I0 box sums of one spectrum, by ascending-energy position in the I0
+// stack. Those over the whole bin are read at most once each; a frame whose
+// image covers less of the bin reads its own. Lives for one call, so calls
+// share nothing.
 class I0Sums
 {
 public:
@@ -68,8 +78,10 @@ public:
     {
     }
 
-    double at(qsizetype k)
+    double at(qsizetype k, const PixelBox &box)
     {
+        if (box != bin_)
+            return stack_.byEnergy(k)->sumOver(box);
         if (!known_[k]) {
             sums_[k] = stack_.byEnergy(k)->sumOver(bin_);
             known_[k] = true;
@@ -77,18 +89,96 @@ public:
         return sums_[k];
     }
 
-    // The sum interpolated to energy e, the pair found by findPair(e).
-    template <typename FindPair>
-    double interpolated(double e, FindPair findPair)
-    {
-        return interpolateOverEnergy(stack_, e, findPair, [this](qsizetype k) { return at(k); });
-    }
-
 private:
     const ImageStack &stack_;
     PixelBox bin_;
     QVarLengthArray<double, 512> sums_;
     QVarLengthArray<bool, 512> known_;
+};
+
+// What one I1 frame adds to its group.
+struct FrameTerms {
+    double e = 0;
+    double raw = 0; // the I1 box sum as read
+    double i1 = 0;  // less its dark terms
+    double i0 = 0;  // the corrected I0 sum, the pixel count, or the totals row
+    bool hasI0 = true; // false: the totals file has no row for the frame
+};
+
+// The terms of every I1 frame at one bin. Each frame counts the pixels of the
+// bin that lie on its own image as shifted: its I1, I0 and dark sums and the
+// pixel count of its dark-area and no-I0 terms, so that a shift which
+// uncovers part of the bin takes those pixels out of every term alike. The
+// I0 dark-area term is read from the I0 images the frame's I0 comes from, in
+// the same interpolation.
+class FrameReader
+{
+public:
+    FrameReader(const ImageStack &i1, const ImageStack &i0, const SpectrumSettings &settings, double darkScaleI1,
+                double darkScaleI0, const PixelBox &bin)
+        : i1_(i1)
+        , i0_(i0)
+        , settings_(settings)
+        , darkScaleI1_(darkScaleI1)
+        , darkScaleI0_(darkScaleI0)
+        , bin_(bin)
+        , binDarkSum_(settings.darkImage ? settings.darkImage->sumOver(bin) : 0.0)
+        , fromTotals_(settings.useTotalI0)
+        , fromStack_(!settings.useTotalI0 && settings.useI0)
+        , i0Sums_(i0, bin)
+    {
+    }
+
+    FrameTerms at(qsizetype m)
+    {
+        const TiffData *img = i1_.at(m);
+        const PixelBox box = pixelsOn(*img, bin_);
+        const double npix = box.count();
+        const TiffData *dark = settings_.darkImage;
+        const double darkSum = !dark ? 0.0 : box == bin_ ? binDarkSum_ : dark->sumOver(box);
+
+        FrameTerms t;
+        t.e = img->energy;
+        t.raw = img->sumOver(box);
+        double d1 = darkSum * darkScaleI1_;
+        if (settings_.useI1DarkArea)
+            d1 += seriesValue(settings_.i1DarkAreaVals, m) * npix;
+        t.i1 = t.raw - d1;
+        if (fromTotals_) {
+            t.hasI0 = m < settings_.totalI0.size();
+            t.i0 = t.hasI0 ? settings_.totalI0.at(m) : 0.0;
+        } else if (fromStack_) {
+            // The pair of every frame, found walking on from the previous one;
+            // the sums and the dark-area means both take it.
+            if (i0_.size() > 1)
+                pair_ = i0_.bracket(t.e, pair_);
+            const auto samePair = [this](double) { return pair_; };
+            double d0 = darkSum * darkScaleI0_;
+            if (settings_.useI0DarkArea && !i0_.isEmpty())
+                d0 += interpolateOverEnergy(i0_, t.e, samePair,
+                                            [this](qsizetype k) {
+                                                return seriesValue(settings_.i0DarkAreaVals, i0_.loadIndexByEnergy(k));
+                                            })
+                      * npix;
+            t.i0 = interpolateOverEnergy(i0_, t.e, samePair, [&](qsizetype k) { return i0Sums_.at(k, box); }) - d0;
+        } else {
+            t.i0 = npix;
+        }
+        return t;
+    }
+
+private:
+    const ImageStack &i1_;
+    const ImageStack &i0_;
+    const SpectrumSettings &settings_;
+    const double darkScaleI1_;
+    const double darkScaleI0_;
+    const PixelBox bin_;
+    const double binDarkSum_;
+    const bool fromTotals_;
+    const bool fromStack_;
+    I0Sums i0Sums_;
+    ImageStack::Pair pair_{0, 1};
 };
 
 } // namespace
@@ -159,56 +249,34 @@ Spectrum StackSpectra::spectrumAt(int x, int y, int hw, int vw, Spectrum *raw) c
         *raw = Spectrum();
     if (!inside(x, y))
         return s;
-    // Every term counts the same pixels: those of the bin on the images.
-    const PixelBox bin = binAt(x, y, hw, vw);
-    const TiffData *dark = settings_.darkImage;
-    const double darkSum = dark ? dark->sumOver(bin) : 0.0;
-    const double dI1 = darkSum * darkScaleI1_;
-    const double dI0 = darkSum * darkScaleI0_;
-
     const qsizetype n = std::max(settings_.eBins, 1);
-    const double npix = bin.count();
     const qsizetype frames = i1_.size();
-    const bool fromTotals = settings_.useTotalI0;
-    const bool fromStack = !fromTotals && settings_.useI0;
-    I0Sums i0Sums(i0_, bin);
+    FrameReader frame(i1_, i0_, settings_, darkScaleI1_, darkScaleI0_, binAt(x, y, hw, vw));
     s.points.reserve((frames + n - 1) / n);
     if (raw)
         raw->points.reserve(frames);
 
-    // The I0 pair of every frame, found walking up from the previous one.
-    ImageStack::Pair pair{0, 1};
-    const auto i0Pair = [&](double e) { return pair = i0_.bracket(e, pair); };
-
     double s1 = 0, s0 = 0, se = 0;
+    qsizetype rows = 0; // frames of the group with a totals row
     for (qsizetype m = 0; m < frames; ++m) {
-        const TiffData *img = i1_.at(m);
-        const double e = img->energy;
-        double d1 = dI1;
-        if (settings_.useI1DarkArea)
-            d1 += seriesValue(settings_.i1DarkAreaVals, m) * npix;
-        const double box = img->sumOver(bin);
+        const FrameTerms t = frame.at(m);
         if (raw)
-            raw->append(e, box);
-        s1 += box - d1;
-        if (fromStack) {
-            double d0 = dI0;
-            if (settings_.useI0DarkArea)
-                d0 += seriesValue(settings_.i0DarkAreaVals, m) * npix;
-            s0 += i0Sums.interpolated(e, i0Pair) - d0;
-        } else {
-            s0 += npix;
-        }
-        se += e;
+            raw->append(t.e, t.raw);
+        s1 += t.i1;
+        s0 += t.i0;
+        rows += t.hasI0;
+        se += t.e;
 
         // A group ends after n frames or with the last frame.
         const qsizetype k = m - m % n;
         if (m + 1 == k + n || m + 1 == frames) {
             const double count = double(m + 1 - k);
-            const double i1 = s1 / count;
-            const double i0 = fromTotals ? seriesValue(settings_.totalI0, k) : s0 / count;
-            s.append(se / count, absorption(i1, i0));
+            // A group's I0 from a totals file is the mean of its frames' rows
+            // that the file holds, 0 when it holds none of them.
+            const double i0 = settings_.useTotalI0 ? (rows > 0 ? s0 / double(rows) : 0.0) : s0 / count;
+            s.append(se / count, absorption(s1 / count, i0));
             s1 = s0 = se = 0;
+            rows = 0;
         }
     }
     return s;
@@ -257,8 +325,16 @@ Spectrum StackSpectra::profile(bool row, int line, int hw, int vw, bool asAbsorp
     for (int i = 0; i < length; ++i) {
         double e = sums.at(i);
         if (asAbsorption) {
-            const double i0 = interpolateOverEnergy(
-                i0_, img->energy, [&](double) { return pair; }, [&](qsizetype k) { return i0Line(k).at(i); });
+            // A bin that reaches past the window or past the image as shifted
+            // takes I1 and I0 over the same pixels, those a spectrum's frame
+            // takes; the sums along the line hold the whole bin.
+            const PixelBox whole = row ? PixelBox::bin(i, line, hw, vw) : PixelBox::bin(line, i, hw, vw);
+            const PixelBox on = pixelsOn(*img, whole.within(0, 0, w, h));
+            const bool alongLine = on == whole;
+            if (!alongLine)
+                e = img->sumOver(on);
+            const auto i0At = [&](qsizetype k) { return alongLine ? i0Line(k).at(i) : i0_.byEnergy(k)->sumOver(on); };
+            const double i0 = interpolateOverEnergy(i0_, img->energy, [&](double) { return pair; }, i0At);
             e = absorption(e, i0);
         }
         s.append(row ? double(i) : double(h - i), e);

@@ -30,14 +30,17 @@ struct SpectrumSettings {
     int imageW = -1;
     int imageH = -1;
     const TiffData *darkImage = nullptr; // not owned; null: none
-    // Dark areas: per I1 frame m, the area's per-pixel mean (minus the dark
-    // image's) of I1 image m and of I0 image m. A missing value counts 0.
+    // Dark areas: the area's per-pixel mean (minus the dark image's) of every
+    // I1 image and of every I0 image, in load order. A frame takes its I1
+    // image's and, interpolated as its I0, those of the I0 images its I0 is
+    // read from. A missing value counts 0.
     bool useI1DarkArea = false;
     bool useI0DarkArea = false;
     QList<double> i1DarkAreaVals;
     QList<double> i0DarkAreaVals;
-    // Per-image I0 totals from a file: while in use, the point starting at
-    // frame k takes its I0 from row k (0 past the end), whatever useI0 says.
+    // Per-image I0 totals from a file: while in use, a point takes as I0 the
+    // mean of its frames' rows (row m for I1 image m; rows past the end of the
+    // file are left out, and a point with none has 0), whatever useI0 says.
     bool useTotalI0 = false;
     QList<double> totalI0;
 
@@ -57,10 +60,10 @@ struct SpectrumSettings {
 // only the images have to.
 //
 // Bins are (2|hw|+1) x (2|vw|+1) pixels centred on (x, y), in the images'
-// shifted coordinates. A bin that reaches past the images is the part of it
-// on them: the I1, I0 and dark sums and the pixel count npix of the dark-area
-// and no-I0 terms all count those pixels (a pixel a shift leaves uncovered
-// adds 0 to its image's sum).
+// shifted coordinates. Each I1 frame's terms count the pixels of the bin that
+// lie on the window's images and on that frame's image as it is shifted: its
+// I1, I0 and dark sums and the pixel count npix of its dark-area and no-I0
+// terms alike. Profiles sum I0 over the pixels their I1 sum holds.
 class StackSpectra
 {
 public:
@@ -95,8 +98,8 @@ public:
     // fluorescence).
     double absorption(double i1, double i0) const;
 
-    // The pixels of the bin that lie on the images, which every reading of
-    // the bin counts.
+    // The pixels of the bin that lie on the window's images; a frame whose
+    // image is shifted counts those of them on it.
     PixelBox binAt(int x, int y, int hw, int vw) const;
 
     // What multiplies the dark image's box sum for the I1 and I0 terms.

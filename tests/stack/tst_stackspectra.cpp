@@ -136,25 +136,46 @@ double plainMean(const TiffData *img, const QRectF &r)
     return n > 0 ? s / n : 0.0;
 }
 
-// The pixels of the bin that lie on the W x H images.
-double plainCount(int x, int y, int hw, int vw)
+// Whether pixel (x, y) lies on the image as it is shifted.
+bool onImage(const TiffData *img, int x, int y)
+{
+    return x - img->dx >= 0 && x - img->dx < img->width && y - img->dy >= 0 && y - img->dy < img->height;
+}
+
+// The sum of img over the pixels of the bin that lie on the W x H window and,
+// when given, on the frame's image as shifted.
+double plainBoxOn(const TiffData *img, int x, int y, int hw, int vw, const TiffData *frame)
+{
+    double s = 0;
+    for (int j = y - std::abs(vw); j <= y + std::abs(vw); ++j)
+        for (int i = x - std::abs(hw); i <= x + std::abs(hw); ++i)
+            if (i >= 0 && i < W && j >= 0 && j < H && (!frame || onImage(frame, i, j)))
+                s += img->value(i, j);
+    return s;
+}
+
+// The pixels of the bin that lie on the W x H window and on the frame's image.
+double plainCount(int x, int y, int hw, int vw, const TiffData *frame)
 {
     int n = 0;
     for (int j = y - std::abs(vw); j <= y + std::abs(vw); ++j)
         for (int i = x - std::abs(hw); i <= x + std::abs(hw); ++i)
-            n += i >= 0 && i < W && j >= 0 && j < H;
+            n += i >= 0 && i < W && j >= 0 && j < H && (!frame || onImage(frame, i, j));
     return n;
 }
 
-double plainI0(const QList<TiffData *> &loaded, double e, int x, int y, int hw, int vw)
+// f over the I0 images interpolated linearly in energy, the end pairs
+// extended; the single image's value for one image, `none` for no image.
+double plainOverI0(const QList<TiffData *> &loaded, double e, const std::function<double(const TiffData *)> &f,
+                   double none)
 {
     QList<TiffData *> s = loaded;
     std::stable_sort(s.begin(), s.end(), [](const TiffData *a, const TiffData *b) { return a->energy < b->energy; });
     const qsizetype n = s.size();
     if (n == 0)
-        return 1;
+        return none;
     if (n == 1)
-        return plainBox(s[0], x, y, hw, vw);
+        return f(s[0]);
     qsizetype lo = 0;
     if (e >= s.last()->energy)
         lo = n - 2;
@@ -162,42 +183,57 @@ double plainI0(const QList<TiffData *> &loaded, double e, int x, int y, int hw, 
         while (!(e < s[lo + 1]->energy))
             ++lo;
     const double e0 = s[lo]->energy, e1 = s[lo + 1]->energy;
-    const double s0 = plainBox(s[lo], x, y, hw, vw), s1 = plainBox(s[lo + 1], x, y, hw, vw);
+    const double s0 = f(s[lo]), s1 = f(s[lo + 1]);
     return e0 == e1 ? (s0 + s1) / 2 : s0 + (e - e0) * (s1 - s0) / (e1 - e0);
 }
 
+double plainI0(const QList<TiffData *> &loaded, double e, int x, int y, int hw, int vw, const TiffData *frame = nullptr)
+{
+    return plainOverI0(loaded, e, [&](const TiffData *img) { return plainBoxOn(img, x, y, hw, vw, frame); }, 1);
+}
+
+// Every frame counts the pixels of the bin on its own image as shifted, in
+// every term; its I0 dark area comes from the I0 images its I0 does.
 QList<QPointF> plainSpectrum(const Case &c, const Scene &scene)
 {
     QList<QPointF> out;
     if (c.x < 0 || c.y < 0 || c.x >= W || c.y >= H)
         return out;
     const TiffData *dark = scene.dark.get();
-    const double d = dark ? plainBox(dark, c.x, c.y, c.hw, c.vw) : 0;
     const bool scaled = c.darkExp > 0;
-    const double dI1 = scaled ? d / c.darkExp * 100 : d;
-    const double dI0 = scaled ? d / c.darkExp * 40 : d;
     const int n = std::max(c.eBins, 1);
-    const double npix = plainCount(c.x, c.y, c.hw, c.vw);
     const QRectF area = scene.darkArea;
     const double darkMean = dark ? plainMean(dark, area) : 0;
     const QList<TiffData *> &i1 = scene.i1.images();
     const QList<TiffData *> &i0 = scene.i0.images();
     for (int k = 0; k < i1.size(); k += n) {
         const int count = std::min<int>(n, int(i1.size()) - k);
-        double s1 = 0, s0 = 0, se = 0;
+        double s1 = 0, s0 = 0, se = 0, rows = 0, t0 = 0;
         for (int m = k; m < k + count; ++m) {
-            const double e = i1[m]->energy;
-            const double da1 = c.darkAreas ? (plainMean(i1[m], area) - darkMean) * npix : 0;
-            const double da0 = c.darkAreas && m < i0.size() ? (plainMean(i0[m], area) - darkMean) * npix : 0;
-            s1 += plainBox(i1[m], c.x, c.y, c.hw, c.vw) - (dI1 + da1);
-            s0 += c.useI0 ? plainI0(i0, e, c.x, c.y, c.hw, c.vw) - (dI0 + da0) : npix;
+            const TiffData *frame = i1[m];
+            const double e = frame->energy;
+            const double npix = plainCount(c.x, c.y, c.hw, c.vw, frame);
+            const double d = dark ? plainBoxOn(dark, c.x, c.y, c.hw, c.vw, frame) : 0;
+            const double dI1 = scaled ? d / c.darkExp * 100 : d;
+            const double dI0 = scaled ? d / c.darkExp * 40 : d;
+            const double da1 = c.darkAreas ? (plainMean(frame, area) - darkMean) * npix : 0;
+            const double da0 = c.darkAreas
+                                   ? plainOverI0(i0, e, [&](const TiffData *img) { return plainMean(img, area) - darkMean; }, 0)
+                                         * npix
+                                   : 0;
+            s1 += plainBoxOn(frame, c.x, c.y, c.hw, c.vw, frame) - (dI1 + da1);
+            s0 += c.useI0 ? plainI0(i0, e, c.x, c.y, c.hw, c.vw, frame) - (dI0 + da0) : npix;
             se += e;
+            if (m < totalsI0.size()) {
+                t0 += totalsI0[m];
+                ++rows;
+            }
         }
         const double vi1 = s1 / count;
         double vi0 = s0 / count;
         // A two-column file lists no I0 values: it is not taken.
         if (c.totals == AngleTotals)
-            vi0 = k < totalsI0.size() ? totalsI0[k] : 0;
+            vi0 = rows > 0 ? t0 / rows : 0;
         double v;
         if (c.fluo)
             v = vi0 != 0 ? vi1 / vi0 : 0;
@@ -240,6 +276,9 @@ private slots:
         QTest::newRow("dark areas, I0 stack shorter") << Case{.darkAreas = true};
         QTest::newRow("dark areas and dark image") << Case{.dark = true, .darkAreas = true};
         QTest::newRow("dark areas, UseI0 off") << Case{.useI0 = false, .darkAreas = true};
+        QTest::newRow("dark areas, I0 loaded descending") << Case{.darkAreas = true, .i0 = Descending};
+        QTest::newRow("dark areas, one I0 image") << Case{.darkAreas = true, .i0 = OneI0};
+        QTest::newRow("dark areas, no I0 images") << Case{.darkAreas = true, .i0 = NoI0};
         QTest::newRow("totals, angle file") << Case{.totals = AngleTotals};
         QTest::newRow("totals, angle file, EBins 2, UseI0 off")
             << Case{.eBins = 2, .useI0 = false, .totals = AngleTotals, .points = 4};
@@ -313,17 +352,25 @@ private slots:
     }
 
     // Images even in every pixel: a bin at the border, with every correction,
-    // gives the spectrum of a bin inside.
+    // gives the spectrum of a bin inside, also where a frame's shift leaves
+    // part of the bin uncovered on its image.
     void borderBinsMatchABinInside_data()
     {
         QTest::addColumn<int>("x");
         QTest::addColumn<int>("y");
         QTest::addColumn<bool>("useI0");
-        QTest::newRow("left, UseI0 off") << 0 << 2 << false;
-        QTest::newRow("right, UseI0 off") << W - 1 << 2 << false;
-        QTest::newRow("top, with I0") << 2 << 0 << true;
-        QTest::newRow("bottom right corner, with I0") << W - 1 << H - 1 << true;
-        QTest::newRow("top left corner, UseI0 off") << 0 << 0 << false;
+        QTest::addColumn<QPoint>("shift"); // of frame 2
+        QTest::newRow("left, UseI0 off") << 0 << 2 << false << QPoint();
+        QTest::newRow("right, UseI0 off") << W - 1 << 2 << false << QPoint();
+        QTest::newRow("top, with I0") << 2 << 0 << true << QPoint();
+        QTest::newRow("bottom right corner, with I0") << W - 1 << H - 1 << true << QPoint();
+        QTest::newRow("top left corner, UseI0 off") << 0 << 0 << false << QPoint();
+        QTest::newRow("left, frame shifted right, with I0") << 0 << 2 << true << QPoint(1, 0);
+        QTest::newRow("left, frame shifted right, UseI0 off") << 0 << 2 << false << QPoint(1, 0);
+        QTest::newRow("top, frame shifted down and right, with I0") << 2 << 0 << true << QPoint(1, 1);
+        QTest::newRow("right, frame shifted left, with I0") << W - 1 << 2 << true << QPoint(-1, 0);
+        QTest::newRow("inside, frame shifted down: bin over its uncovered row")
+            << 3 << 1 << true << QPoint(0, 1);
     }
 
     void borderBinsMatchABinInside()
@@ -331,11 +378,15 @@ private slots:
         QFETCH(int, x);
         QFETCH(int, y);
         QFETCH(bool, useI0);
+        QFETCH(QPoint, shift);
         ImageStack i1, i0;
         for (int m = 0; m < 4; ++m) {
             i1.append(newImage(W, H, 9000 + m, [m](int, int) { return 1000 + 150 * m; }));
             i0.append(newImage(W, H, 9000 + m, [m](int, int) { return 3000 + 10 * m; }));
         }
+        // The bin inside, (2, 2) of 3 x 3, stays on the shifted frame.
+        i1.at(2)->dx = shift.x();
+        i1.at(2)->dy = shift.y();
         const std::unique_ptr<TiffData> dark(newImage(W, H, 0, [](int, int) { return 40; }));
         SpectrumSettings s;
         s.useI0 = useI0;
@@ -354,6 +405,88 @@ private slots:
             QVERIFY(close(border.points[i].y(), inside.points[i].y()));
             QVERIFY(border.points[i].y() != 1.0); // a real value, not the marker
         }
+    }
+
+    // Worked by hand: 2 x 2 images, every I1 frame 500 in each pixel, the
+    // 3 x 3 bin at (0, 0) holding 4 pixels. The I0 images, fewer than the
+    // frames, hold 2000 + 100 j at 9000 + 3 j eV with an I0 dark area of mean
+    // 100 + 30 j: a frame at 9000 + t eV has the corrected I0 4 (1900 + 70 t / 3)
+    // per I0 image interpolated, and its dark area from the same images.
+    void i0DarkAreaFollowsTheFramesI0_data()
+    {
+        QTest::addColumn<QList<int>>("i0Order"); // j of the I0 images in load order
+        QTest::addColumn<int>("eBins");
+        QTest::newRow("one I0 image") << QList<int>{0} << 1;
+        QTest::newRow("three I0 images") << QList<int>{0, 1, 2} << 1;
+        QTest::newRow("three I0 images loaded downwards") << QList<int>{2, 1, 0} << 1;
+        QTest::newRow("three I0 images in load order 1, 2, 0, EBins 2") << QList<int>{1, 2, 0} << 2;
+    }
+
+    void i0DarkAreaFollowsTheFramesI0()
+    {
+        QFETCH(QList<int>, i0Order);
+        QFETCH(int, eBins);
+        ImageStack i1, i0;
+        for (int t = 0; t < 7; ++t)
+            i1.append(newImage(2, 2, 9000 + t, [](int, int) { return 500; }));
+        SpectrumSettings s;
+        s.eBins = eBins;
+        s.imageW = s.imageH = 2;
+        s.useI0DarkArea = true;
+        for (int j : i0Order) {
+            i0.append(newImage(2, 2, 9000 + 3 * j, [j](int, int) { return 2000 + 100 * j; }));
+            s.i0DarkAreaVals.append(100 + 30 * j);
+        }
+        const auto i0PerPixel = [&](double t) { return i0Order.size() == 1 ? 1900.0 : 1900 + 70 * t / 3; };
+        const Spectrum got = StackSpectra(i1, i0, s).spectrumAt(0, 0, 1, 1);
+        QCOMPARE(got.points.size(), qsizetype((7 + eBins - 1) / eBins));
+        for (qsizetype p = 0; p < got.points.size(); ++p) {
+            const int first = int(p) * eBins;
+            const int last = std::min(first + eBins, 7) - 1;
+            double i0Sum = 0;
+            for (int t = first; t <= last; ++t)
+                i0Sum += 4 * i0PerPixel(t);
+            const double i0Mean = i0Sum / (last - first + 1);
+            QVERIFY2(close(got.points[p].y(), std::log(i0Mean / 2000)),
+                     qPrintable(QStringLiteral("point %1: %2 against %3")
+                                    .arg(p)
+                                    .arg(got.points[p].y(), 0, 'g', 17)
+                                    .arg(std::log(i0Mean / 2000), 0, 'g', 17)));
+        }
+    }
+
+    // Worked by hand: one I1 frame of 1000 per pixel per image, the totals
+    // file's rows drifting by 100 a frame; a group's I0 is the mean of its
+    // frames' rows that the file holds (0, the value 1.0, when it holds none).
+    void totalI0OfAGroupIsItsFramesMean_data()
+    {
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<int>("eBins");
+        QTest::addColumn<QList<double>>("i0s"); // of the points
+        QTest::newRow("EBins 1: each frame its row") << 4 << 1 << QList<double>{1000, 1100, 1200, 1300};
+        QTest::newRow("EBins 4") << 4 << 4 << QList<double>{1150};
+        QTest::newRow("EBins 2") << 4 << 2 << QList<double>{1050, 1250};
+        QTest::newRow("EBins 3, the last group past the rows") << 5 << 3 << QList<double>{1100, 1300};
+        QTest::newRow("EBins 2, a group without rows") << 6 << 2 << QList<double>{1050, 1250, 0};
+    }
+
+    void totalI0OfAGroupIsItsFramesMean()
+    {
+        QFETCH(int, frames);
+        QFETCH(int, eBins);
+        QFETCH(QList<double>, i0s);
+        ImageStack i1, i0;
+        for (int m = 0; m < frames; ++m)
+            i1.append(newImage(1, 1, 9000 + m, [](int, int) { return 1000; }));
+        SpectrumSettings s;
+        s.eBins = eBins;
+        s.imageW = s.imageH = 1;
+        s.useTotalI0 = true;
+        s.totalI0 = {1000, 1100, 1200, 1300};
+        const Spectrum got = StackSpectra(i1, i0, s).spectrumAt(0, 0, 0, 0);
+        QCOMPARE(got.points.size(), i0s.size());
+        for (qsizetype p = 0; p < i0s.size(); ++p)
+            QCOMPARE(got.points[p].y(), i0s[p] > 0 ? std::log(i0s[p] / 1000) : 1.0);
     }
 
     // Invalid sums give the marker values, never NaN or infinity.
@@ -476,6 +609,10 @@ private slots:
         QTest::newRow("row, even half widths") << true << 1 << false << false << 2 << W << 2 << -2;
         QTest::newRow("row, box wider than the image") << true << 4 << true << false << 5 << W << 7 << 9;
         QTest::newRow("column, one pixel") << false << 3 << true << false << 2 << H << 0 << 0;
+        QTest::newRow("row of a shifted image, bins over its uncovered column")
+            << true << 2 << true << false << 2 << W << 1 << 1;
+        QTest::newRow("column of a shifted image, bins over its uncovered pixels")
+            << false << 1 << true << true << 2 << H << 1 << 1;
         QTest::newRow("column, even half widths") << false << 0 << true << true << 1 << H << -2 << 4;
         QTest::newRow("column, box taller than the image") << false << 5 << false << false << 3 << H << 1 << 6;
         QTest::newRow("row below the image") << true << H << true << false << 0 << 0 << 1 << 2;
@@ -502,9 +639,11 @@ private slots:
         for (int i = 0; i < points; ++i) {
             const int x = row ? i : line, y = row ? line : i;
             const TiffData *img = (asAbsorption ? scene.i1 : scene.i0).at(imageNo);
-            double e = plainBox(img, x, y, hw, vw);
+            // As absorption, I1 and I0 over the bin's pixels on the window and
+            // on the image as shifted, as a spectrum's frame takes them.
+            double e = asAbsorption ? plainBoxOn(img, x, y, hw, vw, img) : plainBox(img, x, y, hw, vw);
             if (asAbsorption) {
-                const double f = plainI0(scene.i0.images(), img->energy, x, y, hw, vw);
+                const double f = plainI0(scene.i0.images(), img->energy, x, y, hw, vw, img);
                 e = fluo ? e / f : (e * f > 0 ? std::log(f / e) : 1.0);
             }
             QCOMPARE(p.points[i].x(), row ? double(i) : double(H - i));
