@@ -2087,6 +2087,10 @@
         <source>the energy reference lists %1 energies for %2 images; the first %2 are used</source>
         <translation>エネルギー参照ファイルには画像 %2 枚に対してエネルギーが %1 個あります。最初の %2 個を使います</translation>
     </message>
+    <message>
+        <source>%1: energy reference %2: lines whose angle gives no energy, left out: %3</source>
+        <translation>%1: エネルギー参照ファイル %2: 角度からエネルギーが求まらない行 (読み飛ばしました): %3</translation>
+    </message>
 </context>
 <context>
     <name>EShiftMapDialog</name>
@@ -3195,6 +3199,18 @@
     <message>
         <source>lines with items that are not numbers, left out: %1</source>
         <translation>数値でない項目を含む行 (読み飛ばしました): %1</translation>
+    </message>
+    <message>
+        <source>data lines with a single number, left out: %1</source>
+        <translation>数値が 1 個しかないデータ行 (読み飛ばしました): %1</translation>
+    </message>
+    <message>
+        <source>lines with numbers that are not finite, left out: %1</source>
+        <translation>有限でない数値を含む行 (読み飛ばしました): %1</translation>
+    </message>
+    <message>
+        <source>lines whose angle gives no energy, left out: %1</source>
+        <translation>角度からエネルギーが求まらない行 (読み飛ばしました): %1</translation>
     </message>
 </context>
 <context>

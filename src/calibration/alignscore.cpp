@@ -6,8 +6,12 @@
 
 namespace {
 
-// Half-open overlap [lo, hi) of reference positions along one axis of length
-// n for a shift s; empty when |s| >= n.
+// Half-open span [lo, hi) of reference positions along one axis of length n
+// that a shift s compares. An edge value on a plane's outermost pixels was
+// taken against the 0 outside it, so it marks the frame, not the sample: the
+// frame coincides only at shift 0 and would outscore the real drift. Both
+// planes are therefore compared without that ring, and only where the shifted
+// current plane covers the reference.
 struct Span
 {
     qint64 lo;
@@ -16,7 +20,7 @@ struct Span
 
 Span overlapSpan(qint64 n, qint64 s)
 {
-    return {std::max<qint64>(0, s), std::min<qint64>(n, n + s)};
+    return {std::max<qint64>(1, 1 + s), std::min<qint64>(n - 1, n - 1 + s)};
 }
 
 } // namespace

@@ -20,7 +20,9 @@ struct OverlapCounts
 };
 
 // Counts over the pixels where the shifted current image overlaps the
-// reference. Both planes must have the same size (else all counts are 0).
+// reference, leaving out the outermost ring of pixels of either plane (their
+// edge values were taken against the 0 outside the image). Both planes must
+// have the same size (else all counts are 0).
 OverlapCounts overlapCounts(const BinImage &ref, const BinImage &cur, QPoint shift);
 
 // The normalised scalar product both / sqrt(ref x cur) over the overlap,

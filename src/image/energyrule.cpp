@@ -221,32 +221,54 @@ QStringList itemsOf(const QString &line)
     return line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
+enum class AngleRow { NoAngle, Taken, NoEnergy };
+
 // Appends the energy of the angle in the given column of a data line, if it
-// has one; true when that energy is finite.
-bool takeAngle(const QString &line, int column, double d, QList<double> *energies)
+// has one that gives a finite energy. An angle of 0 (or "inf", "nan") is
+// refused as a word is: an image would take its energy, and every spectrum a
+// point there.
+AngleRow takeAngle(const QString &line, int column, double d, QList<double> *energies)
 {
     if (line.startsWith(QLatin1Char('#')))
-        return false;
+        return AngleRow::NoAngle;
     const QStringList items = itemsOf(line);
     if (items.size() <= column)
-        return false;
+        return AngleRow::NoAngle;
     bool ok = false;
     const double angle = items.at(column).toDouble(&ok);
     if (!ok)
-        return false;
-    energies->append(braggEnergy(angle, d));
-    return std::isfinite(energies->last());
+        return AngleRow::NoAngle;
+    const double e = braggEnergy(angle, d);
+    if (!std::isfinite(e))
+        return AngleRow::NoEnergy;
+    energies->append(e);
+    return AngleRow::Taken;
 }
 
 } // namespace
 
-bool readRefAngleFile(const QString &fname, double d, QList<double> *energies, FileYield *yield)
+bool readRefAngleFile(const QString &fname, double d, QList<double> *energies, FileYield *yield, qsizetype *noEnergy)
 {
     FileYield found;
+    qsizetype refused = 0;
     const auto report = [&](bool opened) {
         if (yield)
             *yield = found;
+        if (noEnergy)
+            *noEnergy = refused;
         return opened;
+    };
+    const auto take = [&](const QString &row, int column) {
+        switch (takeAngle(row, column, d, energies)) {
+        case AngleRow::Taken:
+            ++found.entries;
+            break;
+        case AngleRow::NoEnergy:
+            ++refused;
+            break;
+        case AngleRow::NoAngle:
+            break;
+        }
     };
     QFile f(fname);
     if (!openRegularFile(f)) {
@@ -276,11 +298,11 @@ bool readRefAngleFile(const QString &fname, double d, QList<double> *energies, F
         }
     } else {
         // A list without a header starts with its first angle.
-        found.entries += takeAngle(firstLine, 0, d, energies) ? 1 : 0;
+        take(firstLine, 0);
     }
     const int column = angleFormat ? 1 : 0;
     while (in.readLine(line))
-        found.entries += takeAngle(line, column, d, energies) ? 1 : 0;
+        take(line, column);
     found.longLine = in.longLine();
     return report(true);
 }

@@ -112,8 +112,11 @@ QString energyPatternFault(const QString &pattern);
 // follow the "Offset" line, with the angle in the second column; otherwise the
 // angle is the first column, and a first line that reads as an angle is the
 // first angle (a list without a header), any other a header. "#" lines, blank
-// lines and lines without a number there are skipped; a line too long for
-// the format ends the reading, the angles before it kept. False, leaving
-// `energies` alone, when the file cannot be opened. What the file gave goes
-// into *yield: its usable entries are the angles that give a finite energy.
-bool readRefAngleFile(const QString &fname, double d, QList<double> *energies, FileYield *yield = nullptr);
+// lines and lines without a number there are skipped, and so are lines whose
+// angle gives no finite energy (an angle of 0), which are counted into
+// *noEnergy; a line too long for the format ends the reading, the angles
+// before it kept. False, leaving `energies` alone, when the file cannot be
+// opened. What the file gave goes into *yield: its usable entries are the
+// angles that give a finite energy, and `energies` holds just those.
+bool readRefAngleFile(const QString &fname, double d, QList<double> *energies, FileYield *yield = nullptr,
+                      qsizetype *noEnergy = nullptr);

@@ -15,10 +15,14 @@
 
 namespace {
 
-// A line simplified and split at blanks.
+// A line simplified and split at blanks. A line holding only the end-of-file
+// byte that old DOS editors put after the text is no line.
 QStringList itemsOf(const QString &line)
 {
-    return line.simplified().split(u' ', Qt::SkipEmptyParts);
+    const QString simple = line.simplified();
+    if (simple == QLatin1String("\x1a"))
+        return {};
+    return simple.split(u' ', Qt::SkipEmptyParts);
 }
 
 void emptyPoints(Spectrum &s)
@@ -76,17 +80,29 @@ bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
     if (fileFormat == PlainText) {
         for (; more; more = in.readLine(line)) {
             const QStringList items = itemsOf(line);
-            if (items.size() >= 2 && !items[0].startsWith(u'#')) {
-                bool allNumbers = true;
-                const double e = number(items[0], allNumbers);
-                const double mu = number(items[1], allNumbers);
-                if (!allNumbers) {
-                    ++found.notNumbers;
-                    continue;
-                }
-                append(e, mu);
-                ++found.yield.entries;
+            if (items.isEmpty() || items[0].startsWith(u'#'))
+                continue;
+            bool allNumbers = true;
+            const double e = number(items[0], allNumbers);
+            if (items.size() < 2) {
+                // One item: a row joined by another separator ("9000,1.2100")
+                // reads as a word, a row cut short as a lone number.
+                ++(allNumbers ? found.loneItems : found.notNumbers);
+                continue;
             }
+            const double mu = number(items[1], allNumbers);
+            if (!allNumbers) {
+                ++found.notNumbers;
+                continue;
+            }
+            // "inf" and "nan" read as numbers, but no fit, jump or ordering
+            // can take them.
+            if (!std::isfinite(e) || !std::isfinite(mu)) {
+                ++found.notFinite;
+                continue;
+            }
+            append(e, mu);
+            ++found.yield.entries;
         }
         return report();
     }
@@ -111,12 +127,22 @@ bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
                 ++found.notNumbers;
                 continue;
             }
+            if (!std::isfinite(theta) || !std::isfinite(intensity0) || !std::isfinite(intensity1)) {
+                ++found.notFinite;
+                continue;
+            }
             const double e = hcEVAngstrom / (2 * d * std::sin(theta * shortPi / 180));
             // An angle of 0 or a spacing of 0 gives no usable energy and would
             // break the ascending order every fit relies on.
-            if (!std::isfinite(e) || e <= 0)
+            if (!std::isfinite(e) || e <= 0) {
+                ++found.noEnergy;
                 continue;
+            }
             const double mu = intensity0 * intensity1 > 0 ? std::log(intensity0 / intensity1) : 1.0;
+            if (!std::isfinite(mu)) { // a ratio beyond the double range
+                ++found.notFinite;
+                continue;
+            }
             append(e, mu);
             i0.append(e, intensity0);
             i1.append(e, intensity1);
@@ -194,6 +220,15 @@ QString spectrumReadNotice(const QString &fname, const XafsSpectrum::ReadDefects
     if (defects.shortLines > 0)
         parts << QCoreApplication::translate("XafsSpectrum", "data lines with fewer than 5 items, left out: %1")
                      .arg(defects.shortLines);
+    if (defects.loneItems > 0)
+        parts << QCoreApplication::translate("XafsSpectrum", "data lines with a single number, left out: %1")
+                     .arg(defects.loneItems);
+    if (defects.notFinite > 0)
+        parts << QCoreApplication::translate("XafsSpectrum", "lines with numbers that are not finite, left out: %1")
+                     .arg(defects.notFinite);
+    if (defects.noEnergy > 0)
+        parts << QCoreApplication::translate("XafsSpectrum", "lines whose angle gives no energy, left out: %1")
+                     .arg(defects.noEnergy);
     if (defects.longLines > 0)
         parts << longLineWhy(defects.yield);
     if (parts.isEmpty())

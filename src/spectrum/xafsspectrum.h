@@ -57,18 +57,25 @@ public:
     struct ReadDefects {
         int notNumbers = 0; // data lines with an item that is no number: no points
         int shortLines = 0; // angle-format data lines with fewer than 5 items, left out
+        int loneItems = 0;  // plain-text data lines holding one number only, left out
+        int notFinite = 0;  // data lines with a number that is not finite (inf, nan): no points
+        int noEnergy = 0;   // angle-format data lines whose angle gives no positive finite energy: no points
         int longLines = 0;  // 1 when a line beyond the length a text reader takes ended the reading
         // Usable entries: data lines whose energy and value (angle, I0 and I1
-        // in the angle format) all read as numbers.
+        // in the angle format) all read as finite numbers.
         FileYield yield;
 
-        bool any() const { return notNumbers > 0 || shortLines > 0 || longLines > 0; }
+        bool any() const
+        {
+            return notNumbers > 0 || shortLines > 0 || loneItems > 0 || notFinite > 0 || noEnergy > 0 || longLines > 0;
+        }
     };
 
     // Reads the angle format (first line beginning "9809") or plain two-column
     // text into the points; false when the file cannot be read or holds no
-    // data. The lines that did not read in full, and what the file gave, go
-    // into *defects.
+    // data. A data line gives a point only when its numbers are finite and,
+    // in the angle format, its angle gives a positive energy. The lines that
+    // did not read in full, and what the file gave, go into *defects.
     bool readFile(const QString &fileName, ReadDefects *defects = nullptr);
     // readFile for a file the user or a command chose: false, with no
     // points, when it gives nothing (FileYield): it cannot be read, it is

@@ -313,7 +313,8 @@ bool EOFSetup::refFileSelected(const QString &fname)
     // their numbers: whoever chose the file must hear of it.
     QList<double> energies;
     FileYield yield;
-    readRefAngleFile(fname, m_units.D, &energies, &yield);
+    qsizetype noEnergy = 0;
+    readRefAngleFile(fname, m_units.D, &energies, &yield, &noEnergy);
     if (yield.givesNothing()) {
         const QString kept = m_refEnergies.isEmpty() ? QString() : tr("the previous reference stays in use");
         m_refGate->refuse(notTakenNotice(tr("%1: energy reference").arg(windowTitle()),
@@ -323,6 +324,10 @@ bool EOFSetup::refFileSelected(const QString &fname)
     m_refEnergies = energies;
     RefFilePath->setText(fname);
     m_refGate->take(fname);
+    if (noEnergy > 0)
+        emit notice(tr("%1: energy reference %2: lines whose angle gives no energy, left out: %3")
+                        .arg(windowTitle(), fname)
+                        .arg(noEnergy));
     if (yield.longLine > 0)
         emit notice(tr("%1: energy reference %2: %3").arg(windowTitle(), fname, longLineWhy(yield)));
     return true;

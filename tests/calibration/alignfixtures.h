@@ -77,3 +77,45 @@ inline std::unique_ptr<TiffData> flatImage(int w, int h, double value)
             img->setValue(x, y, value);
     return img;
 }
+
+// Image k of a drifting 64 x 64 stack of I1 images: a disc holding a Cu K
+// edge (its absorption rises at image 8 of the energy run) and a rectangle,
+// on a bright ground with noise that belongs to the scene. Image k shows the
+// scene moved right by k mod 4 and up by k mod 3 pixels, so the trial shift
+// that lays it back over image 0 is (-(k mod 4), k mod 3).
+inline QPoint driftOf(int k)
+{
+    return QPoint(-(k % 4), k % 3);
+}
+
+inline std::unique_ptr<TiffData> driftingImage(int k)
+{
+    constexpr int n = 64;
+    auto img = std::make_unique<TiffData>();
+    if (!img->allocate(TiffData::Tiff16, 0, n, n))
+        return nullptr;
+    const double discMu = k < 8 ? 0.35 : 1.1;
+    const QPoint d = driftOf(k);
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            // Scene position of this pixel: undo the drift.
+            const int sx = x + d.x();
+            const int sy = y + d.y();
+            double mu = 0.05;
+            const double rx = sx - 26.5;
+            const double ry = sy - 30.5;
+            if (rx * rx + ry * ry <= 11.0 * 11.0)
+                mu += discMu;
+            if (sx >= 42 && sx < 54 && sy >= 12 && sy < 48)
+                mu += 0.6;
+            // A hash of the scene position: the same noise wherever the scene goes.
+            quint32 hsh = quint32(sx + 1000) * 73856093u ^ quint32(sy + 1000) * 19349663u;
+            hsh ^= hsh >> 13;
+            hsh *= 0x5bd1e995u;
+            hsh ^= hsh >> 15;
+            const double noise = (double(hsh % 1000) / 1000.0 - 0.5) * 400.0;
+            img->setValue(x, y, std::round(20000.0 * std::exp(-mu) + noise));
+        }
+    }
+    return img;
+}

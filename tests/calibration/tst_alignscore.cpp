@@ -21,6 +21,18 @@ private slots:
     void climbAtTheEndOfTheIntRange();
 };
 
+// A pattern inside a ring of unset pixels, so that the pattern alone is
+// compared.
+static QStringList framed(const QStringList &rows)
+{
+    const qsizetype w = rows.isEmpty() ? 0 : rows.first().size();
+    QStringList out{QString(w + 2, u'.')};
+    for (const QString &row : rows)
+        out << u'.' + row + u'.';
+    out << QString(w + 2, u'.');
+    return out;
+}
+
 void TestAlignScore::score_data()
 {
     QTest::addColumn<QStringList>("ref");
@@ -28,24 +40,38 @@ void TestAlignScore::score_data()
     QTest::addColumn<QPoint>("shift");
     QTest::addColumn<double>("expected");
 
-    const QStringList pattern{"#..#", ".##.", "#..."};
+    const QStringList pattern = framed({"#..#", ".##.", "#..."});
     QTest::newRow("identical") << pattern << pattern << QPoint(0, 0) << 1.0;
-    QTest::newRow("disjoint") << QStringList{"##..", "##.."} << QStringList{"..##", "..##"} << QPoint(0, 0) << 0.0;
+    QTest::newRow("disjoint") << framed({"##..", "##.."}) << framed({"..##", "..##"}) << QPoint(0, 0) << 0.0;
     // Two of four edge pixels shared: 2 / sqrt(4 x 4).
-    QTest::newRow("half overlap") << QStringList{"####", "...."} << QStringList{"##..", "##.."} << QPoint(0, 0) << 0.5;
+    QTest::newRow("half overlap") << framed({"####", "...."}) << framed({"##..", "##.."}) << QPoint(0, 0) << 0.5;
     // One of one against one of two: 1 / sqrt(1 x 2).
-    QTest::newRow("unequal counts") << QStringList{"#.", ".."} << QStringList{"#.", "#."} << QPoint(0, 0) << 1 / std::sqrt(2.0);
-    QTest::newRow("shift aligns") << QStringList{"..##", "...#"} << QStringList{"##..", ".#.."} << QPoint(2, 0) << 1.0;
+    QTest::newRow("unequal counts") << framed({"#.", ".."}) << framed({"#.", "#."}) << QPoint(0, 0) << 1 / std::sqrt(2.0);
+    QTest::newRow("shift aligns") << framed({"..##", "...#"}) << framed({"##..", ".#.."}) << QPoint(2, 0) << 1.0;
     // The current pixel moved past the right edge takes no part.
-    QTest::newRow("moved out does not count") << QStringList{"..##"} << QStringList{"##.#"} << QPoint(2, 0) << 1.0;
+    QTest::newRow("moved out does not count") << framed({"..##"}) << framed({"##.#"}) << QPoint(2, 0) << 1.0;
     // Only the overlap counts on the reference side too.
-    QTest::newRow("reference outside the overlap") << QStringList{"..##"} << QStringList{"...#"} << QPoint(-1, 0) << 1.0;
-    QTest::newRow("shift down") << QStringList{"....", ".#.."} << QStringList{".#..", "...."} << QPoint(0, 1) << 1.0;
-    QTest::newRow("shift up and left") << QStringList{"#...", "...."} << QStringList{"....", ".#.."} << QPoint(-1, -1) << 1.0;
+    QTest::newRow("reference outside the overlap") << framed({"..##"}) << framed({"...#"}) << QPoint(-1, 0) << 1.0;
+    QTest::newRow("shift down") << framed({"....", ".#.."}) << framed({".#..", "...."}) << QPoint(0, 1) << 1.0;
+    QTest::newRow("shift up and left") << framed({"#...", "...."}) << framed({"....", ".#.."}) << QPoint(-1, -1) << 1.0;
     QTest::newRow("no overlap, right") << pattern << pattern << QPoint(4, 0) << 0.0;
     QTest::newRow("no overlap, up") << pattern << pattern << QPoint(0, -3) << 0.0;
     QTest::newRow("far away") << pattern << pattern << QPoint(INT_MAX, INT_MIN) << 0.0;
-    QTest::newRow("empty reference") << QStringList{"....", "...."} << QStringList{"##..", "##.."} << QPoint(0, 0) << 0.0;
+    QTest::newRow("empty reference") << framed({"....", "...."}) << framed({"##..", "##.."}) << QPoint(0, 0) << 0.0;
+
+    // The outermost ring holds the edges of the frame, not of the sample:
+    // it takes no part on either side.
+    const QStringList ringed{"######", "#.#..#", "#....#", "######"};
+    QTest::newRow("rings left out, the sample matches") << ringed << QStringList{"######", "#..#.#", "#....#", "######"}
+                                                        << QPoint(-1, 0) << 1.0;
+    QTest::newRow("rings left out at shift 0") << ringed << QStringList{"######", "#..#.#", "#....#", "######"}
+                                               << QPoint(0, 0) << 0.0;
+    QTest::newRow("current's ring meets the reference") << QStringList{".....", ".#...", "....."}
+                                                        << QStringList{"#....", ".....", "....."} << QPoint(1, 1) << 0.0;
+    QTest::newRow("reference's ring meets the current") << QStringList{".....", "#....", "....."}
+                                                        << QStringList{".....", ".#...", "....."} << QPoint(-1, 0) << 0.0;
+    QTest::newRow("a plane of two columns has no inside") << QStringList{"##", "##", "##"}
+                                                          << QStringList{"##", "##", "##"} << QPoint(0, 0) << 0.0;
 }
 
 void TestAlignScore::score()

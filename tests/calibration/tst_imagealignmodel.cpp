@@ -17,6 +17,7 @@ private slots:
     void stepByHandIsKeptThenClimbedBack();
     void modelChecksInOrder();
     void newSourceDropsItsPlanesAndKeepsTheReference();
+    void driftingStackIsAlignedImageByImage();
 
 private:
     static constexpr int w = 160;
@@ -264,6 +265,41 @@ void TestImageAlignModel::stepByHandIsKeptThenClimbedBack()
     QVERIFY(!plain.searched);
     QCOMPARE(plain.shift, QPoint(5, 0));
     QCOMPARE(model.score(), model.scoreAt(QPoint(5, 0)));
+}
+
+// The panel's way through a stack: the reference from image 0, then every
+// image in turn at the slider's first position, each search starting from
+// the shift found for the image before and that shift stored in the image.
+// The frame's own border is an edge in every edge image and coincides only at
+// shift 0; the drift must win over it.
+void TestImageAlignModel::driftingStackIsAlignedImageByImage()
+{
+    constexpr int images = 24;
+    constexpr int sliderPosition = 100;
+    std::vector<std::unique_ptr<TiffData>> stack;
+    for (int k = 0; k < images; ++k)
+        stack.push_back(driftingImage(k));
+
+    ImageAlignModel model;
+    auto takeAtSlider = [&](TiffData *img) {
+        model.setSource(img);
+        model.detectEdges();
+        model.binarize(thresholdAtSlider(sliderPosition, model.edgeImage().min, model.edgeImage().max));
+    };
+    takeAtSlider(stack[0].get());
+    model.setReference();
+
+    QPoint trial(0, 0);
+    for (int k = 0; k < images; ++k) {
+        TiffData *img = stack[size_t(k)].get();
+        takeAtSlider(img);
+        const ImageAlignModel::Comparison c = model.compare(trial, true);
+        QCOMPARE(c.check, AlignCheck::Ok);
+        QVERIFY2(c.shift == driftOf(k), qPrintable(QStringLiteral("image %1: (%2, %3)").arg(k).arg(c.shift.x()).arg(c.shift.y())));
+        img->dx = c.shift.x();
+        img->dy = c.shift.y();
+        trial = c.shift;
+    }
 }
 
 QTEST_GUILESS_MAIN(TestImageAlignModel)

@@ -327,41 +327,54 @@ void TestEnergyRule::readRefAngleFile_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QList<double>>("energies");
+    QTest::addColumn<int>("noEnergy"); // rows refused for an angle that gives no energy
 
     QTest::newRow("plain list") << "angles\n" + angle8000 + "\n# a comment\n" + angle9000 + "\n"
-                                << QList<double>{8000, 9000};
+                                << QList<double>{8000, 9000} << 0;
     QTest::newRow("plain list, extra columns") << "angles\n" + angle8000 + " 5 x\n" + angle9000 + "\t7\n"
-                                               << QList<double>{8000, 9000};
+                                               << QList<double>{8000, 9000} << 0;
     // Without a header the first line is the first image's angle.
     QTest::newRow("plain list without a header") << angle9000 + "\n" + angle8000 + "\n"
-                                                 << QList<double>{9000, 8000};
+                                                 << QList<double>{9000, 8000} << 0;
     QTest::newRow("first line of an angle and words") << angle9000 + " deg\n" + angle8000 + "\n"
-                                                      << QList<double>{9000, 8000};
+                                                      << QList<double>{9000, 8000} << 0;
     QTest::newRow("blank lines skipped") << "angles\n\n" + angle8000 + "\n   \n" + angle9000 + "\n\n"
-                                         << QList<double>{8000, 9000};
-    QTest::newRow("non-numbers skipped") << "angles\nabc\n" + angle8000 + "\n" << QList<double>{8000};
-    QTest::newRow("CR LF") << "angles\r\n" + angle8000 + "\r\n" + angle9000 + "\r\n" << QList<double>{8000, 9000};
+                                         << QList<double>{8000, 9000} << 0;
+    QTest::newRow("non-numbers skipped") << "angles\nabc\n" + angle8000 + "\n" << QList<double>{8000} << 0;
+    QTest::newRow("CR LF") << "angles\r\n" + angle8000 + "\r\n" + angle9000 + "\r\n" << QList<double>{8000, 9000} << 0;
     QTest::newRow("9809 layout") << "9809 scan  \nD= 1.6375\nName x\n  Offset  0.1 0.2\n1 " + angle8000
                                         + " 3 4 5\n# c\n2 " + angle9000 + " 3\n3\n\n"
-                                 << QList<double>{8000, 9000};
-    QTest::newRow("9809 without Offset") << "9809\nheader\n1 " + angle8000 + "\n" << QList<double>{};
-    QTest::newRow("9809 marker is case-sensitive") << "9809\noffset\n1 " + angle8000 + "\n" << QList<double>{};
+                                 << QList<double>{8000, 9000} << 0;
+    QTest::newRow("9809 without Offset") << "9809\nheader\n1 " + angle8000 + "\n" << QList<double>{} << 0;
+    QTest::newRow("9809 marker is case-sensitive") << "9809\noffset\n1 " + angle8000 + "\n" << QList<double>{} << 0;
     QTest::newRow("98090 is a plain list") << "98090\n" + angle8000 + "\n"
-                                           << QList<double>{braggEnergy(98090, Units::defaultD), 8000};
-    QTest::newRow("empty file") << QByteArray() << QList<double>{};
+                                           << QList<double>{braggEnergy(98090, Units::defaultD), 8000} << 0;
+    QTest::newRow("empty file") << QByteArray() << QList<double>{} << 0;
+    // An angle of 0 gives no energy: refused as a word is, and counted, so
+    // that no image takes it and the list is one short.
+    QTest::newRow("angle 0") << "angles\n" + angle8000 + "\n0\n" + angle9000 + "\n" << QList<double>{8000, 9000} << 1;
+    QTest::newRow("angle 0 without a header") << "0.0\n" + angle8000 + "\n" << QList<double>{8000} << 1;
+    QTest::newRow("9809 layout, angle 0 and nan") << "9809\nOffset\n1 0 3\n2 " + angle8000 + " 3\n3 nan 3\n"
+                                                  << QList<double>{8000} << 2;
+    QTest::newRow("only angle 0") << QByteArray("angles\n0\n") << QList<double>{} << 1;
 }
 
 void TestEnergyRule::readRefAngleFile()
 {
     QFETCH(QByteArray, content);
     QFETCH(QList<double>, energies);
+    QFETCH(int, noEnergy);
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("ref.dat"));
     QVERIFY(fixtures::writeFile(name, content));
 
     QList<double> got = {1, 2, 3};
-    QVERIFY(::readRefAngleFile(name, Units::defaultD, &got));
+    FileYield yield;
+    qsizetype refused = -1;
+    QVERIFY(::readRefAngleFile(name, Units::defaultD, &got, &yield, &refused));
     QCOMPARE(got.size(), energies.size());
+    QCOMPARE(yield.entries, energies.size());
+    QCOMPARE(refused, qsizetype(noEnergy));
     for (qsizetype k = 0; k < got.size(); ++k)
         QVERIFY2(qAbs(got[k] - energies[k]) < 1e-6, qPrintable(QString::number(got[k], 'g', 15)));
 }

@@ -974,6 +974,18 @@ void TestBodyExec::halfFailuresAreTold_data()
         row("standard cut in the angle format", "calib_load_std", "%1/cut-angles.dat",
             "%1 read in part: data lines with fewer than 5 items, left out: 1");
         row("standard read", "calib_load_std", "%1/spectrum.dat", "");
+        // Rows that read as numbers but are no finite point.
+        const QString notFinite = QStringLiteral("%1 read in part: lines with numbers that are not finite, left out: 1");
+        row("LCF reference with an infinite row", "analyzer_set_LCF_std", "%1/infinite.dat", notFinite);
+        row("dEdge comparison with an infinite row", "analyzer_dEdge_comp_file_name", "%1/infinite.dat", notFinite);
+        row("standard with an infinite row", "calib_load_std", "%1/infinite.dat", notFinite);
+        row("standard with an angle of 0", "calib_load_std", "%1/zero-angle.dat",
+            "%1 read in part: lines whose angle gives no energy, left out: 1");
+        row("I1 energy reference with an angle of 0", "eng_by_ref_i1", "%1/zero-angles.dat",
+            "I1 Data: energy reference %1: lines whose angle gives no energy, left out: 1");
+        row("standard with a row joined by a comma", "calib_load_std", "%1/comma.dat",
+            "%1 read in part: lines with items that are not numbers, left out: 1");
+        row("standard ending in the end-of-file byte", "calib_load_std", "%1/eof-angles.dat", "");
     }
     // Files that only the user chooses.
     const QString inPart = QStringLiteral("%1 read in part: lines with items that are not numbers, left out: 1");
@@ -990,6 +1002,14 @@ void TestBodyExec::halfFailuresAreTold_data()
         << "total I0 of I0" << "%1/cut-angles.dat" << "%1 read in part: data lines with fewer than 5 items, left out: 1"
         << false << QString();
     QTest::newRow("background read in part") << "background" << "%1/partial.dat" << inPart << false << QString();
+    QTest::newRow("background with an infinite row")
+        << "background" << "%1/infinite.dat"
+        << "%1 read in part: lines with numbers that are not finite, left out: 1" << false << QString();
+    QTest::newRow("total I0 of I1 with an angle of 0")
+        << "total I0 of I1" << "%1/zero-angle.dat" << "%1 read in part: lines whose angle gives no energy, left out: 1"
+        << false << QString();
+    QTest::newRow("total I0 of I0 ending in the end-of-file byte")
+        << "total I0 of I0" << "%1/eof-angles.dat" << "" << false << QString();
     QTest::newRow("background read") << "background" << "%1/spectrum.dat" << "" << false << QString();
     QTest::newRow("background that is an image")
         << "background" << "%1/image.tif"
@@ -1029,6 +1049,13 @@ void TestBodyExec::halfFailuresAreTold()
     write("zero.dat", "");
     write("cut-angles.dat", "9809 scan\nD= 3.13553\nOffset\n1 12.8 0 20000 15000\n2 12.7 0 20000 14000\n"
                             "3 12.6 0 20000 4000\n4 12.5 0 20000 3900\n5 12.4 0 2000\n");
+    write("infinite.dat", "8900 0.1\n8950 0.2\n9000 inf\n9050 1.2\n");
+    write("comma.dat", "8900 0.1\n8950 0.2\n9000,1.1\n9050 1.2\n");
+    write("zero-angles.dat", "angles\n12.6\n0\n12.7\n");
+    write("zero-angle.dat", "9809 scan\nD= 3.13553\nOffset\n1 12.8 0 20000 15000\n2 12.7 0 20000 14000\n"
+                            "3 0 0 20000 4000\n4 12.5 0 20000 3900\n");
+    write("eof-angles.dat", "9809 scan\r\nD= 3.13553\r\nOffset\r\n1 12.8 0 20000 15000\r\n2 12.7 0 20000 14000\r\n"
+                            "3 12.6 0 20000 4000\r\n4 12.5 0 20000 3900\r\n\x1a");
     const QString given = arg.arg(m_dir.path());
     if (word == u"stats_bins")
         b.stats.setBins(100);

@@ -37,6 +37,7 @@ private slots:
     void angleRows();
     void plainText_data();
     void plainText();
+    void infiniteRowIsNoPointOfTheCurve();
     void missingFileEmptiesThePoints();
     void overlongLineEndsTheFile_data();
     void overlongLineEndsTheFile();
@@ -93,34 +94,48 @@ void TestSpectrumFile::angleRows_data()
     QTest::addColumn<QList<QPointF>>("points");
     QTest::addColumn<int>("notNumbers"); // data lines with an item that is no number
     QTest::addColumn<int>("shortLines"); // data lines left out for want of items
+    QTest::addColumn<int>("notFinite");  // data lines with inf or nan
+    QTest::addColumn<int>("noEnergy");   // data lines whose angle gives no energy
 
     const double d0 = 3.13553;
     QTest::newRow("I1 = 0 gives mu 1") << QByteArray("Offset\n1 14 2 1000 0\n") << true
-                                       << QList<QPointF>{{braggEnergy(14, d0), 1}} << 0 << 0;
+                                       << QList<QPointF>{{braggEnergy(14, d0), 1}} << 0 << 0 << 0 << 0;
     QTest::newRow("D= as last item is ignored") << QByteArray("x D=\nOffset\n1 14 2 10 10\n") << true
-                                                << QList<QPointF>{{braggEnergy(14, d0), 0}} << 0 << 0;
+                                                << QList<QPointF>{{braggEnergy(14, d0), 0}} << 0 << 0 << 0 << 0;
     QTest::newRow("last D= wins, also on the Offset line")
         << QByteArray("D= 3.0\nOffset D= 3.2\n1 14 2 10 10\n") << true << QList<QPointF>{{braggEnergy(14, 3.2), 0}}
-        << 0 << 0;
+        << 0 << 0 << 0 << 0;
     QTest::newRow("rows before Offset are no data") << QByteArray("1 13 2 10 10\nOffset\n1 14 2 10 10 9\n") << true
-                                                    << QList<QPointF>{{braggEnergy(14, d0), 0}} << 0 << 0;
+                                                    << QList<QPointF>{{braggEnergy(14, d0), 0}} << 0 << 0 << 0 << 0;
     QTest::newRow("short rows are skipped")
         << QByteArray("Offset\n1 14 2 10\n\n1 15 2 10 10\n") << true << QList<QPointF>{{braggEnergy(15, d0), 0}}
-        << 0 << 1;
+        << 0 << 1 << 0 << 0;
     QTest::newRow("a row cut at the end of the file")
         << QByteArray("Offset\n1 14 2 10 10\n2 15 2 1") << true << QList<QPointF>{{braggEnergy(14, d0), 0}} << 0
-        << 1;
+        << 1 << 0 << 0;
+    // The end-of-file byte of DOS editors is no cut row.
+    QTest::newRow("end-of-file byte on the last line")
+        << QByteArray("Offset\r\n1 14 2 10 10\r\n\x1a") << true << QList<QPointF>{{braggEnergy(14, d0), 0}} << 0
+        << 0 << 0 << 0;
     QTest::newRow("a row with a word gives no point")
         << QByteArray("Offset\n1 14 2 x 10\n1 15 2 10 10\n") << true << QList<QPointF>{{braggEnergy(15, d0), 0}}
-        << 1 << 0;
+        << 1 << 0 << 0 << 0;
     QTest::newRow("only rows with words") << QByteArray("Offset\n1 abc 2 10 10\n") << false << QList<QPointF>{} << 1
-                                          << 0;
+                                          << 0 << 0 << 0;
     QTest::newRow("angle 0 gives no energy") << QByteArray("Offset\n1 0 2 10 10\n1 14 2 10 10\n") << true
-                                             << QList<QPointF>{{braggEnergy(14, d0), 0}} << 0 << 0;
+                                             << QList<QPointF>{{braggEnergy(14, d0), 0}} << 0 << 0 << 0 << 1;
     QTest::newRow("D= 0 gives no energy") << QByteArray("D= 0\nOffset\n1 14 2 10 10\n") << false
-                                          << QList<QPointF>{} << 0 << 0;
-    QTest::newRow("no data rows") << QByteArray("Offset\n") << false << QList<QPointF>{} << 0 << 0;
-    QTest::newRow("no Offset line") << QByteArray("1 14 2 10 10\n") << false << QList<QPointF>{} << 0 << 0;
+                                          << QList<QPointF>{} << 0 << 0 << 0 << 1;
+    QTest::newRow("infinite I0") << QByteArray("Offset\n1 14 2 inf 10\n1 15 2 10 10\n") << true
+                                 << QList<QPointF>{{braggEnergy(15, d0), 0}} << 0 << 0 << 1 << 0;
+    QTest::newRow("angle nan") << QByteArray("Offset\n1 nan 2 10 10\n1 15 2 10 10\n") << true
+                               << QList<QPointF>{{braggEnergy(15, d0), 0}} << 0 << 0 << 1 << 0;
+    // Each finite, but their ratio is beyond the doubles.
+    QTest::newRow("I0 / I1 beyond the range") << QByteArray("Offset\n1 14 2 1e300 1e-300\n1 15 2 10 10\n") << true
+                                              << QList<QPointF>{{braggEnergy(15, d0), 0}} << 0 << 0 << 1 << 0;
+    QTest::newRow("no data rows") << QByteArray("Offset\n") << false << QList<QPointF>{} << 0 << 0 << 0 << 0;
+    QTest::newRow("no Offset line") << QByteArray("1 14 2 10 10\n") << false << QList<QPointF>{} << 0 << 0 << 0
+                                    << 0;
 }
 
 void TestSpectrumFile::angleRows()
@@ -130,6 +145,8 @@ void TestSpectrumFile::angleRows()
     QFETCH(QList<QPointF>, points);
     QFETCH(int, notNumbers);
     QFETCH(int, shortLines);
+    QFETCH(int, notFinite);
+    QFETCH(int, noEnergy);
 
     XafsSpectrum x;
     x.append(1, 1); // replaced by the read
@@ -145,6 +162,10 @@ void TestSpectrumFile::angleRows()
     QCOMPARE(x.i0.points.size(), points.size());
     QCOMPARE(defects.notNumbers, notNumbers);
     QCOMPARE(defects.shortLines, shortLines);
+    QCOMPARE(defects.notFinite, notFinite);
+    QCOMPARE(defects.noEnergy, noEnergy);
+    QCOMPARE(defects.loneItems, 0);
+    QCOMPARE(defects.any(), notNumbers + shortLines + notFinite + noEnergy > 0);
 }
 
 void TestSpectrumFile::plainText_data()
@@ -153,23 +174,38 @@ void TestSpectrumFile::plainText_data()
     QTest::addColumn<bool>("read");
     QTest::addColumn<QList<QPointF>>("points");
     QTest::addColumn<int>("notNumbers"); // lines with an item that is no number
+    QTest::addColumn<int>("loneItems");  // lines with one number only
+    QTest::addColumn<int>("notFinite");  // lines with inf or nan
 
     QTest::newRow("comment, extra item and short line")
         << QByteArray("# E mu\n8000 0.1\n8001\t 0.2 extra\n8002\n") << true
-        << QList<QPointF>{{8000, 0.1}, {8001, 0.2}} << 0;
+        << QList<QPointF>{{8000, 0.1}, {8001, 0.2}} << 0 << 1 << 0;
     // A line with a word where a number belongs gives no point (0, 0) nor
     // (8001, 0): the pre-edge and the jump would be fitted through it.
-    QTest::newRow("a header of words alone") << QByteArray("E mu\n") << false << QList<QPointF>{} << 1;
+    QTest::newRow("a header of words alone") << QByteArray("E mu\n") << false << QList<QPointF>{} << 1 << 0 << 0;
     QTest::newRow("a header line and a word among the values")
         << QByteArray("Energy mu\n8000 0.1\n8001 n/a\n8002 0.3\n") << true
-        << QList<QPointF>{{8000, 0.1}, {8002, 0.3}} << 2;
+        << QList<QPointF>{{8000, 0.1}, {8002, 0.3}} << 2 << 0 << 0;
     QTest::newRow("a word for the energy") << QByteArray("8000 0.1\nedge 0.2\n8002 0.3\n") << true
-                                           << QList<QPointF>{{8000, 0.1}, {8002, 0.3}} << 1;
-    QTest::newRow("9809 not at the start") << QByteArray(" 19809 1\n") << true << QList<QPointF>{{19809, 1}} << 0;
+                                           << QList<QPointF>{{8000, 0.1}, {8002, 0.3}} << 1 << 0 << 0;
+    // Another separator makes one item of the row.
+    QTest::newRow("a row joined by a comma") << QByteArray("8000 0.1\n9000,1.2100\n9001 1.3\n") << true
+                                             << QList<QPointF>{{8000, 0.1}, {9001, 1.3}} << 1 << 0 << 0;
+    // "inf" and "nan" read as numbers but are no point: one would pull the
+    // lines and the jump, the other the order of the energies.
+    QTest::newRow("infinite value") << QByteArray("8000 0.1\n9000 inf\n9001 1.3\n") << true
+                                    << QList<QPointF>{{8000, 0.1}, {9001, 1.3}} << 0 << 0 << 1;
+    QTest::newRow("nan and infinite energies") << QByteArray("nan 0.1\n-inf 0.2\n9001 1.3\nINF 2\n") << true
+                                               << QList<QPointF>{{9001, 1.3}} << 0 << 0 << 3;
+    QTest::newRow("only infinite rows") << QByteArray("9000 inf\n") << false << QList<QPointF>{} << 0 << 0 << 1;
+    QTest::newRow("end-of-file byte on the last line") << QByteArray("8000 0.1\r\n8001 0.2\r\n\x1a") << true
+                                                       << QList<QPointF>{{8000, 0.1}, {8001, 0.2}} << 0 << 0 << 0;
+    QTest::newRow("9809 not at the start") << QByteArray(" 19809 1\n") << true << QList<QPointF>{{19809, 1}} << 0
+                                           << 0 << 0;
     QTest::newRow("CRLF lines") << QByteArray("7000 1.5\r\n7001 2.5\r\n") << true
-                                << QList<QPointF>{{7000, 1.5}, {7001, 2.5}} << 0;
-    QTest::newRow("only comments") << QByteArray("#a 1\n#b 2\n") << false << QList<QPointF>{} << 0;
-    QTest::newRow("empty file") << QByteArray() << false << QList<QPointF>{} << 0;
+                                << QList<QPointF>{{7000, 1.5}, {7001, 2.5}} << 0 << 0 << 0;
+    QTest::newRow("only comments") << QByteArray("#a 1\n#b 2\n") << false << QList<QPointF>{} << 0 << 0 << 0;
+    QTest::newRow("empty file") << QByteArray() << false << QList<QPointF>{} << 0 << 0 << 0;
 }
 
 void TestSpectrumFile::plainText()
@@ -178,6 +214,8 @@ void TestSpectrumFile::plainText()
     QFETCH(bool, read);
     QFETCH(QList<QPointF>, points);
     QFETCH(int, notNumbers);
+    QFETCH(int, loneItems);
+    QFETCH(int, notFinite);
 
     XafsSpectrum x;
     x.fileFormat = XafsSpectrum::AngleFormat;
@@ -188,7 +226,36 @@ void TestSpectrumFile::plainText()
     QCOMPARE(x.points, points);
     QCOMPARE(x.i0.points.size(), 1); // only the angle format fills i0 and i1
     QCOMPARE(defects.notNumbers, notNumbers);
+    QCOMPARE(defects.loneItems, loneItems);
+    QCOMPARE(defects.notFinite, notFinite);
     QCOMPARE(defects.shortLines, 0);
+    QCOMPARE(defects.noEnergy, 0);
+    QCOMPARE(defects.yield.entries, points.size());
+}
+
+// A standard with one infinite row normalises as the same standard without
+// that row: the row is no point.
+void TestSpectrumFile::infiniteRowIsNoPointOfTheCurve()
+{
+    QByteArray whole;
+    QByteArray withInf;
+    for (int i = 0; i < 200; ++i) {
+        const double e = 8800 + 2 * i;
+        const QByteArray row = QByteArray::number(e, 'g', 10) + ' '
+            + QByteArray::number(0.1 + 0.0001 * i + (e >= 8980 ? 1.0 : 0.0), 'g', 10) + '\n';
+        whole += row;
+        withInf += row;
+        if (e == 8998)
+            withInf += "9000 inf\n";
+    }
+    XafsSpectrum a;
+    XafsSpectrum b;
+    QVERIFY(a.readAndNormalize(write(whole)));
+    QVERIFY(b.readAndNormalize(write(withInf)));
+    QCOMPARE(b.points, a.points);
+    QVERIFY(std::isfinite(a.dMut) && a.dMut > 0.9);
+    QCOMPARE(b.dMut, a.dMut);
+    QCOMPARE(b.midx, a.midx);
 }
 
 void TestSpectrumFile::missingFileEmptiesThePoints()

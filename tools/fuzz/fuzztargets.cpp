@@ -23,6 +23,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -142,6 +143,9 @@ void readSpectrum(const QString &path)
     require(taken != defects.yield.givesNothing());
     // Every point is a usable entry: no word reads as a point.
     require(taken ? defects.yield.entries == chosen.points.size() : chosen.points.isEmpty());
+    // Nor does "inf" or "nan", nor an angle that gives no energy.
+    for (const QPointF &p : chosen.points)
+        require(std::isfinite(p.x()) && std::isfinite(p.y()));
 }
 
 void spectrum(QByteArrayView bytes)
@@ -170,7 +174,10 @@ void refAngle(QByteArrayView bytes)
     QList<double> energies;
     FileYield yield;
     readRefAngleFile(scratchFile(QStringLiteral("ref.dat"), bytes), Units::defaultD, &energies, &yield);
-    require(yield.entries <= energies.size());
+    // Every energy listed is one an image can take.
+    require(yield.entries == energies.size());
+    for (const double e : energies)
+        require(std::isfinite(e));
 }
 
 // The configuration file up to the first NUL byte, and "inc.cfg" after it,

@@ -154,6 +154,8 @@ void spectrumSeeds(SeedWriter &out)
     x.writeData(written, false);
     out.add("spectrum", "written.dat", written);
     out.add("spectrum", "two-columns.dat", "# E mu\n8900 0.1\n8950 0.2\n8980 0.9\n9000 1.1\n9100 1.05\n");
+    // Rows that are no points: not finite, joined by a comma, and the DOS end-of-file byte.
+    out.add("spectrum", "no-points.dat", "8900 0.1\n9000 inf\nnan 1\n9000,1.2100\n8950\n9100 1.05\r\n\x1a");
 
     QByteArray angles = "9809     sample   12C\n  sample  D= 3.1356  deg\nOffset 0 0 0\n";
     for (int i = 0; i < 12; ++i) {
@@ -163,6 +165,7 @@ void spectrumSeeds(SeedWriter &out)
     }
     out.add("spectrum", "angles.dat", angles);
     out.add("spectrum-angle", "angles.dat", angles.mid(angles.indexOf('\n') + 1));
+    out.add("spectrum-angle", "no-energy.dat", "D= 3.1356\nOffset\n0 0 0 1000 500\n1 nan 0 1000 500\n2 14 0 1e300 1e-300\n\x1a");
 }
 
 void refAngleSeeds(SeedWriter &out)
@@ -176,6 +179,7 @@ void refAngleSeeds(SeedWriter &out)
     }
     out.add("refangle", "plain.dat", plain);
     out.add("refangle", "9809.dat", layout);
+    out.add("refangle", "no-energy.dat", "angles\n0\n" + plain.mid(plain.lastIndexOf('\n', plain.size() - 2) + 1) + "nan\n\x1a");
 }
 
 void configSeeds(SeedWriter &out)
