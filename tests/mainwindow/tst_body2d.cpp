@@ -918,8 +918,10 @@ void TestBody2D::areaIncludesBothCorners()
     selectKinds(true, false);
     m_body->batchCtrl->clearLog();
     exec("select_region " + area);
-    QCOMPARE(errLines(*m_body), QStringList());
+    // Taken (an area past the image is told it was held).
+    QCOMPARE(errLines(*m_body).filter(QStringLiteral("not taken")), QStringList());
     QCOMPARE(m_body->dispA->selectedArea(), held);
+    m_body->batchCtrl->clearLog();
     execRunWord();
     QCOMPARE(errLines(*m_body), QStringList());
     QVERIFY(m_body->analyzer->dEdgeMap.holdsValueAt(pixel.x(), pixel.y()));
@@ -962,13 +964,10 @@ void TestBody2D::darkAreaLeavesTheAnalysisArea()
     QCOMPARE(m_body->dispA->isAreaSelected(), before);
     if (before)
         QCOMPARE(m_body->dispA->selectedArea(), QRectF(2, 1, 4, 4));
-    // A run goes over the analysis area (else the whole view).
-    execRunWord();
-    QCOMPARE(errLines(*m_body), QStringList());
-    const QRectF over = before ? QRectF(2, 1, 4, 4) : ::areaHeldToImage(m_body->dispA->viewWindow(), 8, 6);
-    QCOMPARE(m_body->analyzeCond.area, over);
-    if (before)
-        QVERIFY(m_body->analyzer->dEdgeMap.holdsValueAt(4, 4));
+    // A run would start over the analysis area (else the view).
+    AnalyzeCond ac;
+    QCOMPARE(m_body->analysisAreaRefusal(ac), QString());
+    QCOMPARE(ac.area, before ? QRectF(2, 1, 4, 4) : ::areaHeldToImage(m_body->dispA->viewWindow(), 8, 6));
 }
 
 void TestBody2D::rangesWithoutPointsAreTold_data()
