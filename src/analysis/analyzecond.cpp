@@ -1,5 +1,7 @@
 #include "analysis/analyzecond.h"
 
+#include "image/pixelbox.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -82,6 +84,13 @@ void AnalyzeCond::setArea(int w, int h, int hw, int hh, const QRectF& a, int xs,
     area = a;
     iArea = QRect(left, top, truncCoord(a.width()), truncCoord(a.height()));
     start();
+}
+
+void AnalyzeCond::setAreaOnImage(int w, int h, int hw, int hh, const QRectF& a)
+{
+    setArea(w, h, hw, hh, areaHeldToImage(a, w, h), -1, -1);
+    if (!areaMeetsImage(a, w, h))
+        area = a;
 }
 
 void AnalyzeCond::start()
@@ -174,9 +183,10 @@ bool AnalyzeCond::anyCentreInMap() const
 
 bool areaMeetsImage(const QRectF& area, int width, int height)
 {
-    const QRectF a = area.normalized();
-    // Also false for corners that are no numbers.
-    return a.right() > 0 && a.left() < width && a.bottom() > 0 && a.top() < height;
+    // The pixels means over the area take (PixelBox): a box that includes
+    // both corners, so that a line, or a corner on the image's first row or
+    // column, holds pixels. None for corners that are no numbers.
+    return !PixelBox::area(area.normalized()).within(0, 0, width, height).empty();
 }
 
 QString areaWalkRefusal(const AnalyzeCond& cond)

@@ -45,6 +45,13 @@ struct AnalyzeCond
     // so that the windows tile the area. Reversed areas are put in order.
     void setArea(int width, int height, int xw, int yw, const QRectF& area, int xStep, int yStep);
 
+    // setArea over the area held to the width x height image (steps tile
+    // the area), so that the walk stays on it; `area` keeps the area as
+    // given where it holds no pixel of the image, so that areaWalkRefusal
+    // refuses it: held, an area beside the image would be a line on its
+    // border, which holds pixels.
+    void setAreaOnImage(int width, int height, int xw, int yw, const QRectF& area);
+
     // Rewinds to the first window.
     void start();
 
@@ -92,9 +99,10 @@ QRectF areaHeldToImage(const QRectF& area, int width, int height);
 // An area by its corners, as notices name it: "(x0, y0)-(x1, y1)".
 QString areaCornersText(const QRectF& area);
 
-// Some pixel of the area lies on a width x height image: the area (in any
-// order) reaches into it, not only to its border. An area that does not is
-// no area of the image, however it is held to it.
+// Some pixel of the area lies on a width x height image. The area (in any
+// order) holds the pixels of PixelBox::area, both corners included, the rule
+// by which its means are taken; an area that holds none of the image's is no
+// area of the image, however it is held to it.
 bool areaMeetsImage(const QRectF& area, int width, int height);
 
 // Why a walk over the area computes nothing, as a notice tells it: its area

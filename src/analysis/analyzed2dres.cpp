@@ -154,25 +154,6 @@ double Analyzed2DRes::centreValue(const std::vector<double>& buf, const AnalyzeC
     return at(buf, c.cx, c.cy);
 }
 
-std::optional<double> Analyzed2DRes::windowSum(int ix, int iy, int xw, int yw) const
-{
-    if (m_data.empty())
-        return std::nullopt;
-    const ClippedWindow w = clipWindow(width(), height(), ix, iy, xw, yw);
-    double sum = 0;
-    bool any = false;
-    for (qint64 y = w.y0; y <= w.y1; ++y) {
-        const double* row = m_data.data() + y * width();
-        const quint8* held = m_recorded.data() + y * width();
-        for (qint64 x = w.x0; x <= w.x1; ++x)
-            if (held[x]) {
-                sum += row[x];
-                any = true;
-            }
-    }
-    return any ? std::optional<double>(sum) : std::nullopt;
-}
-
 void Analyzed2DRes::copyFrom(const Analyzed2DRes* other)
 {
     if (!other || other == this)

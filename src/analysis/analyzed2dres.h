@@ -140,12 +140,6 @@ public:
     // copying another over it) gives back before the new buffers are made.
     qint64 heldBytes() const;
 
-    // Sum of the values over the (2|xw| + 1) x (2|yw| + 1) window centred on
-    // (ix, iy); pixels outside the map, and those holding no value, count 0.
-    // None where no pixel of the window holds a value: the map has nothing
-    // to say of it.
-    std::optional<double> windowSum(int ix, int iy, int xw, int yw) const;
-
     // Deep copy of another map's grid, settings, values and picture; the
     // surface sums and the upper limit are not copied. A map without a
     // generated picture is copied with zeroed buffers of its size.

@@ -8,6 +8,34 @@
 
 #include <algorithm>
 
+std::optional<SharedWindowSums> sharedWindowSums(const Analyzed2DRes &map1, const Analyzed2DRes &map2, int ix, int iy,
+                                                 int xw, int yw)
+{
+    const auto holds = [](const Analyzed2DRes &m) {
+        return m.width() > 0 && m.height() > 0 && m.data().size() == size_t(m.width()) * size_t(m.height())
+               && m.recorded().size() == m.data().size();
+    };
+    if (!holds(map1) || !holds(map2))
+        return std::nullopt;
+    const ClippedWindow w = clipWindow(std::min(map1.width(), map2.width()), std::min(map1.height(), map2.height()),
+                                       ix, iy, xw, yw);
+    SharedWindowSums sums;
+    for (qint64 y = w.y0; y <= w.y1; ++y) {
+        const size_t row1 = size_t(y) * size_t(map1.width());
+        const size_t row2 = size_t(y) * size_t(map2.width());
+        for (size_t x = size_t(w.x0); qint64(x) <= w.x1; ++x) {
+            if (!map1.recorded()[row1 + x] || !map2.recorded()[row2 + x])
+                continue;
+            sums.s1 += map1.data()[row1 + x];
+            sums.s2 += map2.data()[row2 + x];
+            ++sums.cells;
+        }
+    }
+    if (sums.cells == 0)
+        return std::nullopt;
+    return sums;
+}
+
 double combineWindowSums(double s1, double s2, MapOperation op)
 {
     switch (op) {
@@ -34,14 +62,13 @@ bool processMaps(const Analyzed2DRes &map1, const Analyzed2DRes &map2, const Ana
         // Windows centred outside the images have no values of their own.
         if (!c.centreInMap())
             continue;
-        // A window of which either map holds no value was computed in no
-        // run: a difference or ratio there would pass a value of one map, or
-        // 1, for a result.
-        const std::optional<double> s1 = map1.windowSum(c.cx, c.cy, c.xw, c.yw);
-        const std::optional<double> s2 = map2.windowSum(c.cx, c.cy, c.xw, c.yw);
-        if (!s1 || !s2)
+        // Both terms count the same cells: a window one map holds only in
+        // part would otherwise set a part against a whole. Where the maps
+        // share no held cell no run computed both, and nothing is recorded.
+        const std::optional<SharedWindowSums> sums = sharedWindowSums(map1, map2, c.cx, c.cy, c.xw, c.yw);
+        if (!sums)
             continue;
-        const double v = combineWindowSums(*s1, *s2, op);
+        const double v = combineWindowSums(sums->s1, sums->s2, op);
         out.setData(c.cx, c.cy, c.xw, c.yw, v);
         // One line a row, for the first rows: a line a window would flood the
         // stream on per-pixel grids, and a line a row on tall maps.
@@ -77,6 +104,15 @@ bool anyRowHoldsValueAt(const QList<CorrelationRow> &rows, int x, int y)
                        [x, y](const CorrelationRow &row) { return row.dMutN && row.dMutN->holdsValueAt(x, y); });
 }
 
+// Every row that takes part holds a value there: the cosine would count
+// the 0 of one that does not as a jump measured.
+bool rowsInUseHoldValuesAt(const QList<CorrelationRow> &rows, int x, int y)
+{
+    return std::all_of(rows.cbegin(), rows.cend(), [x, y](const CorrelationRow &row) {
+        return !row.use || !row.dMutN || row.dMutN->holdsValueAt(x, y);
+    });
+}
+
 } // namespace
 
 double windowCorrelation(const QList<CorrelationRow> &rows, int x, int y)
@@ -93,15 +129,20 @@ void recalcCorrelationMaps(const QList<CorrelationRow> &rows, double th, Analyze
                            const std::function<void(double perCent)> &progress)
 {
     if (!rows.isEmpty()) {
+        // Made anew over their grid: a window that holds no correlation now
+        // keeps none from rows as they were.
+        cor.allocate();
+        corTh.allocate();
         AnalyzeCond c = cor.cond();
         c.start();
         const double span = double(c.y1) - c.y0;
         do {
             if (c.newRow && progress)
                 progress(span > 0 ? (c.cy - c.y0) / span * 100 : 0);
-            // Windows centred outside the map, or where no row's map holds
-            // a value (the run never reached them), have no values of their own.
-            if (!anyRowHoldsValueAt(rows, c.cx, c.cy))
+            // Windows centred outside the map, where no row's map holds a
+            // value (the run never reached them), or where a row in use holds
+            // none, have no values of their own.
+            if (!anyRowHoldsValueAt(rows, c.cx, c.cy) || !rowsInUseHoldValuesAt(rows, c.cx, c.cy))
                 continue;
             const double v = windowCorrelation(rows, c.cx, c.cy);
             cor.setData(c.cx, c.cy, c.xw, c.yw, v);

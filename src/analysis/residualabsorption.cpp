@@ -46,10 +46,12 @@ void residualAbsorptionRatio(const Analyzed2DRes &dMut, const Analyzed2DRes &res
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const size_t i = size_t(y) * size_t(w) + size_t(x);
-            if (!held[i])
+            // Cells both maps hold: the 0 of a cell without a jump would
+            // make every ratio there 1.
+            if (!held[i] || !dMut.holdsValueAt(x, y))
                 continue;
             const double r = restData[i] - m;
-            const double d = dMut.valueAt(x, y); // 0 outside the dMut map
+            const double d = dMut.valueAt(x, y);
             const double q = r / (d + r);
             if (std::isfinite(q))
                 ratio.setData(x, y, 0, 0, q);

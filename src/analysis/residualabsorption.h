@@ -23,8 +23,8 @@ class Analyzed2DRes;
 
 // The residual-absorption ratio map of a run from its dMut and rest maps: with
 // m the smallest rest value the run recorded, ratio(x, y) = (r - m) /
-// (d + (r - m)) at every pixel of the rest map that holds a value, d taken as
-// 0 outside the dMut map; other pixels hold no value. Where that is 0 / 0 (or not a finite
+// (d + (r - m)) at every pixel that both maps hold a value at; other pixels
+// hold no value. Where that is 0 / 0 (or not a finite
 // number) the ratio is 0 and stays out of the map's range. The ratio map is
 // made afresh on its own grid: what an earlier call wrote into it is gone,
 // from its range and surface sums too.

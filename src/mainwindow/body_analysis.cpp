@@ -81,8 +81,7 @@ bool Body::setupAnalyzeCond(AnalyzeCond &ac)
     // on the image, whatever the view shows or an area set before the image
     // came reaches: windows beyond it hold nothing.
     const QRectF area = dispA->isAreaSelected() ? dispA->selectedArea() : dispA->viewWindow();
-    ac.setArea(first->width, first->height, analyzeHWidth(), analyzeVWidth(),
-               ::areaHeldToImage(area, first->width, first->height), -1, -1);
+    ac.setAreaOnImage(first->width, first->height, analyzeHWidth(), analyzeVWidth(), area);
     return true;
 }
 

@@ -178,8 +178,8 @@ void ImgDispA::onMousePressed()
     const int code = mouse.pressCode();
     if (isSelectCode(code)) {
         m_selecting = true;
-        m_prevAtPress = m_prevArea;
-        m_prevArea = m_area;
+        m_prevAtPress = m_prev;
+        m_prev = {m_area, m_areaSelected};
         // A view zoomed far out shows much beyond the image: the band stops at its border.
         m_dragAsked = QRectF(cursorPos(), QSizeF(0, 0));
         m_area = QRectF(heldToContent(cursorPos()), QSizeF(0, 0));
@@ -197,19 +197,25 @@ void ImgDispA::onMouseReleased()
     const int code = mouse.pressCode();
     if (isSelectCode(code) && m_selecting) {
         m_selecting = false;
-        if (m_area.width() != 0 && m_area.height() != 0) {
+        const QRectF asked = m_dragAsked.normalized();
+        // A click is no selection; a drag is, when its box (both corners
+        // included, as a set area) holds a pixel of the image: held to it, a
+        // drag beside the image would be a line on its border.
+        const bool dragged = asked.width() != 0 || asked.height() != 0;
+        const QSizeF size = contentSize();
+        if (dragged && areaMeetsImage(asked, int(size.width()), int(size.height()))) {
             m_area = m_area.normalized();
             m_areaSelected = true;
-            const QRectF asked = m_dragAsked.normalized();
             if (asked != m_area)
                 emit areaHeldToImage(asked, m_area);
             emit newAreaSelected();
             if (code == zoomSelectCode)
                 setViewWindow(m_area);
         } else {
-            // A click is no selection: the areas stay as they were before it.
-            m_area = m_prevArea;
-            m_prevArea = m_prevAtPress;
+            // The areas stay as they were before the press.
+            m_area = m_prev.area;
+            m_areaSelected = m_prev.selected;
+            m_prev = m_prevAtPress;
         }
     }
     update();
@@ -287,12 +293,20 @@ bool ImgDispA::setSelectedArea(int x1, int y1, int x2, int y2)
         if (!areaMeetsImage(asked, int(size.width()), int(size.height())))
             return false;
     }
+    m_prev = {m_area, m_areaSelected};
     m_area = heldToContent(asked);
     m_areaSelected = true;
     if (m_area != asked)
         emit areaHeldToImage(asked, m_area);
     update();
     return true;
+}
+
+void ImgDispA::recallOldSelectedArea()
+{
+    m_area = m_prev.area;
+    m_areaSelected = m_prev.selected;
+    update();
 }
 
 void ImgDispA::setViewWAsSelectedArea()

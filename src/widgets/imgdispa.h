@@ -62,7 +62,9 @@ public:
     QRectF selectedArea() const;
     bool isAreaSelected() const { return m_areaSelected; }
     bool isSelecting() const { return m_selecting; }
-    QRectF previousArea() const { return m_prevArea; }
+    // The area in force before the last selection (a drag or
+    // setSelectedArea) took its place; recallOldSelectedArea puts it back.
+    QRectF previousArea() const { return m_prev.area; }
 
     bool resetMax() const { return m_resetMax; }
 
@@ -98,13 +100,17 @@ public slots:
     void setShowOverLayer(bool f) { m_overlay = f; }
     // Area := the rectangle of corners (x1, y1) and (x2, y2), in order as a
     // drag leaves it (from the smaller x and y), held to the image, marked
-    // selected; areaHeldToImage says when the hold cut it. An area with no
-    // pixel on the shown image is not taken: false, and the area in force
-    // stays.
+    // selected; areaHeldToImage says when the hold cut it. The area in force
+    // becomes the previous one. An area with no pixel on the shown image
+    // (areaMeetsImage: both corners included) is not taken: false, and the
+    // areas stay.
     bool setSelectedArea(int x1, int y1, int x2, int y2);
     // Zooms into the selected area (in order); nothing for an area of no size.
     void setViewWAsSelectedArea();
-    void recallOldSelectedArea() { m_area = m_prevArea; }
+    // Puts back the area, or the lack of one, that was in force before the
+    // last selection: taking a dark area from a selection leaves the area
+    // of analysis as it was. Again, it changes nothing more.
+    void recallOldSelectedArea();
     void setResetMax(bool f) { m_resetMax = f; }
 
 signals:
@@ -137,8 +143,14 @@ private:
     bool m_selecting = false;
     bool m_areaSelected = false;
     QRectF m_area;
-    QRectF m_prevArea;
-    QRectF m_prevAtPress; // the previous area when the selection began
+    // An area and whether it was selected at all.
+    struct Selection
+    {
+        QRectF area;
+        bool selected = false;
+    };
+    Selection m_prev;
+    Selection m_prevAtPress; // the previous area when the selection began
     QRectF m_dragAsked;   // the drag's rectangle before the hold, while selecting
     bool m_resetMax = false;
     // The point of the last setRealMousePos and the pixel it went to.

@@ -308,15 +308,23 @@ void TestAnalyzeCond::areaWalkRefusal_data()
     QTest::newRow("image smaller than a window") << 8 << 10 << QRectF(0, 0, 8, 8) << none("(0, 0)-(8, 8)", 10, 7, 7);
     QTest::newRow("image larger than a window") << 8 << 3 << QRectF(0, 0, 8, 8) << QString();
     // Wholly beside the images the area is held to a line or a point on
-    // their border, from which a window centred on the images could still
-    // be taken (the top and left borders): refused on every side alike.
-    QTest::newRow("past the images") << 64 << 0 << QRectF(70, 70, 5, 5) << noPixel("(64, 64)-(64, 64)");
+    // their border, which holds pixels of the top and left borders: refused
+    // on every side alike, as given.
+    QTest::newRow("past the images") << 64 << 0 << QRectF(70, 70, 5, 5) << noPixel("(70, 70)-(75, 75)");
     QTest::newRow("left of and above the images") << 256 << 10 << QRectF(-50, -50, 40, 40)
-                                                  << noPixel("(0, 0)-(0, 0)");
-    QTest::newRow("above the images") << 256 << 10 << QRectF(40, -30, 60, 20) << noPixel("(40, 0)-(100, 0)");
-    QTest::newRow("left of the images, up to the border") << 256 << 0 << QRectF(-20, 40, 20, 60)
-                                                          << noPixel("(0, 40)-(0, 100)");
-    QTest::newRow("right of the images") << 256 << 0 << QRectF(300, 40, 20, 60) << noPixel("(256, 40)-(256, 100)");
+                                                  << noPixel("(-50, -50)-(-10, -10)");
+    QTest::newRow("above the images") << 256 << 10 << QRectF(40, -30, 60, 20) << noPixel("(40, -30)-(100, -10)");
+    QTest::newRow("left of the images, a column short") << 256 << 0 << QRectF(-20, 40, 19, 60)
+                                                        << noPixel("(-20, 40)-(-1, 100)");
+    QTest::newRow("right of the images") << 256 << 0 << QRectF(300, 40, 20, 60) << noPixel("(300, 40)-(320, 100)");
+    QTest::newRow("a line on the far border") << 256 << 0 << QRectF(256, 40, 0, 60)
+                                              << noPixel("(256, 40)-(256, 100)");
+    // A box includes both corners: up to the border it holds the first
+    // column or row.
+    QTest::newRow("left of the images, up to the border") << 256 << 0 << QRectF(-20, 40, 20, 60) << QString();
+    QTest::newRow("above the images, up to the border") << 256 << 0 << QRectF(40, -30, 60, 30) << QString();
+    QTest::newRow("a corner on the first pixel") << 256 << 0 << QRectF(-10, -10, 10, 10) << QString();
+    QTest::newRow("the first column") << 256 << 0 << QRectF(0, 0, 0, 50) << QString();
     QTest::newRow("reaching one column in from the left") << 256 << 0 << QRectF(-20, 40, 21, 60) << QString();
 }
 
@@ -329,8 +337,10 @@ void TestAnalyzeCond::areaWalkRefusal()
     QFETCH(QRectF, area);
     QFETCH(QString, why);
     AnalyzeCond c;
-    c.setArea(size, size, half, half, ::areaHeldToImage(area, size, size), -1, -1);
+    c.setAreaOnImage(size, size, half, half, area);
     QCOMPARE(::areaWalkRefusal(c), why);
+    // The walk itself stays on the images.
+    QVERIFY(c.x0 >= 0 && c.x1 <= size && c.y0 >= 0 && c.y1 <= size);
 }
 
 void TestAnalyzeCond::hugeAndBrokenInputsStayBounded()

@@ -1,4 +1,5 @@
 #include "analysis/analyzed2dres.h"
+#include "analysis/mapprocessing.h"
 
 #include "render/colorscale.h"
 #include "support/datalimit.h"
@@ -87,7 +88,6 @@ private slots:
     void emptyMapTakesRangeOnly();
     void surfaceOfAKnownQuadratic();
     void surfaceOnlyOfTheValuesWritten();
-    void windowSumCountsOutsideAsZero();
     void genImg_data();
     void genImg();
     void genImgThroughTheCurrentBar();
@@ -318,20 +318,6 @@ void TestAnalyzed2DRes::surfaceOnlyOfTheValuesWritten()
 
     fitted.clear();
     QVERIFY(!fitted.surfaceAt(4, 4));
-}
-
-void TestAnalyzed2DRes::windowSumCountsOutsideAsZero()
-{
-    Analyzed2DRes map(QStringLiteral("m"));
-    fillPixels(map, 3, {1, 2, 3, 4, 5, 6});
-    QCOMPARE(map.windowSum(1, 0, 1, 1).value_or(-1), 21.0);
-    QCOMPARE(map.windowSum(0, 0, -1, -1).value_or(-1), 1.0 + 2 + 4 + 5);
-    QCOMPARE(map.windowSum(2, 1, 0, 0).value_or(-1), 6.0);
-    // A window without a pixel holding a value has no sum.
-    QVERIFY(!map.windowSum(-5, 0, 1, 1));
-
-    Analyzed2DRes empty(QStringLiteral("e"));
-    QVERIFY(!empty.windowSum(0, 0, 3, 3));
 }
 
 void TestAnalyzed2DRes::genImg_data()
@@ -683,7 +669,9 @@ void TestAnalyzed2DRes::copyFromMapWithoutImage()
     QCOMPARE(values(copy.data()), QList<double>(8, 0));
     QCOMPARE(values(copy.procData()), QList<double>(8, 0));
     copy.setData(3, 1, 1, 1, 2);
-    QCOMPARE(copy.windowSum(3, 1, 1, 1), 8.0);
+    const std::optional<SharedWindowSums> sums = sharedWindowSums(copy, copy, 3, 1, 1, 1);
+    QVERIFY(sums);
+    QCOMPARE(sums->s1, 8.0);
 }
 
 void TestAnalyzed2DRes::copyFromNullOrSelfChangesNothing()

@@ -20,6 +20,8 @@ class TestMapProcessing : public QObject
     Q_OBJECT
 
 private slots:
+    void sharedSums_data();
+    void sharedSums();
     void combine_data();
     void combine();
     void windowsHoldSumsOfEveryCell();
@@ -30,6 +32,8 @@ private slots:
     void slotsOfDifferentGrids();
     void windowsEitherMapLacksHoldNoValue_data();
     void windowsEitherMapLacksHoldNoValue();
+    void windowsHeldInPartCountSharedCells_data();
+    void windowsHeldInPartCountSharedCells();
     void slotWithoutDataDoesNothing();
     void emptyAreaLeavesNoCells();
     void capture();
@@ -54,7 +58,65 @@ QList<double> values(const Analyzed2DRes &map)
     return QList<double>(map.data().begin(), map.data().end());
 }
 
+// A map of one-pixel windows, row by row; NaN leaves a pixel without a value.
+void heldMap(Analyzed2DRes &map, int width, const QList<double> &cells)
+{
+    const int height = int(cells.size()) / width;
+    map.setAnalyzeCond(gridOf(width, height, 0, 0, QRectF(0, 0, width, height)));
+    for (int i = 0; i < cells.size(); ++i)
+        if (!std::isnan(cells[i]))
+            map.setData(i % width, i / width, 0, 0, cells[i]);
+    map.genImg();
+}
+
 } // namespace
+
+void TestMapProcessing::sharedSums_data()
+{
+    QTest::addColumn<int>("width1");
+    QTest::addColumn<QList<double>>("map1");
+    QTest::addColumn<int>("width2");
+    QTest::addColumn<QList<double>>("map2");
+    QTest::addColumn<QList<int>>("window"); // cx, cy, xw, yw
+    QTest::addColumn<QList<double>>("expected"); // s1, s2, cells; empty: none
+    const QList<double> six{1, 2, 3, 4, 5, 6};
+    QTest::newRow("whole window") << 3 << six << 3 << six << QList<int>{1, 0, 1, 1} << QList<double>{21, 21, 6};
+    QTest::newRow("cut at the corner, negative halves")
+        << 3 << six << 3 << six << QList<int>{0, 0, -1, -1} << QList<double>{12, 12, 4};
+    QTest::newRow("one pixel") << 3 << six << 3 << six << QList<int>{2, 1, 0, 0} << QList<double>{6, 6, 1};
+    QTest::newRow("beside the maps") << 3 << six << 3 << six << QList<int>{-5, 0, 1, 1} << QList<double>{};
+    // Map 1 holds the window's right column only: map 2 counts the same cells.
+    QTest::newRow("map 1 holds part") << 3 << QList<double>{NaN, NaN, 3, NaN, NaN, 6} << 3 << six
+                                      << QList<int>{1, 0, 1, 1} << QList<double>{9, 9, 2};
+    QTest::newRow("map 2 holds part") << 3 << six << 3 << QList<double>{10, NaN, NaN, 40, NaN, NaN}
+                                      << QList<int>{1, 0, 1, 1} << QList<double>{5, 50, 2};
+    QTest::newRow("parts that do not meet") << 3 << QList<double>{1, NaN, NaN, 4, NaN, NaN} << 3
+                                            << QList<double>{NaN, NaN, 3, NaN, NaN, 6} << QList<int>{1, 0, 1, 1}
+                                            << QList<double>{};
+    // Map 2 is 2 x 2: the third column lies in map 1 alone.
+    QTest::newRow("maps of different sizes") << 3 << six << 2 << QList<double>{10, 20, 40, 50}
+                                             << QList<int>{1, 0, 1, 1} << QList<double>{12, 120, 4};
+    QTest::newRow("map without values") << 3 << six << 3 << QList<double>(6, NaN) << QList<int>{1, 0, 1, 1}
+                                        << QList<double>{};
+}
+
+void TestMapProcessing::sharedSums()
+{
+    QFETCH(int, width1);
+    QFETCH(QList<double>, map1);
+    QFETCH(int, width2);
+    QFETCH(QList<double>, map2);
+    QFETCH(QList<int>, window);
+    QFETCH(QList<double>, expected);
+    Analyzed2DRes m1, m2;
+    heldMap(m1, width1, map1);
+    heldMap(m2, width2, map2);
+    const std::optional<SharedWindowSums> sums = sharedWindowSums(m1, m2, window[0], window[1], window[2], window[3]);
+    QCOMPARE(sums.has_value(), !expected.isEmpty());
+    if (!sums)
+        return;
+    QCOMPARE(QList<double>({sums->s1, sums->s2, double(sums->cells)}), expected);
+}
 
 void TestMapProcessing::combine_data()
 {
@@ -180,7 +242,8 @@ void TestMapProcessing::slotsOfDifferentGrids()
     QVERIFY(processMaps(big, small, gridOf(6, 8, 1, 1, QRectF(0, 0, 6, 8)), MapOperation::Sub, out));
     QCOMPARE(out.width(), 6);
     QCOMPARE(out.height(), 8);
-    QCOMPARE(out.valueAt(0, 0), 9.0 - 40); // 9 cells of 1, 4 cells of 10
+    // Of the window's 9 cells of map 1 the 4 map 2 holds count.
+    QCOMPARE(out.valueAt(0, 0), 4.0 - 40);
     QVERIFY(out.holdsValueAt(0, 0));
     // Windows that map 2 does not reach hold no value (they held 9, map 1's
     // sum, as a difference): the one centred on (4, 0), and the one centred
@@ -229,6 +292,44 @@ void TestMapProcessing::windowsEitherMapLacksHoldNoValue()
     }
 }
 
+void TestMapProcessing::windowsHeldInPartCountSharedCells_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<QList<double>>("expected"); // the four windows, row by row
+    // Over the cells both hold, map 1 holds 3 and map 2 2 in each.
+    QTest::newRow("Sub") << int(MapOperation::Sub) << QList<double>{3 - 2, 9 - 6, 9 - 6, 27 - 18};
+    QTest::newRow("Div") << int(MapOperation::Div) << QList<double>{1.5, 1.5, 1.5, 1.5};
+    QTest::newRow("Mask") << int(MapOperation::Mask) << QList<double>{3, 9, 9, 27};
+}
+
+// Map 1 was taken over an area that covers the processed windows in part
+// (cells 2..5 of each side), map 2 over the whole image. A window map 1
+// holds in part summed its few cells against all of map 2's: Sub gave 3 - 18
+// where both maps agree cell by cell.
+void TestMapProcessing::windowsHeldInPartCountSharedCells()
+{
+    QFETCH(int, op);
+    QFETCH(QList<double>, expected);
+    Analyzed2DRes m1, m2, out;
+    QList<double> part(36, NaN);
+    for (int y = 2; y < 6; ++y)
+        for (int x = 2; x < 6; ++x)
+            part[6 * y + x] = 3;
+    heldMap(m1, 6, part);
+    heldMap(m2, 6, QList<double>(36, 2));
+    // 3 x 3 windows centred on (1, 1), (4, 1), (1, 4) and (4, 4).
+    QVERIFY(processMaps(m1, m2, gridOf(6, 6, 1, 1, QRectF(0, 0, 6, 6)), MapOperation(op), out));
+    QList<double> got;
+    for (const QPoint p : {QPoint(1, 1), QPoint(4, 1), QPoint(1, 4), QPoint(4, 4)}) {
+        QVERIFY(out.holdsValueAt(p.x(), p.y()));
+        got << out.valueAt(p.x(), p.y());
+    }
+    QCOMPARE(got, expected);
+    // Every cell of a window holds its value, as in a run's map.
+    QCOMPARE(out.valueAt(0, 0), expected[0]);
+    QCOMPARE(out.valueAt(5, 5), expected[3]);
+}
+
 void TestMapProcessing::slotWithoutDataDoesNothing()
 {
     Analyzed2DRes full, empty, out;
@@ -272,10 +373,12 @@ void TestMapProcessing::capture()
     Analyzed2DRes pending;
     pending.setAnalyzeCond(gridOf(4, 4, 0, 0, QRectF(0, 0, 4, 4)));
     QVERIFY(captureMap(slot, &pending));
-    QVERIFY(!slot.windowSum(1, 1, 1, 1));
+    QVERIFY(!sharedWindowSums(slot, slot, 1, 1, 1, 1));
     slot.setData(3, 3, 0, 0, 5);
     QCOMPARE(slot.valueAt(3, 3), 5.0);
-    QCOMPARE(slot.windowSum(2, 2, 1, 1).value_or(-1), 5.0);
+    const std::optional<SharedWindowSums> sums = sharedWindowSums(slot, slot, 2, 2, 1, 1);
+    QVERIFY(sums);
+    QCOMPARE(sums->s1, 5.0);
 }
 
 void TestMapProcessing::correlationAsARunRecordsIt()
@@ -365,6 +468,23 @@ void TestMapProcessing::correlationOnlyWhereTheRowsHoldValues()
     stats.calculate(cor, grid, 10, {});
     QCOMPARE(stats.count, 3);
     QCOMPARE(stats.mean, 1.0);
+
+    // A second row in use holds the first window only (a row whose map
+    // holds less, such as one added after the run): the others have no
+    // correlation, where its 0 was counted as a jump (giving 1 / sqrt 2).
+    Analyzed2DRes n1;
+    n1.setAnalyzeCond(grid);
+    n1.setData(0, 0, 0, 0, 1);
+    const QList<CorrelationRow> rows{CorrelationRow{&n0, 1.0, true}, CorrelationRow{&n1, 1.0, true}};
+    recalcCorrelationMaps(rows, 0.5, cor, corTh);
+    QVERIFY(cor.holdsValueAt(0, 0));
+    QCOMPARE(cor.valueAt(0, 0), 1.0);
+    for (int x = 1; x < 3; ++x)
+        QVERIFY(!cor.holdsValueAt(x, 0) && !corTh.holdsValueAt(x, 0));
+    // Not in use, it takes no part.
+    recalcCorrelationMaps({rows[0], CorrelationRow{&n1, 1.0, false}}, 0.5, cor, corTh);
+    for (int x = 0; x < 3; ++x)
+        QVERIFY(cor.holdsValueAt(x, 0));
 }
 
 QTEST_MAIN(TestMapProcessing)

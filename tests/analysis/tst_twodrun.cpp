@@ -179,6 +179,7 @@ private slots:
     void raRatio_data();
     void raRatio();
     void raRatioOfPartOfARunLeavesNothing();
+    void raRatioOnlyWhereBothMapsHold();
 };
 
 void TestTwoDRun::fastRunEqualsOneAtATime_data()
@@ -566,6 +567,27 @@ void TestTwoDRun::raRatioOfPartOfARunLeavesNothing()
     QCOMPARE(ratio.dataMin(), once.dataMin());
     QCOMPARE(ratio.dataMax(), once.dataMax());
     QCOMPARE(ratio.surfFit().count(), once.surfFit().count());
+}
+
+// A rest without a jump beside it made a ratio of r / (0 + r) = 1.
+void TestTwoDRun::raRatioOnlyWhereBothMapsHold()
+{
+    AnalyzeCond c;
+    c.setArea(6, 6, 0, 0, QRectF(0, 0, 6, 6), -1, -1);
+    Analyzed2DRes dMut, rest, ratio;
+    for (Analyzed2DRes *m : {&dMut, &rest, &ratio})
+        m->setAnalyzeCond(c);
+    do {
+        if (c.cx < 3)
+            dMut.setData(c.cx, c.cy, 0, 0, 2);
+        rest.setData(c.cx, c.cy, 0, 0, 3 + c.cx);
+    } while (c.next());
+    residualAbsorptionRatio(dMut, rest, ratio);
+    QVERIFY(ratio.holdsValueAt(2, 2));
+    QCOMPARE(ratio.valueAt(2, 2), 2.0 / (2 + 2));
+    for (int x = 3; x < 6; ++x)
+        QVERIFY(!ratio.holdsValueAt(x, 2));
+    QCOMPARE(ratio.dataMax(), 0.5);
 }
 
 QTEST_GUILESS_MAIN(TestTwoDRun)

@@ -1,6 +1,7 @@
 #include "bodyfixture.h"
 #include "stackfiles.h"
 
+#include "analysis/analyzecond.h"
 #include "analysis/twodrun.h"
 #include "panels/aelemsconds.h"
 #include "panels/analyzer.h"
@@ -14,6 +15,7 @@
 #include "support/rungate.h"
 #include "widgets/fieldtext.h"
 #include "widgets/imgdispa.h"
+#include "widgets/selectdatafiles.h"
 #include "widgets/spektrane.h"
 
 #include <QLayout>
@@ -57,6 +59,10 @@ private slots:
     void runOverAnAreaWithoutWindowInTheImagesIsRefused();
     void areaWithNoPixelOnTheImagesIsRefused_data();
     void areaWithNoPixelOnTheImagesIsRefused();
+    void areaIncludesBothCorners_data();
+    void areaIncludesBothCorners();
+    void darkAreaLeavesTheAnalysisArea_data();
+    void darkAreaLeavesTheAnalysisArea();
     void rangesWithoutPointsAreTold_data();
     void rangesWithoutPointsAreTold();
     void tagIsSetOnlyWhenPlain_data();
@@ -856,8 +862,8 @@ void TestBody2D::areaWithNoPixelOnTheImagesIsRefused_data()
     // Held to the images, those left of and above them became a point or a
     // line on the near border, from which a run still took a window.
     QTest::newRow("left of and above") << "-50 -50 -10 -10";
-    QTest::newRow("above, up to the border") << "2 -9 6 0";
-    QTest::newRow("left, up to the border") << "-5 1 0 5";
+    QTest::newRow("above, a row short") << "2 -9 6 -1";
+    QTest::newRow("left, a column short") << "-5 1 -1 5";
     QTest::newRow("right of and below") << "30 30 40 40";
     QTest::newRow("a line on the far border") << "8 0 8 6";
     QTest::newRow("below") << "0 6 8 9";
@@ -887,6 +893,81 @@ void TestBody2D::areaWithNoPixelOnTheImagesIsRefused()
     // A run goes on over the area in force and makes the same map.
     execRunWord();
     QVERIFY(std::equal(made.begin(), made.end(), map.data().begin(), map.data().end()));
+}
+
+void TestBody2D::areaIncludesBothCorners_data()
+{
+    QTest::addColumn<QString>("area"); // select_region's corners; the images are 8 x 6
+    QTest::addColumn<QRectF>("held");
+    QTest::addColumn<QPoint>("pixel"); // one the run gives a value
+    QTest::newRow("a column") << "3 1 3 4" << QRectF(3, 1, 0, 3) << QPoint(3, 2);
+    QTest::newRow("the first column") << "0 0 0 5" << QRectF(0, 0, 0, 5) << QPoint(0, 3);
+    QTest::newRow("up to the first pixel") << "-10 -10 0 0" << QRectF(0, 0, 0, 0) << QPoint(0, 0);
+    QTest::newRow("left, up to the border") << "-5 1 0 5" << QRectF(0, 1, 0, 4) << QPoint(0, 1);
+    QTest::newRow("above, up to the border") << "2 -9 6 0" << QRectF(2, 0, 4, 0) << QPoint(5, 0);
+}
+
+// A box includes both corners: an area is taken, and a run goes over it,
+// whenever it holds a pixel of the images.
+void TestBody2D::areaIncludesBothCorners()
+{
+    QFETCH(QString, area);
+    QFETCH(QRectF, held);
+    QFETCH(QPoint, pixel);
+    feed();
+    selectKinds(true, false);
+    m_body->batchCtrl->clearLog();
+    exec("select_region " + area);
+    // Taken (an area past the image is told it was held).
+    QCOMPARE(errLines(*m_body).filter(QStringLiteral("not taken")), QStringList());
+    QCOMPARE(m_body->dispA->selectedArea(), held);
+    m_body->batchCtrl->clearLog();
+    execRunWord();
+    QCOMPARE(errLines(*m_body), QStringList());
+    QVERIFY(m_body->analyzer->dEdgeMap.holdsValueAt(pixel.x(), pixel.y()));
+}
+
+void TestBody2D::darkAreaLeavesTheAnalysisArea_data()
+{
+    QTest::addColumn<QString>("take"); // a command word, or "I1" / "I0": the files panel's button
+    QTest::addColumn<bool>("before");  // an analysis area was selected before the dark one
+    QTest::newRow("set_i1_dark_area") << "set_i1_dark_area" << true;
+    QTest::newRow("set_i0_dark_area") << "set_i0_dark_area" << true;
+    QTest::newRow("I1 button") << "I1" << true;
+    QTest::newRow("I0 button") << "I0" << true;
+    QTest::newRow("set_i1_dark_area, none before") << "set_i1_dark_area" << false;
+}
+
+// The dark-area commands put back the area of the last mouse press, which a
+// script never made: the run then went over (0, 0)-(0, 0), or was refused.
+void TestBody2D::darkAreaLeavesTheAnalysisArea()
+{
+    QFETCH(QString, take);
+    QFETCH(bool, before);
+    feed();
+    selectKinds(true, false);
+    m_body->dispA->recallOldSelectedArea(); // none selected: feed() set one
+    QVERIFY(!m_body->dispA->isAreaSelected());
+    if (before)
+        exec(QStringLiteral("select_region 2 1 6 5"));
+    exec(QStringLiteral("select_region 0 0 1 1"));
+    m_body->batchCtrl->clearLog();
+    if (take == u"I1")
+        emit m_body->SelectI1Files->setDarkArea();
+    else if (take == u"I0")
+        emit m_body->SelectI0Files->setDarkArea();
+    else
+        exec(take);
+    QCOMPARE(errLines(*m_body), QStringList());
+    const bool i1 = take.contains(u"1");
+    QCOMPARE(i1 ? m_body->i1DarkArea : m_body->i0DarkArea, QRectF(0, 0, 1, 1));
+    QCOMPARE(m_body->dispA->isAreaSelected(), before);
+    if (before)
+        QCOMPARE(m_body->dispA->selectedArea(), QRectF(2, 1, 4, 4));
+    // A run would start over the analysis area (else the view).
+    AnalyzeCond ac;
+    QCOMPARE(m_body->analysisAreaRefusal(ac), QString());
+    QCOMPARE(ac.area, before ? QRectF(2, 1, 4, 4) : ::areaHeldToImage(m_body->dispA->viewWindow(), 8, 6));
 }
 
 void TestBody2D::rangesWithoutPointsAreTold_data()

@@ -1880,7 +1880,8 @@ void TestBodyExec::darkAreaWithoutPixelsIsRefused_data()
     QTest::newRow("past the images") << "70 50 80 60" << "the area (70, 50)-(80, 60) holds no pixel of the images";
     QTest::newRow("left of and above the images")
         << "-20 -20 -5 -5" << "the area (-20, -20)-(-5, -5) holds no pixel of the images";
-    QTest::newRow("a line on the near border") << "0 0 0 48" << "the area (0, 0)-(0, 48) holds no pixel of the images";
+    QTest::newRow("left of the images, a column short")
+        << "-20 0 -1 48" << "the area (-20, 0)-(-1, 48) holds no pixel of the images";
 }
 
 // A dark area of no pixel of the images was taken as one (a point at the

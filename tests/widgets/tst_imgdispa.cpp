@@ -102,6 +102,9 @@ private slots:
     void areaWithNoPixelOnTheImageIsRefused_data();
     void areaWithNoPixelOnTheImageIsRefused();
     void dragAcrossAZoomedOutViewIsHeld();
+    void dragBesideTheImageIsNoSelection();
+    void recallPutsBackTheAreaBeforeTheLastSelection_data();
+    void recallPutsBackTheAreaBeforeTheLastSelection();
     void areaSetBeforeTheImageIsHeldWhenRead();
     void realMousePosIsExact();
     void coordFollowsTheViewBeforeAPaint();
@@ -352,8 +355,9 @@ void TestImgDispA::selection_data()
     QTest::newRow("ctrl: zoom into the area") << int(Qt::ControlModifier) << true << QPoint(200, 200)
                                               << QPoint(120, 80) << QRectF(30, 20, 20, 30) << true << 1
                                               << QRectF(30, 20, 20, 30);
-    QTest::newRow("line: no area") << 0 << true << QPoint(40, 80) << QPoint(120, 80) << QRectF() << false << 0
-                                   << fitted;
+    // A box includes both corners: a line holds a row of pixels.
+    QTest::newRow("line") << 0 << true << QPoint(40, 80) << QPoint(120, 80) << QRectF(10, 20, 20, 0) << true << 1
+                          << fitted;
     QTest::newRow("shift: pan") << int(Qt::ShiftModifier) << true << QPoint(200, 200) << QPoint(120, 80)
                                 << QRectF() << false << 0 << QRectF(20, 30, 100, 100);
     QTest::newRow("shift without pan") << int(Qt::ShiftModifier) << false << QPoint(200, 200) << QPoint(120, 80)
@@ -572,6 +576,11 @@ void TestImgDispA::setAreasAreHeldToTheImage_data()
     QTest::newRow("a million") << QList<int>{0, 0, 1000000, 1000000} << QRectF(0, 0, 100, 100) << true;
     QTest::newRow("the int range") << QList<int>{0, 0, intMax, intMax} << QRectF(0, 0, 100, 100) << true;
     QTest::newRow("reversed, from below 0") << QList<int>{60, 70, -5, -9} << QRectF(0, 0, 60, 70) << true;
+    // Both corners are pixels of the area.
+    QTest::newRow("the first column") << QList<int>{0, 0, 0, 50} << QRectF(0, 0, 0, 50) << false;
+    QTest::newRow("a column") << QList<int>{10, 10, 10, 50} << QRectF(10, 10, 0, 40) << false;
+    QTest::newRow("up to the first pixel") << QList<int>{-10, -10, 0, 0} << QRectF(0, 0, 0, 0) << true;
+    QTest::newRow("the last pixel") << QList<int>{99, 99, 120, 120} << QRectF(99, 99, 1, 1) << true;
 }
 
 void TestImgDispA::areaWithNoPixelOnTheImageIsRefused_data()
@@ -581,6 +590,9 @@ void TestImgDispA::areaWithNoPixelOnTheImageIsRefused_data()
     QTest::newRow("below") << QList<int>{20, 100, 60, 140};
     QTest::newRow("left") << QList<int>{-50, 20, -10, 60};
     QTest::newRow("above, reversed") << QList<int>{60, -10, 20, -50};
+    QTest::newRow("left, a column short") << QList<int>{-50, 20, -1, 60};
+    QTest::newRow("a line past the last column") << QList<int>{100, 0, 100, 50};
+    QTest::newRow("past the far corner") << QList<int>{100, 100, 120, 120};
 }
 
 void TestImgDispA::areaWithNoPixelOnTheImageIsRefused()
@@ -639,6 +651,61 @@ void TestImgDispA::dragAcrossAZoomedOutViewIsHeld()
     dragMouse(m_view, Qt::LeftButton, Qt::NoModifier, QPoint(40, 80), QPoint(120, 200));
     QCOMPARE(m_view->selectedArea(), QRectF(10, 20, 20, 30));
     QCOMPARE(held.count(), 1);
+}
+
+// Held to the image, a drag beside it would be a line on its border, which
+// holds pixels: the drag as made decides.
+void TestImgDispA::dragBesideTheImageIsNoSelection()
+{
+    showWith(m_square.get(), QSize(400, 400));
+    QVERIFY(m_view->setSelectedArea(10, 20, 30, 50));
+    // 0.75 image pixels a widget pixel, the image from widget pixel 133.3 on.
+    m_view->setViewWindow(QRectF(-100, -100, 300, 300));
+    QSignalSpy newArea(m_view, &ImgDispA::newAreaSelected);
+    dragMouse(m_view, Qt::LeftButton, Qt::NoModifier, QPoint(10, 200), QPoint(100, 300)); // left of it
+    dragMouse(m_view, Qt::LeftButton, Qt::NoModifier, QPoint(200, 10), QPoint(300, 100)); // above it
+    QCOMPARE(newArea.count(), 0);
+    QCOMPARE(m_view->selectedArea(), QRectF(10, 20, 20, 30));
+    QVERIFY(m_view->isAreaSelected());
+    // Up to the image's first pixels, it is taken.
+    dragMouse(m_view, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10), QPoint(160, 160));
+    QCOMPARE(newArea.count(), 1);
+    QCOMPARE(m_view->selectedArea(), QRectF(0, 0, 20, 20));
+}
+
+void TestImgDispA::recallPutsBackTheAreaBeforeTheLastSelection_data()
+{
+    QTest::addColumn<bool>("before"); // an area was selected before
+    QTest::addColumn<bool>("byDrag"); // the last selection: a drag, else set
+    QTest::newRow("set after set") << true << false;
+    QTest::newRow("drag after set") << true << true;
+    QTest::newRow("set, none before") << false << false;
+    QTest::newRow("drag, none before") << false << true;
+}
+
+// What taking a dark area relies on: the area of analysis comes back, by
+// whichever way the dark area was selected, and none comes back as none.
+void TestImgDispA::recallPutsBackTheAreaBeforeTheLastSelection()
+{
+    QFETCH(bool, before);
+    QFETCH(bool, byDrag);
+    showWith(m_square.get(), QSize(400, 400));
+    if (before)
+        QVERIFY(m_view->setSelectedArea(40, 40, 90, 90));
+    if (byDrag)
+        dragMouse(m_view, Qt::LeftButton, Qt::NoModifier, QPoint(0, 0), QPoint(80, 80));
+    else
+        QVERIFY(m_view->setSelectedArea(0, 0, 20, 20));
+    QCOMPARE(m_view->selectedArea(), QRectF(0, 0, 20, 20));
+    m_view->recallOldSelectedArea();
+    QCOMPARE(m_view->isAreaSelected(), before);
+    if (before)
+        QCOMPARE(m_view->selectedArea(), QRectF(40, 40, 50, 50));
+    // Again: nothing more changes.
+    m_view->recallOldSelectedArea();
+    QCOMPARE(m_view->isAreaSelected(), before);
+    if (before)
+        QCOMPARE(m_view->selectedArea(), QRectF(40, 40, 50, 50));
 }
 
 void TestImgDispA::areaSetBeforeTheImageIsHeldWhenRead()
