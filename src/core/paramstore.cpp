@@ -218,20 +218,15 @@ FileKey keyOf(const struct stat &info)
     return FileKey(quint64(info.st_dev), quint64(info.st_ino));
 }
 
-// The regular file that `name` names now, looked at without opening it.
-std::optional<FileKey> regularFileKey(const QString &name)
+// What `name` names now, looked at without opening it (lookAtName: timed
+// only through a link).
+NameLook lookUp(const QString &name)
 {
     if (name.isEmpty() || name.contains(QChar(u'\0')))
-        return std::nullopt;
+        return {};
     if (const ConfigLookHook hook = configLookHook.load())
         hook(name);
-    struct stat info {};
-    const qint64 started = WalkBudget::wallNow();
-    const bool found = ::stat(QFile::encodeName(name).constData(), &info) == 0;
-    WalkBudget::looked(started);
-    if (!found || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    return keyOf(info);
+    return lookAtName(name);
 }
 
 struct ConfigLine
@@ -301,18 +296,21 @@ bool ConfigReading::take(const QString &name, FileYield *yield)
         qDebug() << "Can't open config file : " << lineHead(name);
         return false;
     }
-    const std::optional<FileKey> key = regularFileKey(name);
-    if (key) {
+    const NameLook look = lookUp(name);
+    if (look.found && S_ISREG(look.info.st_mode)) {
+        const FileKey key = keyOf(look.info);
         m_names.insert(name, key);
-        if (takeKnown(*key, name))
+        if (takeKnown(key, name))
             return true;
     }
     QFile file(name);
     struct stat info {};
     // An empty name is a normal case at start-up (no file beside the program).
+    // The open follows the name's links again: timed as its look was.
     const qint64 started = WalkBudget::wallNow();
     const bool opened = !name.isEmpty() && openRegularFile(file) && ::fstat(file.handle(), &info) == 0;
-    WalkBudget::looked(started);
+    if (look.throughLink)
+        WalkBudget::looked(started);
     if (!opened) {
         m_names.insert(name, std::nullopt);
         qDebug() << "Can't open config file : " << lineHead(name);

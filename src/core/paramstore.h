@@ -75,9 +75,10 @@ struct ConfigBounds
     qint64 bytes = qint64(8) << 20; // read from disk, every file counted once
     // The time looking up the names of files to read may take, counted as a
     // folder walk counts its looks (WalkBudget): a name the system takes long
-    // to resolve (a long chain of links) costs what no count above sees. The
-    // lines themselves are bounded by their counts, however slowly they are
-    // taken, so an honest file within them is read whole.
+    // to resolve (a long chain of links) costs what no count above sees. Only
+    // names with a link on their way are timed (lookAtName); plain names, like
+    // the lines themselves, are bounded by their counts, however slowly they
+    // are taken, so an honest file within them is read whole.
     qint64 timeMilliseconds = 1000;
 };
 

@@ -1,6 +1,6 @@
 #include "walkbudget.h"
 
-#include <QFileInfo>
+#include <QFile>
 
 #include <algorithm>
 #include <atomic>
@@ -8,7 +8,11 @@
 #include <cstdlib>
 #include <optional>
 
+#include <cerrno>
+
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -136,10 +140,77 @@ void WalkBudget::endStep()
         workNs_ += qint64(double(looks) * double(work) / double(wall));
 }
 
-bool lookIsFile(const QString &name)
+namespace {
+
+enum class PlainLook { Found, NotThere, ThroughLink };
+
+// The name resolved by the system from `at` with links refused on the whole
+// way: a link anywhere makes it fail at once, before it is followed.
+PlainLook plainLook(int at, const char *path, struct stat &info)
+{
+#if defined(SYS_openat2)
+    open_how how{};
+    how.flags = O_PATH | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const int fd = int(::syscall(SYS_openat2, at, path, &how, sizeof how));
+    if (fd >= 0) {
+        const bool got = ::fstat(fd, &info) == 0;
+        ::close(fd);
+        return got ? PlainLook::Found : PlainLook::NotThere;
+    }
+    switch (errno) {
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case ENAMETOOLONG:
+        return PlainLook::NotThere;
+    default:
+        // ELOOP: a link on the way. Anything else (a system without the
+        // call) is taken as one: the look is timed, as every look once was.
+        return PlainLook::ThroughLink;
+    }
+#else
+    Q_UNUSED(at);
+    Q_UNUSED(path);
+    Q_UNUSED(info);
+    return PlainLook::ThroughLink;
+#endif
+}
+
+// A timed look, links followed.
+bool timedStat(int at, const char *path, struct stat &info)
 {
     const qint64 started = WalkBudget::wallNow();
-    const bool file = QFileInfo(name).isFile();
+    const bool found = ::fstatat(at, path, &info, 0) == 0;
     WalkBudget::looked(started);
-    return file;
+    return found;
+}
+
+} // namespace
+
+NameLook lookAtName(const QString &name)
+{
+    NameLook look;
+    // The system ends a name at a NUL and would look at another one.
+    if (name.isEmpty() || name.contains(QChar(u'\0')))
+        return look;
+    const QByteArray path = QFile::encodeName(name);
+    switch (plainLook(AT_FDCWD, path.constData(), look.info)) {
+    case PlainLook::Found:
+        look.found = true;
+        return look;
+    case PlainLook::NotThere:
+        return look;
+    case PlainLook::ThroughLink:
+        break;
+    }
+    look.throughLink = true;
+    look.found = timedStat(AT_FDCWD, path.constData(), look.info);
+    return look;
+}
+
+bool lookIsFile(const QString &name)
+{
+    const NameLook look = lookAtName(name);
+    return look.found && S_ISREG(look.info.st_mode);
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <sys/stat.h>
+
 // The time a walk over outside entries (a folder's listing, a list of names
 // to look at) may spend. What one look at an entry costs cannot be known from
 // counting entries: a link may name a chain of links whose targets make the
@@ -72,6 +74,20 @@ private:
     qint64 stepLooksStart_ = 0; // the thread's time in looks when the step began
 };
 
-// Whether `name` is a regular file or a link that leads to one: one look,
-// passed through WalkBudget::looked().
+// What a look at a name found, links followed as stat follows them.
+struct NameLook {
+    bool found = false;       // `info` holds what the name names
+    bool throughLink = false; // a link lay on its way (or the system could not tell): timed
+    struct stat info {};
+};
+
+// One look at what `name` names. Without a link on its way the look costs
+// the system a step for each part of the name, so the count of names looked
+// at bounds it, however slowly the storage answers: it is not timed. Only
+// where a link lies on the way (in the name's folder too), whose target may
+// lead through thousands of names, is the look passed through
+// WalkBudget::looked().
+NameLook lookAtName(const QString &name);
+
+// Whether `name` is a regular file or a link that leads to one (lookAtName).
 bool lookIsFile(const QString &name);

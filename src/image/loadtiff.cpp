@@ -214,9 +214,10 @@ void LoadTiff::prepareStep()
         if (job.ofPattern || job.needsFile)
             return;
     }
-    // The looks at its files are timed as a walk's are, in steps of a
-    // step's time across turns: a list of names the system takes long to
-    // resolve is refused once their looks hold a walk's time.
+    // The looks at its files are bounded by their count, but those through
+    // links are timed as a walk's are, in steps of a step's time across
+    // turns: a list of names the system takes long to resolve is refused
+    // once their looks hold a walk's time, however slowly plain files answer.
     if (!headerStepOpen) {
         lookBudget.startStep();
         headerStepOpen = true;
@@ -302,10 +303,15 @@ bool LoadTiff::readNextHeader(const LoadJob &job)
     if (passedOver(job, file))
         return true;
     // A name that leads to no file gives no header; it is told when read.
-    if (!lookIsFile(file))
+    const NameLook look = lookAtName(file);
+    if (!look.found || !S_ISREG(look.info.st_mode))
         return true;
     const MutedReaders muted;
+    // Opening it follows its links again: timed as the look was.
+    const qint64 started = WalkBudget::wallNow();
     const ImageFileFacts facts = imageFileFacts(file);
+    if (look.throughLink)
+        WalkBudget::looked(started);
     if (job.findCommonSize && facts.size.isValid()) {
         const auto seen = std::find_if(sizeCounts.begin(), sizeCounts.end(),
                                        [&facts](const QPair<QSize, int> &c) { return c.first == facts.size; });

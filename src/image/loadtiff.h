@@ -44,7 +44,8 @@ struct LoadJob {
     QString folder;
     QStringList filters;
     // Refused when none of its files exists (a pattern load always is), or
-    // when looking for one spends a WalkBudget's time before one is found.
+    // when looking for one through links spends a WalkBudget's time before
+    // one is found.
     bool needsFile = false;
     // Bytes of the images it replaces (a new series), which are freed as its
     // first image is taken: they count as memory it may use.
@@ -63,8 +64,8 @@ struct LoadRefusal {
         BadFilter, // a filter of the pattern is no wildcard pattern
         TooManyFilters, // more distinct filters than maxPatternFilters
         MatchingWork, // matching the folder's names takes more than PatternWalk::maxWork()
-        LookTime, // walking the folder, or looking for a file named, takes more than a WalkBudget's time
-        FileLookTime, // looking at the files it reads takes more than a WalkBudget's time
+        LookTime, // walking the folder, or looking for a file named, spends a WalkBudget's time on links
+        FileLookTime, // looking at the files it reads spends a WalkBudget's time on links
     };
     Why why = Why::NoFile;
     qint64 needed = 0;    // Memory: bytes its images and a display image would take
@@ -96,10 +97,12 @@ void registerImageMetaTypes();
 // (in turn with the reading of the requests let in before it): the folder of
 // a pattern is walked (PatternWalk, a bounded part of it a step), a request
 // that needs a file looks for one, and the headers of the files it reads are
-// looked at (the looks at their names timed as a walk's: a request whose
-// looks spend a WalkBudget's time is refused). What its images would take is
-// then compared with the memory left (MemoryBudget); a request that finds no
-// file or would not fit is refused whole (refused()) and reads nothing.
+// looked at (bounded by their count; the looks through links are timed as a
+// walk's: a request whose looks at links spend a WalkBudget's time is
+// refused, while plain files are never refused for how slowly they answer).
+// What its images would take is then compared with the memory left
+// (MemoryBudget); a request that finds no file or would not fit is refused
+// whole (refused()) and reads nothing.
 //
 // The debug stream names at most toldFaults files of one request that gave
 // no image, with what the readers write about them; skipped() reports as

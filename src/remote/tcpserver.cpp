@@ -412,8 +412,9 @@ QList<QByteArray> TcpServer::takeLines(TcpSocket *qs)
 void TcpServer::takeLines(TcpSocket *qs, const std::function<bool(const QByteArray &)> &take)
 {
     if (qs->closing || qs->ended || qs->lines.overlong()) {
-        // Bounded by the read buffer; nothing of it is wanted.
-        qs->sc->skip(qs->sc->bytesAvailable());
+        // Nothing of it is wanted, nor read: skipped, the socket would read
+        // on as long as the peer sends. Left in the read buffer, it fills it
+        // (maxUnreadInput), and TCP holds the peer back beyond that.
         return;
     }
     // What it sends meanwhile stays in the socket's buffer and the network.
@@ -425,7 +426,6 @@ void TcpServer::takeLines(TcpSocket *qs, const std::function<bool(const QByteArr
     if (qs->lines.overlong()) {
         qDebug() << "TcpServer : line longer than" << maxLineLength << "bytes; no more is read of"
                  << lineHead(qs->name) << "and its connection closes once it has had its replies";
-        qs->sc->skip(qs->sc->bytesAvailable());
     } else if (batch == LineBuffer::Batch::Held) {
         holdInput(qs);
     } else if (batch == LineBuffer::Batch::More) {

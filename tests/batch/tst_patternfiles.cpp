@@ -409,9 +409,13 @@ void TestPatternFiles::aFewQuickLooksLastAStepAtMost_data()
     QTest::addColumn<int>("names");
     QTest::addColumn<int>("looks");
     QTest::addColumn<int>("look"); // FileLook
-    QTest::newRow("quick looks at every name") << 0 << int(quickLooks) << int(quickLooks) << int(FileLook::NoneThere);
-    QTest::newRow("quick looks, more names") << 0 << 40 << int(quickLooks) << int(FileLook::LookFurther);
-    QTest::newRow("slow looks") << 20 << int(quickLooks) << 3 << int(FileLook::LookFurther);
+    QTest::addColumn<bool>("links"); // the names are links to no file, else names not there
+    QTest::newRow("quick looks at every name")
+        << 0 << int(quickLooks) << int(quickLooks) << int(FileLook::NoneThere) << true;
+    QTest::newRow("quick looks, more names") << 0 << 40 << int(quickLooks) << int(FileLook::LookFurther) << true;
+    QTest::newRow("slow looks") << 20 << int(quickLooks) << 3 << int(FileLook::LookFurther) << true;
+    // A name without a link on its way is bounded by the count alone.
+    QTest::newRow("slow storage, plain names") << 20 << int(quickLooks) << 0 << int(FileLook::NoneThere) << false;
 }
 
 void TestPatternFiles::aFewQuickLooksLastAStepAtMost()
@@ -420,11 +424,16 @@ void TestPatternFiles::aFewQuickLooksLastAStepAtMost()
     QFETCH(int, names);
     QFETCH(int, looks);
     QFETCH(int, look);
+    QFETCH(bool, links);
     m_clock.reset();
     m_clock.emplace(qint64(lookMs) * 1'000'000);
+    QTemporaryDir dir;
     QStringList files;
-    for (int i = 0; i < names; ++i)
-        files << m_dir.filePath(QStringLiteral("gone_%1.tif").arg(i));
+    for (int i = 0; i < names; ++i) {
+        files << dir.filePath(QStringLiteral("gone_%1.tif").arg(i));
+        if (links)
+            QCOMPARE(::symlink("nowhere.tif", QFile::encodeName(files.last()).constData()), 0);
+    }
     QCOMPARE(int(lookForAFile(files)), look);
     QCOMPARE(FakeWalkClock::looks(), qint64(looks));
 }

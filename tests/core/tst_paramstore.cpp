@@ -500,12 +500,19 @@ void TestParamStore::timeBoundStopsTheReading_data()
     QTest::newRow("lines slow to take") << lines << qint64(0) << qint64(2000000000) << all << QStringList{" 1"};
     QTest::newRow("lines and looks slow") << lines << qint64(200000000) << qint64(2000000000) << all
                                           << QStringList{" 1"};
-    // Names that lead nowhere, each looked up at a cost no count sees.
+    // Links that lead nowhere, each looked up at a cost no count sees.
     QByteArray names;
     for (int n = 0; n < 8; ++n)
         names += "INCLUDE gone" + QByteArray::number(n) + ".cfg\n";
     QTest::newRow("spent on looks") << names + lines << qint64(300000000) << qint64(0) << QStringList{}
                                     << QStringList{};
+    // Plain names, there or not, are bounded by their count however slowly
+    // the storage answers.
+    QByteArray plain;
+    for (int n = 0; n < 8; ++n)
+        plain += "INCLUDE plain" + QByteArray::number(n) + ".cfg\nINCLUDE absent" + QByteArray::number(n) + ".cfg\n";
+    QTest::newRow("plain names, slow storage") << plain + lines << qint64(300000000) << qint64(0) << all
+                                               << QStringList{" 1"};
 }
 
 // One reading stops once looking names up has spent its time; the lines
@@ -519,6 +526,12 @@ void TestParamStore::timeBoundStopsTheReading()
     QFETCH(QStringList, i);
     writeFile(path("main.cfg"), main);
     writeFile(path("inc.cfg"), "I 1\n");
+    for (int n = 0; n < 8; ++n) {
+        const QString gone = path(QStringLiteral("gone%1.cfg").arg(n));
+        QFile::remove(gone);
+        QVERIFY(QFile::link(QStringLiteral("nowhere.cfg"), gone));
+        writeFile(path(QStringLiteral("plain%1.cfg").arg(n)), "J 1\n");
+    }
     Cfg c;
     c.bounds.timeMilliseconds = 1000;
     const FakeReadingClock clock(lookCost, [&c, lineCost] { return c.allArgs("K").size() * lineCost; });

@@ -947,15 +947,16 @@ private slots:
         QCOMPARE(receiver->fNos(3), QList<int>{0});
     }
 
-    // What a look at an entry costs is known only from the time it takes: a
-    // walk, a search for a file named, or the looks at the names of a list
-    // (after a file that is there), whose looks are slow is refused once its
-    // steps hold a walk's time, reads nothing, and the requests behind it go
-    // on. One that ends within that time ends as it would have.
+    // What a look at where a link leads costs is known only from the time it
+    // takes: a walk, a search for a file named, or the looks at the names of
+    // a list (after a file that is there), whose looks at links are slow is
+    // refused once its steps hold a walk's time, reads nothing, and the
+    // requests behind it go on. One that ends within that time ends as it
+    // would have.
     void slowLooksAreRefusedAtTheirTime_data()
     {
-        // The pattern's folder, "named files" that are not there, or "a file,
-        // then named files" not there, as a list added to the series names them.
+        // The pattern's folder, "named links" (to no file), or "a file, then
+        // named links", as a list added to the series names them.
         QTest::addColumn<QString>("entries");
         QTest::addColumn<int>("count");
         QTest::addColumn<QStringList>("refusals");
@@ -964,15 +965,15 @@ private slots:
         // 4 ms a look: 250 of them make a walk's time.
         QTest::newRow("links that lead nowhere") << "dangling links" << 400 << lookTime << QList<int>{};
         QTest::newRow("links to themselves") << "links to themselves" << 400 << lookTime << QList<int>{};
-        QTest::newRow("named files") << "named files" << 400 << lookTime << QList<int>{};
-        QTest::newRow("a file, then named files")
-            << "a file, then named files" << 400 << QStringList{"refused 8 for 1"} << QList<int>{};
+        QTest::newRow("named links") << "named links" << 400 << lookTime << QList<int>{};
+        QTest::newRow("a file, then named links")
+            << "a file, then named links" << 400 << QStringList{"refused 8 for 1"} << QList<int>{};
         QTest::newRow("a few links, within the time")
             << "dangling links" << 100 << QStringList{"refused 1 for 1"} << QList<int>{};
-        QTest::newRow("a few named files, within the time")
-            << "named files" << 100 << QStringList{"refused 2 for 1"} << QList<int>{};
-        QTest::newRow("a file, then a few named files, within the time")
-            << "a file, then named files" << 100 << QStringList{} << QList<int>{0};
+        QTest::newRow("a few named links, within the time")
+            << "named links" << 100 << QStringList{"refused 2 for 1"} << QList<int>{};
+        QTest::newRow("a file, then a few named links, within the time")
+            << "a file, then named links" << 100 << QStringList{} << QList<int>{0};
     }
 
     void slowLooksAreRefusedAtTheirTime()
@@ -985,13 +986,14 @@ private slots:
         walkClock.emplace(4'000'000);
         QTemporaryDir walkedDir;
         LoadJob slow = job({}, 1);
-        if (entries.contains(QLatin1String("named files"))) {
+        if (entries.contains(QLatin1String("named links"))) {
             // A list added to the series needs no file; a new one does.
-            slow.needsFile = entries == "named files";
+            slow.needsFile = entries == "named links";
             if (!slow.needsFile)
                 slow.files = tiffs.mid(1, 1);
+            QVERIFY(makeLinks(walkedDir.path(), QStringLiteral("dangling links"), count));
             for (int i = 0; i < count; ++i)
-                slow.files << walkedDir.filePath(QStringLiteral("gone_%1.tif").arg(i));
+                slow.files << walkedDir.filePath(QStringLiteral("e_%1.tif").arg(i, 5, 10, QChar(u'0')));
         } else {
             slow.needsFile = true;
             QVERIFY(makeLinks(walkedDir.path(), entries, count));
@@ -1017,6 +1019,57 @@ private slots:
         QVERIFY2(FakeWalkClock::looks()
                      <= std::min<qint64>(count, WalkBudget::defaultWalkNs / lookNs + stepLooks) + 2,
                  qPrintable(QString::number(FakeWalkClock::looks())));
+    }
+
+    // Looks at plain names are bounded by their count, however slowly the
+    // storage answers each (a network share): a list of files, of names that
+    // are not there, or the files a pattern found, is taken as it would be
+    // at once. Here every look that were timed would cost 4 ms, so 300 would
+    // hold a walk's time.
+    void slowPlainLooksAreNeverRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("refusals");
+        QTest::addColumn<int>("images");
+        QTest::newRow("a list of files") << "files" << QStringList{} << 300;
+        QTest::newRow("the files of a pattern") << "pattern" << QStringList{} << 300;
+        QTest::newRow("a list of names not there") << "gone" << QStringList{"refused 2 for 1"} << 0;
+        QTest::newRow("a file, then names not there") << "a file, then gone" << QStringList{} << 1;
+    }
+
+    void slowPlainLooksAreNeverRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, refusals);
+        QFETCH(int, images);
+        const int count = 300;
+        QTemporaryDir plainDir;
+        LoadJob plain = job({}, 1);
+        plain.needsFile = kind != "a file, then gone";
+        if (!plain.needsFile)
+            plain.files = tiffs.mid(1, 1);
+        for (int i = 0; i < count; ++i) {
+            const QString name = plainDir.filePath(QStringLiteral("p_%1.tif").arg(i, 3, 10, QChar(u'0')));
+            if (kind == "files" || kind == "pattern")
+                QVERIFY(QFile::copy(tiffs[0], name));
+            plain.files << name;
+        }
+        if (kind == "pattern") {
+            plain.files.clear();
+            plain.ofPattern = true;
+            plain.folder = plainDir.path();
+            plain.filters = {QStringLiteral("p_*.tif")};
+        }
+        walkClock.reset();
+        walkClock.emplace(4'000'000);
+        const MessageCapture quiet;
+        emit sendJob(plain);
+        emit sendJob(job(tiffs.mid(0, 1), 2));
+        QVERIFY(waitForCompletions(1));
+        QCOMPARE(receiver->events.filter(QStringLiteral("refused")), refusals);
+        QCOMPARE(receiver->fNos(1).size(), images);
+        QCOMPARE(receiver->fNos(2), QList<int>{0});
+        QCOMPARE(FakeWalkClock::looks(), qint64(0));
     }
 
     // A request ended by its serial (a script stopped) ends between two of

@@ -14,6 +14,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <linux/sockios.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -67,6 +68,8 @@ private slots:
     void requestOfAPeerThatHasGone_data();
     void requestOfAPeerThatHasGone();
     void peerThatReadsNothingIsCutOff();
+    void nothingIsReadAfterALineTooLong_data();
+    void nothingIsReadAfterALineTooLong();
     void whatALeavingPeerSentIsRead();
     void requestNobodyRunsEnds();
     void peerLeavesWhileItsRequestRuns();
@@ -101,6 +104,17 @@ private:
 };
 
 namespace {
+
+// Connects a plain socket of the system's to the server on the loopback
+// address; true when connected.
+bool connectPlain(int fd, quint16 port)
+{
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return ::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to) == 0;
+}
 // Bytes a peer sent that the link's socket has not read yet: in its own
 // buffer and in the system's.
 qint64 unread(QTcpSocket &atLink)
@@ -1206,11 +1220,7 @@ void TestCTLink::peerThatReadsNothingIsCutOff()
     QVERIFY(deaf >= 0);
     const int window = 4096;
     ::setsockopt(deaf, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(link->serverPort());
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    QCOMPARE(::connect(deaf, reinterpret_cast<const sockaddr *>(&to), sizeof to), 0);
+    QVERIFY(connectPlain(deaf, link->serverPort()));
     QTRY_COMPARE(link->sockets().size(), 2);
 
     // Replies pile up for it until the cap; the reader hears them all.
@@ -1225,6 +1235,76 @@ void TestCTLink::peerThatReadsNothingIsCutOff()
     QCOMPARE(capture.messages().filter("does not read its replies").size(), 1);
     QTRY_COMPARE(reader.received.size(), sent);
     ::close(deaf);
+}
+
+void TestCTLink::nothingIsReadAfterALineTooLong_data()
+{
+    QTest::addColumn<bool>("open"); // a request of the peer's is open when its line comes
+    QTest::newRow("nothing open") << false;
+    QTest::newRow("its request open") << true;
+}
+
+// After a line too long nothing more of its peer is read, however long it
+// goes on sending: what it sends fills the connection's read buffer, and TCP
+// holds it back beyond that. It hears its replies and then the end of the
+// server's side. Before, the server read and dropped all the peer sent.
+void TestCTLink::nothingIsReadAfterALineTooLong()
+{
+    QFETCH(bool, open);
+    MessageCapture quiet;
+    const auto link = makeLink();
+    const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(peer >= 0);
+    QVERIFY(connectPlain(peer, link->serverPort()));
+    QTRY_COMPARE(link->sockets().size(), 1);
+    const TcpSocket *record = link->sockets()[0];
+    QByteArray pending = (open ? QByteArray("analyzer_exec_2da\n") : QByteArray()) + "load_I1_files NEW /d/"
+                         + QByteArray(TcpServer::maxLineLength, 'x') + '\n';
+    qint64 sent = 0;
+    // Sends what it can without waiting: the line, then ever more.
+    const QByteArray more(64 * 1024, 'y');
+    const auto push = [&] {
+        for (;;) {
+            if (pending.isEmpty())
+                pending = more;
+            const ssize_t n = ::send(peer, pending.constData(), size_t(pending.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            sent += n;
+            pending.remove(0, n);
+        }
+    };
+    QTRY_VERIFY((push(), record->ended));
+    // The read buffer fills, and stays full: nothing of it is taken.
+    QTRY_COMPARE((push(), record->sc->bytesAvailable()), qint64(TcpServer::maxUnreadInput));
+    for (int turn = 0; turn < 200; ++turn) {
+        push();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(record->sc->bytesAvailable(), qint64(TcpServer::maxUnreadInput));
+    // Of all it sent, the server took its line and no more than a turn's
+    // read beyond: the rest waits in the buffers on the way.
+    int unsent = 0;
+    QCOMPARE(::ioctl(peer, SIOCOUTQ, &unsent), 0);
+    const qint64 taken = sent - unsent - unread(*record->sc);
+    QVERIFY2(taken <= qint64(TcpServer::maxLineLength) + TcpServer::maxUnreadInput,
+             qPrintable(QStringLiteral("%1 of %2").arg(taken).arg(sent)));
+    QCOMPARE(link->sockets().size(), 1);
+    if (open)
+        link->listEnded(m_tags[0], BatchListEnd::Finished);
+    // Its replies, then the end of the server's side.
+    QByteArray heard;
+    char buffer[256];
+    QTRY_VERIFY([&] {
+        QCoreApplication::processEvents();
+        const ssize_t n = ::recv(peer, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0)
+            heard.append(buffer, n);
+        return n == 0;
+    }());
+    QCOMPARE(heard, open ? QByteArray("IsBusy 1\nIsBusy 1\nIsBusy 0 analyzer_exec_2da\n")
+                         : QByteArray("IsBusy 1\nIsBusy 0 load_I1_files\n"));
+    ::close(peer);
 }
 
 void TestCTLink::whatALeavingPeerSentIsRead()
