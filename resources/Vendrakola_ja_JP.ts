@@ -1421,6 +1421,10 @@
         <translation>校正: 領域のどのビンも画像の中にありません</translation>
     </message>
     <message>
+        <source>Calibration: %1 of %2 bins showed no edge; they hold no shift</source>
+        <translation>校正: %2 個のビンのうち %1 個に吸収端が見られませんでした。これらのビンはシフトを持ちません</translation>
+    </message>
+    <message>
         <source>%1 loaded with %2 of %3 values missing and %4 not numbers; they read as 0</source>
         <translation>%1 を読み込みました。%3 個の値のうち %2 個が欠け、%4 個が数値ではありません。これらは 0 として読みました</translation>
     </message>

@@ -9,11 +9,15 @@
 DEdgeOutcome dEdgeAtMidPoint(const XafsSpectrum &s, const SuggestElm &sElm, double midRatio)
 {
     DEdgeOutcome out;
-    if (s.points.isEmpty())
+    // Without an acceptable edge the stored edge is the normalisation's
+    // stand-in (the suggested energy or the step estimate), not a position.
+    if (s.points.isEmpty() || !s.showsEdge())
         return out;
     // The stored edge already is the crossing at its fraction; no second search.
-    const double e = midRatio == s.fraction ? s.midx : s.edgeEnergyAtFraction(midRatio);
-    out.dEdge = e - s.eShift - sElm.edgeEV;
+    const std::optional<double> e = midRatio == s.fraction ? s.midx : s.crossingAtFraction(midRatio);
+    if (!e)
+        return out;
+    out.dEdge = *e - s.eShift - sElm.edgeEV;
     out.found = true;
     return out;
 }
@@ -132,8 +136,10 @@ DEdgeOutcome EnergyShiftSearch::dEdge(const XafsSpectrum &s, double range, doubl
         return out;
     }
     // No shift that leaves anything to compare: no edge position, not the
-    // first candidate tried.
-    const std::optional<double> shift = s.points.isEmpty() ? std::nullopt : find(s, range, step, minStep);
+    // first candidate tried. A spectrum without an acceptable edge has none
+    // to compare: its search would be centred on a stand-in edge.
+    const std::optional<double> shift =
+        s.points.isEmpty() || !s.showsEdge() ? std::nullopt : find(s, range, step, minStep);
     if (!shift)
         return out;
     out.dEdge = *shift - s.eShift;

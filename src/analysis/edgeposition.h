@@ -22,7 +22,9 @@ struct DEdgeOutcome {
 
 // Mid-point method: the stored edge energy when midRatio is the fraction it was
 // found at, else the crossing at midRatio; less the energy shift and the
-// suggested edge energy. A spectrum without points gives nothing.
+// suggested edge energy. Nothing for a spectrum without points, one that
+// shows no acceptable edge (XafsSpectrum::showsEdge) and one that never
+// crosses midRatio.
 DEdgeOutcome dEdgeAtMidPoint(const XafsSpectrum &s, const SuggestElm &sElm, double midRatio);
 
 // Why a shift search with these steps must not run (it would not end, would
@@ -51,7 +53,8 @@ public:
 
     // Comparison method: the shift of s against the reference less s's energy
     // shift. Refused for steps that shiftSearchRefusal rejects and for a
-    // reference without points; not found when the search finds nothing.
+    // reference without points; not found when s shows no acceptable edge
+    // or the search finds nothing.
     DEdgeOutcome dEdge(const XafsSpectrum &s, double range, double step, double minStep) const;
 
 private:

@@ -28,6 +28,10 @@ void take(double v, QList<double> &values, double &lo, double &hi, double &sum, 
 
 void FVStats::add(const FeatureValue &fv)
 {
+    // peakE 0 marks no peak, valleyE 0 no valley: the gap would then be an
+    // energy, not a distance, and the pictures place a window by both.
+    if (fv.peakE == 0 || fv.valleyE == 0)
+        return;
     take(fv.height, heights, heightMin, heightMax, heightSum, heightSumSq);
     take(fv.valleyE - fv.peakE, gaps, gapMin, gapMax, gapSum, gapSumSq);
 }

@@ -4,7 +4,8 @@
 
 #include <QList>
 
-// The feature values collected over a 2-D run, one entry per point: the peak
+// The feature values collected over a 2-D run, one entry per window where a
+// peak and a valley after it were found (others are left out): the peak
 // heights and the gaps valleyE - peakE, each with its extremes and sums. The
 // extremes of an empty record are the largest double and its negative.
 struct FVStats {

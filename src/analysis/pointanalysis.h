@@ -15,7 +15,8 @@
 struct PointValues {
     // The fit was made: z, amounts and fractions stand.
     bool lcfFitted = false;
-    // Residual figure of the fit; 0 where no fit was made.
+    // Residual figure of the fit; 0 where no fit was made, which the
+    // residual map then holds as no value.
     double z = 0;
     // Points of the spectrum in the requested fit range, and of those the
     // ones within every taking-part reference's range (LcfOutcome::fitPoints).

@@ -29,7 +29,12 @@ void recordPoint(const TwoDMaps &maps, const KindSwitches &recorded, const Analy
             put(maps.lcf[row], cond, cx, cy, v.lcfAmounts.value(i));
             put(maps.lcf[n + row], cond, cx, cy, v.lcfFractions.value(i));
         }
-        put(maps.zansa, cond, cx, cy, v.z);
+        // Fractions of a window without a fit are results (0); its residual
+        // is none: a 0 there would read as a perfect fit.
+        if (v.lcfFitted)
+            put(maps.zansa, cond, cx, cy, v.z);
+        else if (maps.zansa)
+            maps.zansa->setDataOutsideRange(cx, cy, cond.xw, cond.yw, 0);
     }
     if (on(recorded, AnalysisKind::DEdge) && maps.dEdge) {
         // A window where no edge position was found holds 0 but is no shift:

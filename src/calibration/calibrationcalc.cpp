@@ -25,21 +25,30 @@ CalibrationPlan::CalibrationPlan(const XafsSpectrum &standard, const CalibSettin
     search_ = EnergyShiftSearch(standard_);
 }
 
-std::optional<double> calibrateBin(const Spectrum &spectrum, const CalibrationPlan &plan)
+std::optional<double> calibrateBin(const Spectrum &spectrum, const CalibrationPlan &plan, bool *noEdge)
 {
+    if (noEdge)
+        *noEdge = false;
     if (spectrum.points.isEmpty() || !plan.usable())
         return std::nullopt;
     const CalibSettings &s = plan.settings();
     const XafsSpectrum bin(spectrum, QStringLiteral("Body-Calib"), s.fitMode, s.fitMode, 0, s.suggestion);
+    // Its edge would be the suggested energy or the step estimate: a shift
+    // from it would be read as one measured.
+    if (!bin.showsEdge()) {
+        if (noEdge)
+            *noEdge = true;
+        return std::nullopt;
+    }
     if (s.method == CalibMethod::InnerProduct)
         return plan.search().find(bin, s.searchRange, s.searchStep, s.minSearchStep);
     return bin.midx - plan.standard().midx;
 }
 
 std::optional<double> calibrateBinAt(const StackSpectra &spectra, int cx, int cy, int hw, int vw,
-                                     const CalibrationPlan &plan)
+                                     const CalibrationPlan &plan, bool *noEdge)
 {
-    return calibrateBin(spectra.spectrumAt(cx, cy, hw, vw), plan);
+    return calibrateBin(spectra.spectrumAt(cx, cy, hw, vw), plan, noEdge);
 }
 
 void CalibrationStats::add(double shift)
@@ -57,6 +66,7 @@ void CalibrationStats::add(double shift)
 void CalibrationStats::merge(const CalibrationStats &other)
 {
     count_ += other.count_;
+    noEdge_ += other.noEdge_;
     sum_.merge(other.sum_);
     if (other.min_ < min_ || (other.min_ == min_ && std::signbit(other.min_)))
         min_ = other.min_;
@@ -105,6 +115,7 @@ CalibrationSummary finishCalibration(Analyzed2DRes &map, const AnalyzeCond &cond
 {
     CalibrationSummary s;
     s.count = stats.count();
+    s.noEdge = stats.noEdge();
     s.min = stats.min();
     s.max = stats.max();
     s.mean = stats.mean();

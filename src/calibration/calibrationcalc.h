@@ -69,12 +69,15 @@ private:
 // The shift of one bin whose absorption spectrum is `spectrum`: the spectrum
 // is normalised with the plan's background form and element suggestion, then
 // compared with the standard. Nothing for a spectrum without points (a bin
-// centred outside the images) and for a plan that is not usable. Re-entrant.
-std::optional<double> calibrateBin(const Spectrum &spectrum, const CalibrationPlan &plan);
+// centred outside the images), for a plan that is not usable, and for a
+// spectrum that shows no acceptable edge (XafsSpectrum::showsEdge): its edge
+// is the normalisation's stand-in, and *noEdge (if given) then says so.
+// Re-entrant.
+std::optional<double> calibrateBin(const Spectrum &spectrum, const CalibrationPlan &plan, bool *noEdge = nullptr);
 
 // calibrateBin of the spectrum of the (2|hw|+1) x (2|vw|+1) bin centred on (cx, cy).
 std::optional<double> calibrateBinAt(const StackSpectra &spectra, int cx, int cy, int hw, int vw,
-                                     const CalibrationPlan &plan);
+                                     const CalibrationPlan &plan, bool *noEdge = nullptr);
 
 // Minimum, maximum, sum and count of a run's shifts. Bins may be added in any
 // order and accumulators merged in any grouping: the results are the same to
@@ -84,9 +87,12 @@ class CalibrationStats
 {
 public:
     void add(double shift);
+    // A bin whose spectrum showed no edge: counted apart, no shift.
+    void addNoEdge() { ++noEdge_; }
     void merge(const CalibrationStats &other);
 
     qint64 count() const { return count_; }
+    qint64 noEdge() const { return noEdge_; }
     double min() const { return min_; } // 1e300 while no shift has been added
     double max() const { return max_; } // -1e300 while none has
     double sum() const { return sum_.value(); }
@@ -95,6 +101,7 @@ public:
 
 private:
     qint64 count_ = 0;
+    qint64 noEdge_ = 0;
     double min_ = 1e300;
     double max_ = -1e300;
     ExactSum sum_;
@@ -103,6 +110,7 @@ private:
 struct CalibrationSummary
 {
     qint64 count = 0;
+    qint64 noEdge = 0; // bins that showed no edge, in no statistic
     double min = 1e300;
     double max = -1e300;
     double mean = 0;

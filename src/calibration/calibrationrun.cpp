@@ -36,15 +36,13 @@ quint64 CalibrationRun::start(const Request &request)
     const int vw = request.binHalfHeight;
     // Windows centred outside the images have no spectrum and give nothing.
     const AnalyzeCond cond = m_cond;
-    AreaScanRunner::Compute<std::optional<double>> compute = [spectra, plan, hw, vw,
-                                                              cond](const ScanWindow &w) -> std::optional<double> {
-        if (!cond.centreInMap(w.cx, w.cy))
-            return std::nullopt;
-        return calibrateBinAt(*spectra, w.cx, w.cy, hw, vw, *plan);
+    AreaScanRunner::Compute<BinOutcome> compute = [spectra, plan, hw, vw, cond](const ScanWindow &w) -> BinOutcome {
+        BinOutcome out;
+        if (cond.centreInMap(w.cx, w.cy))
+            out.shift = calibrateBinAt(*spectra, w.cx, w.cy, hw, vw, *plan, &out.noEdge);
+        return out;
     };
-    AreaScanRunner::Deliver<std::optional<double>> take = [this](const ScanWindow &w, std::optional<double> &&s) {
-        deliver(w, s);
-    };
+    AreaScanRunner::Deliver<BinOutcome> take = [this](const ScanWindow &w, BinOutcome &&bin) { deliver(w, bin); };
     return m_runner.start(m_cond, std::move(compute), std::move(take), request.options);
 }
 
@@ -58,7 +56,7 @@ void CalibrationRun::stop()
     m_runner.stop();
 }
 
-void CalibrationRun::deliver(const ScanWindow &w, std::optional<double> shift)
+void CalibrationRun::deliver(const ScanWindow &w, const BinOutcome &bin)
 {
     m_rowProgress.delivered(m_cond, w);
     m_cond.cx = w.cx;
@@ -66,10 +64,15 @@ void CalibrationRun::deliver(const ScanWindow &w, std::optional<double> shift)
     m_cond.newRow = w.newRow;
     // A map cleared or loaded since the start is not this run's: its shifts
     // go neither into it nor into statistics of it.
-    if (!shift || !holdsMap())
+    if (!holdsMap())
         return;
-    m_map.setData(w.cx, w.cy, m_cond.xw, m_cond.yw, *shift);
-    m_stats.add(*shift);
+    // A bin without an edge holds no shift: the map keeps no value there.
+    if (bin.noEdge)
+        m_stats.addNoEdge();
+    if (!bin.shift)
+        return;
+    m_map.setData(w.cx, w.cy, m_cond.xw, m_cond.yw, *bin.shift);
+    m_stats.add(*bin.shift);
 }
 
 bool CalibrationRun::holdsMap() const

@@ -79,7 +79,14 @@ signals:
     void ended(quint64 run, AreaScanRunner::End how);
 
 private:
-    void deliver(const ScanWindow &w, std::optional<double> shift);
+    // What one window gave: its shift, or none, and whether its bin showed
+    // no edge.
+    struct BinOutcome
+    {
+        std::optional<double> shift;
+        bool noEdge = false;
+    };
+    void deliver(const ScanWindow &w, const BinOutcome &bin);
     void slice();
 
     Analyzed2DRes &m_map;

@@ -204,10 +204,18 @@ void Body::finishCalib()
     calibCtrl->DEAvr->setText(fieldText(s.mean));
     calibCtrl->DESigma->setText(fieldText(s.sigma));
     // An area beside the images leaves a map of zeros that looks made.
-    if (s.count == 0)
+    if (s.count == 0 && s.noEdge == 0)
         tellAbout(Told::Calibration, tr("Calibration: no bin of the area lies in the images"), Weight::Voids);
-    else
+    else if (s.count > 0)
         tellIfNoShiftSurface(Told::Calibration);
+    // Bins without an edge hold no shift and are in no statistic: how many,
+    // so that the figures are read over the bins they describe.
+    if (s.noEdge > 0)
+        tellAbout(Told::Calibration,
+                  tr("Calibration: %1 of %2 bins showed no edge; they hold no shift")
+                      .arg(s.noEdge)
+                      .arg(s.noEdge + s.count),
+                  s.count == 0 ? Weight::Voids : Weight::Done);
     emit spectrumInputsChanged();
     dispA->update();
     debugWithTime(QStringLiteral("End Calibration   "));

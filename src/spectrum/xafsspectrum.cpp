@@ -53,7 +53,12 @@ void XafsSpectrum::normalize(int preFitMode, int postFitMode)
 bool XafsSpectrum::showsEdge() const
 {
     // A flat or edgeless spectrum has a jump of 0, or one lost in its noise.
-    return std::isfinite(dMut) && dMut > 0 && !(dMut < pre.rms && dMut < post.rms);
+    if (!(std::isfinite(dMut) && dMut > 0))
+        return false;
+    // The suggestion's own checks judged the edge with the threshold set for it.
+    if (sElm.use)
+        return !outOfRange && !noisy;
+    return !(dMut < pre.rms && dMut < post.rms);
 }
 
 double XafsSpectrum::edgeEstimate() const
@@ -175,10 +180,17 @@ bool XafsSpectrum::levelCrossing(double r, double &energy) const
 
 double XafsSpectrum::edgeEnergyAtFraction(double r) const
 {
+    if (const std::optional<double> e = crossingAtFraction(r))
+        return *e;
+    return edgeEstimate();
+}
+
+std::optional<double> XafsSpectrum::crossingAtFraction(double r) const
+{
     double energy = 0;
     if (levelCrossing(r, energy))
         return energy;
-    return edgeEstimate();
+    return std::nullopt;
 }
 
 namespace {

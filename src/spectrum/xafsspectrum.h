@@ -51,6 +51,8 @@ public:
     // pre + r * (post - pre). Without such a crossing: the edge estimate of the
     // step search (or E0 when the suggestion applies to it).
     double edgeEnergyAtFraction(double r) const;
+    // The same crossing; nothing where the spectrum has none.
+    std::optional<double> crossingAtFraction(double r) const;
 
     // What a spectrum file held that did not read as it stands, and what it
     // gave as a chosen file.
@@ -96,8 +98,10 @@ public:
     // shift leaves anything to compare (the two ranges never meet).
     double findEnergyShift(const XafsSpectrum &ref, double range, double step, double minStep) const;
 
-    // The normalisation found an edge: a jump above 0 that does not stay
-    // below the scatter of both background lines about their fits.
+    // The normalisation found an acceptable edge: a jump above 0 that does not
+    // stay below the scatter of both background lines about their fits (with
+    // the suggestion in use, below thJumpSigma times it) and, with the
+    // suggestion, lies within its window.
     bool showsEdge() const;
 
     int fileFormat = PlainText;

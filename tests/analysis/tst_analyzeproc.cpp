@@ -365,7 +365,8 @@ void TestAnalyzeProc::everyRequestIsAnsweredOnceOnTheWorkerThread()
     fit(withoutJump(), rows(), false, 8900, true);
     emit send.lcfOld(false);
     edge(s, true, 0.5, ref, 1, 0.1, true);
-    edge(s, true, NaN, ref, 1, 0.1, true);
+    // A ratio crossed nowhere gives no edge position, not a stand-in one.
+    edge(s, true, NaN, ref, 1, 0.1, false);
     edge(empty, true, 0.5, ref, 1, 0.1, false);
     edge(s, false, 0.5, ref, 1, 0.1, true);
     edge(s, false, 0.5, ref, 0, 0.1, false);

@@ -39,6 +39,9 @@ private slots:
     void midPointAtStoredFractionTakesStoredEdge();
     void midPointLessShiftAndSuggestedEdge();
     void midPointOfEmptySpectrumFindsNothing();
+    void spectrumWithoutEdgeHasNoEdgePosition_data();
+    void spectrumWithoutEdgeHasNoEdgePosition();
+    void midPointNeverCrossedFindsNothing();
     void comparisonSubtractsEnergyShift();
     void comparisonFindsPlantedShiftWithinFinalStep_data();
     void comparisonFindsPlantedShiftWithinFinalStep();
@@ -89,6 +92,67 @@ void TestEdgePosition::midPointOfEmptySpectrumFindsNothing()
     QVERIFY(!out.found);
     QCOMPARE(out.dEdge, 0.0);
     QVERIFY(out.refusal.isEmpty());
+}
+
+void TestEdgePosition::spectrumWithoutEdgeHasNoEdgePosition_data()
+{
+    QTest::addColumn<XafsSpectrum>("s");
+
+    SuggestElm cu; // the default suggestion, Cu K
+    cu.use = true;
+    const Spectrum flat = sampled(8900, 9100, 1, [](double) { return 1.0; });
+    QTest::newRow("flat, Cu suggested") << XafsSpectrum(flat, QStringLiteral("flat"), 1, 1, 1.5, cu);
+    QTest::newRow("flat, no suggestion") << XafsSpectrum(flat, QStringLiteral("flat"), 1, 1, 1.5, SuggestElm());
+
+    // The edge at 8980 lies below the window 9020 to 9060 suggested around 9040.
+    SuggestElm far = cu;
+    far.edgeEV = 9040;
+    QTest::newRow("edge outside the suggested window")
+        << XafsSpectrum(sampled(8800, 9300, 0.5, [](double e) { return edgeMu(e, 8980, 1); }),
+                        QStringLiteral("far"), 1, 1, 0, far);
+
+    // A jump of 0.05 under a scatter of +-0.1 about both lines.
+    const Spectrum noisy = sampled(8950, 9050, 1, [](double e) {
+        return (e < 9000 ? 0 : 0.05) + (int(e) % 2 ? 0.1 : -0.1);
+    });
+    SuggestElm at9000 = cu;
+    at9000.edgeEV = 9000;
+    QTest::newRow("jump lost in the scatter, suggested")
+        << XafsSpectrum(noisy, QStringLiteral("noisy"), 1, 1, 0, at9000);
+    QTest::newRow("jump lost in the scatter, no suggestion")
+        << XafsSpectrum(noisy, QStringLiteral("noisy"), 1, 1, 0, SuggestElm());
+}
+
+void TestEdgePosition::spectrumWithoutEdgeHasNoEdgePosition()
+{
+    QFETCH(XafsSpectrum, s);
+    QVERIFY(!s.points.isEmpty());
+    // The normalisation put its edge somewhere all the same: at the
+    // suggestion, or at the step estimate.
+    for (double ratio : {0.5, 0.3}) {
+        const DEdgeOutcome out = dEdgeAtMidPoint(s, s.sElm, ratio);
+        QVERIFY2(!out.found, qPrintable(QStringLiteral("ratio %1: dEdge %2").arg(ratio).arg(out.dEdge)));
+        QCOMPARE(out.dEdge, 0.0);
+        QVERIFY(out.refusal.isEmpty());
+    }
+    const DEdgeOutcome compared = EnergyShiftSearch(shiftedEdge(0)).dEdge(s, 10, 1, 0.1);
+    QVERIFY2(!compared.found, qPrintable(QStringLiteral("dEdge %1").arg(compared.dEdge)));
+    QCOMPARE(compared.dEdge, 0.0);
+    QVERIFY(compared.refusal.isEmpty());
+}
+
+void TestEdgePosition::midPointNeverCrossedFindsNothing()
+{
+    // A clean step from 0 to 1: crossed at half its jump, never at all of it
+    // nor at none of it.
+    const XafsSpectrum s(sampled(8900, 9100, 1, [](double e) { return e < 9000 ? 0.0 : 1.0; }),
+                         QStringLiteral("step"), 1, 1, 0, SuggestElm());
+    QVERIFY(dEdgeAtMidPoint(s, SuggestElm(), 0.5).found);
+    for (double ratio : {0.0, 1.0}) {
+        const DEdgeOutcome out = dEdgeAtMidPoint(s, SuggestElm(), ratio);
+        QVERIFY2(!out.found, qPrintable(QStringLiteral("ratio %1: dEdge %2").arg(ratio).arg(out.dEdge)));
+        QCOMPARE(out.dEdge, 0.0);
+    }
 }
 
 void TestEdgePosition::comparisonSubtractsEnergyShift()

@@ -11,6 +11,8 @@ class TestFVImages : public QObject
 
 private slots:
     void statsCollect();
+    void windowWithoutPeakOrValleyIsLeftOut_data();
+    void windowWithoutPeakOrValleyIsLeftOut();
     void placement();
     void scatterShowsTheExtremes();
     void singlePointGivesTheKernel();
@@ -71,6 +73,38 @@ void TestFVImages::statsCollect()
     s.reset();
     QVERIFY(s.heights.isEmpty() && s.gaps.isEmpty());
     QCOMPARE(s.gapSum, 0.0);
+}
+
+void TestFVImages::windowWithoutPeakOrValleyIsLeftOut_data()
+{
+    QTest::addColumn<FeatureValue>("fv");
+    // As analyzeFeatureValue reports them: 0 marks what was not found.
+    QTest::newRow("no peak, a valley after the window start") << FeatureValue{0, 0, 8975};
+    QTest::newRow("neither peak nor valley") << FeatureValue{0, 0, 0};
+    QTest::newRow("peak without a valley") << FeatureValue{1.4, 8988, 0};
+}
+
+void TestFVImages::windowWithoutPeakOrValleyIsLeftOut()
+{
+    QFETCH(FeatureValue, fv);
+    FVStats measured;
+    measured.add(FeatureValue{1, 8990, 9000});
+    measured.add(FeatureValue{3, 8990, 9004});
+    FVStats s = measured;
+    s.add(fv);
+    QCOMPARE(s.heights, measured.heights);
+    QCOMPARE(s.gaps, (QList<double>{10, 14}));
+    QCOMPARE(s.gapMin, 10.0);
+    QCOMPARE(s.gapMax, 14.0);
+    QCOMPARE(s.heightMin, 1.0);
+    QCOMPARE(s.heightMax, 3.0);
+    QCOMPARE(s.gapSum, measured.gapSum);
+    QCOMPARE(s.heightSumSq, measured.heightSumSq);
+    // Both pictures spread the two windows over the whole picture, as before.
+    QCOMPARE(fvScatterImage(s), fvScatterImage(measured));
+    QCOMPARE(*fvDensityImage(s, FVKernelParams()), *fvDensityImage(measured, FVKernelParams()));
+    QCOMPARE(qBlue(fvScatterImage(s).pixel(0, fvImageSize - 1)), 255);
+    QCOMPARE(qBlue(fvScatterImage(s).pixel(fvImageSize - 1, 0)), 255);
 }
 
 void TestFVImages::placement()

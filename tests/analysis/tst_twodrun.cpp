@@ -172,6 +172,8 @@ private slots:
     void mapLayoutOfRowsAndElements();
     void kindSwitchedOffStopsBeingRecorded();
     void edgeNotFoundIsNoShift();
+    void edgelessCornerHoldsNoEdgeNorResidual_data();
+    void edgelessCornerHoldsNoEdgeNorResidual();
     void stopKeepsWhatWasRecorded();
     void readoutFollowsTheNewestWindows_data();
     void readoutFollowsTheNewestWindows();
@@ -297,6 +299,7 @@ void TestTwoDRun::mapLayoutOfRowsAndElements()
     const AnalyzeCond cond = gridOf(QRectF(0, 0, 6, 6), 1, 1);
     Maps m(cond, 3, 3);
     PointValues v;
+    v.lcfFitted = true;
     v.z = 7;
     v.lcfRows = {0, 2};
     v.lcfAmounts = {10, 12};
@@ -390,6 +393,47 @@ void TestTwoDRun::edgeNotFoundIsNoShift()
     QCOMPARE(map.dataMax(), hi);
 }
 
+void TestTwoDRun::edgelessCornerHoldsNoEdgeNorResidual_data()
+{
+    QTest::addColumn<double>("midRatio");
+    QTest::newRow("mid point at half the jump") << 0.5;
+    QTest::newRow("mid point at 0.3") << 0.3;
+}
+
+void TestTwoDRun::edgelessCornerHoldsNoEdgeNorResidual()
+{
+    QFETCH(double, midRatio);
+    AnalysisSetup setup = everyKind();
+    setup.midRatio = midRatio;
+    const AnalyzeCond cond = gridOf(QRectF(0, 0, imageW, imageH), 0, 0);
+    Maps m(cond, 4, 2);
+    TwoDRun run;
+    runToEnd(run, cond, setup, m.maps, {});
+
+    // The flat corner (x, y < 2) shows no edge: no edge position and no fit.
+    const Analyzed2DRes &dEdge = *m.maps.dEdge;
+    double lo = 1e300;
+    double hi = -1e300;
+    for (int y = 0; y < imageH; ++y) {
+        for (int x = 0; x < imageW; ++x) {
+            const bool flat = x < 2 && y < 2;
+            QCOMPARE(dEdge.holdsValueAt(x, y), !flat);
+            QCOMPARE(m.maps.zansa->holdsValueAt(x, y), !flat);
+            // Its fractions and element jumps are results all the same.
+            QVERIFY(m.maps.lcf[4]->holdsValueAt(x, y));
+            QVERIFY(m.maps.elems[0]->holdsValueAt(x, y));
+            if (flat)
+                continue;
+            lo = std::min(lo, dEdge.valueAt(x, y));
+            hi = std::max(hi, dEdge.valueAt(x, y));
+        }
+    }
+    QCOMPARE(dEdge.dataMin(), lo);
+    QCOMPARE(dEdge.dataMax(), hi);
+    // The edges found lie within a few eV of the expected one.
+    QVERIFY2(lo > -20 && hi < 20, qPrintable(QStringLiteral("%1 .. %2").arg(lo).arg(hi)));
+}
+
 void TestTwoDRun::stopKeepsWhatWasRecorded()
 {
     AnalysisSetup setup;
@@ -404,7 +448,8 @@ void TestTwoDRun::stopKeepsWhatWasRecorded()
     r.options = {2, 1};
     // The run is stopped from within its own recording, after a few windows.
     int recorded = 0;
-    r.spectrumAt = [](int x, int y) { return pixelSpectrum(x, y); };
+    // Clear of the flat corner, whose windows hold no edge position.
+    r.spectrumAt = [](int x, int y) { return pixelSpectrum(x, y + 2); };
     QSignalSpy ended(&run, &TwoDRun::ended);
     connect(&run, &TwoDRun::recordedSome, &run, [&] {
         recorded = 1;

@@ -19,6 +19,8 @@
 
 using namespace calibfixtures;
 
+Q_DECLARE_METATYPE(Spectrum)
+
 namespace {
 
 // The standard as the calibration panel hands it over: read, then normalised
@@ -121,6 +123,8 @@ private slots:
     void recoversKnownShift();
     void stackBinsRecoverTheirShifts_data();
     void stackBinsRecoverTheirShifts();
+    void binWithoutEdgeHasNoShift_data();
+    void binWithoutEdgeHasNoShift();
     void planRefusals_data();
     void planRefusals();
     void statistics_data();
@@ -162,8 +166,10 @@ void TestCalibrationCalc::recoversKnownShift()
 
     const CalibrationPlan plan(standardSpectrum(), settingsFor(CalibMethod(method)));
     QVERIFY(plan.usable());
-    const std::optional<double> found = calibrateBin(edgeSpectrum(shift), plan);
+    bool noEdge = true;
+    const std::optional<double> found = calibrateBin(edgeSpectrum(shift), plan, &noEdge);
     QVERIFY(found);
+    QVERIFY(!noEdge);
     QVERIFY2(std::fabs(*found - shift) <= tolerance, qPrintable(QString::number(*found, 'g', 10)));
 
     // The prepared search finds what the spectrum's own search finds.
@@ -200,6 +206,53 @@ void TestCalibrationCalc::stackBinsRecoverTheirShifts()
     }
     // A bin centred outside the images has no spectrum and no shift.
     QVERIFY(!calibrateBinAt(spectra, Scan::W, 0, 1, 1, plan));
+}
+
+void TestCalibrationCalc::binWithoutEdgeHasNoShift_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::addColumn<double>("suggestedAt"); // 0: no suggestion
+    QTest::addColumn<Spectrum>("spectrum");
+
+    const int dMidx = int(CalibMethod::DMidx);
+    const int innerP = int(CalibMethod::InnerProduct);
+    // Where the sample holds no edge: the background alone, falling gently.
+    Spectrum falling;
+    for (int i = 0; i < frames; ++i) {
+        const double e = firstEnergy + i * energyStep;
+        falling.append(e, 0.4 - 0.0004 * (e - edge));
+    }
+    const double cu = SuggestElm().edgeEV;
+    QTest::newRow("no edge, dMidx") << dMidx << 0.0 << falling;
+    QTest::newRow("no edge, inner P.") << innerP << 0.0 << falling;
+    // The normalisation puts the edge at the suggestion, 4.36 eV above the standard's.
+    QTest::newRow("no edge, Cu suggested, dMidx") << dMidx << cu << falling;
+    QTest::newRow("no edge, Cu suggested, inner P.") << innerP << cu << falling;
+    // An edge 60 eV below the window 9020 to 9060 suggested around 9040.
+    QTest::newRow("edge outside the suggested window, dMidx") << dMidx << 9040.0 << edgeSpectrum(0);
+    QTest::newRow("edge outside the suggested window, inner P.") << innerP << 9040.0 << edgeSpectrum(0);
+}
+
+void TestCalibrationCalc::binWithoutEdgeHasNoShift()
+{
+    QFETCH(int, method);
+    QFETCH(double, suggestedAt);
+    QFETCH(Spectrum, spectrum);
+
+    CalibSettings settings = settingsFor(CalibMethod(method));
+    settings.suggestion.use = suggestedAt != 0;
+    if (settings.suggestion.use)
+        settings.suggestion.edgeEV = suggestedAt;
+    const CalibrationPlan plan(standardSpectrum(), settings);
+    QVERIFY(plan.usable());
+    bool noEdge = false;
+    const std::optional<double> found = calibrateBin(spectrum, plan, &noEdge);
+    QVERIFY2(!found, qPrintable(QStringLiteral("shift %1").arg(found.value_or(0))));
+    QVERIFY(noEdge);
+    // A bin centred outside the images has no spectrum: nothing, and no
+    // spectrum that lacked an edge.
+    QVERIFY(!calibrateBin(Spectrum(), plan, &noEdge));
+    QVERIFY(!noEdge);
 }
 
 void TestCalibrationCalc::planRefusals_data()

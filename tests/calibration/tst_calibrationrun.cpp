@@ -34,11 +34,18 @@ struct TiledScan
     int width;
     int height;
 
-    TiledScan(int w, int h)
+    // Tiles for which `edgeless` holds show the background alone, no edge.
+    TiledScan(int w, int h, const std::function<bool(int, int)> &edgeless = {})
         : width(w)
         , height(h)
     {
         fillEdgeStacks(i1, i0, w, h, [](int x, int y) { return tileShift(x / tile, y / tile); }, true);
+        for (TiffData *image : i1) {
+            for (int y = 0; edgeless && y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (edgeless(x / tile, y / tile))
+                        image->setValue(x, y, 20000 * std::exp(-(0.4 - 0.0004 * (image->energy - edge))));
+        }
         SpectrumSettings s;
         s.imageW = w;
         s.imageH = h;
@@ -52,10 +59,11 @@ XafsSpectrum standardSpectrum()
 }
 
 CalibrationRun::Request requestFor(const TiledScan &scan, CalibMethod method, const QRectF &area, int workers = 0,
-                                   qint64 batch = 0)
+                                   qint64 batch = 0, const SuggestElm &suggestion = SuggestElm())
 {
     CalibSettings settings;
     settings.method = method;
+    settings.suggestion = suggestion;
     CalibrationRun::Request r;
     // Windows of one tile; bins of one tile around each window's centre.
     r.cond.setArea(scan.width, scan.height, 1, 1, area, -1, -1);
@@ -104,6 +112,8 @@ private slots:
     void refusals_data();
     void refusals();
     void windowsOutsideTheImages();
+    void binsWithoutEdgeHoldNoShift_data();
+    void binsWithoutEdgeHoldNoShift();
     void clearedMapIsLeftAlone_data();
     void clearedMapIsLeftAlone();
     void progressByRows();
@@ -358,6 +368,71 @@ void TestCalibrationRun::windowsOutsideTheImages()
     for (int y = 0; y < scan.height; ++y)
         for (int x = 0; x < scan.width; ++x)
             QVERIFY(std::fabs(map.valueAt(x, y) - tileShift(x / tile, y / tile)) < 0.05);
+}
+
+void TestCalibrationRun::binsWithoutEdgeHoldNoShift_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::addColumn<bool>("suggested");
+    QTest::newRow("dMidx") << int(CalibMethod::DMidx) << false;
+    QTest::newRow("inner P.") << int(CalibMethod::InnerProduct) << false;
+    // The edgeless bins' edge goes to the suggestion, 4.36 eV above the standard's.
+    QTest::newRow("dMidx, Cu suggested") << int(CalibMethod::DMidx) << true;
+    QTest::newRow("inner P., Cu suggested") << int(CalibMethod::InnerProduct) << true;
+}
+
+void TestCalibrationRun::binsWithoutEdgeHoldNoShift()
+{
+    QFETCH(int, method);
+    QFETCH(bool, suggested);
+    // The right column of tiles and the top left one hold no edge.
+    const auto edgeless = [](int tx, int ty) { return tx == 3 || (tx == 0 && ty == 0); };
+    const TiledScan scan(4 * tile, 3 * tile, edgeless);
+    SuggestElm cu;
+    cu.use = suggested;
+    Analyzed2DRes map;
+    CalibrationRun run(map);
+    QCOMPARE(runToEnd(run, requestFor(scan, CalibMethod(method), QRectF(0, 0, scan.width, scan.height), 0, 0, cu)),
+             AreaScanRunner::End::Completed);
+    const std::optional<CalibrationSummary> summary = run.finish(true);
+    QVERIFY(summary);
+    QCOMPARE(summary->count, 8);
+    QCOMPARE(summary->noEdge, 4);
+
+    // The statistics and the surface are those of the tiles with an edge.
+    double sum = 0;
+    double lo = 1e300;
+    double hi = -1e300;
+    for (int ty = 0; ty < 3; ++ty) {
+        for (int tx = 0; tx < 4; ++tx) {
+            for (int y = ty * tile; y < (ty + 1) * tile; ++y)
+                for (int x = tx * tile; x < (tx + 1) * tile; ++x)
+                    QCOMPARE(map.holdsValueAt(x, y), !edgeless(tx, ty));
+            if (edgeless(tx, ty))
+                continue;
+            const double v = map.valueAt(tx * tile + 1, ty * tile + 1);
+            sum += v;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    QCOMPARE(summary->min, lo);
+    QCOMPARE(summary->max, hi);
+    QCOMPARE(summary->mean, sum / 8);
+    QVERIFY(std::fabs(summary->mean - (tileShift(1, 0) + tileShift(2, 0) + tileShift(0, 1) + tileShift(1, 1)
+                                       + tileShift(2, 1) + tileShift(0, 2) + tileShift(1, 2) + tileShift(2, 2))
+                                          / 8)
+            < 0.1);
+    // The shifts lie on a plane: the surface fitted to them alone gives it
+    // back, under the edgeless tiles too.
+    QVERIFY(map.surfaceFitted());
+    for (int ty = 0; ty < 3; ++ty) {
+        for (int tx = 0; tx < 4; ++tx) {
+            const double at = *map.surfaceAt(tx * tile + 1, ty * tile + 1);
+            QVERIFY2(std::fabs(at - tileShift(tx, ty)) < 0.2,
+                     qPrintable(QStringLiteral("tile (%1, %2): %3").arg(tx).arg(ty).arg(at)));
+        }
+    }
 }
 
 void TestCalibrationRun::clearedMapIsLeftAlone_data()

@@ -50,6 +50,8 @@ private slots:
     void clearShiftMap();
     void runRecoversShifts();
     void runWithoutSurfaceLooksUpItsShifts();
+    void runTellsBinsWithoutEdge_data();
+    void runTellsBinsWithoutEdge();
     void mapClearedDuringRunStaysCleared();
     void runOverTheIntRangeStaysOnTheImage();
     void refusedStartKeepsGridAndMap_data();
@@ -457,6 +459,46 @@ void TestBodyCalib::runRecoversShifts()
         QVERIFY2(std::fabs(m_body->eShiftAt(x, 1) - shift) < 0.3,
                  qPrintable(QStringLiteral("x %1: %2").arg(x).arg(m_body->eShiftAt(x, 1))));
     QVERIFY(m_body->calibCtrl->DEAvr->text().toDouble() > 0.5);
+}
+
+void TestBodyCalib::runTellsBinsWithoutEdge_data()
+{
+    QTest::addColumn<int>("edgeless"); // pixel columns from the left where the sample holds no edge
+    QTest::addColumn<QString>("told");
+    QTest::newRow("left half") << 6 << "Calibration: 4 of 8 bins showed no edge; they hold no shift";
+    QTest::newRow("everywhere") << 12 << "Calibration: 8 of 8 bins showed no edge; they hold no shift";
+}
+
+void TestBodyCalib::runTellsBinsWithoutEdge()
+{
+    QFETCH(int, edgeless);
+    QFETCH(QString, told);
+    loadStandard();
+    fillStacks(12, 6); // edges at 0 eV on the left half, 2 eV on the right
+    for (TiffData *image : m_body->i1Images) {
+        const double mu = 0.4 - 0.0004 * (image->energy - calibfixtures::edge);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < edgeless; ++x)
+                image->setValue(x, y, 20000 * std::exp(-mu));
+    }
+    for (QLineEdit *field : {m_body->aHWidth_, m_body->aVWidth_, m_body->vHWidth_, m_body->vVWidth_})
+        field->setText(QStringLiteral("1"));
+    m_body->calibRunOptions.workers = 2;
+    QSignalSpy shown(m_body->statusBar(), &QStatusBar::messageChanged);
+    emit m_body->calibCtrl->execCalibration();
+    QTRY_VERIFY(m_body->calibrating);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_body->calibrating, 60000);
+
+    const QStringList notices = shownNotices(shown);
+    QVERIFY2(notices.contains(told), qPrintable(notices.join(QStringLiteral(" / "))));
+    QVERIFY(!notices.contains(QStringLiteral("Calibration: no bin of the area lies in the images")));
+    // The bins without an edge hold no shift and are in no statistic.
+    QVERIFY(!m_body->eShiftMap.holdsValueAt(1, 1));
+    if (edgeless < 12) {
+        QVERIFY(m_body->eShiftMap.holdsValueAt(10, 1));
+        for (QLineEdit *field : {m_body->calibCtrl->DEMin, m_body->calibCtrl->DEMax, m_body->calibCtrl->DEAvr})
+            QVERIFY2(std::fabs(field->text().toDouble() - 2.0) < 0.3, qPrintable(field->text()));
+    }
 }
 
 void TestBodyCalib::runWithoutSurfaceLooksUpItsShifts()

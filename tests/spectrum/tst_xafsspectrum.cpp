@@ -172,6 +172,21 @@ void TestXafsSpectrum::noisyJump()
     QVERIFY(x.noisy);
     QCOMPARE(x.midx, 9000.0);
     QCOMPARE(x.dMut, 0.0);
+    QVERIFY(!x.showsEdge());
+
+    // A suggestion that takes jumps of a third of the scatter accepts a jump
+    // of 0.08 under a slower scatter of +-0.1: the edge it kept is shown as one.
+    Spectrum slow;
+    for (int i = 0; i <= 100; ++i) {
+        const double e = 8950 + i;
+        slow.append(e, (e < 9000 ? 0 : 0.08) + (i / 2 % 2 ? 0.1 : -0.1));
+    }
+    SuggestElm lenient = suggestion(9000);
+    lenient.thJumpSigma = 0.3;
+    const XafsSpectrum y = normalized(slow, VictLine::Straight, lenient);
+    QVERIFY(!y.noisy);
+    QVERIFY(y.dMut > 0);
+    QVERIFY(y.showsEdge());
 }
 
 void TestXafsSpectrum::normalisesBothModes_data()
