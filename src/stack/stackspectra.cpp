@@ -180,8 +180,12 @@ Spectrum StackSpectra::spectrumAt(int x, int y, int hw, int vw, Spectrum *raw) c
     ImageStack::Pair pair{0, 1};
     const auto i0Pair = [&](double e) { return pair = i0_.bracket(e, pair); };
 
+    // The frames in ascending energy, so that groups join neighbours in
+    // energy whatever order the images were loaded in; m is the frame's load
+    // number, by which its per-frame terms are kept.
     double s1 = 0, s0 = 0, se = 0;
-    for (qsizetype m = 0; m < frames; ++m) {
+    for (qsizetype p = 0; p < frames; ++p) {
+        const qsizetype m = i1_.loadIndexByEnergy(p);
         const TiffData *img = i1_.at(m);
         const double e = img->energy;
         double d1 = dI1;
@@ -202,11 +206,11 @@ Spectrum StackSpectra::spectrumAt(int x, int y, int hw, int vw, Spectrum *raw) c
         se += e;
 
         // A group ends after n frames or with the last frame.
-        const qsizetype k = m - m % n;
-        if (m + 1 == k + n || m + 1 == frames) {
-            const double count = double(m + 1 - k);
+        const qsizetype k = p - p % n;
+        if (p + 1 == k + n || p + 1 == frames) {
+            const double count = double(p + 1 - k);
             const double i1 = s1 / count;
-            const double i0 = fromTotals ? seriesValue(settings_.totalI0, k) : s0 / count;
+            const double i0 = fromTotals ? seriesValue(settings_.totalI0, i1_.loadIndexByEnergy(k)) : s0 / count;
             s.append(se / count, absorption(i1, i0));
             s1 = s0 = se = 0;
         }
@@ -221,8 +225,10 @@ Spectrum StackSpectra::rawSpectrumAt(int x, int y, int hw, int vw) const
         return s;
     const PixelBox bin = binAt(x, y, hw, vw);
     s.points.reserve(i1_.size());
-    for (const TiffData *img : i1_)
+    for (qsizetype k = 0; k < i1_.size(); ++k) {
+        const TiffData *img = i1_.byEnergy(k);
         s.append(img->energy, img->sumOver(bin));
+    }
     return s;
 }
 
@@ -274,6 +280,15 @@ Spectrum StackSpectra::rowProfile(int y, int hw, int vw, bool asAbsorption, qsiz
 Spectrum StackSpectra::columnProfile(int x, int hw, int vw, bool asAbsorption, qsizetype imageNo) const
 {
     return profile(false, x, hw, vw, asAbsorption, imageNo);
+}
+
+qsizetype totalI0RowsRead(const ImageStack &i1, int eBins)
+{
+    const qsizetype n = std::max(eBins, 1);
+    qsizetype rows = 0;
+    for (qsizetype k = 0; k < i1.size(); k += n)
+        rows = std::max(rows, i1.loadIndexByEnergy(k) + 1);
+    return rows;
 }
 
 void updateDarkAreaSeries(QList<double> &series, const QList<TiffData *> &images, const QRectF &area,
