@@ -251,15 +251,14 @@ void Body::takeTotalI0File(const QString &fname, XafsSpectrum &totals, XafsFileS
 
 QString Body::totalI0Shortfall(bool inLoadNotice) const
 {
-    // Row k of the totals is the I0 of the group of EBins images from I1
-    // image k on; a group past the rows takes an I0 of 0. Only the angle
-    // format has the rows; a file without them is not taken.
+    // Row k of the totals is the I0 of the group of EBins images whose
+    // lowest energy is I1 image k's; a group past the rows takes an I0 of 0.
+    // Only the angle format has the rows; a file without them is not taken.
     const qsizetype images = i1Images.size();
     if (images == 0 || totalI0ofI1.points.isEmpty())
         return {};
-    const qsizetype bins = eBins();
     const FileYield totals{FileYield::State::Read, totalI0ofI1.i0.points.size()};
-    if (totals.verdict((images - 1) / bins * bins + 1) == FileYield::Verdict::Whole)
+    if (totals.verdict(totalI0RowsRead(i1Images, eBins())) == FileYield::Verdict::Whole)
         return {};
     return (inLoadNotice
                 ? tr("the total I0 of I1 lists %1 I0 values for %2 images; the images past them take an I0 of 0")
