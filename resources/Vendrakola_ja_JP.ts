@@ -1776,6 +1776,18 @@
         <source>the number &quot;%1&quot; is not a plain file name: nothing saved</source>
         <translation>番号 &quot;%1&quot; はそのままファイル名に使えるものではありません: 何も保存していません</translation>
     </message>
+    <message>
+        <source>energies not ascending in load order, spectra take the images in ascending energy: %1</source>
+        <translation>読み込み順でエネルギーが昇順になっていません。スペクトルは画像をエネルギーの昇順に使います: %1</translation>
+    </message>
+    <message>
+        <source>energies not ascending in load order at %1 images, spectra take the images in ascending energy; the first %2: %3</source>
+        <translation>%1 個の画像で読み込み順のエネルギーが昇順になっていません。スペクトルは画像をエネルギーの昇順に使います。最初の %2 個: %3</translation>
+    </message>
+    <message>
+        <source>%1 (%2 eV after %3 eV)</source>
+        <translation>%1 (%3 eV の次に %2 eV)</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>
