@@ -1800,6 +1800,18 @@
         <source>Saved %1 of %2 windows with values; the other %3 hold none (not computed, no result, or off the images) and are written as 0: %4</source>
         <translation>保存しました: 値があるのは %2 個のウィンドウのうち %1 個です。残りの %3 個は値がなく (未計算、結果なし、または画像の外)、0 として書き込まれています: %4</translation>
     </message>
+    <message>
+        <source>energies not ascending in load order, spectra take the images in ascending energy: %1</source>
+        <translation>読み込み順でエネルギーが昇順になっていません。スペクトルは画像をエネルギーの昇順に使います: %1</translation>
+    </message>
+    <message>
+        <source>energies not ascending in load order at %1 images, spectra take the images in ascending energy; the first %2: %3</source>
+        <translation>%1 個の画像で読み込み順のエネルギーが昇順になっていません。スペクトルは画像をエネルギーの昇順に使います。最初の %2 個: %3</translation>
+    </message>
+    <message>
+        <source>%1 (%2 eV after %3 eV)</source>
+        <translation>%1 (%3 eV の次に %2 eV)</translation>
+    </message>
 </context>
 <context>
     <name>CalibCtrl</name>

@@ -266,6 +266,12 @@ QString Body::notesText(const LoadRequests::Notes &notes) const
         parts << listed(notes.byPosition, tr("no energy in the file name, its place in the series taken: %1"),
                         tr("no energy in the names of %1 files, their places in the series taken; the first %2: %3"));
     }
+    if (!notes.energyFalls.isEmpty()) {
+        parts << listed(notes.energyFalls,
+                        tr("energies not ascending in load order, spectra take the images in ascending energy: %1"),
+                        tr("energies not ascending in load order at %1 images, spectra take the images in ascending "
+                           "energy; the first %2: %3"));
+    }
     for (const QString &shortfall : {notes.framesShortfall, notes.energyShortfall, notes.totalsShortfall}) {
         if (!shortfall.isEmpty())
             parts << shortfall;
@@ -421,6 +427,12 @@ bool Body::takeImage(TiffData *data, int fNo, int totalFiles, quint64 serial, Lo
         // Told once: every image of the load meets the same reference.
         if (notes->energyShortfall.isEmpty())
             notes->energyShortfall = panel->energyCountNotice(totalFiles);
+        // Spectra take the images in ascending energy, not in this order:
+        // names that cross 10 keV unpadded, or a scan that runs down.
+        if (!stack.isEmpty() && data->energy < stack.last()->energy)
+            notes->energyFalls.add(tr("%1 (%2 eV after %3 eV)")
+                                       .arg(QFileInfo(data->fileName).fileName(), QString::number(data->energy),
+                                            QString::number(stack.last()->energy)));
     }
     stack.append(data);
     if (!before || before->size != size) {

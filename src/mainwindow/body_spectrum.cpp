@@ -258,9 +258,8 @@ QString Body::totalI0Shortfall(bool inLoadNotice) const
     const qsizetype images = i1Images.size();
     if (images == 0 || totalI0ofI1.points.isEmpty())
         return {};
-    const qsizetype bins = eBins();
     const FileYield totals{FileYield::State::Read, totalI0ofI1.i0.points.size()};
-    if (totals.verdict((images - 1) / bins * bins + 1) == FileYield::Verdict::Whole)
+    if (totals.verdict(images) == FileYield::Verdict::Whole)
         return {};
     return (inLoadNotice
                 ? tr("the total I0 of I1 lists %1 I0 values for %2 images; the images past them take an I0 of 0")

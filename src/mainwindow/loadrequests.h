@@ -29,18 +29,20 @@ public:
     };
     // What a request read but did not take as it stands, told once it ends:
     // one text per file left out (its name and why), one per file whose
-    // energy is its place in the series, and what the energy reference and
-    // the I0 totals in use lacked for the series.
+    // energy is its place in the series, one per image whose energy is below
+    // that of the image before it, and what the energy reference and the I0
+    // totals in use lacked for the series.
     struct Notes {
         Listed leftOut;
         Listed byPosition;
+        Listed energyFalls;
         QString framesShortfall; // its multi-frame file holds fewer frames than it counts
         QString energyShortfall;
         QString totalsShortfall;
         bool isEmpty() const
         {
-            return leftOut.isEmpty() && byPosition.isEmpty() && framesShortfall.isEmpty() && energyShortfall.isEmpty()
-                   && totalsShortfall.isEmpty();
+            return leftOut.isEmpty() && byPosition.isEmpty() && energyFalls.isEmpty() && framesShortfall.isEmpty()
+                   && energyShortfall.isEmpty() && totalsShortfall.isEmpty();
         }
     };
     struct Ended {

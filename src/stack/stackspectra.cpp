@@ -256,9 +256,13 @@ Spectrum StackSpectra::spectrumAt(int x, int y, int hw, int vw, Spectrum *raw) c
     if (raw)
         raw->points.reserve(frames);
 
+    // The frames in ascending energy, so that groups join neighbours in
+    // energy whatever order the images were loaded in; m is the frame's load
+    // number, by which its per-frame terms are kept.
     double s1 = 0, s0 = 0, se = 0;
     qsizetype rows = 0; // frames of the group with a totals row
-    for (qsizetype m = 0; m < frames; ++m) {
+    for (qsizetype p = 0; p < frames; ++p) {
+        const qsizetype m = i1_.loadIndexByEnergy(p);
         const FrameTerms t = frame.at(m);
         if (raw)
             raw->append(t.e, t.raw);
@@ -268,9 +272,9 @@ Spectrum StackSpectra::spectrumAt(int x, int y, int hw, int vw, Spectrum *raw) c
         se += t.e;
 
         // A group ends after n frames or with the last frame.
-        const qsizetype k = m - m % n;
-        if (m + 1 == k + n || m + 1 == frames) {
-            const double count = double(m + 1 - k);
+        const qsizetype k = p - p % n;
+        if (p + 1 == k + n || p + 1 == frames) {
+            const double count = double(p + 1 - k);
             // A group's I0 from a totals file is the mean of its frames' rows
             // that the file holds, 0 when it holds none of them.
             const double i0 = settings_.useTotalI0 ? (rows > 0 ? s0 / double(rows) : 0.0) : s0 / count;
@@ -289,8 +293,10 @@ Spectrum StackSpectra::rawSpectrumAt(int x, int y, int hw, int vw) const
         return s;
     const PixelBox bin = binAt(x, y, hw, vw);
     s.points.reserve(i1_.size());
-    for (const TiffData *img : i1_)
+    for (qsizetype k = 0; k < i1_.size(); ++k) {
+        const TiffData *img = i1_.byEnergy(k);
         s.append(img->energy, img->sumOver(bin));
+    }
     return s;
 }
 

@@ -76,12 +76,15 @@ public:
     static std::shared_ptr<const StackSpectra> snapshot(const ImageStack &i1, const ImageStack &i0,
                                                         SpectrumSettings settings);
 
-    // One point per group of eBins I1 frames in load order (a short last
-    // group averages the frames it has): (mean energy, absorption value).
-    // Empty outside the image. `raw`, when given, receives rawSpectrumAt()
-    // from the same reads.
+    // One point per group of eBins I1 frames neighbouring in energy, in
+    // ascending energy whatever the load order (a short last group averages
+    // the frames it has): (mean energy, absorption value). A frame's dark-area
+    // terms are those of its load number, a group's total-I0 row that of its
+    // lowest frame. Empty outside the image. `raw`, when given, receives
+    // rawSpectrumAt() from the same reads.
     Spectrum spectrumAt(int x, int y, int hw, int vw, Spectrum *raw = nullptr) const;
-    // (energy, box sum) of every I1 image; empty outside the image.
+    // (energy, box sum) of every I1 image in ascending energy; empty outside
+    // the image.
     Spectrum rawSpectrumAt(int x, int y, int hw, int vw) const;
     // Box sums along row y (points (x, sum)) or column x (points (H - y, sum))
     // of image `imageNo` of the I1 stack when asAbsorption, else of the I0

@@ -38,6 +38,8 @@ private slots:
     void unusableTotalsOrBackgroundKeepWhatWasRead();
     void shortTotalsAreTold_data();
     void shortTotalsAreTold();
+    void totalsOfADownwardScan_data();
+    void totalsOfADownwardScan();
     void unscaledDarkToldOncePerChange();
     void darkAreas();
     void darkCheckWithThePanelFields();
@@ -388,6 +390,47 @@ void TestBodyDark::shortTotalsAreTold()
     body.TotalI0ofI1XAFS->load(QDir::current().absoluteFilePath(QStringLiteral("totals.dat")));
     QCOMPARE(body.totalI0ofI1.points.size(), totals.count('\n') - (totals.startsWith("9809") ? 2 : 0));
     QCOMPARE(body.statusBar()->currentMessage(), notice);
+}
+
+void TestBodyDark::totalsOfADownwardScan_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("notice"); // empty: none
+    QTest::newRow("five rows") << 5 << "";
+    // The group of the three lowest energies takes row 4.
+    QTest::newRow("four rows")
+        << 4 << "Total I0 of I1 lists 4 I0 values for 5 images; the images past them take an I0 of 0";
+}
+
+// Five images scanned downwards, in groups of three: each group takes the row
+// of its lowest energy, and the notice counts the rows the groups take.
+void TestBodyDark::totalsOfADownwardScan()
+{
+    QFETCH(int, rows);
+    QFETCH(QString, notice);
+    Body &body = *m_body;
+    const MessageCapture log;
+    energiesByFileNumber(body.SelectI1Files);
+    body.SelectI1Files->setEngCalcDelta(-1);
+    feed(5, [](int, int, int) { return 100; }, [](int, int, int) { return 400; });
+    QCOMPARE(body.i1Images.at(0)->energy, 9000.0);
+    QCOMPARE(body.i1Images.at(4)->energy, 8996.0);
+    body.EBins->setText(QStringLiteral("3"));
+    QByteArray totals("9809 x\nOffset\n");
+    for (int r = 0; r < rows; ++r)
+        totals += "0 " + QByteArray::number(14 - 0.1 * r) + " 0 " + QByteArray::number(1500 + 100 * r) + " 700\n";
+    QVERIFY(fixtures::writeFile(QStringLiteral("totals.dat"), totals));
+    body.statusBar()->clearMessage();
+    body.TotalI0ofI1XAFS->load(QDir::current().absoluteFilePath(QStringLiteral("totals.dat")));
+    QCOMPARE(body.statusBar()->currentMessage(), notice);
+    // Images 4, 3, 2 (8996 to 8998 eV), then 1 and 0; a missing row is an I0
+    // of 0, which gives no logarithm.
+    const Spectrum s = body.xafsSpectrumAt(1, 2, 0, 0);
+    QCOMPARE(s.points.size(), qsizetype(2));
+    QCOMPARE(s.points[0].x(), 8997.0);
+    QCOMPARE(s.points[0].y(), rows == 5 ? std::log(1900.0 / 100) : 1.0);
+    QCOMPARE(s.points[1].x(), 8999.5);
+    QCOMPARE(s.points[1].y(), std::log(1600.0 / 100));
 }
 
 void TestBodyDark::unscaledDarkToldOncePerChange()

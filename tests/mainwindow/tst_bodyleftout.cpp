@@ -8,6 +8,7 @@
 #include "widgets/selectdatafilesadditionalsetup.h"
 
 #include <QFileInfo>
+#include <QMap>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QtTest>
@@ -33,6 +34,8 @@ private slots:
     void filesLeftOutAreNamedOnce();
     void filesWithoutEnergyInTheirNameAreNamed_data();
     void filesWithoutEnergyInTheirNameAreNamed();
+    void energiesOutOfOrderAreToldAndSpectraAscend_data();
+    void energiesOutOfOrderAreToldAndSpectraAscend();
     void newSeriesTakingNoImageKeepsTheSeries_data();
     void newSeriesTakingNoImageKeepsTheSeries();
     void i1SeriesSetsTheSize_data();
@@ -253,12 +256,12 @@ void TestBodyLeftOut::filesWithoutEnergyInTheirNameAreNamed_data()
     QTest::addColumn<quint64>("token"); // 0: the user's load
     QTest::addColumn<QString>("notice"); // empty: none
     const QStringList scan{"x_8900_00eV.tif", "x_9000_00eV.tif", "x_extra.tif", "x_9100_00eV.tif"};
-    QTest::newRow("command") << scan << quint64(12)
-                             << "I1 series: no energy in the file name, its place in the series taken: "
-                                "x_extra.tif (2 eV)";
-    QTest::newRow("the user's") << scan << quint64(0)
-                                << "I1 series: no energy in the file name, its place in the series taken: "
-                                   "x_extra.tif (2 eV)";
+    // Its place puts it below the energies before it.
+    const QString extra = "I1 series: no energy in the file name, its place in the series taken: x_extra.tif (2 eV); "
+                          "energies not ascending in load order, spectra take the images in ascending energy: "
+                          "x_extra.tif (2 eV after 9000 eV)";
+    QTest::newRow("command") << scan << quint64(12) << extra;
+    QTest::newRow("the user's") << scan << quint64(0) << extra;
     QStringList odd;
     for (int i = 0; i < 6; ++i)
         odd << QStringLiteral("odd%1.tif").arg(i);
@@ -296,6 +299,87 @@ void TestBodyLeftOut::filesWithoutEnergyInTheirNameAreNamed()
         QCOMPARE(body.i1Images.at(2)->energy, 2.0);
     QCOMPARE(body.statusBar()->currentMessage(), notice);
     QCOMPARE(errLines(body), token == 0 || notice.isEmpty() ? QStringList() : QStringList{"Err: " + notice});
+}
+
+void TestBodyLeftOut::energiesOutOfOrderAreToldAndSpectraAscend_data()
+{
+    QTest::addColumn<bool>("i1");
+    QTest::addColumn<QStringList>("names"); // in load order
+    QTest::addColumn<QString>("notice");    // empty: none
+    const QStringList acrossTenKeV{"x_10000_00eV.tif", "x_10050_00eV.tif", "x_10100_00eV.tif", "x_9900_00eV.tif",
+                                   "x_9950_00eV.tif"};
+    QTest::newRow("I1 names across 10 keV")
+        << true << acrossTenKeV
+        << "I1 series: energies not ascending in load order, spectra take the images in ascending energy: "
+           "x_9900_00eV.tif (9900 eV after 10100 eV)";
+    QTest::newRow("I0 names across 10 keV")
+        << false << acrossTenKeV
+        << "I0 series: energies not ascending in load order, spectra take the images in ascending energy: "
+           "x_9900_00eV.tif (9900 eV after 10100 eV)";
+    QStringList downwards;
+    for (int e = 9960; e >= 9900; e -= 10)
+        downwards << QStringLiteral("d_%1_00eV.tif").arg(e);
+    QTest::newRow("I1 scan downwards")
+        << true << downwards
+        << "I1 series: energies not ascending in load order at 6 images, spectra take the images in ascending "
+           "energy; the first 5: d_9950_00eV.tif (9950 eV after 9960 eV), d_9940_00eV.tif (9940 eV after 9950 eV), "
+           "d_9930_00eV.tif (9930 eV after 9940 eV), d_9920_00eV.tif (9920 eV after 9930 eV), d_9910_00eV.tif "
+           "(9910 eV after 9920 eV)";
+    QTest::newRow("I1 ascending, zero-padded names")
+        << true << QStringList{"x_09900_00eV.tif", "x_09950_00eV.tif", "x_10000_00eV.tif", "x_10050_00eV.tif"}
+        << "";
+}
+
+// The images keep their load order and numbers; the spectrum at the cursor is
+// that of the same files loaded in ascending energy.
+void TestBodyLeftOut::energiesOutOfOrderAreToldAndSpectraAscend()
+{
+    QFETCH(bool, i1);
+    QFETCH(QStringList, names);
+    QFETCH(QString, notice);
+    Body &body = *m_body;
+    const MessageCapture quiet;
+    SelectDataFiles *panel = i1 ? body.SelectI1Files : body.SelectI0Files;
+    panel->setEngByName(true);
+    panel->setEngByNameRegExp(QStringLiteral("\\d+_\\d\\deV"));
+    // Counts fall as energy rises, so that every image gives another point.
+    QStringList files;
+    QMap<double, QString> byEnergy;
+    for (const QString &name : names) {
+        const double e = name.section(u'_', 1, 1).toDouble();
+        const QString written =
+            writeSeries(QStringLiteral("w"), 1, 4, 3, [e](int, int x, int y) { return quint16(30000 - e + x + 7 * y); })
+                .first();
+        QVERIFY(QFile::rename(written, name));
+        files << QDir::current().absoluteFilePath(name);
+        byEnergy.insert(e, files.last());
+    }
+    // The other series first, flat, with its energies by place.
+    const QStringList other = writeSeries(QStringLiteral("flat"), 2, 4, 3, flat(i1 ? 500 : 40000));
+    QVERIFY(startupScriptEnded(body));
+    QSignalSpy done(&body, &Body::finishBatchExec);
+    const auto load = [&](bool intoI1, const QStringList &list, quint64 token) {
+        done.clear();
+        intoI1 ? body.readI1FilesFor(list, true, token) : body.readI0FilesFor(list, true, token);
+        QTRY_COMPARE(done.count(), 1);
+    };
+    load(!i1, other, 0);
+    body.statusBar()->clearMessage();
+    load(i1, files, 12);
+    QCOMPARE(body.statusBar()->currentMessage(), notice);
+    QCOMPARE(errLines(body), notice.isEmpty() ? QStringList() : QStringList{"Err: " + notice});
+    QCOMPARE(fileNames(i1 ? body.i1Images : body.i0Images), files);
+    const Spectrum asLoaded = body.xafsSpectrumAt(2, 1, 1, 1);
+
+    // The same files in ascending energy.
+    const QStringList ascending = byEnergy.values();
+    load(i1, ascending, 0);
+    QCOMPARE(fileNames(i1 ? body.i1Images : body.i0Images), ascending);
+    const Spectrum want = body.xafsSpectrumAt(2, 1, 1, 1);
+    QCOMPARE(asLoaded.points.size(), i1 ? qsizetype(names.size()) : qsizetype(2));
+    for (qsizetype i = 1; i < asLoaded.points.size(); ++i)
+        QVERIFY(asLoaded.points[i - 1].x() < asLoaded.points[i].x());
+    QCOMPARE(asLoaded.points, want.points);
 }
 
 void TestBodyLeftOut::newSeriesTakingNoImageKeepsTheSeries_data()

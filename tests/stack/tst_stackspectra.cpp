@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <thread>
 
 namespace {
@@ -741,6 +742,81 @@ private slots:
         QCOMPARE(totals.points.size(), qsizetype(5000));
         QCOMPARE(capture.messages().size(), itemsHeadCount + 1);
         QCOMPARE(capture.messages().last(), QStringLiteral("and %1 more points").arg(5000 - itemsHeadCount));
+    }
+
+    // Images loaded out of energy order (unpadded names that cross 10 keV, a
+    // scan that runs down) give the spectra of the same images loaded in
+    // ascending energy: E. Bins groups neighbours in energy, and each image
+    // keeps its own I1 dark-area value and total-I0 row.
+    void loadOrderLeavesSpectraAlone_data()
+    {
+        QTest::addColumn<QList<int>>("order"); // energy rank of each image, in load order
+        QTest::addColumn<int>("eBins");
+        QTest::addColumn<bool>("darkArea");
+        QTest::addColumn<bool>("totals");
+        const QList<int> acrossTenKeV{3, 4, 5, 6, 0, 1, 2}; // x_10000 ... x_10150, x_9850 ... x_9950
+        const QList<int> downwards{6, 5, 4, 3, 2, 1, 0};
+        QTest::newRow("names across 10 keV") << acrossTenKeV << 1 << false << false;
+        QTest::newRow("names across 10 keV, EBins 3") << acrossTenKeV << 3 << false << false;
+        QTest::newRow("names across 10 keV, I1 dark area, EBins 2") << acrossTenKeV << 2 << true << false;
+        QTest::newRow("downward scan") << downwards << 1 << false << false;
+        QTest::newRow("downward scan, EBins 2, I1 dark area") << downwards << 2 << true << false;
+        QTest::newRow("downward scan, total I0, EBins 3") << downwards << 3 << false << true;
+        QTest::newRow("shuffled, total I0") << QList<int>{2, 0, 6, 1, 5, 3, 4} << 1 << false << true;
+    }
+
+    void loadOrderLeavesSpectraAlone()
+    {
+        QFETCH(QList<int>, order);
+        QFETCH(int, eBins);
+        QFETCH(bool, darkArea);
+        QFETCH(bool, totals);
+        const auto energy = [](int rank) { return 9850.0 + 50 * rank; };
+        const auto image = [&](int rank) {
+            return newImage(W, H, energy(rank),
+                            [rank](int x, int y) { return 1000 - 60 * rank + 11 * x + 5 * y + (x * y + rank) % 7; });
+        };
+        const QRectF area(1, 0, 1, 2);
+        struct Loaded {
+            ImageStack i1;
+            ImageStack i0;
+            SpectrumSettings settings;
+        };
+        // Loaded in ascending energy, and in the order of the row; the I0
+        // series alike in both.
+        Loaded ascending, asLoaded;
+        QList<int> ranks(order.size());
+        std::iota(ranks.begin(), ranks.end(), 0);
+        for (auto [loaded, sequence] : {std::pair{&ascending, ranks}, {&asLoaded, order}}) {
+            for (int rank : sequence)
+                loaded->i1.append(image(rank));
+            for (int k = 0; k < 4; ++k)
+                loaded->i0.append(newImage(W, H, 9830 + 110.0 * k, [k](int x, int y) { return 3000 + 40 * k + x + y; }));
+            SpectrumSettings &s = loaded->settings;
+            s.eBins = eBins;
+            s.i1ExpTimeMs = s.i0ExpTimeMs = 50;
+            s.imageW = W;
+            s.imageH = H;
+            s.useI1DarkArea = darkArea;
+            updateDarkAreaSeries(s.i1DarkAreaVals, loaded->i1.images(), area, nullptr);
+            s.useTotalI0 = totals;
+            for (int rank : sequence)
+                s.totalI0 << 2500 + 100.0 * rank;
+        }
+        const StackSpectra want(ascending.i1, ascending.i0, ascending.settings);
+        const StackSpectra got(asLoaded.i1, asLoaded.i0, asLoaded.settings);
+        // The images keep their load order.
+        QCOMPARE(asLoaded.i1.at(0)->energy, energy(order.first()));
+        for (const QPoint &at : {QPoint(2, 2), QPoint(0, H - 1)}) {
+            Spectrum raw;
+            const Spectrum s = got.spectrumAt(at.x(), at.y(), 1, 1, &raw);
+            QCOMPARE(s.points.size(), qsizetype((order.size() + eBins - 1) / eBins));
+            for (qsizetype i = 1; i < s.points.size(); ++i)
+                QVERIFY(s.points[i - 1].x() < s.points[i].x());
+            QCOMPARE(s.points, want.spectrumAt(at.x(), at.y(), 1, 1).points);
+            QCOMPARE(raw.points, want.rawSpectrumAt(at.x(), at.y(), 1, 1).points);
+            QCOMPARE(got.rawSpectrumAt(at.x(), at.y(), 1, 1).points, raw.points);
+        }
     }
 
     // Many threads reading the same stacks get exactly what one thread gets.
