@@ -475,8 +475,13 @@ EMPLoadResult loadEMP(QByteArrayView bytes, const QString &fname, Analyzed2DRes 
     // bin half sizes, and the surface is fitted to their centres, as the run
     // had them. A header whose area no run could have walked (none given,
     // or one beside the map) says nothing of where the values are: every
-    // pixel holds one.
-    if (areaWalkRefusal(cond).isEmpty()) {
+    // pixel holds one. The area is judged as the header gives it: held to
+    // the map, one beside it would become a line on its border. All four
+    // corners 0 is how a header says no area was walked.
+    AnalyzeCond walked;
+    walked.setAreaOnImage(h.width, h.height, h.binHalfWidth, h.binHalfHeight, area);
+    const bool noArea = h.areaX0 == 0 && h.areaY0 == 0 && h.areaX1 == 0 && h.areaY1 == 0;
+    if (!noArea && areaWalkRefusal(walked).isEmpty()) {
         map.keepWindowsOf(cond);
     } else {
         AnalyzeCond everyPixel;

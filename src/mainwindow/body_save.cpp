@@ -323,15 +323,18 @@ Analyzed2DRes *Body::mapToSave(const QString &file)
 void Body::noteWindowsHeld(const QString &file, const Analyzed2DRes &map)
 {
     // The file writes 0 for a window without a value, which no reader can
-    // tell from a value: the save says how many hold one.
+    // tell from a value: the save says how many hold one. The file was
+    // written, so this is what was done, not a failure, and it stays shown
+    // when the save ends.
     const qint64 held = map.windowsHoldingValues();
     const qint64 windows = map.cond().windowCount();
     if (held >= windows)
         return;
-    tellAbout(Told::SaveData, tr("Saved %1 of %2 windows with values; the other %3 hold none (not computed, "
+    tellAbout(Told::Other, tr("Saved %1 of %2 windows with values; the other %3 hold none (not computed, "
                                  "no result, or off the images) and are written as 0: %4")
                                   .arg(QString::number(held), QString::number(windows),
-                                       QString::number(windows - held), file));
+                                       QString::number(windows - held), file),
+              Weight::Done);
 }
 
 void Body::saveData(const QString &fname)

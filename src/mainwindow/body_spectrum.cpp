@@ -258,7 +258,7 @@ QString Body::totalI0Shortfall(bool inLoadNotice) const
     const qsizetype images = i1Images.size();
     if (images == 0 || totalI0ofI1.points.isEmpty())
         return {};
-    const FileYield totals{FileYield::State::Read, totalI0ofI1.i0.points.size()};
+    const FileYield totals{FileYield::State::Read, totalI0ofI1.rowI0.size()};
     if (totals.verdict(images) == FileYield::Verdict::Whole)
         return {};
     return (inLoadNotice

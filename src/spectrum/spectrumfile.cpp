@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
+#include <QtNumeric>
 
 #include <cmath>
 
@@ -77,6 +78,7 @@ bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
     fileFormat = more && line.simplified().startsWith(QLatin1String("9809")) ? AngleFormat : PlainText;
 
     emptyPoints(*this);
+    rowI0.clear();
     if (fileFormat == PlainText) {
         for (; more; more = in.readLine(line)) {
             const QStringList items = itemsOf(line);
@@ -127,6 +129,7 @@ bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
                 ++found.notNumbers;
                 continue;
             }
+            rowI0.append(std::isfinite(intensity0) ? intensity0 : qQNaN());
             if (!std::isfinite(theta) || !std::isfinite(intensity0) || !std::isfinite(intensity1)) {
                 ++found.notFinite;
                 continue;

@@ -115,6 +115,10 @@ public:
     double postWindowStart = 10;
     Spectrum i0;
     Spectrum i1;
+    // The I0 of every data line of an angle-format file, in file order, NaN
+    // where the line gives none: a total-I0 file pairs its lines with images
+    // by their place, so a line left out of the curve must keep its place.
+    QList<double> rowI0;
     Spectrum normalized;      // (mu - pre) / (post - pre)
     Spectrum postJump;        // (mu - post) / dMut
     Spectrum postLocal;       // (mu - post) / (post - pre)

@@ -7,6 +7,9 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <algorithm>
+#include <cmath>
+
 std::unique_ptr<TiffData> loadDarkImage(const QString &fileName)
 {
     auto dark = std::make_unique<TiffData>();
@@ -32,7 +35,7 @@ bool readTotalI0File(const QString &fileName, XafsSpectrum &totals, XafsSpectrum
         return false;
     // Only the angle format lists I0 values: without them every image would
     // take an I0 of 0.
-    if (read.i0.points.isEmpty()) {
+    if (std::none_of(read.rowI0.cbegin(), read.rowI0.cend(), [](double v) { return std::isfinite(v); })) {
         if (defects)
             defects->yield.entries = 0;
         return false;

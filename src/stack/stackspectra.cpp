@@ -14,11 +14,9 @@
 
 void SpectrumSettings::setTotalI0(const XafsSpectrum &totals)
 {
-    useTotalI0 = !totals.i0.points.isEmpty();
-    totalI0.clear();
-    totalI0.reserve(totals.i0.points.size());
-    for (const QPointF &p : totals.i0.points)
-        totalI0.append(p.y());
+    // Line m is image m's, whether or not the curve took it.
+    totalI0 = totals.rowI0;
+    useTotalI0 = std::any_of(totalI0.cbegin(), totalI0.cend(), [](double v) { return std::isfinite(v); });
 }
 
 namespace {
@@ -145,7 +143,7 @@ public:
             d1 += seriesValue(settings_.i1DarkAreaVals, m) * npix;
         t.i1 = t.raw - d1;
         if (fromTotals_) {
-            t.hasI0 = m < settings_.totalI0.size();
+            t.hasI0 = m < settings_.totalI0.size() && std::isfinite(settings_.totalI0.at(m));
             t.i0 = t.hasI0 ? settings_.totalI0.at(m) : 0.0;
         } else if (fromStack_) {
             // The pair of every frame, found walking on from the previous one;

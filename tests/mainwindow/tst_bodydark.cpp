@@ -397,13 +397,13 @@ void TestBodyDark::totalsOfADownwardScan_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("notice"); // empty: none
     QTest::newRow("five rows") << 5 << "";
-    // The group of the three lowest energies takes row 4.
+    // The group of the three lowest energies lacks row 4.
     QTest::newRow("four rows")
         << 4 << "Total I0 of I1 lists 4 I0 values for 5 images; the images past them take an I0 of 0";
 }
 
-// Five images scanned downwards, in groups of three: each group takes the row
-// of its lowest energy, and the notice counts the rows the groups take.
+// Five images scanned downwards, in groups of three: each group takes the
+// mean of its images' rows, and the notice counts a row for every image.
 void TestBodyDark::totalsOfADownwardScan()
 {
     QFETCH(int, rows);
@@ -423,14 +423,14 @@ void TestBodyDark::totalsOfADownwardScan()
     body.statusBar()->clearMessage();
     body.TotalI0ofI1XAFS->load(QDir::current().absoluteFilePath(QStringLiteral("totals.dat")));
     QCOMPARE(body.statusBar()->currentMessage(), notice);
-    // Images 4, 3, 2 (8996 to 8998 eV), then 1 and 0; a missing row is an I0
-    // of 0, which gives no logarithm.
+    // Images 4, 3, 2 (8996 to 8998 eV), then 1 and 0; a missing row is left
+    // out of its group's mean.
     const Spectrum s = body.xafsSpectrumAt(1, 2, 0, 0);
     QCOMPARE(s.points.size(), qsizetype(2));
     QCOMPARE(s.points[0].x(), 8997.0);
-    QCOMPARE(s.points[0].y(), rows == 5 ? std::log(1900.0 / 100) : 1.0);
+    QCOMPARE(s.points[0].y(), rows == 5 ? std::log(1800.0 / 100) : std::log(1750.0 / 100));
     QCOMPARE(s.points[1].x(), 8999.5);
-    QCOMPARE(s.points[1].y(), std::log(1600.0 / 100));
+    QCOMPARE(s.points[1].y(), std::log(1550.0 / 100));
 }
 
 void TestBodyDark::unscaledDarkToldOncePerChange()

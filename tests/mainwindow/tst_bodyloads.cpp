@@ -194,7 +194,10 @@ void TestBodyLoads::loadThatWouldNotFitIsRefused()
     if (notice.isEmpty()) {
         QCOMPARE(body.i1Images.size(), replacing ? 3 : 2033);
         QCOMPARE(fileNames(body.i1Images).first(), replacing ? next[0] : loaded[0]);
-        QCOMPARE(errLines(body), QStringList());
+        // Added after the series, the copies of b_000 fall below its energies.
+        const QStringList told{QStringLiteral("Err: I1 series: energies not ascending in load order, spectra take "
+                                              "the images in ascending energy: b_000.tif (9000 eV after 9002 eV)")};
+        QCOMPARE(errLines(body), replacing ? QStringList() : told);
     } else {
         QCOMPARE(body.i1Images.images(), before);
         QCOMPARE(body.statusBar()->currentMessage(), notice);

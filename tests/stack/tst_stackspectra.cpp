@@ -727,6 +727,44 @@ private slots:
         QVERIFY(!s.useTotalI0);
     }
 
+    // Line m of a totals file is image m's I0 whether or not the curve could
+    // take the line: a line left out keeps its place, and one without a
+    // finite I0 gives its image none.
+    void totalI0LinesKeepTheirPlace_data()
+    {
+        QTest::addColumn<QByteArray>("line"); // the second of three
+        QTest::addColumn<double>("i0");       // image 1's I0, 0 for none
+        QTest::newRow("plain") << QByteArray("0 13.9 0 1200 700") << 1200.0;
+        QTest::newRow("angle 0") << QByteArray("0 0 0 1200 700") << 1200.0;
+        QTest::newRow("infinite I1") << QByteArray("0 13.9 0 1200 inf") << 1200.0;
+        QTest::newRow("infinite I0") << QByteArray("0 13.9 0 inf 700") << 0.0;
+        QTest::newRow("I0 nan") << QByteArray("0 13.9 0 nan 700") << 0.0;
+    }
+
+    void totalI0LinesKeepTheirPlace()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(double, i0);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("totals.dat"));
+        QVERIFY(fixtures::writeFile(file, "9809 x\nOffset\n0 14 0 1100 700\n" + line + "\n0 13.8 0 1300 700\n"));
+        XafsSpectrum totals;
+        MessageCapture capture;
+        QVERIFY(readTotalI0File(file, totals));
+        SpectrumSettings s;
+        s.setTotalI0(totals);
+        QVERIFY(s.useTotalI0);
+        s.imageW = s.imageH = 1;
+        ImageStack i1, none;
+        for (int m = 0; m < 3; ++m)
+            i1.append(newImage(1, 1, 9000 + m, [](int, int) { return 1000; }));
+        const Spectrum got = StackSpectra(i1, none, s).spectrumAt(0, 0, 0, 0);
+        QCOMPARE(got.points.size(), qsizetype(3));
+        QCOMPARE(got.points[0].y(), std::log(1.1));
+        QCOMPARE(got.points[1].y(), i0 > 0 ? std::log(i0 / 1000) : 1.0);
+        QCOMPARE(got.points[2].y(), std::log(1.3));
+    }
+
     // A totals file of many points: a look at the first few, then their count.
     void totalI0FileShowsItsHead()
     {
