@@ -716,6 +716,9 @@ bool Body::saveResImages()
     // Names come from fields a command may have set or a user typed: each
     // must be one plain file-name component, and the file names they make
     // must fit the system's limit, before any path is built.
+    // A base name of blanks or dots names nothing: it is no base name.
+    if (!holdsNameWord(name))
+        name.clear();
     if (!name.isEmpty() && !SaveNames::isPlainComponent(name)) {
         qDebug().noquote() << QStringLiteral("Err: auto save: the base name is not a plain file name:")
                            << lineHead(name);

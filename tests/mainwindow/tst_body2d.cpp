@@ -1466,9 +1466,11 @@ void TestBody2D::runEndNoticeShowsItsCountsFirst()
     // set, then the files: the edge positions, the residue, both ratios and
     // the residual absorption's three maps.
     const QString why = QStringLiteral("2-D analysis: the LCF fit range 100 to 200 eV holds no point of the spectra");
-    const QString clipped = "Saved with 336 of 336 values clipped to the fixed scale -2 to -1, which is set "
-                            + ratioScale + ": 7 files, the first 5: DEdge-Tiff/res2DA.tiff, ZanSa-Tiff/res2DA.tiff, "
-                              "LCF0-Ratio-Tiff/res2DA.tiff, LCF1-Ratio-Tiff/res2DA.tiff, RAADMuT-Tiff/res2DA.tiff in "
+    // Six maps of 48 values: where no fit was made the residue holds none,
+    // so its file has nothing clipped.
+    const QString clipped = "Saved with 288 of 288 values clipped to the fixed scale -2 to -1, which is set "
+                            + ratioScale + ": 6 files, the first 5: DEdge-Tiff/res2DA.tiff, LCF0-Ratio-Tiff/res2DA.tiff, "
+                              "LCF1-Ratio-Tiff/res2DA.tiff, RAADMuT-Tiff/res2DA.tiff, RAARest-Tiff/res2DA.tiff in "
                             + out;
     QCOMPARE(notice, why + " | " + clipped);
     // The count lies within what the bar shows of the text.
