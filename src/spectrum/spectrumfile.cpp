@@ -12,7 +12,10 @@
 #include <QStringList>
 #include <QtNumeric>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <numeric>
 
 namespace {
 
@@ -30,6 +33,34 @@ void emptyPoints(Spectrum &s)
 {
     s.points.clear();
     s.resetRange();
+}
+
+// Every fit, sum and walk of a spectrum takes its points in ascending energy,
+// but a file may list them downward (an angle scan whose angle rises) or out
+// of order. The points, and the I0 and I1 curves beside them, go in ascending
+// energy; equal energies keep their file order.
+void putInEnergyOrder(Spectrum &s, std::initializer_list<Spectrum *> alongside)
+{
+    const QList<QPointF> was = s.points;
+    const auto byEnergy = [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); };
+    if (std::is_sorted(was.cbegin(), was.cend(), byEnergy))
+        return;
+    QList<qsizetype> order(was.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&was](qsizetype a, qsizetype b) { return was.at(a).x() < was.at(b).x(); });
+    // Appended again, so that the extremes' indices name the new places.
+    const auto reorder = [&order](Spectrum &c, const QList<QPointF> &from) {
+        emptyPoints(c);
+        c.points.reserve(from.size());
+        for (const qsizetype k : order)
+            c.append(from.at(k).x(), from.at(k).y());
+    };
+    reorder(s, was);
+    for (Spectrum *c : alongside) {
+        const QList<QPointF> cwas = c->points;
+        reorder(*c, cwas);
+    }
 }
 
 // Six significant digits, the shorter of fixed and exponent form.
@@ -56,6 +87,12 @@ bool XafsSpectrum::readFile(const QString &fileName, ReadDefects *defects)
         found.yield.state = textStateOf(file);
     LineReader in(file, fileName);
     const auto report = [&] {
+        // The angle format's rowI0 stays in file order: its rows pair with
+        // images by place, not by energy.
+        if (fileFormat == AngleFormat)
+            putInEnergyOrder(*this, {&i0, &i1});
+        else
+            putInEnergyOrder(*this, {});
         found.yield.longLine = in.longLine();
         found.longLines = in.tooLong() ? 1 : 0;
         if (defects)

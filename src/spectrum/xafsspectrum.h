@@ -73,11 +73,11 @@ public:
         }
     };
 
-    // Reads the angle format (first line beginning "9809") or plain two-column
-    // text into the points; false when the file cannot be read or holds no
-    // data. A data line gives a point only when its numbers are finite and,
-    // in the angle format, its angle gives a positive energy. The lines that
-    // did not read in full, and what the file gave, go into *defects.
+    // Reads the angle format (first line beginning "9809") or plain two-column text into the points; false
+    // when the file cannot be read or holds no data. A data line gives a point only when its numbers are
+    // finite and, in the angle format, its angle gives a positive energy. The points, and i0 and i1 beside
+    // them, come in ascending energy whatever the file's order, equal energies in file order; rowI0 keeps
+    // the file's order. The lines that did not read in full, and what the file gave, go into *defects.
     bool readFile(const QString &fileName, ReadDefects *defects = nullptr);
     // readFile for a file the user or a command chose: false, with no
     // points, when it gives nothing (FileYield): it cannot be read, it is

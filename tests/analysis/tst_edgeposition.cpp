@@ -1,7 +1,9 @@
 #include "analysis/edgeposition.h"
 
 #include "enginefixtures.h"
+#include "spectrum/spectrumorder.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -43,6 +45,8 @@ private slots:
     void spectrumWithoutEdgeHasNoEdgePosition();
     void midPointNeverCrossedFindsNothing();
     void comparisonSubtractsEnergyShift();
+    void comparisonSpectrumInAnyFileOrder_data();
+    void comparisonSpectrumInAnyFileOrder();
     void comparisonFindsPlantedShiftWithinFinalStep_data();
     void comparisonFindsPlantedShiftWithinFinalStep();
     void searchGivesWhatFindEnergyShiftGives_data();
@@ -163,6 +167,35 @@ void TestEdgePosition::comparisonSubtractsEnergyShift()
     const DEdgeOutcome out = EnergyShiftSearch(ref).dEdge(s, 10, 1, 0.1);
     QVERIFY(out.found);
     QVERIFY2(std::fabs(out.dEdge) < 1e-9, qPrintable(QString::number(out.dEdge, 'g', 17)));
+}
+
+void TestEdgePosition::comparisonSpectrumInAnyFileOrder_data()
+{
+    fileOrderRows();
+}
+
+// A comparison spectrum whose file lists its rows downward or out of order
+// places an edge as the same file listed ascending.
+void TestEdgePosition::comparisonSpectrumInAnyFileOrder()
+{
+    QFETCH(SpectrumText, kind);
+    QFETCH(RowOrder, order);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const XafsSpectrum source = shiftedEdge(0, 8800, 1);
+    XafsSpectrum ascending = readBack(dir.path(), QStringLiteral("up.dat"), source, kind, RowOrder::Ascending);
+    XafsSpectrum ref = readBack(dir.path(), QStringLiteral("ref.dat"), source, kind, order);
+    QCOMPARE(ref.points.size(), source.points.size());
+    // Normalised with its stored modes, as a chosen comparison file is.
+    ascending.normalize(ascending.preMode, ascending.postMode);
+    ref.normalize(ref.preMode, ref.postMode);
+    const XafsSpectrum s = shiftedEdge(3.37, 8800, 1.3);
+    const DEdgeOutcome expected = EnergyShiftSearch(ascending).dEdge(s, 10, 1, 0.1);
+    QVERIFY(expected.found);
+    QVERIFY(std::fabs(expected.dEdge - 3.37) <= 0.1);
+    const DEdgeOutcome out = EnergyShiftSearch(ref).dEdge(s, 10, 1, 0.1);
+    QCOMPARE(out.found, true);
+    QCOMPARE(out.dEdge, expected.dEdge);
 }
 
 void TestEdgePosition::comparisonFindsPlantedShiftWithinFinalStep_data()

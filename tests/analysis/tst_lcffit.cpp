@@ -1,7 +1,9 @@
 #include "analysis/lcffit.h"
 
 #include "enginefixtures.h"
+#include "spectrum/spectrumorder.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -306,6 +308,8 @@ private slots:
     void fitCurveIsNamedAndNormalised();
     void referenceWithoutPointsTakesNoPart();
     void referenceSetReusesTablesOfTheSameData();
+    void referencesInAnyFileOrderFitAlike_data();
+    void referencesInAnyFileOrderFitAlike();
 };
 
 void TestLcfFit::agreesWithHouseholderLeastSquares_data()
@@ -653,6 +657,47 @@ void TestLcfFit::referenceSetReusesTablesOfTheSameData()
     const LcfOutcome fresh = fitter.fit(LcfKind::Lcf, m.target, LcfReferenceSet(again), 8900, 9200);
     QCOMPARE(reused.fractions, fresh.fractions);
     QCOMPARE(reused.z, fresh.z);
+}
+
+void TestLcfFit::referencesInAnyFileOrderFitAlike_data()
+{
+    fileOrderRows();
+}
+
+// References whose files list their rows downward or out of order fit as the
+// same files listed ascending.
+void TestLcfFit::referencesInAnyFileOrderFitAlike()
+{
+    QFETCH(SpectrumText, kind);
+    QFETCH(RowOrder, order);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QList<LCFRefInput> ascending;
+    QList<LCFRefInput> refs;
+    for (int k = 0; k < 2; ++k) {
+        const Spectrum raw = sampled(8850, 9200, 1, [k](double e) { return edgeMu(e, 8980 + 0.7 * k, k); });
+        for (auto [list, o] : {std::pair{&ascending, RowOrder::Ascending}, {&refs, order}}) {
+            XafsSpectrum r = readBack(dir.path(), QStringLiteral("ref%1-%2.dat").arg(k).arg(int(o)), raw, kind, o);
+            QCOMPARE(r.points.size(), raw.points.size());
+            r.normalize(VictLine::Straight, VictLine::Straight);
+            list->append(refInput(r, 0));
+        }
+    }
+    // A target mixed 3 : 7 from the references read ascending.
+    std::vector<double> energies;
+    std::vector<double> preBased;
+    for (double e = 8900; e <= 9150; e += 1.5) {
+        energies.push_back(e);
+        preBased.push_back(0.3 * ascending[0].spectrum.normalized.valueAt(e)
+                           + 0.7 * ascending[1].spectrum.normalized.valueAt(e));
+    }
+    const XafsSpectrum target = targetOf(energies, preBased, preBased, 1);
+    const LcfOutcome expected = fitOnce(LcfKind::Lcf, target, ascending, 8900, 9150);
+    QVERIFY(expected.fitted);
+    compareRelative(expected.fractions, {0.3, 0.7}, 1e-6);
+    const LcfOutcome out = fitOnce(LcfKind::Lcf, target, refs, 8900, 9150);
+    QCOMPARE(out.fractions, expected.fractions);
+    QCOMPARE(out.z, expected.z);
 }
 
 QTEST_GUILESS_MAIN(TestLcfFit)

@@ -6,6 +6,7 @@
 #include "support/readcount.h"
 
 #include "spectrumfixtures.h"
+#include "spectrumorder.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -38,6 +39,8 @@ private slots:
     void plainText_data();
     void plainText();
     void infiniteRowIsNoPointOfTheCurve();
+    void rowsInAnyOrderGiveTheAscendingSpectrum_data();
+    void rowsInAnyOrderGiveTheAscendingSpectrum();
     void missingFileEmptiesThePoints();
     void overlongLineEndsTheFile_data();
     void overlongLineEndsTheFile();
@@ -204,6 +207,11 @@ void TestSpectrumFile::plainText_data()
                                            << 0 << 0;
     QTest::newRow("CRLF lines") << QByteArray("7000 1.5\r\n7001 2.5\r\n") << true
                                 << QList<QPointF>{{7000, 1.5}, {7001, 2.5}} << 0 << 0 << 0;
+    QTest::newRow("downward energies") << QByteArray("9002 0.3\n9001 0.2\n9000 0.1\n") << true
+                                       << QList<QPointF>{{9000, 0.1}, {9001, 0.2}, {9002, 0.3}} << 0 << 0 << 0;
+    QTest::newRow("equal energies keep their file order")
+        << QByteArray("9002 5\n9000 1\n9002 6\n9001 2\n9002 7\n") << true
+        << QList<QPointF>{{9000, 1}, {9001, 2}, {9002, 5}, {9002, 6}, {9002, 7}} << 0 << 0 << 0;
     QTest::newRow("only comments") << QByteArray("#a 1\n#b 2\n") << false << QList<QPointF>{} << 0 << 0 << 0;
     QTest::newRow("empty file") << QByteArray() << false << QList<QPointF>{} << 0 << 0 << 0;
 }
@@ -256,6 +264,55 @@ void TestSpectrumFile::infiniteRowIsNoPointOfTheCurve()
     QVERIFY(std::isfinite(a.dMut) && a.dMut > 0.9);
     QCOMPARE(b.dMut, a.dMut);
     QCOMPARE(b.midx, a.midx);
+}
+
+void TestSpectrumFile::rowsInAnyOrderGiveTheAscendingSpectrum_data()
+{
+    fileOrderRows();
+}
+
+// A file listing its rows downward or out of order gives the spectrum, and
+// the normalisation and shift search on it, of the same rows ascending.
+void TestSpectrumFile::rowsInAnyOrderGiveTheAscendingSpectrum()
+{
+    QFETCH(SpectrumText, kind);
+    QFETCH(RowOrder, order);
+    const Spectrum source = sampled(8900, 9100, 1, [](double e) { return edgeShape(e, 9000); });
+    XafsSpectrum ascending;
+    XafsSpectrum x;
+    QVERIFY(ascending.readFile(write(spectrumText(source, kind, RowOrder::Ascending))));
+    QVERIFY(x.readFile(write(spectrumText(source, kind, order))));
+
+    ascending.normalize(VictLine::Straight, VictLine::Straight);
+    x.normalize(VictLine::Straight, VictLine::Straight);
+    QVERIFY(std::fabs(ascending.midx - 9000) < 2);
+    QVERIFY(ascending.dMut > 0.5);
+    QCOMPARE(x.midx, ascending.midx);
+    QCOMPARE(x.dMut, ascending.dMut);
+    QCOMPARE(x.normalized.points, ascending.normalized.points);
+    // The shift search both ways: as the standard and as the target.
+    const XafsSpectrum moved(sampled(8900, 9100, 0.5, [](double e) { return edgeShape(e - 3, 9000); }),
+                             QStringLiteral("moved"), VictLine::Straight, VictLine::Straight, 0, SuggestElm());
+    const double shift = moved.findEnergyShift(ascending, 10, 1, 0.05);
+    QVERIFY(std::fabs(shift - 3) < 0.5);
+    QCOMPARE(moved.findEnergyShift(x, 10, 1, 0.05), shift);
+    QCOMPARE(x.findEnergyShift(moved, 10, 1, 0.05), ascending.findEnergyShift(moved, 10, 1, 0.05));
+
+    QCOMPARE(x.points, ascending.points);
+    QCOMPARE(x.xMin, ascending.xMin);
+    QCOMPARE(x.xMax, ascending.xMax);
+    QCOMPARE(x.yMinIndex, ascending.yMinIndex);
+    QCOMPARE(x.yMaxIndex, ascending.yMaxIndex);
+    if (kind == SpectrumText::Plain)
+        return;
+    QCOMPARE(x.i0.points, ascending.i0.points);
+    QCOMPARE(x.i1.points, ascending.i1.points);
+    QCOMPARE(x.i0.points.first().y(), angleI0(0));
+    // The I0 of every line stays in the file's order: lines pair with images.
+    QList<double> rows;
+    for (const qsizetype i : fileRows(source.points.size(), order))
+        rows << angleI0(i);
+    QCOMPARE(x.rowI0, rows);
 }
 
 void TestSpectrumFile::missingFileEmptiesThePoints()

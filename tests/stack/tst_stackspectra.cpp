@@ -250,6 +250,17 @@ bool close(double a, double b)
     return a == b || std::abs(a - b) <= 1e-12 * std::max(std::abs(a), std::abs(b));
 }
 
+// The spectrum of three one-pixel I1 images of 1000 counts, loaded in
+// ascending energy, under the given settings.
+Spectrum overThreeImages(SpectrumSettings s)
+{
+    s.imageW = s.imageH = 1;
+    ImageStack i1, none;
+    for (int m = 0; m < 3; ++m)
+        i1.append(newImage(1, 1, 9000 + m, [](int, int) { return 1000; }));
+    return StackSpectra(i1, none, s).spectrumAt(0, 0, 0, 0);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Case)
@@ -754,14 +765,35 @@ private slots:
         SpectrumSettings s;
         s.setTotalI0(totals);
         QVERIFY(s.useTotalI0);
-        s.imageW = s.imageH = 1;
-        ImageStack i1, none;
-        for (int m = 0; m < 3; ++m)
-            i1.append(newImage(1, 1, 9000 + m, [](int, int) { return 1000; }));
-        const Spectrum got = StackSpectra(i1, none, s).spectrumAt(0, 0, 0, 0);
+        const Spectrum got = overThreeImages(s);
         QCOMPARE(got.points.size(), qsizetype(3));
         QCOMPARE(got.points[0].y(), std::log(1.1));
         QCOMPARE(got.points[1].y(), i0 > 0 ? std::log(i0 / 1000) : 1.0);
+        QCOMPARE(got.points[2].y(), std::log(1.3));
+    }
+
+    // A totals file whose angles rise lists its energies downward: its curve
+    // goes in ascending energy with I0 beside it, while line m stays image m's
+    // I0.
+    void totalI0RowsKeepTheirPlaceWhenEnergiesFall()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("totals.dat"));
+        QVERIFY(fixtures::writeFile(file, "9809 x\nOffset\n0 13.8 0 1100 700\n0 13.9 0 1200 700\n0 14 0 1300 700\n"));
+        XafsSpectrum totals;
+        MessageCapture capture;
+        QVERIFY(readTotalI0File(file, totals));
+        QCOMPARE(totals.points.size(), qsizetype(3));
+        QVERIFY(totals.points[0].x() < totals.points[1].x() && totals.points[1].x() < totals.points[2].x());
+        QCOMPARE(totals.i0.points[0].x(), totals.points[0].x());
+        QCOMPARE(totals.i0.points[0].y(), 1300.0); // the line of the highest angle
+        SpectrumSettings s;
+        s.setTotalI0(totals);
+        QCOMPARE(s.totalI0, (QList<double>{1100, 1200, 1300}));
+        const Spectrum got = overThreeImages(s);
+        QCOMPARE(got.points.size(), qsizetype(3));
+        QCOMPARE(got.points[0].y(), std::log(1.1));
+        QCOMPARE(got.points[1].y(), std::log(1.2));
         QCOMPARE(got.points[2].y(), std::log(1.3));
     }
 

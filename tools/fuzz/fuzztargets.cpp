@@ -146,6 +146,16 @@ void readSpectrum(const QString &path)
     // Nor does "inf" or "nan", nor an angle that gives no energy.
     for (const QPointF &p : chosen.points)
         require(std::isfinite(p.x()) && std::isfinite(p.y()));
+    // The points come in ascending energy, the angle format's I0 and I1
+    // beside them.
+    const auto byEnergy = [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); };
+    require(std::is_sorted(chosen.points.cbegin(), chosen.points.cend(), byEnergy));
+    if (chosen.fileFormat == XafsSpectrum::AngleFormat) {
+        require(chosen.i0.points.size() == chosen.points.size() && chosen.i1.points.size() == chosen.points.size());
+        for (qsizetype i = 0; i < chosen.points.size(); ++i)
+            require(chosen.i0.points.at(i).x() == chosen.points.at(i).x()
+                    && chosen.i1.points.at(i).x() == chosen.points.at(i).x());
+    }
 }
 
 void spectrum(QByteArrayView bytes)
