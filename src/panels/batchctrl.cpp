@@ -22,6 +22,10 @@ _FileDialog *makeBatchFileDialog(QFileDialog::AcceptMode mode, QWidget *parent)
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setAcceptMode(mode);
     dialog->setNameFilters({QStringLiteral("Batch File (*.bat)"), QStringLiteral("Any Files (* *.*)")});
+    // A typed name gets the suffix before the dialog asks whether to replace
+    // a file, so it asks about the file that is written.
+    if (mode == QFileDialog::AcceptSave)
+        dialog->setDefaultSuffix(batchFileSuffix());
     return dialog;
 }
 
@@ -115,9 +119,10 @@ void BatchCtrl::save(const QString &fname)
 {
     // Written aside and put in place whole, so a failed save never leaves a
     // cut script under the name.
+    const QString name = batchFileSaveName(fname);
     QString why;
-    if (!writeWhole(fname, batchFileBytes(BatchCmds->toPlainText()), QIODevice::Text, &why))
-        logErr(tr("cannot write the batch file (%1): %2").arg(why, fname));
+    if (!writeWhole(name, batchFileBytes(BatchCmds->toPlainText()), QIODevice::Text, &why))
+        logErr(tr("cannot write the batch file (%1): %2").arg(why, name));
 }
 
 void BatchCtrl::load(const QString &fname)

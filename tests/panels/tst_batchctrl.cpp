@@ -11,6 +11,7 @@
 #include "support/trybounds.h"
 #include "widgets/filedialog.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTemporaryDir>
@@ -36,6 +37,8 @@ private slots:
     void fileTooLargeKeepsTheScript();
     void longRunWithoutBlankIsWrappedAnywhere_data();
     void longRunWithoutBlankIsWrappedAnywhere();
+    void saveGivesTheBatchSuffix_data();
+    void saveGivesTheBatchSuffix();
     void saveFailingHalfWayKeepsTheOldFile();
     void batchFileSwappedForAPipe();
     void buttonsClearAndShowDialogs();
@@ -299,6 +302,58 @@ void TestBatchCtrl::longRunWithoutBlankIsWrappedAnywhere()
     QCOMPARE(w.BatchCmds->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
+void TestBatchCtrl::saveGivesTheBatchSuffix_data()
+{
+    QTest::addColumn<bool>("typed"); // in the save dialog, else handed to the panel's save
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written"); // in the batch folder
+
+    for (const bool typed : {true, false}) {
+        const char *way = typed ? "typed" : "handed";
+        // Without the suffix, the script was not listed by Load.
+        QTest::addRow("%s, no suffix", way) << typed << "script" << "script.bat";
+        QTest::addRow("%s, the batch suffix", way) << typed << "script.bat" << "script.bat";
+        QTest::addRow("%s, a suffix of its own", way) << typed << "script.txt" << "script.txt";
+        QTest::addRow("%s, into a folder with a dot", way) << typed << "v1.2/script" << "v1.2/script.bat";
+    }
+}
+
+// A name saved without a suffix gets ".bat", by the dialog or any other way,
+// and Load then finds the script under its filter.
+void TestBatchCtrl::saveGivesTheBatchSuffix()
+{
+    QFETCH(bool, typed);
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("v1.2")));
+    const QString before = std::exchange(batchRoot, folder.path());
+    const auto restore = qScopeGuard([&before] { batchRoot = before; });
+
+    BatchCtrl w;
+    w.BatchCmds->setPlainText(QStringLiteral("seek_image 2"));
+    if (typed) {
+        w.Save->click();
+        auto *edit = w.saveDialog()->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        edit->setText(name);
+        w.saveDialog()->accept();
+        QVERIFY(!w.saveDialog()->isVisible());
+    } else {
+        w.save(folder.filePath(name));
+    }
+    const QString file = folder.filePath(written);
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
+    QCOMPARE(w.BatchLogs->toPlainText(), QString());
+
+    w.BatchCmds->clear();
+    QCOMPARE(w.loadDialog()->selectedNameFilter(), QStringLiteral("Batch File (*.bat)"));
+    emit w.loadDialog()->fileSelected(file);
+    QCOMPARE(w.BatchCmds->toPlainText(), QStringLiteral("## Vendrakola Batch File\nseek_image 2\n"));
+}
+
 // A disk that fills up part way: the batch file saved before stays, byte
 // for byte, with nothing left beside it, and the log says so.
 void TestBatchCtrl::saveFailingHalfWayKeepsTheOldFile()
@@ -364,11 +419,11 @@ void TestBatchCtrl::buttonsClearAndShowDialogs()
     QVERIFY(!w.saveDialog()->isModal());
     w.BatchCmds->setPlainText(QStringLiteral("seek_image 2"));
     emit w.saveDialog()->fileSelected(path("chosen"));
-    QVERIFY(QFile::exists(path("chosen"))); // no suffix is added
+    QVERIFY(QFile::exists(path("chosen.bat")));
     w.Load->click();
     QVERIFY(w.loadDialog()->isVisible());
     w.BatchCmds->clear();
-    emit w.loadDialog()->fileSelected(path("chosen"));
+    emit w.loadDialog()->fileSelected(path("chosen.bat"));
     QCOMPARE(w.BatchCmds->toPlainText(), QStringLiteral("## Vendrakola Batch File\nseek_image 2\n"));
 }
 
