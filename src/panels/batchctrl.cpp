@@ -10,6 +10,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -98,6 +99,10 @@ void BatchCtrl::Log(const QString &LogMsg)
         from = end + 1;
     }
     BatchLogs->moveCursor(QTextCursor::End);
+    // A failure, of the window's own or of a script line, is shown below
+    // whichever tab is open: the log is hidden while the script is edited.
+    if (LogMsg.startsWith(errPrefix()))
+        statusBar()->showMessage(lineHead(QStringView(LogMsg).split(u'\n').first(), maxLogLineLength), noticeMs);
 }
 
 void BatchCtrl::clear()
@@ -112,7 +117,14 @@ void BatchCtrl::clearLog()
 
 void BatchCtrl::logErr(const QString &text)
 {
-    Log(QStringLiteral("Err: %1\n").arg(text));
+    Log(errPrefix() + text + u'\n');
+}
+
+void BatchCtrl::fileTaken()
+{
+    // A failure told about an earlier load or save must not stand beside
+    // the script now loaded or saved; the log keeps it.
+    statusBar()->clearMessage();
 }
 
 void BatchCtrl::save(const QString &fname)
@@ -121,8 +133,11 @@ void BatchCtrl::save(const QString &fname)
     // cut script under the name.
     const QString name = batchFileSaveName(fname);
     QString why;
-    if (!writeWhole(name, batchFileBytes(BatchCmds->toPlainText()), QIODevice::Text, &why))
+    if (!writeWhole(name, batchFileBytes(BatchCmds->toPlainText()), QIODevice::Text, &why)) {
         logErr(tr("cannot write the batch file (%1): %2").arg(why, name));
+        return;
+    }
+    fileTaken();
 }
 
 void BatchCtrl::load(const QString &fname)
@@ -159,6 +174,7 @@ void BatchCtrl::load(const QString &fname)
                                    ? QTextOption::WrapAnywhere
                                    : QTextOption::WrapAtWordBoundaryOrAnywhere);
     BatchCmds->setPlainText(read.text);
+    fileTaken();
 }
 
 void BatchCtrl::showCmdErr(const CmdLine &cmd)

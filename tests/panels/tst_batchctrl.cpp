@@ -13,6 +13,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -39,6 +40,9 @@ private slots:
     void longRunWithoutBlankIsWrappedAnywhere();
     void saveGivesTheBatchSuffix_data();
     void saveGivesTheBatchSuffix();
+    void failuresShowBelowEitherTab_data();
+    void failuresShowBelowEitherTab();
+    void fileTakenEndsTheFailureNotice();
     void saveFailingHalfWayKeepsTheOldFile();
     void batchFileSwappedForAPipe();
     void buttonsClearAndShowDialogs();
@@ -352,6 +356,94 @@ void TestBatchCtrl::saveGivesTheBatchSuffix()
     QCOMPARE(w.loadDialog()->selectedNameFilter(), QStringLiteral("Batch File (*.bat)"));
     emit w.loadDialog()->fileSelected(file);
     QCOMPARE(w.BatchCmds->toPlainText(), QStringLiteral("## Vendrakola Batch File\nseek_image 2\n"));
+}
+
+namespace {
+enum class Failure { LoadMissing, LoadEmpty, LoadLongName, SaveIntoNoFolder, ScriptLine, CommandNotCarriedOut };
+}
+
+void TestBatchCtrl::failuresShowBelowEitherTab_data()
+{
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<QString>("shown"); // %1: the batch folder
+
+    QTest::newRow("load of a missing file") << Failure::LoadMissing << "Err: cannot read the batch file %1/gone.bat";
+    QTest::newRow("load of a file that gives nothing")
+        << Failure::LoadEmpty << "Err: Batch file not taken: %1/empty.bat is empty; the commands in the window stay";
+    // One line, cut as the log cuts it.
+    QTest::newRow("load of a name of 64 KiB")
+        << Failure::LoadLongName
+        << QStringLiteral("Err: cannot read the batch file %1/")
+               + QString(BatchCtrl::maxLogLineLength, u'x').left(BatchCtrl::maxLogLineLength - 33 - m_dir.path().size())
+               + QChar(u'\u2026');
+    QTest::newRow("save into a missing folder")
+        << Failure::SaveIntoNoFolder
+        << "Err: cannot write the batch file (x.bat cannot be written: No such file or directory): %1/no such "
+           "folder/x.bat";
+    QTest::newRow("script line of no command") << Failure::ScriptLine << "Err: frobnicate x ";
+    QTest::newRow("command the main window cannot carry out")
+        << Failure::CommandNotCarriedOut << "Err: analyzer_select_main_mode_sumUp 1 ";
+}
+
+// The log is a hidden tab while the script is edited: a failure shows in the
+// window's status bar too, whichever tab is open, and stays in the log.
+void TestBatchCtrl::failuresShowBelowEitherTab()
+{
+    QFETCH(Failure, failure);
+    QFETCH(QString, shown);
+    shown = shown.arg(m_dir.path());
+    QVERIFY(fixtures::writeFile(path("empty.bat"), QByteArray()));
+    BatchHarness h;
+    BatchCtrl w;
+    w.setDispatcher(h.dispatcher());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const MessageCapture quiet;
+    switch (failure) {
+    case Failure::LoadMissing:
+        w.load(path("gone.bat"));
+        break;
+    case Failure::LoadEmpty:
+        w.load(path("empty.bat"));
+        break;
+    case Failure::LoadLongName:
+        w.load(path(QString(64 * 1024, u'x')));
+        break;
+    case Failure::SaveIntoNoFolder:
+        w.save(path("no such folder/x.bat"));
+        break;
+    case Failure::ScriptLine:
+        w.BatchCmds->setPlainText(QStringLiteral("frobnicate x # y"));
+        w.Exec->click();
+        QTRY_VERIFY(w.BatchLogs->toPlainText().endsWith(QStringLiteral("end")));
+        break;
+    case Failure::CommandNotCarriedOut:
+        w.showCmdErr(CmdLine(QStringLiteral("analyzer_select_main_mode_sumUp 1 # x")));
+        break;
+    }
+    QCOMPARE(w.tabWidget->currentIndex(), 0);
+    QVERIFY(w.statusBar()->isVisible());
+    QCOMPARE(w.statusBar()->currentMessage(), shown);
+    QVERIFY(w.BatchLogs->toPlainText().contains(shown + u'\n'));
+}
+
+// A failure told about a load or save does not stand beside the script
+// loaded or saved next.
+void TestBatchCtrl::fileTakenEndsTheFailureNotice()
+{
+    QVERIFY(fixtures::writeFile(path("good.bat"), "seek_image 3\n"));
+    BatchCtrl w;
+    const MessageCapture quiet;
+    w.load(path("gone.bat"));
+    QVERIFY(!w.statusBar()->currentMessage().isEmpty());
+    w.load(path("good.bat"));
+    QCOMPARE(w.statusBar()->currentMessage(), QString());
+
+    w.save(path("no such folder/x.bat"));
+    QVERIFY(!w.statusBar()->currentMessage().isEmpty());
+    w.save(path("good.bat"));
+    QCOMPARE(w.statusBar()->currentMessage(), QString());
+    QCOMPARE(w.BatchLogs->toPlainText().count(QStringLiteral("Err: ")), 2);
 }
 
 // A disk that fills up part way: the batch file saved before stays, byte
