@@ -12,6 +12,7 @@
 #include "widgets/filedialog.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -40,6 +41,7 @@ private slots:
     void longRunWithoutBlankIsWrappedAnywhere();
     void saveGivesTheBatchSuffix_data();
     void saveGivesTheBatchSuffix();
+    void typedNameAsksBeforeReplacingTheScript();
     void failuresShowBelowEitherTab_data();
     void failuresShowBelowEitherTab();
     void fileTakenEndsTheFailureNotice();
@@ -356,6 +358,39 @@ void TestBatchCtrl::saveGivesTheBatchSuffix()
     QCOMPARE(w.loadDialog()->selectedNameFilter(), QStringLiteral("Batch File (*.bat)"));
     emit w.loadDialog()->fileSelected(file);
     QCOMPARE(w.BatchCmds->toPlainText(), QStringLiteral("## Vendrakola Batch File\nseek_image 2\n"));
+}
+
+// The dialog asks about replacing the file that would be written: a name
+// typed without the suffix names an existing script too.
+void TestBatchCtrl::typedNameAsksBeforeReplacingTheScript()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(fixtures::writeFile(folder.filePath(QStringLiteral("script.bat")), "seek_image 1\n"));
+    const QString before = std::exchange(batchRoot, folder.path());
+    const auto restore = qScopeGuard([&before] { batchRoot = before; });
+
+    BatchCtrl w;
+    w.BatchCmds->setPlainText(QStringLiteral("seek_image 2"));
+    w.Save->click();
+    auto *edit = w.saveDialog()->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setText(QStringLiteral("script"));
+    QString asked;
+    QTimer::singleShot(0, &w, [&asked] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            asked = box->text();
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    w.saveDialog()->accept();
+    QCoreApplication::processEvents();
+    QVERIFY2(asked.startsWith(QStringLiteral("script.bat already exists")), qPrintable(asked));
+    QVERIFY(w.saveDialog()->isVisible());
+    QFile file(folder.filePath(QStringLiteral("script.bat")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("seek_image 1\n"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("script.bat")});
 }
 
 namespace {
