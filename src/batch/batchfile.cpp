@@ -4,6 +4,7 @@
 #include "core/textitems.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 BatchFileText readBatchFile(QIODevice &device, const QString &source)
@@ -91,4 +92,13 @@ bool holdsRunWithoutBlank(const QString &text, qsizetype longest)
             return true;
     }
     return false;
+}
+
+QString batchFileSaveName(const QString &fname)
+{
+    const QFileInfo info(fname);
+    const QString name = info.fileName();
+    if (name.isEmpty() || name.contains(u'.') || info.isDir())
+        return fname;
+    return fname + u'.' + batchFileSuffix();
 }

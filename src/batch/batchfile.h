@@ -15,6 +15,19 @@ inline QString batchFileHeader()
 
 class QIODevice;
 
+// Batch files are listed by this suffix (the dialogs' "Batch File (*.bat)").
+inline QString batchFileSuffix()
+{
+    return QStringLiteral("bat");
+}
+
+// The name a batch file is saved under: a file name without a dot gets
+// ".bat", or the script would not be listed where batch files are loaded;
+// one with a suffix of its own keeps it. The save dialog judges a typed name
+// by this rule, so a name gets the suffix once, by whatever path it comes.
+// An existing folder's name is left for the write to refuse.
+QString batchFileSaveName(const QString &fname);
+
 // What a batch file gives the window: judged whole before it replaces
 // anything, since it is run, not only read. `yield` says what it is (as for
 // every chosen file: cannot be read, empty, no text) and counts its lines

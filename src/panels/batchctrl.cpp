@@ -10,6 +10,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -22,6 +23,10 @@ _FileDialog *makeBatchFileDialog(QFileDialog::AcceptMode mode, QWidget *parent)
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setAcceptMode(mode);
     dialog->setNameFilters({QStringLiteral("Batch File (*.bat)"), QStringLiteral("Any Files (* *.*)")});
+    // A typed name gets the suffix before the dialog asks whether to replace
+    // a file, so it asks about the file that is written.
+    if (mode == QFileDialog::AcceptSave)
+        dialog->setDefaultSuffix(batchFileSuffix());
     return dialog;
 }
 
@@ -94,6 +99,10 @@ void BatchCtrl::Log(const QString &LogMsg)
         from = end + 1;
     }
     BatchLogs->moveCursor(QTextCursor::End);
+    // A failure, of the window's own or of a script line, is shown below
+    // whichever tab is open: the log is hidden while the script is edited.
+    if (LogMsg.startsWith(errPrefix()))
+        statusBar()->showMessage(lineHead(QStringView(LogMsg).split(u'\n').first(), maxLogLineLength), noticeMs);
 }
 
 void BatchCtrl::clear()
@@ -108,16 +117,27 @@ void BatchCtrl::clearLog()
 
 void BatchCtrl::logErr(const QString &text)
 {
-    Log(QStringLiteral("Err: %1\n").arg(text));
+    Log(errPrefix() + text + u'\n');
+}
+
+void BatchCtrl::fileTaken()
+{
+    // A failure told about an earlier load or save must not stand beside
+    // the script now loaded or saved; the log keeps it.
+    statusBar()->clearMessage();
 }
 
 void BatchCtrl::save(const QString &fname)
 {
     // Written aside and put in place whole, so a failed save never leaves a
     // cut script under the name.
+    const QString name = batchFileSaveName(fname);
     QString why;
-    if (!writeWhole(fname, batchFileBytes(BatchCmds->toPlainText()), QIODevice::Text, &why))
-        logErr(tr("cannot write the batch file (%1): %2").arg(why, fname));
+    if (!writeWhole(name, batchFileBytes(BatchCmds->toPlainText()), QIODevice::Text, &why)) {
+        logErr(tr("cannot write the batch file (%1): %2").arg(why, name));
+        return;
+    }
+    fileTaken();
 }
 
 void BatchCtrl::load(const QString &fname)
@@ -154,6 +174,7 @@ void BatchCtrl::load(const QString &fname)
                                    ? QTextOption::WrapAnywhere
                                    : QTextOption::WrapAtWordBoundaryOrAnywhere);
     BatchCmds->setPlainText(read.text);
+    fileTaken();
 }
 
 void BatchCtrl::showCmdErr(const CmdLine &cmd)

@@ -42,6 +42,9 @@ public:
     // peers may run for ever, and a line may carry a path of 64 KiB.
     static constexpr int maxLogLines = 3000;
     static constexpr qsizetype maxLogLineLength = 500;
+    // A failure stays this long in the window's status bar, as the main
+    // window's notices do.
+    static constexpr int noticeMs = 15000;
 
 public slots:
     // Sends a list ready to run (ending with ":end") and returns its tag.
@@ -55,7 +58,8 @@ public slots:
     void load(const QString &fname);
     void setBatchFile(const QString &fname) { load(fname); }
     void showCmdErr(const CmdLine &cmd);
-    // Logs "Err: text" on a line of its own.
+    // Logs "Err: text" on a line of its own; like every log text that
+    // starts with "Err: ", it is also shown in the status bar.
     void logErr(const QString &text);
 
 signals:
@@ -63,6 +67,10 @@ signals:
     void listEnded(quint64 listTag, BatchListEnd how);
 
 private:
+    // The mark of every failure line in the log, the interpreter's too.
+    static QString errPrefix() { return QStringLiteral("Err: "); }
+    void fileTaken();
+
     BatchDispatcher *m_dispatcher = nullptr;
     QStringList m_cmdLines;
     _FileDialog *m_saveDialog = nullptr;

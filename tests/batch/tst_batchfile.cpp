@@ -2,6 +2,7 @@
 
 #include "support/messagecapture.h"
 
+#include <QDir>
 #include <QtTest>
 
 // The text form of batch files: decoding, the editor's lines, the saved bytes.
@@ -16,6 +17,8 @@ private slots:
     void editorText();
     void fileBytes_data();
     void fileBytes();
+    void saveName_data();
+    void saveName();
 };
 
 void TestBatchFile::decode_data()
@@ -88,3 +91,25 @@ void TestBatchFile::fileBytes()
 
 QTEST_GUILESS_MAIN(TestBatchFile)
 #include "tst_batchfile.moc"
+
+void TestBatchFile::saveName_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("saved");
+
+    QTest::newRow("no suffix") << "/d/script" << "/d/script.bat";
+    QTest::newRow("relative, no suffix") << "script" << "script.bat";
+    QTest::newRow("the batch suffix") << "/d/script.bat" << "/d/script.bat";
+    QTest::newRow("a suffix of its own") << "/d/script.txt" << "/d/script.txt";
+    QTest::newRow("a dot in the folder only") << "/d/v1.2/script" << "/d/v1.2/script.bat";
+    // As the save dialog judges a typed name: a dot is a suffix, even last.
+    QTest::newRow("a dot last") << "/d/script." << "/d/script.";
+    QTest::newRow("no file name") << "/d/" << "/d/";
+    QTest::newRow("an existing folder") << QDir::tempPath() << QDir::tempPath();
+}
+
+void TestBatchFile::saveName()
+{
+    QFETCH(QString, given);
+    QTEST(batchFileSaveName(given), "saved");
+}

@@ -11,7 +11,10 @@
 #include "support/trybounds.h"
 #include "widgets/filedialog.h"
 
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -36,6 +39,12 @@ private slots:
     void fileTooLargeKeepsTheScript();
     void longRunWithoutBlankIsWrappedAnywhere_data();
     void longRunWithoutBlankIsWrappedAnywhere();
+    void saveGivesTheBatchSuffix_data();
+    void saveGivesTheBatchSuffix();
+    void typedNameAsksBeforeReplacingTheScript();
+    void failuresShowBelowEitherTab_data();
+    void failuresShowBelowEitherTab();
+    void fileTakenEndsTheFailureNotice();
     void saveFailingHalfWayKeepsTheOldFile();
     void batchFileSwappedForAPipe();
     void buttonsClearAndShowDialogs();
@@ -299,6 +308,179 @@ void TestBatchCtrl::longRunWithoutBlankIsWrappedAnywhere()
     QCOMPARE(w.BatchCmds->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
+void TestBatchCtrl::saveGivesTheBatchSuffix_data()
+{
+    QTest::addColumn<bool>("typed"); // in the save dialog, else handed to the panel's save
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written"); // in the batch folder
+
+    for (const bool typed : {true, false}) {
+        const char *way = typed ? "typed" : "handed";
+        // Without the suffix, the script was not listed by Load.
+        QTest::addRow("%s, no suffix", way) << typed << "script" << "script.bat";
+        QTest::addRow("%s, the batch suffix", way) << typed << "script.bat" << "script.bat";
+        QTest::addRow("%s, a suffix of its own", way) << typed << "script.txt" << "script.txt";
+        QTest::addRow("%s, into a folder with a dot", way) << typed << "v1.2/script" << "v1.2/script.bat";
+    }
+}
+
+// A name saved without a suffix gets ".bat", by the dialog or any other way,
+// and Load then finds the script under its filter.
+void TestBatchCtrl::saveGivesTheBatchSuffix()
+{
+    QFETCH(bool, typed);
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("v1.2")));
+    const QString before = std::exchange(batchRoot, folder.path());
+    const auto restore = qScopeGuard([&before] { batchRoot = before; });
+
+    BatchCtrl w;
+    w.BatchCmds->setPlainText(QStringLiteral("seek_image 2"));
+    if (typed) {
+        w.Save->click();
+        auto *edit = w.saveDialog()->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        edit->setText(name);
+        w.saveDialog()->accept();
+        QVERIFY(!w.saveDialog()->isVisible());
+    } else {
+        w.save(folder.filePath(name));
+    }
+    const QString file = folder.filePath(written);
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
+    QCOMPARE(w.BatchLogs->toPlainText(), QString());
+
+    w.BatchCmds->clear();
+    QCOMPARE(w.loadDialog()->selectedNameFilter(), QStringLiteral("Batch File (*.bat)"));
+    emit w.loadDialog()->fileSelected(file);
+    QCOMPARE(w.BatchCmds->toPlainText(), QStringLiteral("## Vendrakola Batch File\nseek_image 2\n"));
+}
+
+// The dialog asks about replacing the file that would be written: a name
+// typed without the suffix names an existing script too.
+void TestBatchCtrl::typedNameAsksBeforeReplacingTheScript()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(fixtures::writeFile(folder.filePath(QStringLiteral("script.bat")), "seek_image 1\n"));
+    const QString before = std::exchange(batchRoot, folder.path());
+    const auto restore = qScopeGuard([&before] { batchRoot = before; });
+
+    BatchCtrl w;
+    w.BatchCmds->setPlainText(QStringLiteral("seek_image 2"));
+    w.Save->click();
+    auto *edit = w.saveDialog()->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setText(QStringLiteral("script"));
+    QString asked;
+    QTimer::singleShot(0, &w, [&asked] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            asked = box->text();
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    w.saveDialog()->accept();
+    QCoreApplication::processEvents();
+    QVERIFY2(asked.startsWith(QStringLiteral("script.bat already exists")), qPrintable(asked));
+    QVERIFY(w.saveDialog()->isVisible());
+    QFile file(folder.filePath(QStringLiteral("script.bat")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("seek_image 1\n"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("script.bat")});
+}
+
+namespace {
+enum class Failure { LoadMissing, LoadEmpty, LoadLongName, SaveIntoNoFolder, ScriptLine, CommandNotCarriedOut };
+}
+
+void TestBatchCtrl::failuresShowBelowEitherTab_data()
+{
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<QString>("shown"); // %1: the batch folder
+
+    QTest::newRow("load of a missing file") << Failure::LoadMissing << "Err: cannot read the batch file %1/gone.bat";
+    QTest::newRow("load of a file that gives nothing")
+        << Failure::LoadEmpty << "Err: Batch file not taken: %1/empty.bat is empty; the commands in the window stay";
+    // One line, cut as the log cuts it.
+    QTest::newRow("load of a name of 64 KiB")
+        << Failure::LoadLongName
+        << QStringLiteral("Err: cannot read the batch file %1/")
+               + QString(BatchCtrl::maxLogLineLength, u'x').left(BatchCtrl::maxLogLineLength - 33 - m_dir.path().size())
+               + QChar(u'\u2026');
+    QTest::newRow("save into a missing folder")
+        << Failure::SaveIntoNoFolder
+        << "Err: cannot write the batch file (x.bat cannot be written: No such file or directory): %1/no such "
+           "folder/x.bat";
+    QTest::newRow("script line of no command") << Failure::ScriptLine << "Err: frobnicate x ";
+    QTest::newRow("command the main window cannot carry out")
+        << Failure::CommandNotCarriedOut << "Err: analyzer_select_main_mode_sumUp 1 ";
+}
+
+// The log is a hidden tab while the script is edited: a failure shows in the
+// window's status bar too, whichever tab is open, and stays in the log.
+void TestBatchCtrl::failuresShowBelowEitherTab()
+{
+    QFETCH(Failure, failure);
+    QFETCH(QString, shown);
+    shown = shown.arg(m_dir.path());
+    QVERIFY(fixtures::writeFile(path("empty.bat"), QByteArray()));
+    BatchHarness h;
+    BatchCtrl w;
+    w.setDispatcher(h.dispatcher());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const MessageCapture quiet;
+    switch (failure) {
+    case Failure::LoadMissing:
+        w.load(path("gone.bat"));
+        break;
+    case Failure::LoadEmpty:
+        w.load(path("empty.bat"));
+        break;
+    case Failure::LoadLongName:
+        w.load(path(QString(64 * 1024, u'x')));
+        break;
+    case Failure::SaveIntoNoFolder:
+        w.save(path("no such folder/x.bat"));
+        break;
+    case Failure::ScriptLine:
+        w.BatchCmds->setPlainText(QStringLiteral("frobnicate x # y"));
+        w.Exec->click();
+        QTRY_VERIFY(w.BatchLogs->toPlainText().endsWith(QStringLiteral("end")));
+        break;
+    case Failure::CommandNotCarriedOut:
+        w.showCmdErr(CmdLine(QStringLiteral("analyzer_select_main_mode_sumUp 1 # x")));
+        break;
+    }
+    QCOMPARE(w.tabWidget->currentIndex(), 0);
+    QVERIFY(w.statusBar()->isVisible());
+    QCOMPARE(w.statusBar()->currentMessage(), shown);
+    QVERIFY(w.BatchLogs->toPlainText().contains(shown + u'\n'));
+}
+
+// A failure told about a load or save does not stand beside the script
+// loaded or saved next.
+void TestBatchCtrl::fileTakenEndsTheFailureNotice()
+{
+    QVERIFY(fixtures::writeFile(path("good.bat"), "seek_image 3\n"));
+    BatchCtrl w;
+    const MessageCapture quiet;
+    w.load(path("gone.bat"));
+    QVERIFY(!w.statusBar()->currentMessage().isEmpty());
+    w.load(path("good.bat"));
+    QCOMPARE(w.statusBar()->currentMessage(), QString());
+
+    w.save(path("no such folder/x.bat"));
+    QVERIFY(!w.statusBar()->currentMessage().isEmpty());
+    w.save(path("good.bat"));
+    QCOMPARE(w.statusBar()->currentMessage(), QString());
+    QCOMPARE(w.BatchLogs->toPlainText().count(QStringLiteral("Err: ")), 2);
+}
+
 // A disk that fills up part way: the batch file saved before stays, byte
 // for byte, with nothing left beside it, and the log says so.
 void TestBatchCtrl::saveFailingHalfWayKeepsTheOldFile()
@@ -364,11 +546,11 @@ void TestBatchCtrl::buttonsClearAndShowDialogs()
     QVERIFY(!w.saveDialog()->isModal());
     w.BatchCmds->setPlainText(QStringLiteral("seek_image 2"));
     emit w.saveDialog()->fileSelected(path("chosen"));
-    QVERIFY(QFile::exists(path("chosen"))); // no suffix is added
+    QVERIFY(QFile::exists(path("chosen.bat")));
     w.Load->click();
     QVERIFY(w.loadDialog()->isVisible());
     w.BatchCmds->clear();
-    emit w.loadDialog()->fileSelected(path("chosen"));
+    emit w.loadDialog()->fileSelected(path("chosen.bat"));
     QCOMPARE(w.BatchCmds->toPlainText(), QStringLiteral("## Vendrakola Batch File\nseek_image 2\n"));
 }
 
