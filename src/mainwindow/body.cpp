@@ -99,6 +99,10 @@ Body::Body(RemoteLinks links, QWidget *parent)
         keepRoomFor(readout, widest);
         readout->setMaximumWidth(readout->minimumWidth());
     }
+    const QFontMetrics valueFont = Value->fontMetrics();
+    keepRoomFor(Value, valueFont.horizontalAdvance(widestValueReadout) >= valueFont.horizontalAdvance(widestValueExponent)
+                           ? widestValueReadout
+                           : widestValueExponent);
     Value2->setMinimumWidth(Value2->fontMetrics().horizontalAdvance(QStringLiteral("-0.00000")));
     // Made now, so that the first notice does not make the window grow.
     statusBar()->setSizeGripEnabled(false);

@@ -52,6 +52,12 @@ class TiffData;
 class ValueGate;
 enum class SpectraKind;
 
+// The widest map value the "Val:" read-out shows in fixed form, four decimals
+// behind nine digits; larger values show in exponent form within as many
+// characters, the widest of which is the second text.
+inline const QString widestValueReadout = QStringLiteral("-999,999,999.9999");
+inline const QString widestValueExponent = QStringLiteral("-9.999999999e+308");
+
 // The main window: the owner of the I1 and I0 image stacks and the dark image,
 // the energy-shift map, the spectrum windows, every tool window and panel, the
 // worker threads of the batch interpreter and of the two image loaders, and

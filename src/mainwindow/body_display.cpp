@@ -65,6 +65,14 @@ std::optional<int> positionOf(QStringView item)
     return truncated(*v);
 }
 
+// A map value with four decimals and thousands separators, in exponent form
+// where that would not fit the read-out.
+QString mapValueText(double v)
+{
+    return fittedReadout(withThousandsSeparators(QStringLiteral("%1").arg(v, 0, 'f', 4)), v,
+                         int(widestValueReadout.size()));
+}
+
 } // namespace
 
 Body::RememberedPos Body::rememberedPos(const QString &item)
@@ -204,10 +212,9 @@ void Body::showProfilesAndValues()
             const double v = map->showProc() ? map->procValueAt(ix, iy) : map->valueAt(ix, iy);
             // No surface fitted to this map's values: none to show.
             const std::optional<double> surface = in ? map->surfaceAt(ix, iy) : std::optional<double>(0.0);
-            Value->setText(withThousandsSeparators(QStringLiteral("%1").arg(v, 0, 'f', 4)));
+            Value->setText(mapValueText(v));
             Value->setCursorPosition(0);
-            Value2->setText(surface ? withThousandsSeparators(QStringLiteral("%1").arg(*surface, 0, 'f', 4))
-                                    : QString());
+            Value2->setText(surface ? mapValueText(*surface) : QString());
         }
     } else if (inside(activeStack(), shown)) {
         const double v = activeStack().at(shown)->value(ix, iy);

@@ -23,3 +23,18 @@ inline QString fieldText(double value)
 {
     return QString::number(value, 'g', 6);
 }
+
+// `text`, a read-out of `value`, when it has at most `chars` characters; else
+// `value` in exponent form with as many digits as fit. A read-out wider than
+// its field is cut at the field's edge and reads as another number.
+inline QString fittedReadout(const QString &text, double value, int chars)
+{
+    if (text.size() <= chars)
+        return text;
+    for (int digits = chars; digits > 0; --digits) {
+        const QString exponent = QString::number(value, 'e', digits);
+        if (exponent.size() <= chars)
+            return exponent;
+    }
+    return QString::number(value, 'e', 0);
+}

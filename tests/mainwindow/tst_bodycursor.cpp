@@ -6,6 +6,7 @@
 #include "support/turns.h"
 
 #include "analysis/analyzed2dres.h"
+#include "core/textutil.h"
 #include "panels/analyzer.h"
 #include "widgets/crosssview.h"
 #include "widgets/imgdispa.h"
@@ -13,11 +14,13 @@
 #include "widgets/valuegate.h"
 
 #include <QPainter>
+#include <QStyleOptionFrame>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -103,6 +106,8 @@ private slots:
     void movesInOneTurnGiveOneSpectrumAtTheLatest();
     void noSpectrumWhileAnalysing();
     void profilesAndValueFollowTheCursor();
+    void mapValueShowsWholeInItsField_data();
+    void mapValueShowsWholeInItsField();
     void displayChoiceRedrawsAtOnce();
     void overlayDrawsBinBoxAndCrossHair();
     void positionsDrawnTwiceRestoreThePicture();
@@ -224,6 +229,47 @@ void TestBodyCursor::profilesAndValueFollowTheCursor()
     QTRY_COMPARE(body.Value->text(), "300");
     body.dispA->setRealMousePos(50, 5);
     QTRY_COMPARE(body.Value->text(), "900");
+}
+
+// The "Val:" field holds the map value at the cursor whole, as a Sum Up map
+// of bright images gives it: a field that cuts it at its edge shows another
+// number. Values too long for the field show in exponent form.
+void TestBodyCursor::mapValueShowsWholeInItsField_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text"); // empty: any text that reads back as the value
+    QTest::newRow("Sum Up map") << 697174541.25 << "697,174,541.2500";
+    QTest::newRow("nine digits, negative") << -999999999.9999 << "-999,999,999.9999";
+    QTest::newRow("small") << 0.5 << "0.5000";
+    QTest::newRow("ten digits") << 6971745412.5 << "";
+    QTest::newRow("three-digit exponent") << -1.5e308 << "";
+}
+
+void TestBodyCursor::mapValueShowsWholeInItsField()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    Body &body = *m_body;
+    useWindowsOverTheImage(body);
+    AnalyzeCond c;
+    QVERIFY(showMap(body, c, [value](int) { return value; }));
+    body.ShowResAnalysis->setChecked(true);
+    body.dispA->setRealMousePos(32, 20);
+    QTRY_VERIFY(body.Value->text() != QStringLiteral("0.0"));
+    const QString shown = body.Value->text();
+    if (!text.isEmpty())
+        QCOMPARE(shown, text);
+    const std::optional<double> back = decimalNumberOf(QString(shown).remove(u','));
+    QVERIFY2(back, qPrintable(shown));
+    QVERIFY2(std::abs(*back - value) <= std::abs(value) * 1e-9 + 5e-5, qPrintable(shown));
+    // The room the field gives its text, as it lays the text out.
+    QStyleOptionFrame opt;
+    opt.initFrom(body.Value);
+    opt.lineWidth = body.Value->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, body.Value);
+    const QRect room = body.Value->style()->subElementRect(QStyle::SE_LineEditContents, &opt, body.Value);
+    const int advance = body.Value->fontMetrics().horizontalAdvance(shown);
+    // Less the line edit's own margin of 2 pixels on either side.
+    QVERIFY2(advance <= room.width() - 4, qPrintable(QStringLiteral("%1: %2 > %3").arg(shown).arg(advance).arg(room.width() - 4)));
 }
 
 void TestBodyCursor::displayChoiceRedrawsAtOnce()

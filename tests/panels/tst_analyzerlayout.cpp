@@ -122,14 +122,30 @@ void TestAnalyzerLayout::laidOut()
         const QStringList faults = layoutcheck::faults(sections, all);
         // The fields' room covers their whole text, so numbers are read whole.
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; ")));
-        // Every kind open, the panel still fits a 1600 px wide screen, and a
-        // screen that wide holds it whole across.
+        // Every kind open, the panel still fits a 1600 px wide screen, and
+        // every screen the test runs on, laptops' included, holds it whole
+        // across: nothing a display needs lies scrolled out of sight sideways.
         QVERIFY2(a.width() <= 1600, qPrintable(QString::number(a.width())));
-        if (scroll && screen.width() >= 1600)
+        if (scroll) {
+            QStringList beyond;
+            for (QWidget *w : all)
+                if (w->mapTo(sections, QPoint(w->width(), 0)).x() > scroll->viewport()->width())
+                    beyond << layoutcheck::nameOf(w);
+            QVERIFY2(beyond.isEmpty(), qPrintable(QStringLiteral("%1 px in view: ").arg(scroll->viewport()->width())
+                                                  + beyond.join(u", ")));
             QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
-        // The modes and the button at the bottom are in view, or scroll into it.
-        for (QWidget *w : {static_cast<QWidget *>(a.SelZZImgProc1_SumUp),
-                           static_cast<QWidget *>(a.SelZZImgProc2_ProcMaps), static_cast<QWidget *>(a.ShowAnalyzer2)}) {
+        }
+        // The modes, the button at the bottom and the radios that choose the
+        // map shown are in view, or scroll into it.
+        QList<QWidget *> reached{a.SelZZImgProc1_SumUp, a.SelZZImgProc2_ProcMaps, a.ShowAnalyzer2};
+        for (LCFReference *row : a.lcfRefs())
+            reached << row->Show;
+        if (allKinds) {
+            reached << a.ShowResElemsA << a.ShowElemsDMut0 << a.ShowElemsNROI;
+            for (ElemCtrl *row : a.elems())
+                reached << row->MainTarget << row->Show;
+        }
+        for (QWidget *w : reached) {
             if (scroll)
                 scroll->ensureWidgetVisible(w);
             const QRect whole(w->mapTo(&a, QPoint(0, 0)), w->size());
