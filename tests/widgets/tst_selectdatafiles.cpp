@@ -3,6 +3,7 @@
 #include "core/translation.h"
 #include "widgets/eofsetup.h"
 #include "widgets/filedialog.h"
+#include "widgets/pathcombobox.h"
 #include "widgets/selectdatafiles.h"
 #include "widgets/valuegate.h"
 #include "support/imagefixtures.h"
@@ -45,6 +46,8 @@ private slots:
     void addFileListsTheEnergy();
     void countKeepsThePanelWidth_data();
     void countKeepsThePanelWidth();
+    void listedFileShowsItsName_data();
+    void listedFileShowsItsName();
     void energyIsDecidedOnArrival();
     void navigationStopsAtTheEnds();
     void showLatestGate();
@@ -325,6 +328,44 @@ void TestSelectDataFiles::countKeepsThePanelWidth()
     QVERIFY(m_panel->Count->minimumWidth() > m_panel->Count->fontMetrics().horizontalAdvance(count));
     m_panel->clearFiles();
     QCOMPARE(m_panel->minimumSizeHint().width(), width);
+}
+
+void TestSelectDataFiles::listedFileShowsItsName_data()
+{
+    QTest::addColumn<int>("extraWidth");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("panel at its narrowest") << 0 << false;
+    QTest::newRow("room for the whole path") << 2000 << true;
+}
+
+// A deep folder must not hide which image is listed: the box keeps the end of
+// the path in sight, the whole path stays the item and its tool tip.
+void TestSelectDataFiles::listedFileShowsItsName()
+{
+    QFETCH(int, extraWidth);
+    QFETCH(bool, whole);
+    const QString path = QStringLiteral("/home/beamline/2026/sample-holder-3/scan-0042/i0_8950_00eV.tif");
+    // Shown before its first file, as the main window shows it.
+    m_panel->resize(m_panel->minimumSizeHint().width() + extraWidth, m_panel->sizeHint().height());
+    m_panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel));
+    m_panel->addFile(path, 0, 1);
+
+    auto *box = qobject_cast<PathComboBox *>(m_panel->Selected);
+    QVERIFY(box);
+    QCOMPARE(box->currentText(), path);
+    QCOMPARE(box->toolTip(), path);
+    const QString shown = box->shownText();
+    QCOMPARE(shown == path, whole);
+    QVERIFY2(shown.endsWith(QStringLiteral("0eV.tif")), qPrintable(shown));
+
+    // What is drawn is that text: a plain box holding it draws the same.
+    QComboBox plain(m_panel);
+    plain.addItem(shown);
+    plain.setGeometry(box->geometry());
+    plain.show();
+    const QImage drawn = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(plain.grab().toImage().convertToFormat(QImage::Format_RGB32), drawn);
 }
 
 void TestSelectDataFiles::energyIsDecidedOnArrival()
