@@ -1178,11 +1178,11 @@
     </message>
     <message>
         <source>Calibration not started: no standard spectrum (Select Std.)</source>
-        <translation>較正を開始できません: 標準スペクトルがありません (標準選択)</translation>
+        <translation>校正を開始できません: 標準スペクトルがありません (標準選択)</translation>
     </message>
     <message>
         <source>Calibration not started: the E-step and E-range of inner P. cannot be searched</source>
-        <translation>較正を開始できません: inner P. の E-step と E-range では探索できません</translation>
+        <translation>校正を開始できません: inner P. の E-step と E-range では探索できません</translation>
     </message>
     <message>
         <source>no folder %1</source>
@@ -1234,7 +1234,7 @@
     </message>
     <message>
         <source>Calibration not started: a calibration started by the user is running</source>
-        <translation>較正を開始できません: ユーザーが開始した較正が実行中です</translation>
+        <translation>校正を開始できません: ユーザーが開始した校正が実行中です</translation>
     </message>
     <message>
         <source>Could not save (the edge energy, the crystal spacing or a shift gives no Bragg angle): %1</source>
@@ -1466,11 +1466,11 @@
     </message>
     <message>
         <source>Calibration not started: %1</source>
-        <translation>較正を開始できません: %1</translation>
+        <translation>校正を開始できません: %1</translation>
     </message>
     <message>
         <source>Calibration not started: not enough memory for its map; the energy-shift map is cleared</source>
-        <translation>較正を開始できません: マップのためのメモリが足りません。エネルギーシフトマップは消去されました</translation>
+        <translation>校正を開始できません: マップのためのメモリが足りません。エネルギーシフトマップは消去されました</translation>
     </message>
     <message>
         <source>%1 not loaded: %2; the map is emptied</source>
@@ -1766,7 +1766,7 @@
     </message>
     <message>
         <source>Calibration: the energy-shift map was cleared or replaced during the run; its shifts are not kept</source>
-        <translation>較正: 実行中にエネルギーシフトマップが消去または置き換えられたため、その実行のシフトは保持しません</translation>
+        <translation>校正: 実行中にエネルギーシフトマップが消去または置き換えられたため、その実行のシフトは保持しません</translation>
     </message>
     <message>
         <source>no pixel of it lies on the images</source>
