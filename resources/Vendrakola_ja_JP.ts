@@ -498,8 +498,20 @@
         <translation>吸収端のエネルギーが得られない元素の行: %1</translation>
     </message>
     <message>
-        <source>Step spectrum for dEdge not made from step %1 eV across %2 eV (more than 0 and at most %3 points); the comparison spectrum stays as it was</source>
-        <translation>dEdge のステップスペクトルを作りませんでした: 幅 %2 eV をステップ %1 eV で刻めません (点は 1 個以上 %3 個以下); 比較スペクトルはそのままです</translation>
+        <source>Step spectrum for dEdge not made: %1; the comparison spectrum stays as it was</source>
+        <translation>dEdge のステップスペクトルを作りませんでした: %1。比較スペクトルはそのままです</translation>
+    </message>
+    <message>
+        <source>the step spectrum</source>
+        <translation>ステップスペクトル</translation>
+    </message>
+    <message>
+        <source>%1 is %2 with %3 %4; %5 would have more than %6 points</source>
+        <translation>「%1」が %2 で「%3」が %4 のため、%5は %6 点を超えます</translation>
+    </message>
+    <message>
+        <source>%1 is %2 with %3 %4; %5 would lose it in rounding</source>
+        <translation>「%1」が %2 で「%3」が %4 のため、%5では丸めで刻みが失われます</translation>
     </message>
     <message>
         <source>Element rows not made: %1 rows named, more than %2; the rows stay as they were</source>
@@ -1178,11 +1190,15 @@
     </message>
     <message>
         <source>Calibration not started: no standard spectrum (Select Std.)</source>
-        <translation>較正を開始できません: 標準スペクトルがありません (標準選択)</translation>
+        <translation>校正を開始できません: 標準スペクトルがありません (標準選択)</translation>
     </message>
     <message>
-        <source>Calibration not started: the E-step and E-range of inner P. cannot be searched</source>
-        <translation>較正を開始できません: inner P. の E-step と E-range では探索できません</translation>
+        <source>%1 is %2, below %3 %4; %5 would try no shift</source>
+        <translation>「%1」が %2 で「%3」の %4 より小さいため、%5ではどのシフトも試せません</translation>
+    </message>
+    <message>
+        <source>%1 is %2 with %3 %4 down to %5 %6; %7 would try more than %8 shifts</source>
+        <translation>「%1」が %2 で「%3」が %4 から「%5」の %6 までのため、%7では %8 を超えるシフトを試すことになります</translation>
     </message>
     <message>
         <source>no folder %1</source>
@@ -1234,7 +1250,7 @@
     </message>
     <message>
         <source>Calibration not started: a calibration started by the user is running</source>
-        <translation>較正を開始できません: ユーザーが開始した較正が実行中です</translation>
+        <translation>校正を開始できません: ユーザーが開始した校正が実行中です</translation>
     </message>
     <message>
         <source>Could not save (the edge energy, the crystal spacing or a shift gives no Bragg angle): %1</source>
@@ -1337,8 +1353,8 @@
         <translation>ダーク画像 %1 を読み込みませんでした: %2</translation>
     </message>
     <message>
-        <source>the edge comparison cannot search %1 eV in steps of %2 down to %3 eV (above 0, the first step not below the last, at most %4 tries)</source>
-        <translation>吸収端の比較で %1 eV の範囲をステップ %2 eV から %3 eV まで探索できません (ステップは 0 より大きく、最初のステップは最後のステップ以上、試行は %4 回まで)</translation>
+        <source>the edge comparison</source>
+        <translation>エッジ比較</translation>
     </message>
     <message>
         <source>Dark check not made: no I1 image</source>
@@ -1466,11 +1482,11 @@
     </message>
     <message>
         <source>Calibration not started: %1</source>
-        <translation>較正を開始できません: %1</translation>
+        <translation>校正を開始できません: %1</translation>
     </message>
     <message>
         <source>Calibration not started: not enough memory for its map; the energy-shift map is cleared</source>
-        <translation>較正を開始できません: マップのためのメモリが足りません。エネルギーシフトマップは消去されました</translation>
+        <translation>校正を開始できません: マップのためのメモリが足りません。エネルギーシフトマップは消去されました</translation>
     </message>
     <message>
         <source>%1 not loaded: %2; the map is emptied</source>
@@ -1766,7 +1782,7 @@
     </message>
     <message>
         <source>Calibration: the energy-shift map was cleared or replaced during the run; its shifts are not kept</source>
-        <translation>較正: 実行中にエネルギーシフトマップが消去または置き換えられたため、その実行のシフトは保持しません</translation>
+        <translation>校正: 実行中にエネルギーシフトマップが消去または置き換えられたため、その実行のシフトは保持しません</translation>
     </message>
     <message>
         <source>no pixel of it lies on the images</source>
@@ -3135,6 +3151,14 @@
 </context>
 <context>
     <name>ValueGate</name>
+    <message>
+        <source>%1 is %2; %3 needs it above 0</source>
+        <translation>「%1」が %2 です。%3では 0 より大きい値が必要です</translation>
+    </message>
+    <message>
+        <source>%1 is %2; %3 needs a finite number</source>
+        <translation>「%1」が %2 です。%3では有限の数値が必要です</translation>
+    </message>
     <message>
         <source>not a whole number</source>
         <translation>整数ではありません</translation>

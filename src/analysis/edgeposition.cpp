@@ -22,21 +22,24 @@ DEdgeOutcome dEdgeAtMidPoint(const XafsSpectrum &s, const SuggestElm &sElm, doub
     return out;
 }
 
-QString shiftSearchRefusal(double range, double step, double minStep)
+ShiftSearchFault shiftSearchFault(double range, double step, double minStep)
 {
-    if (!std::isfinite(range) || !std::isfinite(step) || !std::isfinite(minStep))
-        return QStringLiteral("shift search: range %1, step %2 and minimum step %3 must be finite numbers")
-            .arg(range)
-            .arg(step)
-            .arg(minStep);
-    if (!(step > 0) || !(minStep > 0))
-        return QStringLiteral("shift search: step %1 and minimum step %2 must be above 0").arg(step).arg(minStep);
+    using Kind = ShiftSearchFault::Kind;
+    using Value = ShiftSearchFault::Value;
+    if (!std::isfinite(range))
+        return {Kind::NotFinite, Value::Range};
+    if (!std::isfinite(step))
+        return {Kind::NotFinite, Value::Step};
+    if (!std::isfinite(minStep))
+        return {Kind::NotFinite, Value::MinStep};
+    if (!(step > 0))
+        return {Kind::NotAbove0, Value::Step};
+    if (!(minStep > 0))
+        return {Kind::NotAbove0, Value::MinStep};
     // No stage would run: every window would get the search's centre as if
     // it had been found there.
     if (step < minStep)
-        return QStringLiteral("shift search: step %1 is below the minimum step %2: no shift would be tried")
-            .arg(step)
-            .arg(minStep);
+        return {Kind::StepBelowMin, Value::Step};
     // Every stage tries about 2 range / step + 1 candidates (both shrink alike);
     // the stages go on while the step stays at or above the minimum.
     double stages = 0;
@@ -44,11 +47,33 @@ QString shiftSearchRefusal(double range, double step, double minStep)
         ++stages;
     const double perStage = range < 0 ? 0 : std::floor(2 * range / step) + 1;
     if (!(stages * perStage <= EnergyShiftSearch::maxCandidates))
+        return {Kind::TooManyShifts, Value::Range};
+    return {};
+}
+
+QString shiftSearchRefusal(double range, double step, double minStep)
+{
+    switch (shiftSearchFault(range, step, minStep).kind) {
+    case ShiftSearchFault::Kind::None:
+        return QString();
+    case ShiftSearchFault::Kind::NotFinite:
+        return QStringLiteral("shift search: range %1, step %2 and minimum step %3 must be finite numbers")
+            .arg(range)
+            .arg(step)
+            .arg(minStep);
+    case ShiftSearchFault::Kind::NotAbove0:
+        return QStringLiteral("shift search: step %1 and minimum step %2 must be above 0").arg(step).arg(minStep);
+    case ShiftSearchFault::Kind::StepBelowMin:
+        return QStringLiteral("shift search: step %1 is below the minimum step %2: no shift would be tried")
+            .arg(step)
+            .arg(minStep);
+    case ShiftSearchFault::Kind::TooManyShifts:
         return QStringLiteral("shift search: range %1 with step %2 down to %3 would try more than %4 candidates")
             .arg(range)
             .arg(step)
             .arg(minStep)
             .arg(EnergyShiftSearch::maxCandidates);
+    }
     return QString();
 }
 
@@ -147,36 +172,51 @@ DEdgeOutcome EnergyShiftSearch::dEdge(const XafsSpectrum &s, double range, doubl
     return out;
 }
 
-std::optional<XafsSpectrum> genDEdgeStepRef(double centre, double width, double step, QString *refusal)
+std::optional<XafsSpectrum> genDEdgeStepRef(double centre, double width, double step, QString *refusal,
+                                            StepRefFault *fault)
 {
-    auto refuse = [refusal](const QString &why) {
+    using Kind = StepRefFault::Kind;
+    using Value = StepRefFault::Value;
+    if (fault)
+        *fault = {};
+    auto refuse = [refusal, fault](const QString &why, Kind kind, Value value) {
         if (refusal)
             *refusal = why;
+        if (fault)
+            *fault = {kind, value};
         return std::nullopt;
     };
     if (!std::isfinite(centre) || !std::isfinite(width) || !std::isfinite(step))
-        return refuse(QStringLiteral("step spectrum: centre, width and step must be finite numbers"));
+        return refuse(QStringLiteral("step spectrum: centre, width and step must be finite numbers"), Kind::NotFinite,
+                      !std::isfinite(centre) ? Value::Centre
+                      : !std::isfinite(width) ? Value::Width
+                                              : Value::Step);
     if (!(step > 0))
-        return refuse(QStringLiteral("step spectrum: the step %1 must be above 0").arg(step));
+        return refuse(QStringLiteral("step spectrum: the step %1 must be above 0").arg(step), Kind::NotAbove0,
+                      Value::Step);
     const double from = centre - width / 2;
     const double to = centre + width / 2;
     if (!(from < to))
-        return refuse(QStringLiteral("step spectrum: the width %1 holds no point").arg(width));
+        return refuse(QStringLiteral("step spectrum: the width %1 holds no point").arg(width), Kind::NotAbove0,
+                      Value::Width);
     if (!((to - from) / step < double(maxStepPoints)))
         return refuse(QStringLiteral("step spectrum: width %1 in steps of %2 would exceed %3 points")
                           .arg(width)
                           .arg(step)
-                          .arg(maxStepPoints));
+                          .arg(maxStepPoints),
+                      Kind::TooManyPoints, Value::Width);
 
     Spectrum points;
     points.points.reserve(qsizetype((to - from) / step) + 2);
     for (double e = from; e < to;) {
         if (points.points.size() >= maxStepPoints)
-            return refuse(QStringLiteral("step spectrum: more than %1 points").arg(maxStepPoints));
+            return refuse(QStringLiteral("step spectrum: more than %1 points").arg(maxStepPoints),
+                          Kind::TooManyPoints, Value::Width);
         points.append(e, e < centre ? 0.0 : 1.0);
         const double next = e + step;
         if (next <= e)
-            return refuse(QStringLiteral("step spectrum: the step %1 is lost in rounding at %2 eV").arg(step).arg(e));
+            return refuse(QStringLiteral("step spectrum: the step %1 is lost in rounding at %2 eV").arg(step).arg(e),
+                          Kind::StepLost, Value::Step);
         e = next;
     }
     if (refusal)

@@ -27,6 +27,24 @@ struct DEdgeOutcome {
 // crosses midRatio.
 DEdgeOutcome dEdgeAtMidPoint(const XafsSpectrum &s, const SuggestElm &sElm, double midRatio);
 
+// What keeps a shift search with these steps from running, and which of its
+// values is at fault, so that a notice can name the field that holds it.
+struct ShiftSearchFault
+{
+    enum class Kind {
+        None,
+        NotFinite,     // `value` is no finite number
+        NotAbove0,     // a step (`value`) is 0 or below
+        StepBelowMin,  // the step is below the minimum step: no shift would be tried
+        TooManyShifts, // the range with these steps would try more than EnergyShiftSearch::maxCandidates
+    };
+    enum class Value { Range, Step, MinStep };
+    Kind kind = Kind::None;
+    Value value = Value::Range;
+    explicit operator bool() const { return kind != Kind::None; }
+};
+ShiftSearchFault shiftSearchFault(double range, double step, double minStep);
+
 // Why a shift search with these steps must not run (it would not end, would
 // try an unbounded number of candidates, or would try none); empty when it may.
 QString shiftSearchRefusal(double range, double step, double minStep);
@@ -82,5 +100,20 @@ private:
 // Nothing, with the reason in *refusal, for a step that is not above 0, a
 // range that holds no point or more than maxStepPoints, or values that are not
 // finite.
+// *fault (if given) says which value was at fault.
 constexpr qsizetype maxStepPoints = 1000000;
-std::optional<XafsSpectrum> genDEdgeStepRef(double centre, double width, double step, QString *refusal = nullptr);
+struct StepRefFault
+{
+    enum class Kind {
+        None,
+        NotFinite,     // `value` is no finite number
+        NotAbove0,     // the width or the step (`value`) is 0 or below
+        TooManyPoints, // the width in these steps holds more than maxStepPoints
+        StepLost,      // the step is lost in rounding at the energies of the centre
+    };
+    enum class Value { Centre, Width, Step };
+    Kind kind = Kind::None;
+    Value value = Value::Step;
+};
+std::optional<XafsSpectrum> genDEdgeStepRef(double centre, double width, double step, QString *refusal = nullptr,
+                                            StepRefFault *fault = nullptr);

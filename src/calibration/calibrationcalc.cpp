@@ -17,9 +17,10 @@ CalibrationPlan::CalibrationPlan(const XafsSpectrum &standard, const CalibSettin
     }
     if (settings_.method != CalibMethod::InnerProduct)
         return;
-    const QString search = shiftSearchRefusal(settings_.searchRange, settings_.searchStep, settings_.minSearchStep);
-    if (!search.isEmpty()) {
-        refusal_ = QStringLiteral("Calibration refused: inner P. ") + search;
+    searchFault_ = shiftSearchFault(settings_.searchRange, settings_.searchStep, settings_.minSearchStep);
+    if (searchFault_) {
+        refusal_ = QStringLiteral("Calibration refused: inner P. ")
+                 + shiftSearchRefusal(settings_.searchRange, settings_.searchStep, settings_.minSearchStep);
         return;
     }
     search_ = EnergyShiftSearch(standard_);

@@ -52,6 +52,8 @@ public:
     // EnergyShiftSearch::maxCandidates shifts per bin). Empty when it may.
     const QString &refusal() const { return refusal_; }
     bool usable() const { return refusal_.isEmpty(); }
+    // What the inner-product search rejects; Kind::None when it is not refused for its steps.
+    const ShiftSearchFault &searchFault() const { return searchFault_; }
 
     const XafsSpectrum &standard() const { return standard_; }
     const CalibSettings &settings() const { return settings_; }
@@ -63,6 +65,7 @@ private:
     XafsSpectrum standard_;
     CalibSettings settings_;
     EnergyShiftSearch search_;
+    ShiftSearchFault searchFault_;
     QString refusal_;
 };
 

@@ -44,6 +44,7 @@ class BatchCtrl;
 class BatchDispatcher;
 class CalibCtrl;
 struct EMPLoadResult;
+struct ShiftSearchFault;
 class QThread;
 class SaveDataCfg;
 struct MapTiff;
@@ -829,6 +830,19 @@ private:
     void tellWritten(Told about, const QString &what, const QStringList &files);
     // The pictures of the feature-value view that were not written.
     void fvPicturesNotSaved(const QStringList &files, const QString &why);
+    // The fields of a shift search as their panel labels them, with the
+    // values typed there, and the method that searches.
+    struct ShiftSearchFields
+    {
+        QString method;
+        QString range, step, minStep;
+        double rangeValue = 0, stepValue = 0, minStepValue = 0;
+    };
+    // Why a shift search with those values is refused, naming the field at
+    // fault and its value ("E-step is 0; inner P. needs it above 0").
+    static QString shiftSearchNotice(const ShiftSearchFault &fault, const ShiftSearchFields &fields);
+    // Those of the calibration panel's inner-product search.
+    ShiftSearchFields calibSearchFields() const;
     // Refused before anything changed: the reason in a debug line and the
     // status bar.
     void refuse2DAnalysis(const QString &reason, std::optional<CalibCommand> cmd);

@@ -243,14 +243,17 @@ void Body::start2DAnalysis(const QString &additionalTag)
     // tries, are refused for every window: the user hears of it.
     if (setup.runs(AnalysisKind::DEdge) && !setup.isMidPoint && setup.cwRef.points.isEmpty())
         idle << tr("the edge comparison has no reference spectrum");
-    else if (setup.runs(AnalysisKind::DEdge) && !setup.isMidPoint
-             && !shiftSearchRefusal(setup.cwRangeEV * 0.5, setup.cwInitDEeV, setup.cwMinDEeV).isEmpty())
-        idle << tr("the edge comparison cannot search %1 eV in steps of %2 down to %3 eV (above 0, the first step not "
-                   "below the last, at most %4 tries)")
-                    .arg(setup.cwRangeEV)
-                    .arg(setup.cwInitDEeV)
-                    .arg(setup.cwMinDEeV)
-                    .arg(EnergyShiftSearch::maxCandidates);
+    else if (setup.runs(AnalysisKind::DEdge) && !setup.isMidPoint) {
+        // The search spans half the compared range either side.
+        if (const ShiftSearchFault fault = shiftSearchFault(setup.cwRangeEV * 0.5, setup.cwInitDEeV, setup.cwMinDEeV))
+            idle << shiftSearchNotice(fault, {tr("the edge comparison"),
+                                              QCoreApplication::translate("Analyzer", "Comp. Range"),
+                                              QCoreApplication::translate("Analyzer", "Init. Step"),
+                                              QCoreApplication::translate("Analyzer", "Min. Step"),
+                                              setup.cwRangeEV,
+                                              setup.cwInitDEeV,
+                                              setup.cwMinDEeV});
+    }
     if (setup.runs(AnalysisKind::Lcf) && analysis->lcfRows().isEmpty())
         idle << tr("no LCF reference takes part");
     if (idle.size() == setup.runningKinds().size()) {

@@ -11,6 +11,7 @@
 #include "stack/stackspectra.h"
 #include "widgets/fieldtext.h"
 #include "widgets/imgdispa.h"
+#include "widgets/valuegate.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -42,6 +43,45 @@ std::shared_ptr<const StackSpectra> Body::calibrationSpectra()
     // not the run's, and the images it drops are retired until the run's
     // workers are done (calibrationEnded).
     return StackSpectra::snapshot(i1Images, i0Images, spectrumSettings());
+}
+
+Body::ShiftSearchFields Body::calibSearchFields() const
+{
+    // The panel's own labels: the notice names what the user sees there.
+    return {calibCtrl->CalibTypeInnerP->text(),
+            calibCtrl->label_6->text(),
+            calibCtrl->label_7->text(),
+            calibCtrl->label_8->text(),
+            calibCtrl->searchRange(),
+            calibCtrl->searchStep(),
+            calibCtrl->minSearchStep()};
+}
+
+QString Body::shiftSearchNotice(const ShiftSearchFault &fault, const ShiftSearchFields &f)
+{
+    using Value = ShiftSearchFault::Value;
+    const QString field = fault.value == Value::Range  ? f.range
+                        : fault.value == Value::Step   ? f.step
+                                                       : f.minStep;
+    const double value = fault.value == Value::Range  ? f.rangeValue
+                       : fault.value == Value::Step   ? f.stepValue
+                                                      : f.minStepValue;
+    switch (fault.kind) {
+    case ShiftSearchFault::Kind::None:
+        break;
+    case ShiftSearchFault::Kind::NotFinite:
+        return valueNotFinite(field, value, f.method);
+    case ShiftSearchFault::Kind::NotAbove0:
+        return valueNotAbove0(field, value, f.method);
+    case ShiftSearchFault::Kind::StepBelowMin:
+        return tr("%1 is %2, below %3 %4; %5 would try no shift")
+            .arg(f.step, fieldText(f.stepValue), f.minStep, fieldText(f.minStepValue), f.method);
+    case ShiftSearchFault::Kind::TooManyShifts:
+        return tr("%1 is %2 with %3 %4 down to %5 %6; %7 would try more than %8 shifts")
+            .arg(f.range, fieldText(f.rangeValue), f.step, fieldText(f.stepValue), f.minStep,
+                 fieldText(f.minStepValue), f.method, fieldText(EnergyShiftSearch::maxCandidates));
+    }
+    return QString();
 }
 
 void Body::execCalibrationFor(int id, quint64 token)
@@ -96,7 +136,8 @@ void Body::execCalibration()
         tellAbout(Told::Calibration,
                   stdSpectrum.points.isEmpty()
                       ? tr("Calibration not started: no standard spectrum (Select Std.)")
-                      : tr("Calibration not started: the E-step and E-range of inner P. cannot be searched"));
+                      : tr("Calibration not started: %1")
+                            .arg(shiftSearchNotice(request.plan->searchFault(), calibSearchFields())));
     } else {
         request.spectra = calibrationSpectra();
         // The map is made anew over the images (the one it replaces goes

@@ -483,20 +483,48 @@ void Analyzer::selectedNewDEdgeCWFile(const QString &fname)
                                 kept ? tr("the previous comparison spectrum stays in use") : QString()));
 }
 
+QString Analyzer::stepRefFaultText(const StepRefFault &fault) const
+{
+    // The fields as the gates name them, the words of the panel's row.
+    const QString at = tr("Step at"), width = tr("Step SW"), dE = tr("Step dE");
+    const QString user = tr("the step spectrum");
+    using Value = StepRefFault::Value;
+    const QString label = fault.value == Value::Centre ? at : fault.value == Value::Width ? width : dE;
+    const double value = fault.value == Value::Centre  ? stepAtEV()
+                       : fault.value == Value::Width   ? stepWidthEV()
+                                                       : stepDEeV();
+    switch (fault.kind) {
+    case StepRefFault::Kind::None:
+        break;
+    case StepRefFault::Kind::NotFinite:
+        return valueNotFinite(label, value, user);
+    case StepRefFault::Kind::NotAbove0:
+        return valueNotAbove0(label, value, user);
+    case StepRefFault::Kind::TooManyPoints:
+        return tr("%1 is %2 with %3 %4; %5 would have more than %6 points")
+            .arg(width, fieldText(stepWidthEV()), dE, fieldText(stepDEeV()), user)
+            .arg(maxStepPoints);
+    case StepRefFault::Kind::StepLost:
+        return tr("%1 is %2 with %3 %4; %5 would lose it in rounding")
+            .arg(dE, fieldText(stepDEeV()), at, fieldText(stepAtEV()), user);
+    }
+    return QString();
+}
+
 bool Analyzer::genDEdgeStepRef()
 {
     QString why;
-    const std::optional<XafsSpectrum> step = ::genDEdgeStepRef(stepAtEV(), stepWidthEV(), stepDEeV(), &why);
+    StepRefFault fault;
+    const std::optional<XafsSpectrum> step =
+        ::genDEdgeStepRef(stepAtEV(), stepWidthEV(), stepDEeV(), &why, &fault);
     // Refused where it is used: the three numbers are set one after the
     // other, and only together they make a step spectrum or none. The step
     // taken next ends the refusal.
     ValueGate *gate = ValueGate::on(DEdgeCWStepDEeV);
     if (!step) {
         qDebug().noquote() << "step spectrum refused:" << why;
-        gate->refuse(tr("Step spectrum for dEdge not made from step %1 eV across %2 eV (more than 0 and at most %3 "
-                        "points); the comparison spectrum stays as it was")
-                         .arg(DEdgeCWStepDEeV->text().trimmed(), DEdgeCWStepWeV->text().trimmed())
-                         .arg(maxStepPoints));
+        gate->refuse(tr("Step spectrum for dEdge not made: %1; the comparison spectrum stays as it was")
+                         .arg(stepRefFaultText(fault)));
         return false;
     }
     gate->take(QStringLiteral("%1 %2 %3").arg(stepAtEV()).arg(stepWidthEV()).arg(stepDEeV()));

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+struct StepRefFault;
 class AnalyzeProc;
 class ElemCtrl;
 class EShiftMapDialog;
@@ -281,6 +282,8 @@ signals:
     void notice(const QString &text);
 
 private:
+    // Why the step spectrum was refused, naming the field at fault and its value.
+    QString stepRefFaultText(const StepRefFault &fault) const;
     // Makes the gates of the number fields (ValueGate).
     void gateNumbers();
     void hideSections();

@@ -166,6 +166,18 @@ bool offerCount(QLineEdit *field, const QString &asked)
 
 // ---- end of the gates of plain number fields
 
+QString valueNotAbove0(const QString &label, double value, const QString &user)
+{
+    return QCoreApplication::translate("ValueGate", "%1 is %2; %3 needs it above 0")
+        .arg(label, fieldText(value), user);
+}
+
+QString valueNotFinite(const QString &label, double value, const QString &user)
+{
+    return QCoreApplication::translate("ValueGate", "%1 is %2; %3 needs a finite number")
+        .arg(label, fieldText(value), user);
+}
+
 QString valueNotTaken(const QString &where, const QString &label, const QString &asked, const QString &why,
                       const QString &kept)
 {

@@ -124,6 +124,12 @@ bool offerCount(QLineEdit *field, const QString &asked);
 QString valueNotTaken(const QString &where, const QString &label, const QString &asked, const QString &why,
                       const QString &kept);
 
+// A value a field holds that the work it is for cannot use, in one shape
+// with the field named as its panel labels it: "<label> is <value>; <user>
+// needs it above 0" (and "... needs a finite number").
+QString valueNotAbove0(const QString &label, double value, const QString &user);
+QString valueNotFinite(const QString &label, double value, const QString &user);
+
 // Why a finite number cannot serve the use of its field; empty when it can.
 using NumberUse = std::function<QString(double)>;
 

@@ -1,8 +1,10 @@
 #include "core/translation.h"
 #include "support/japanesetext.h"
+#include "support/tscatalogue.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
@@ -16,6 +18,7 @@ private slots:
     void startupTranslations_data();
     void startupTranslations();
     void missingQtCatalogueKeepsTheProgramsOwn();
+    void calibrationHasOneJapaneseName();
 };
 
 void TestTranslation::japaneseCatalogueIsInTheResources()
@@ -81,6 +84,28 @@ void TestTranslation::missingQtCatalogueKeepsTheProgramsOwn()
     installTranslations(*QCoreApplication::instance(), false, program, qt, empty.path());
     QVERIFY(containsJapanese(QCoreApplication::translate("Body", "Show Spectrum")));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+// The calibration window calls itself 校正: every text that speaks of
+// calibration says so too, and none uses the other word for it.
+void TestTranslation::calibrationHasOneJapaneseName()
+{
+    TsCatalogue catalogue;
+    QVERIFY(readTsCatalogue(QStringLiteral(VK_SOURCE_DIR "/resources/Vendrakola_ja_JP.ts"), catalogue));
+    QCOMPARE(catalogue["CalibCtrl"].value("Calibration"), QStringLiteral("エネルギー校正"));
+    const QRegularExpression calibration(QStringLiteral("calib"), QRegularExpression::CaseInsensitiveOption);
+    int named = 0;
+    for (auto context = catalogue.cbegin(); context != catalogue.cend(); ++context) {
+        for (auto it = context->cbegin(); it != context->cend(); ++it) {
+            const QString where = context.key() + ": " + it.key() + " -> " + it.value();
+            QVERIFY2(!it.value().contains(QStringLiteral("較正")), qPrintable(where));
+            if (it.key().contains(calibration)) {
+                QVERIFY2(it.value().contains(QStringLiteral("校正")), qPrintable(where));
+                ++named;
+            }
+        }
+    }
+    QVERIFY(named > 10);
 }
 
 QTEST_GUILESS_MAIN(TestTranslation)

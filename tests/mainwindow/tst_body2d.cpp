@@ -654,30 +654,30 @@ void TestBody2D::comparisonStepsThatCannotBeSearchedAreTold_data()
     QTest::addColumn<QString>("minDE");  // "DEdgeCWMinDEeV"
     QTest::addColumn<bool>("ra");        // a kind that runs beside
     QTest::addColumn<QStringList>("notices");
-    const QString search = QStringLiteral(
-        "the edge comparison cannot search %1 eV in steps of 1 down to %2 eV (above 0, the first step not below the "
-        "last, at most 100000 tries)");
+    // The fields named as the panel labels them, with the value at fault.
+    const QString notAbove0 = QStringLiteral("Min. Step is 0; the edge comparison needs it above 0");
     QTest::newRow("minimum step 0") << "0.01" << "20" << "0" << false
-                                    << QStringList{"2-D analysis not started: " + search.arg("20", "0")};
-    QTest::newRow("minimum step 0, RA beside")
-        << "0.01" << "20" << "0" << true
-        << QStringList{"2-D analysis: " + search.arg("20", "0")};
+                                    << QStringList{"2-D analysis not started: " + notAbove0};
+    QTest::newRow("minimum step 0, RA beside") << "0.01" << "20" << "0" << true
+                                               << QStringList{"2-D analysis: " + notAbove0};
     // No shift would be tried: every window would record the search's centre.
     QTest::newRow("first step below the minimum step")
         << "0.01" << "20" << "2" << false
-        << QStringList{"2-D analysis not started: " + search.arg("20", "2")};
+        << QStringList{"2-D analysis not started: Init. Step is 1, below Min. Step 2; the edge comparison would try "
+                       "no shift"};
     QTest::newRow("range of too many tries")
         << "0.01" << "1e+09" << "0.1" << false
-        << QStringList{"2-D analysis not started: " + search.arg("1e+09", "0.1")};
+        << QStringList{"2-D analysis not started: Comp. Range is 1e+09 with Init. Step 1 down to Min. Step 0.1; the "
+                       "edge comparison would try more than 100000 shifts"};
     QTest::newRow("step spectrum of no step")
         << "0" << "20" << "0.1" << false
-        << QStringList{"Step spectrum for dEdge not made from step 0 eV across 300 eV (more than 0 and at most 1000000 "
-                       "points); the comparison spectrum stays as it was",
+        << QStringList{"Step spectrum for dEdge not made: Step dE is 0; the step spectrum needs it above 0; the "
+                       "comparison spectrum stays as it was",
                        "2-D analysis not started: the edge comparison has no reference spectrum"};
     QTest::newRow("step spectrum of too many points")
         << "1e-6" << "20" << "0.1" << false
-        << QStringList{"Step spectrum for dEdge not made from step 1e-6 eV across 300 eV (more than 0 and at most "
-                       "1000000 points); the comparison spectrum stays as it was",
+        << QStringList{"Step spectrum for dEdge not made: Step SW is 300 with Step dE 1e-06; the step spectrum would "
+                       "have more than 1000000 points; the comparison spectrum stays as it was",
                        "2-D analysis not started: the edge comparison has no reference spectrum"};
 }
 

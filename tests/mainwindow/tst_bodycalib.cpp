@@ -7,6 +7,8 @@
 #include "calibration/calibfixtures.h"
 #include "calibration/empfile.h"
 #include "core/textitems.h"
+#include "widgets/valuegate.h"
+#include "core/translation.h"
 #include "stackfiles.h"
 #include "widgets/imgdispa.h"
 #include "panels/analyzer.h"
@@ -17,6 +19,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <algorithm>
@@ -38,6 +41,9 @@ private slots:
     void userIsToldWhyNothingStarts();
     void commandRefusalReachesTheLog_data();
     void commandRefusalReachesTheLog();
+    void searchRefusalNamesTheField_data();
+    void searchRefusalNamesTheField();
+    void searchRefusalSpeaksThePanelsJapanese();
     void standardIsHandedOver();
     void unusableStandardIsReported_data();
     void unusableStandardIsReported();
@@ -173,6 +179,79 @@ void TestBodyCalib::commandRefusalReachesTheLog()
     QCOMPARE(m_body->statusBar()->currentMessage(), notice);
     QCOMPARE(m_body->calibrating, userRun);
     m_body->calibrating = false;
+}
+
+// An inner-product search the steps of the panel cannot make is refused,
+// clicked or commanded, naming the field at fault as the panel labels it and
+// the value it holds.
+void TestBodyCalib::searchRefusalNamesTheField_data()
+{
+    QTest::addColumn<QString>("range"); // "DEw"
+    QTest::addColumn<QString>("step");  // "DEs"
+    QTest::addColumn<QString>("minStep"); // "MinDEs"
+    QTest::addColumn<QString>("why");
+    QTest::newRow("E-step 0") << "20" << "0" << "0.1" << "E-step is 0; inner P. needs it above 0";
+    QTest::newRow("E-step below 0") << "20" << "-0.5" << "0.1" << "E-step is -0.5; inner P. needs it above 0";
+    QTest::newRow("Min. E-step 0") << "20" << "1" << "0" << "Min. E-step is 0; inner P. needs it above 0";
+    QTest::newRow("both steps 0") << "20" << "0" << "0" << "E-step is 0; inner P. needs it above 0";
+    QTest::newRow("E-step below Min. E-step")
+        << "20" << "0.05" << "0.1" << "E-step is 0.05, below Min. E-step 0.1; inner P. would try no shift";
+    QTest::newRow("E-range of too many shifts")
+        << "1e9" << "1" << "0.1"
+        << "Initial E-range is 1e+09 with E-step 1 down to Min. E-step 0.1; inner P. would try more than 100000 "
+           "shifts";
+}
+
+void TestBodyCalib::searchRefusalNamesTheField()
+{
+    QFETCH(QString, range);
+    QFETCH(QString, step);
+    QFETCH(QString, minStep);
+    QFETCH(QString, why);
+    const QString notice = "Calibration not started: " + why;
+    loadStandard();
+    fillStacks(12, 6);
+    CalibCtrl *panel = m_body->calibCtrl;
+    panel->CalibTypeInnerP->setChecked(true);
+    QVERIFY(offerNumber(panel->DEw, range));
+    QVERIFY(offerNumber(panel->DEs, step));
+    QVERIFY(offerNumber(panel->MinDEs, minStep));
+    const MessageCapture quiet;
+
+    emit panel->execCalibration();
+    QTRY_COMPARE(m_body->statusBar()->currentMessage(), notice);
+    QVERIFY(!m_body->calibrating);
+
+    m_body->statusBar()->clearMessage();
+    QSignalSpy done(m_body, &Body::finishBatchExec);
+    exec(QStringLiteral("calib_exec"));
+    QTRY_COMPARE(done.count(), 1);
+    QCOMPARE(m_body->statusBar()->currentMessage(), notice);
+    QCOMPARE(m_body->batchCtrl->BatchLogs->toPlainText(), "Err: " + notice + "\n");
+    QVERIFY(!m_body->calibrating);
+}
+
+// In Japanese the notice names the fields in the panel's own Japanese words,
+// and calls calibration what the panel's title calls it.
+void TestBodyCalib::searchRefusalSpeaksThePanelsJapanese()
+{
+    loadStandard();
+    fillStacks(12, 6);
+    QTranslator translator;
+    QVERIFY(installJapaneseTranslation(*QCoreApplication::instance(), translator));
+    CalibCtrl *panel = m_body->calibCtrl;
+    panel->retranslateUi(panel);
+    panel->CalibTypeInnerP->setChecked(true);
+    QVERIFY(offerNumber(panel->DEs, QStringLiteral("0")));
+    const MessageCapture quiet;
+    emit panel->execCalibration();
+    QTRY_VERIFY(!m_body->statusBar()->currentMessage().isEmpty());
+    const QString notice = m_body->statusBar()->currentMessage();
+    const QString title = panel->windowTitle();
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(title, QStringLiteral("エネルギー校正"));
+    QCOMPARE(notice,
+             QStringLiteral("校正を開始できません: 「エネルギー刻み」が 0 です。内積では 0 より大きい値が必要です"));
 }
 
 void TestBodyCalib::commandLeavesUserRunAlone()

@@ -60,6 +60,8 @@ private slots:
     void singleSpectrumReadsValuesInForce_data();
     void singleSpectrumReadsValuesInForce();
     void comparisonSpectrum();
+    void stepSpectrumRefusalNamesTheField_data();
+    void stepSpectrumRefusalNamesTheField();
     void shutDownWithRequestsInFlight();
 
 private:
@@ -809,6 +811,47 @@ void TestAnalyzer::singleSpectrumReadsValuesInForce()
     a.DEdgeCompWith->click();
     a.analyzeSpectrum(s, SuggestElm());
     QCOMPARE(dEdge.last().at(2).toBool(), false);
+}
+
+// Step parameters that make no step spectrum are refused naming the field at
+// fault, as the gates name the row's fields, and the value it holds.
+void TestAnalyzer::stepSpectrumRefusalNamesTheField_data()
+{
+    QTest::addColumn<QString>("at");    // "DEdgeCWStepAt"
+    QTest::addColumn<QString>("width"); // "DEdgeCWStepWeV"
+    QTest::addColumn<QString>("step");  // "DEdgeCWStepDEeV"
+    QTest::addColumn<QString>("why");
+    QTest::newRow("Step dE 0") << "9000" << "300" << "0" << "Step dE is 0; the step spectrum needs it above 0";
+    QTest::newRow("Step dE below 0") << "9000" << "300" << "-0.01"
+                                     << "Step dE is -0.01; the step spectrum needs it above 0";
+    QTest::newRow("Step SW 0") << "9000" << "0" << "0.01" << "Step SW is 0; the step spectrum needs it above 0";
+    QTest::newRow("too many points") << "9000" << "300" << "1e-6"
+                                     << "Step SW is 300 with Step dE 1e-06; the step spectrum would have more than "
+                                        "1000000 points";
+    QTest::newRow("step lost in rounding") << "1e20" << "500000" << "1"
+                                           << "Step dE is 1 with Step at 1e+20; the step spectrum would lose it in "
+                                              "rounding";
+}
+
+void TestAnalyzer::stepSpectrumRefusalNamesTheField()
+{
+    QFETCH(QString, at);
+    QFETCH(QString, width);
+    QFETCH(QString, step);
+    QFETCH(QString, why);
+    Analyzer a;
+    QVERIFY(a.genDEdgeStepRef());
+    const qsizetype points = a.cwRef().points.size();
+    QVERIFY(offerNumber(a.DEdgeCWStepAt, at));
+    QVERIFY(offerNumber(a.DEdgeCWStepWeV, width));
+    QVERIFY(offerNumber(a.DEdgeCWStepDEeV, step));
+    const MessageCapture quiet;
+    QSignalSpy told(ValueGate::on(a.DEdgeCWStepDEeV), &ValueGate::refused);
+    QVERIFY(!a.genDEdgeStepRef());
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.at(0).at(0).toString(),
+             "Step spectrum for dEdge not made: " + why + "; the comparison spectrum stays as it was");
+    QCOMPARE(a.cwRef().points.size(), points);
 }
 
 void TestAnalyzer::comparisonSpectrum()
