@@ -2651,6 +2651,18 @@
         <source>Shift Y</source>
         <translation>シフト Y</translation>
     </message>
+    <message>
+        <source>Nothing processed yet: tick &quot;Edge Detect&quot; while an I1 image is shown</source>
+        <translation>まだ何も処理していません: I1 画像を表示した状態で「エッジ検出」にチェックを入れてください</translation>
+    </message>
+    <message>
+        <source>No reference to compare with: press &quot;Set Ref.&quot;, or untick &quot;Comp.&quot; to see this image alone</source>
+        <translation>比較する参照がありません: 「参照設定」を押してください。この画像だけを見るには「比較」のチェックを外してください</translation>
+    </message>
+    <message>
+        <source>The reference differs in size from this image: press &quot;Set Ref.&quot; for a new one</source>
+        <translation>参照とこの画像の大きさが異なります: 「参照設定」を押して参照を取り直してください</translation>
+    </message>
 </context>
 <context>
     <name>LCFReference</name>

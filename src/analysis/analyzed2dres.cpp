@@ -71,6 +71,7 @@ void Analyzed2DRes::allocate()
     m_hasData = false;
     m_surfFit.clear();
     m_surfaceFitted = false;
+    emit pictureChanged();
 }
 
 void Analyzed2DRes::zeroBuffers()
@@ -183,14 +184,15 @@ void Analyzed2DRes::copyFrom(const Analyzed2DRes* other)
         // Nothing to show yet, but whoever writes into the copy later must find
         // buffers of its size.
         zeroBuffers();
-        return;
+    } else {
+        // The buffers this map held go before the copies are made.
+        releaseBuffers();
+        m_data = other->m_data;
+        m_procData = other->m_procData;
+        m_recorded = other->m_recorded;
+        m_image = other->m_image;
     }
-    // The buffers this map held go before the copies are made.
-    releaseBuffers();
-    m_data = other->m_data;
-    m_procData = other->m_procData;
-    m_recorded = other->m_recorded;
-    m_image = other->m_image;
+    emit pictureChanged();
 }
 
 void Analyzed2DRes::clear()
@@ -296,6 +298,7 @@ void Analyzed2DRes::genImg()
     }
     m_hasData = true;
     m_surfaceFitted = m_surfFit.solve();
+    emit pictureChanged();
 }
 
 std::optional<double> Analyzed2DRes::surfaceAt(double x, double y) const

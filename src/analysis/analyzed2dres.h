@@ -197,6 +197,11 @@ public slots:
     void setFixedScale(bool f);
     void setScale(double min, double max);
 
+signals:
+    // The picture was made anew, copied over or dropped: a view showing the
+    // map draws it again without waiting for the mouse.
+    void pictureChanged();
+
 private:
     // The given fixed range when fixed, else the processed or the data range.
     MapRange rangeWith(bool fixed, const MapRange& fixedRange) const;

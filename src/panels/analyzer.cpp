@@ -42,6 +42,9 @@ Analyzer::Analyzer(QWidget *parent)
     modeGroup->addButton(Sel2DA);
     modeGroup->addButton(SelZZImgProc2_ProcMaps);
     Sel2DA->setChecked(true);
+    // The mode decides which map is shown: the view follows a click, as it
+    // does for the map choices.
+    connect(modeGroup.get(), &QButtonGroup::buttonClicked, this, &Analyzer::changedSelection);
 
     m_specView = std::make_unique<Spektrane>();
     m_specView->setWindowTitle(tr("Analyzing Spectrum"));

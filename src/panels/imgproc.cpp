@@ -215,8 +215,10 @@ bool ImgProc::comparable() const
 
 void ImgProc::drawComparison()
 {
-    if (!comparable())
+    if (!comparable()) {
+        showWhyNoPicture(m_model.check());
         return;
+    }
     if (AAutoShift->isChecked())
         autoShiftBinImg0();
     ImageAlignModel::Comparison shown = m_model.compare(trialShift(), false);
@@ -227,8 +229,10 @@ void ImgProc::drawComparison()
 void ImgProc::drawPlain()
 {
     const bool binary = BinaryImage->isChecked();
-    if (binary ? !m_model.hasBinImage() : !m_model.hasEdgeImage())
+    if (binary ? !m_model.hasBinImage() : !m_model.hasEdgeImage()) {
+        showWhyNoPicture(AlignCheck::NoBinImage);
         return;
+    }
     CBar->setDisplayRange(m_model.plainMin(binary), m_model.plainMax(binary));
     CBar->update();
     showPicture(m_model.plainPicture(binary, CBar->window()));
@@ -238,6 +242,29 @@ void ImgProc::showPicture(QImage picture)
 {
     m_drawnImage = std::move(picture);
     DispA->setImage(&m_drawnImage);
+    DispA->setNote(QString());
+    DispA->update();
+}
+
+// A view left blank, or showing the picture of the image before, says what
+// it waits for; the last picture stays under the note.
+void ImgProc::showWhyNoPicture(AlignCheck check)
+{
+    QString why;
+    switch (check) {
+    case AlignCheck::Ok:
+        break;
+    case AlignCheck::NoBinImage:
+        why = tr("Nothing processed yet: tick \"Edge Detect\" while an I1 image is shown");
+        break;
+    case AlignCheck::NoRefImage:
+        why = tr("No reference to compare with: press \"Set Ref.\", or untick \"Comp.\" to see this image alone");
+        break;
+    case AlignCheck::SizeMismatch:
+        why = tr("The reference differs in size from this image: press \"Set Ref.\" for a new one");
+        break;
+    }
+    DispA->setNote(why);
     DispA->update();
 }
 

@@ -77,6 +77,7 @@ private:
     void drawComparison();
     void drawPlain();
     void showPicture(QImage picture);
+    void showWhyNoPicture(AlignCheck check);
     void binarizeAndDraw();
     // Runs work that makes planes or pictures of the image's size; when an
     // allocation fails the planes are dropped, and the user hears of it.

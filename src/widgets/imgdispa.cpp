@@ -51,7 +51,34 @@ void ImgDispA::setData(TiffData* record)
 
 void ImgDispA::setOverlayMap(Analyzed2DRes* map)
 {
-    m_overlayMap = map;
+    if (m_overlayMap != map) {
+        if (m_overlayMap)
+            disconnect(m_overlayMap, &Analyzed2DRes::pictureChanged, this, &ImgDispA::overlayPictureChanged);
+        m_overlayMap = map;
+        if (map)
+            connect(map, &Analyzed2DRes::pictureChanged, this, &ImgDispA::overlayPictureChanged);
+    }
+    overlayPictureChanged();
+}
+
+void ImgDispA::setShowOverLayer(bool f)
+{
+    if (m_overlay == f)
+        return;
+    m_overlay = f;
+    overlayPictureChanged();
+    update();
+}
+
+void ImgDispA::overlayPictureChanged()
+{
+    if (!m_overlay)
+        return;
+    // Set here, not only by the paint: a bar that waits for the view's next
+    // paint shows the range of the picture before.
+    if (m_overlayMap && m_overlayMap->hasData())
+        pushColorRange();
+    update();
 }
 
 Analyzed2DRes* ImgDispA::overlayMap() const

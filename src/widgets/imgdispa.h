@@ -40,7 +40,10 @@ public:
     void setData(TiffData* record);
     TiffData* data() const { return m_data; }
 
-    // The map shown in overlay mode; not owned. No repaint.
+    // The map shown in overlay mode; not owned. Whenever its picture changes
+    // (made, copied over, dropped) while it is shown, the colour bar takes
+    // its range and the view is drawn again: whatever finished the map need
+    // not ask for either.
     void setOverlayMap(Analyzed2DRes* map);
     Analyzed2DRes* overlayMap() const;
     bool showsOverlay() const { return m_overlay; }
@@ -97,7 +100,9 @@ public slots:
     // Fits the view to the shown picture: the whole of it, or with reset
     // max the centred part that fills the widget.
     void resetImageViewWindow();
-    void setShowOverLayer(bool f) { m_overlay = f; }
+    // Overlay mode on or off; a change is drawn, with the map's range on
+    // the colour bar when a map is shown.
+    void setShowOverLayer(bool f);
     // Area := the rectangle of corners (x1, y1) and (x2, y2), in order as a
     // drag leaves it (from the smaller x and y), held to the image, marked
     // selected; areaHeldToImage says when the hold cut it. The area in force
@@ -135,6 +140,9 @@ private:
     // Maps image pixels of the view window onto a device of the given size.
     void syncCoord(QSizeF device);
     void pushColorRange() const;
+    // The shown map's range to the colour bar (once it has a picture), and a
+    // repaint; nothing outside overlay mode.
+    void overlayPictureChanged();
 
     TiffData* m_data = nullptr;
     bool m_overlay = false;

@@ -49,15 +49,26 @@ QRectF ProcDispA::shownWindow() const
 
 void ProcDispA::drawOnScreen(QPainter* p)
 {
-    if (m_image.isNull())
+    if (!m_image.isNull()) {
+        const QSizeF widget(width(), height());
+        const QRectF shown = shownWindow();
+        coord.setScreenRange(0, 0, widget.width(), widget.height());
+        if (isUsableViewWindow(shown))
+            coord.setRealRange(shown.left(), shown.top(), shown.right(), shown.bottom());
+        if (const std::optional<ViewDrawRects> part = visiblePart(shown, widget, m_image.size()))
+            p->drawImage(part->target, m_image, part->source);
+    }
+    if (m_note.isEmpty())
         return;
-    const QSizeF widget(width(), height());
-    const QRectF shown = shownWindow();
-    coord.setScreenRange(0, 0, widget.width(), widget.height());
-    if (isUsableViewWindow(shown))
-        coord.setRealRange(shown.left(), shown.top(), shown.right(), shown.bottom());
-    if (const std::optional<ViewDrawRects> part = visiblePart(shown, widget, m_image.size()))
-        p->drawImage(part->target, m_image, part->source);
+    p->save();
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    const QRect room = rect().adjusted(8, 8, -8, -8);
+    const QRect used = p->boundingRect(room, flags, m_note);
+    // On a pale box, readable over any picture.
+    p->fillRect(used.adjusted(-4, -3, 4, 3), QColor(255, 255, 231));
+    p->setPen(Qt::black);
+    p->drawText(room, flags, m_note);
+    p->restore();
 }
 
 void ProcDispA::onMousePressed()

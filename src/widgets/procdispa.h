@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QString>
 
 // Shows a picture that another panel prepares (the image processor's edge,
 // binary and comparison pictures), stretched over the widget, with wheel zoom
@@ -22,6 +23,12 @@ public:
     // while shown. No repaint.
     void setImage(const QImage* image);
     const QImage& image() const { return m_image; }
+
+    // A line written over the view, top left (empty: none): what the view
+    // waits for while it has no picture of the present image to show.
+    // No repaint.
+    void setNote(const QString& note) { m_note = note; }
+    const QString& note() const { return m_note; }
 
     // View := the whole picture; repaints. Nothing without a picture.
     void fitImage();
@@ -48,5 +55,6 @@ signals:
 
 private:
     QImage m_image;
+    QString m_note;
     QRectF m_view;
 };

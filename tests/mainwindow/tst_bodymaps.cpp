@@ -7,6 +7,9 @@
 #include "panels/analyzer2.h"
 #include "support/imagefixtures.h"
 #include "support/messagecapture.h"
+#include "support/paintcounter.h"
+#include "widgets/colorbar.h"
+#include "widgets/imgdispa.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,6 +26,8 @@ private slots:
     void cleanup();
     void slotsLoadEnergyShiftMapFiles();
     void processOverTheAnalysisArea();
+    void finishedMapShowsAtOnce_data();
+    void finishedMapShowsAtOnce();
     void darkCheckFields_data();
     void darkCheckFields();
     void maskBoxSetsTheGlobalFlag();
@@ -113,6 +118,65 @@ void TestBodyMaps::processOverTheAnalysisArea()
     QCOMPARE(a.processedMap.valueAt(0, 2), 6.0 - 4);
     QCOMPARE(a.processedMap.valueAt(3, 2), 6.0 - 4);
     QCOMPARE(a.currentResultMap(), &a.processedMap);
+}
+
+void TestBodyMaps::finishedMapShowsAtOnce_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("sum up") << "sum up";
+    QTest::newRow("process maps") << "process maps";
+    QTest::newRow("map loaded into the slot shown") << "load";
+}
+
+// A map made while "Res. Analysis" shows it is drawn, with its range on the
+// colour bar, as soon as it is made: no mouse move needed.
+void TestBodyMaps::finishedMapShowsAtOnce()
+{
+    QFETCH(QString, action);
+    Analyzer &a = *m_body->analyzer;
+    feed(3, [](int i, int x, int) { return 10 * i + x; });
+    m_body->aHWidth_->setText(QStringLiteral("0"));
+    m_body->aVWidth_->setText(QStringLiteral("0"));
+    m_body->ShowResAnalysis->click();
+    Analyzed2DRes *map = nullptr;
+    if (action == "sum up") {
+        a.SelZZImgProc1_SumUp->click();
+        a.SumUpC->ranges = {{0, 3}};
+        map = &a.sumUpMap;
+    } else {
+        a.SelZZImgProc2_ProcMaps->click();
+        mapfixtures::pixelMap(a.eShiftMap1, 4, 4, [](int x, int) { return 5 * x; });
+        mapfixtures::pixelMap(a.eShiftMap2, 4, 4, [](int, int) { return 1; });
+        if (action == "load")
+            a.ShowMap1->click();
+        map = a.currentResultMap();
+    }
+    QCOMPARE(m_body->dispA->overlayMap(), map);
+    const PaintCounter counter(m_body->dispA);
+    m_body->show();
+    const auto hide = qScopeGuard([this] { m_body->close(); });
+    QVERIFY(QTest::qWaitForWindowExposed(m_body));
+    QTRY_VERIFY(counter.paints > 0);
+
+    if (action == "sum up") {
+        a.AskSumUp->click();
+    } else if (action == "process maps") {
+        a.AskProcessMaps->click();
+    } else {
+        const QString file = writeMapFile(m_env->dir.filePath(QStringLiteral("m.emp")), [](int x, int y) { return 100 + x + y; });
+        QVERIFY(!file.isEmpty());
+        a.map1FileSelected(file);
+    }
+    const int paintsAtEnd = counter.paints;
+    QVERIFY(map->hasData());
+    QCOMPARE(m_body->dispA->shownPicture(), map->img());
+    // The bar shows the new map's range before any paint, and the view is
+    // drawn without being prompted.
+    const MapRange range = map->displayRange();
+    QVERIFY(range.hi > range.lo);
+    QCOMPARE(m_body->CBar->displayMin(), range.lo);
+    QCOMPARE(m_body->CBar->displayMax(), range.hi);
+    QTRY_VERIFY(counter.paints > paintsAtEnd);
 }
 
 void TestBodyMaps::darkCheckFields_data()

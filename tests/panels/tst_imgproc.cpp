@@ -45,6 +45,8 @@ private slots:
     void plainViewOfAFlatImage();
     void flatImageSendsNoShift();
     void droppedImageIsNeverReadAgain();
+    void viewSaysWhatItWaitsFor_data();
+    void viewSaysWhatItWaitsFor();
 
 private:
     static constexpr int w = 160;
@@ -619,6 +621,59 @@ void TestImgProc::droppedImageIsNeverReadAgain()
     // Only the shift typed and sent by hand; the model measured nothing.
     p.SetShift->click();
     QCOMPARE(shift.count(), 1);
+}
+
+void TestImgProc::viewSaysWhatItWaitsFor_data()
+{
+    QTest::addColumn<bool>("compare");
+    QTest::addColumn<bool>("binary");
+    QTest::addColumn<QSize>("refSize"); // of the image the reference is taken from; empty: none
+    QTest::addColumn<QString>("note");  // what the view says before "Set Ref." is pressed
+    const QString noRef = "No reference to compare with: press \"Set Ref.\", or untick \"Comp.\" to see this image alone";
+    QTest::newRow("edges, no reference") << true << false << QSize() << noRef;
+    QTest::newRow("binary, no reference") << true << true << QSize() << noRef;
+    QTest::newRow("reference of another size")
+        << true << true << QSize(w / 2, h) << "The reference differs in size from this image: press \"Set Ref.\" for a new one";
+    QTest::newRow("plain view needs none") << false << false << QSize() << QString();
+}
+
+// A view with nothing of the present image to show says why, and the note
+// goes once a picture is drawn.
+void TestImgProc::viewSaysWhatItWaitsFor()
+{
+    QFETCH(bool, compare);
+    QFETCH(bool, binary);
+    QFETCH(QSize, refSize);
+    QFETCH(QString, note);
+    const auto img = hillsImage(w, h);
+    const auto other = refSize.isEmpty() ? nullptr : hillsImage(refSize.width(), refSize.height());
+    ImgProc p;
+    const TiffData *fed = other ? other.get() : img.get();
+    connect(&p, &ImgProc::askGiveData, &p, [&] { p.setImgData(fed); });
+    p.resize(400, 400);
+    p.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p));
+    p.Compare->setChecked(compare);
+    p.BinaryImage->setChecked(binary);
+    const MessageCapture quiet;
+    p.EdgeDetect->click();
+    if (other) {
+        p.SetRef->click();
+        fed = img.get();
+        emit p.askGiveData();
+    }
+    QCOMPARE(p.DispA->note(), note);
+    if (!note.isEmpty()) {
+        if (!other)
+            QVERIFY(p.drawnImage().isNull());
+        // Written on the view, on its pale box.
+        const QImage shown = p.DispA->grab().toImage();
+        QCOMPARE(shown.pixelColor(6, 6), QColor(255, 255, 231));
+    }
+
+    p.SetRef->click();
+    QVERIFY(p.DispA->note().isEmpty());
+    QCOMPARE(p.drawnImage().size(), QSize(w, h));
 }
 
 VK_TEST_MAIN_PRIVATE_CONFIG(TestImgProc)

@@ -5,6 +5,7 @@
 #include "widgets/imgdispa.h"
 #include "render/viewwindow.h"
 #include "image/tiffdata.h"
+#include "support/paintcounter.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -85,6 +86,8 @@ private slots:
     void dataModeShowsTheRangeOnTheRecordsBar();
     void overlayWithoutMapDrawsNothingAndMapsDownward();
     void overlayShowsTheMapAndItsRange();
+    void changedMapIsShownAtOnce_data();
+    void changedMapIsShownAtOnce();
     void deletedMapIsDropped();
     void selection_data();
     void selection();
@@ -321,6 +324,84 @@ void TestImgDispA::overlayShowsTheMapAndItsRange()
     // Back in data mode the record's picture shows again.
     m_view->setShowOverLayer(false);
     QCOMPARE(grab().pixelColor(50, 50), gray(16));
+    currentColorBar = nullptr;
+}
+
+namespace {
+
+// What happens to a map after it is shown.
+enum class MapChange { MadeAnew, CopiedOver, Cleared, OtherMapMade };
+
+} // namespace
+
+Q_DECLARE_METATYPE(MapChange)
+
+void TestImgDispA::changedMapIsShownAtOnce_data()
+{
+    QTest::addColumn<MapChange>("change");
+    QTest::addColumn<double>("lo"); // the bar's range afterwards
+    QTest::addColumn<double>("hi");
+    QTest::addColumn<bool>("repainted");
+    // New values 100 + x + 10 y, as a sum or a run leaves them.
+    QTest::newRow("made anew") << MapChange::MadeAnew << 100.0 << 123.0 << true;
+    // A map of 2 x 2 captured over it.
+    QTest::newRow("copied over") << MapChange::CopiedOver << 0.0 << 11.0 << true;
+    // No picture: blank, and the bar keeps the range it had.
+    QTest::newRow("cleared") << MapChange::Cleared << 0.0 << 23.0 << true;
+    // A map not shown does not reach the bar.
+    QTest::newRow("other map made") << MapChange::OtherMapMade << 0.0 << 23.0 << false;
+}
+
+void TestImgDispA::changedMapIsShownAtOnce()
+{
+    QFETCH(MapChange, change);
+    QFETCH(double, lo);
+    QFETCH(double, hi);
+    QFETCH(bool, repainted);
+    ColorBar bar;
+    currentColorBar = &bar;
+    auto map = rampMap(4, 3);
+    auto other = rampMap(2, 2);
+    showWith(m_record.get(), QSize(40, 30));
+    m_view->setOverlayMap(map.get());
+    m_view->setShowOverLayer(true);
+    // Taken when the map is put on view, not at the next paint.
+    QCOMPARE(bar.displayMin(), 0.0);
+    QCOMPARE(bar.displayMax(), 23.0);
+    const PaintCounter counter(m_view);
+    QTRY_VERIFY(counter.paints > 0);
+    const int paintsBefore = counter.paints;
+
+    switch (change) {
+    case MapChange::MadeAnew:
+        map->setAnalyzeCond(map->cond());
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                map->setData(x, y, 0, 0, 100 + x + 10.0 * y);
+        map->genImg();
+        break;
+    case MapChange::CopiedOver:
+        map->copyFrom(other.get());
+        break;
+    case MapChange::Cleared:
+        map->clear();
+        break;
+    case MapChange::OtherMapMade:
+        other->genImg();
+        break;
+    }
+    // The bar has the range before the view paints.
+    QCOMPARE(counter.paints, paintsBefore);
+    QCOMPARE(bar.displayMin(), lo);
+    QCOMPARE(bar.displayMax(), hi);
+    if (repainted) {
+        // Without a mouse move or any other prompt.
+        QTRY_VERIFY(counter.paints > paintsBefore);
+        if (change == MapChange::Cleared)
+            QCOMPARE(countColor(grab(), white), 40 * 30);
+        else
+            QCOMPARE(grab().pixelColor(5, 5), map->img()->pixelColor(0, 0));
+    }
     currentColorBar = nullptr;
 }
 
