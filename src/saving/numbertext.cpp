@@ -9,6 +9,12 @@ void appendG6(std::string &out, double v)
         out += '0';
         return;
     }
+    // Zero of either sign is "0", as every other writer of the program writes
+    // it: a view that starts at -0 starts at 0.
+    if (v == 0) {
+        out += '0';
+        return;
+    }
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
     out.append(buf, r.ptr);

@@ -69,10 +69,17 @@ QByteArray number(double v)
     return QByteArray::number(v, 'g', 6);
 }
 
-QByteArray coefficientText(const VictLine &line)
+// The line's coefficients as functions of the written energy, the effective
+// energy less `energyOff`. A straight line takes the offset into its constant
+// exactly; the Victoreen form has no exact equivalent in a moved energy and is
+// written as fitted, on the effective energy.
+QByteArray coefficientText(const VictLine &line, double energyOff)
 {
+    QList<double> c = line.coefficients();
+    if (line.mode != VictLine::Victoreen && energyOff != 0)
+        c[0] = line.a + line.slope * energyOff;
     QByteArrayList parts;
-    for (double v : line.coefficients())
+    for (double v : c)
         parts << number(v);
     return parts.join(' ');
 }
@@ -222,11 +229,13 @@ bool XafsSpectrum::readAndNormalize(const QString &fileName, ReadDefects *defect
 
 void XafsSpectrum::writeData(QByteArray &out, bool subtractShift) const
 {
+    // The header describes the energies written below it.
+    const double energyOff = subtractShift ? eShift : 0.0;
     out += "###Vendrakola::XafsSpectrum\n";
-    out += "# midx    : " + number(midx) + '\n';
+    out += "# midx    : " + number(midx - energyOff) + '\n';
     out += "# dMut    : " + number(dMut) + '\n';
-    out += "# pre   vic : " + coefficientText(pre) + '\n';
-    out += "# poste vic : " + coefficientText(post) + '\n';
+    out += "# pre   vic : " + coefficientText(pre, energyOff) + '\n';
+    out += "# poste vic : " + coefficientText(post, energyOff) + '\n';
     out += "#\n";
     out += "# x  double-normalized-pre-base y pre post\n";
 
@@ -236,7 +245,7 @@ void XafsSpectrum::writeData(QByteArray &out, bool subtractShift) const
     for (qsizetype i = 0; i < n; ++i) {
         const QPointF &pt = points.at(i);
         const double e = pt.x() - shift;
-        const double x = subtractShift ? e - eShift : e;
+        const double x = e - energyOff;
         const double norm = i < nNormalized ? normalized.points.at(i).y() : 0.0;
         out += number(x) + '\t' + number(norm) + '\t' + number(pt.y()) + '\t' + number(pre.value(e)) + '\t'
             + number(post.value(e)) + '\n';

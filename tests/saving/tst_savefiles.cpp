@@ -3,6 +3,7 @@
 #include "analysis/mapfixtures.h"
 #include "golden.h"
 #include "image/tiffdata.h"
+#include "render/viewwindow.h"
 #include "saving/imageinfo.h"
 #include "saving/mapsave.h"
 #include "saving/numbertext.h"
@@ -22,6 +23,8 @@ private slots:
     void numbers_data();
     void numbers();
     void imageInfoFile();
+    void imageInfoOfAFittedView_data();
+    void imageInfoOfAFittedView();
     void imageInfoUnwritable();
     void spectrumBlockBytes();
     void spectrumBlockEmptyStacks();
@@ -51,6 +54,7 @@ void TestSaveFiles::numbers_data()
     QTest::newRow("small") << 0.00001234 << QByteArray("1.234e-05");
     QTest::newRow("energy keeps two decimals") << 8979.123456 << QByteArray("8979.12");
     QTest::newRow("negative") << -0.3 << QByteArray("-0.3");
+    QTest::newRow("negative zero") << -0.0 << QByteArray("0");
     QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << QByteArray("0");
     QTest::newRow("infinity") << -std::numeric_limits<double>::infinity() << QByteArray("0");
 }
@@ -62,8 +66,8 @@ void TestSaveFiles::numbers()
     std::string out;
     appendG6(out, value);
     QCOMPARE(QByteArray::fromStdString(out), text);
-    // The same as printf's %g for every finite value.
-    if (std::isfinite(value))
+    // The same as printf's %g for every finite value but a negative zero.
+    if (std::isfinite(value) && !(value == 0 && std::signbit(value)))
         QCOMPARE(QByteArray::fromStdString(out), QString::asprintf("%g", value).toLatin1());
 }
 
@@ -75,6 +79,27 @@ void TestSaveFiles::imageInfoFile()
     // Written again over an older file.
     QVERIFY(writeImageInfo(name, QRectF(0, 0, 1, 1)));
     QVERIFY(fileBytes(name).endsWith("VIEWING Ye          : \t1\n"));
+}
+
+void TestSaveFiles::imageInfoOfAFittedView_data()
+{
+    QTest::addColumn<bool>("fill");
+    QTest::newRow("whole image shown") << false;
+    QTest::newRow("widget filled") << true;
+}
+
+// A view fitted to a widget of the image's own proportions has no margin to
+// centre: it starts at 0, whichever way the margin was taken off.
+void TestSaveFiles::imageInfoOfAFittedView()
+{
+    QFETCH(bool, fill);
+    const std::optional<QRectF> view = fittedViewWindow(QSizeF(200, 120), QSizeF(100, 60), fill);
+    QVERIFY(view);
+    QCOMPARE(imageInfoText(*view), QByteArray("###Vendrakola::ImgInfo\n"
+                                              "VIEWING Xs          : \t0\n"
+                                              "VIEWING Ys          : \t0\n"
+                                              "VIEWING Xe          : \t100\n"
+                                              "VIEWING Ye          : \t60\n"));
 }
 
 void TestSaveFiles::imageInfoUnwritable()

@@ -48,6 +48,8 @@ private slots:
     void pipeIsNotOpened();
     void writeData();
     void writeDataEmpty();
+    void headerDescribesTheWrittenEnergies_data();
+    void headerDescribesTheWrittenEnergies();
     void writtenTextReadsBackAsNormalizedCurve();
     void saveReportsFailure();
     void readAndNormalize();
@@ -432,7 +434,7 @@ void TestSpectrumFile::writeData()
     QCOMPARE(lines.size(), 1 + 7 + 3 + 1);
     QCOMPARE(lines[0], "kept");
     QCOMPARE(lines[1], "###Vendrakola::XafsSpectrum");
-    QCOMPARE(lines[2], "# midx    : 8999.5");
+    QCOMPARE(lines[2], "# midx    : 8997.5"); // the edge of the energies written
     QCOMPARE(lines[3], "# dMut    : 1");
     QCOMPARE(lines[4], "# pre   vic : 2 1e-06 0 0");
     QCOMPARE(lines[5], "# poste vic : 1 0 0.5 -0.333333");
@@ -449,6 +451,7 @@ void TestSpectrumFile::writeData()
     QByteArray unshifted;
     x.writeData(unshifted, false);
     QVERIFY(unshifted.split('\n')[7].startsWith("8900\t"));
+    QCOMPARE(unshifted.split('\n')[1], "# midx    : 8999.5");
 }
 
 void TestSpectrumFile::writeDataEmpty()
@@ -457,6 +460,71 @@ void TestSpectrumFile::writeDataEmpty()
     XafsSpectrum().writeData(out, false);
     QCOMPARE(out.count('\n'), 7);
     QVERIFY(out.endsWith("# x  double-normalized-pre-base y pre post\n"));
+}
+
+void TestSpectrumFile::headerDescribesTheWrittenEnergies_data()
+{
+    QTest::addColumn<double>("eShift");
+    QTest::addColumn<bool>("subtractShift");
+    QTest::addColumn<double>("offset");
+    QTest::newRow("shift taken off") << 5.0 << true << 0.0;
+    QTest::newRow("negative shift taken off") << -3.5 << true << 0.0;
+    QTest::newRow("shift taken off, energies offset") << 5.0 << true << 100.0;
+    QTest::newRow("shift kept") << 5.0 << false << 0.0;
+}
+
+// A save with the shift taken off is read by others as a spectrum in its own
+// right: the edge and the background lines of its header must be those of
+// the energies below it.
+void TestSpectrumFile::headerDescribesTheWrittenEnergies()
+{
+    QFETCH(double, eShift);
+    QFETCH(bool, subtractShift);
+    QFETCH(double, offset);
+    Spectrum s = sampled(8800 + offset, 9300 + offset, 0.5, [&](double e) { return edgeShape(e - offset, 8984); });
+    s.useOffset = offset != 0;
+    s.offset = offset;
+    const XafsSpectrum x(s, QStringLiteral("s"), VictLine::Straight, VictLine::Straight, eShift, SuggestElm());
+    QVERIFY(std::fabs(x.midx - 8984) < 1);
+    const double written = subtractShift ? eShift : 0.0;
+    const QString name = dir.filePath(QStringLiteral("shifted.dat"));
+    QVERIFY(x.save(name, subtractShift));
+
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    QVERIFY(lines[1].startsWith("# midx    : "));
+    const double headerMidx = lines[1].mid(12).toDouble();
+    QVERIFY2(std::fabs(headerMidx - (x.midx - written)) < 0.01, lines[1].constData());
+    // The file read back finds its edge where its header puts it.
+    XafsSpectrum back;
+    QVERIFY(back.readAndNormalize(name));
+    QVERIFY2(std::fabs(back.midx - headerMidx) < 0.1, qPrintable(QString::number(back.midx)));
+
+    // Each straight line of the header, taken at a written energy inside its
+    // fit window, gives the background value written on that row.
+    const auto coefficients = [&](int line) {
+        const QList<QByteArray> items = lines[line].split(':')[1].simplified().split(' ');
+        return std::pair{items[0].toDouble(), items[1].toDouble()};
+    };
+    const auto [preA, preSlope] = coefficients(3);
+    const auto [postA, postSlope] = coefficients(4);
+    int checked = 0;
+    for (qsizetype i = 7; i < lines.size(); ++i) {
+        const QList<QByteArray> row = lines[i].split('\t');
+        if (row.size() != 5)
+            continue;
+        const double e = row[0].toDouble() + written;
+        if (e >= x.pre.e1 && e < x.pre.e2) {
+            QVERIFY(std::fabs(preA + preSlope * row[0].toDouble() - row[3].toDouble()) < 1e-4);
+            ++checked;
+        }
+        if (e >= x.post.e1 && e < x.post.e2) {
+            QVERIFY(std::fabs(postA + postSlope * row[0].toDouble() - row[4].toDouble()) < 1e-4);
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 100);
 }
 
 void TestSpectrumFile::writtenTextReadsBackAsNormalizedCurve()

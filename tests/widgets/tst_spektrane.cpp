@@ -469,6 +469,10 @@ void TestSpektrane::savedContents()
     QCOMPARE(target, textOf(m_plot->target(), true));
     const QByteArray firstRow = target.split('\n').at(7);
     QCOMPARE(firstRow.split('\t').at(0).toDouble(), 8800.0 - 4);
+    // Its header's edge is that of the energies written.
+    const QByteArray midx = target.split('\n').at(1);
+    QVERIFY(midx.startsWith("# midx    : "));
+    QVERIFY2(std::fabs(midx.mid(12).toDouble() - (m_plot->target().midx - 4)) < 0.01, midx.constData()); // six digits
     QCOMPARE(fileBytes(m_dir.filePath("pt-12-30-5x5-std.dat")), textOf(m_plot->standard, false));
     QCOMPARE(fileBytes(m_dir.filePath("pt-12-30-5x5-other0.dat")), textOf(reference, false));
 }
